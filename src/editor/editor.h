@@ -1,0 +1,74 @@
+// The kit editor: which team is open, which colour slot is selected, that slot's red, green and
+// blue, and the operations that the menu and buttons run on them.
+//
+// The open team's colours live in `buffer_raw` (what goes back into the record) and in the kit
+// colour entries of `Color2` (what the preview draws). `equipos` is read only when a team is
+// loaded and written only when a modified team is left or the teams are saved.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/controls.h"
+#include "kit/file_io.h"
+#include "kit/kit_record.h"
+#include "kit/template_image.h"
+
+namespace editor {
+
+// The preview rectangle that edits invalidate: the whole area the painter draws (x 84..195,
+// y 93..216) and the two rows above it.
+inline constexpr Rect kPreviewRect = {84, 91, 196, 217};
+
+inline constexpr int kComponentMax = 31;
+inline constexpr int kUniformMode = 6;  // `mas6` in uniform mode; 0 in hair-and-skin mode
+
+struct Editor {
+  // Kit data of the whole run.
+  kit::TeamTable equipos{};
+  kit::ComponentBuffer buffer_raw{};
+  kit::Palette Color2{};
+  kit::TemplateIndices pixeles{};
+  // Whether the start-up load filled `equipos` from the game data file; a save needs it.
+  bool table_loaded = false;
+
+  // Editing state.
+  int32_t ch = 1;             // open team, 1..89
+  uint8_t mas6 = kUniformMode;
+  int32_t prenda = 0;         // garment: 0 shirt, 1 pants, 2 socks; 0 in hair-and-skin mode
+  int32_t colorprenda = 0;    // colour of the garment 0..2, or hair-and-skin part 0..5
+  uint8_t posi = 0;           // index in `buffer_raw` of the selected slot's blue byte
+  uint8_t posPaleta = 19;     // `Color2` entry of the selected slot
+  int32_t si1 = 2;            // red of the selected slot
+  int32_t si2 = 15;           // green
+  int32_t si3 = 31;           // blue, 32..63 when the word has bit 15 set
+  int32_t Activo = 0;         // a component was stepped on the open team
+  char ch_txt[16] = {};       // every number shown is formatted here
+  Rect re = kPreviewRect;
+};
+
+enum class Component { kRed, kGreen, kBlue };
+
+// The selected colour slot, 3 x `prenda` + `colorprenda` + `mas6`, kept to 8 bits.
+uint8_t selected_slot(const Editor& e);
+
+// Reads the template and the game data file, as the window's creation does before the controls.
+void load_files(Editor& e, kit::FileSystem& files);
+// Ends the window's creation: "Uniformes" checked, team 1 loaded, uniform mode entered.
+void start_editor(Editor& e, Controls& c);
+
+void refresca_equipo(Editor& e, Controls& c);  // load team
+void setcolorbarras(Editor& e, Controls& c);   // show components
+void setpospaleta(Editor& e);                  // locate slot
+void set1(Editor& e, Controls& c);             // enter uniform mode
+void enter_hair_and_skin_mode(Editor& e, Controls& c);
+void select_garment(Editor& e, Controls& c, int garment);  // 0..2
+void select_colour(Editor& e, Controls& c, int colour);    // 0..2
+void select_hair_and_skin_part(Editor& e, Controls& c, int part);  // 0..5
+void step_component(Editor& e, Controls& c, Component component, int direction);
+void step_team(Editor& e, Controls& c, int direction);
+// Encodes the open team and writes the team table into the game data file `name`. Refuses, with
+// an error box, when the start-up load did not fill the table; reports a failed write the same
+// way. Edits and `Activo` stay either way.
+void save_teams(Editor& e, Controls& c, kit::FileSystem& files, const char* name);
+
+}  // namespace editor

@@ -1,0 +1,55 @@
+// The preview picture: each of the template's 3472 indices becomes a 2 x 2 block of device pixels
+// in the colour that `Color2` gives it. Index position k (62 rows of 56, bottom row first) is the
+// block whose top-left pixel is x = 84 + 2 (k mod 56), y = 215 - 2 (k div 56), so the picture
+// covers x 84..195 and y 93..216 of the main window's client area. Indices above 39 take entry 39.
+//
+// The frame is built here once per paint and put on the screen in one blit; the command-line tool
+// makes its pictures from the same frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "kit/kit_record.h"
+#include "kit/template_image.h"
+
+namespace editor {
+
+inline constexpr int kBlockSize = 2;
+inline constexpr int kPreviewLeft = 84;
+inline constexpr int kPreviewTop = 93;
+inline constexpr int kPreviewWidth = kit::kTemplateWidth * kBlockSize;    // 112
+inline constexpr int kPreviewHeight = kit::kTemplateHeight * kBlockSize;  // 124
+inline constexpr int kLastIndexEntry = kit::kPaletteEntries - 1;          // 39
+
+struct Point {
+  int x;
+  int y;
+};
+
+// Client coordinates of the top-left pixel of index position k's block.
+constexpr Point block_origin(int k) {
+  return {kPreviewLeft + kBlockSize * (k % kit::kTemplateWidth),
+          kPreviewTop + kPreviewHeight - kBlockSize - kBlockSize * (k / kit::kTemplateWidth)};
+}
+
+constexpr int limited_index(uint8_t index) { return index > kLastIndexEntry ? kLastIndexEntry : index; }
+
+// The platform's colour reference of an entry: red + green x 256 + blue x 65536.
+constexpr uint32_t colour_reference(const kit::PaletteEntry& entry) {
+  return uint32_t(entry.red) | uint32_t(entry.green) << 8 | uint32_t(entry.blue) << 16;
+}
+
+// The 112 x 124 drawn area as colour references, top row first, left pixel first.
+struct PreviewFrame {
+  std::array<uint32_t, kPreviewWidth * kPreviewHeight> pixels;
+  // The pixel at client coordinates (x, y), which must lie in the drawn area.
+  uint32_t at(int x, int y) const {
+    return pixels[(y - kPreviewTop) * kPreviewWidth + (x - kPreviewLeft)];
+  }
+};
+
+void build_frame(const kit::TemplateIndices& pixeles, const kit::Palette& Color2,
+                 PreviewFrame& frame);
+
+}  // namespace editor

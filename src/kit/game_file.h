@@ -1,0 +1,56 @@
+// The game data file "tizal.1": the 89 team records stand in it in three blocks at fixed offsets.
+//
+//   block  file offset       length  teams   bytes of the team table
+//   1      296386 (0x485C2)  2448    1..72   0..2447
+//   2      299770 (0x492FA)   476    73..86  2448..2923
+//   3      296092 (0x4849C)   102    87..89  2924..3025
+//
+// Each block is a byte-for-byte image of its stretch of the table. Everything else in the file is
+// the game's: it is never read, changed, created, truncated or lengthened. A file too short to hold
+// the last block (300246 bytes) is not the game's data file, and neither load nor save touch it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "kit/file_io.h"
+#include "kit/kit_record.h"
+
+namespace kit {
+
+inline constexpr char kGameFileName[] = "tizal.1";
+
+struct Block {
+  uint32_t file_offset;
+  uint32_t length;
+  uint32_t table_offset;
+};
+
+// In the order in which load and save transfer them.
+inline constexpr std::array<Block, 3> kBlocks = {{
+    {296386, 2448, 0},
+    {299770, 476, 2448},
+    {296092, 102, 2924},
+}};
+
+inline constexpr uint32_t kMinimumGameFileLength = 300246;
+
+// Reads the three blocks into `equipos`. Returns 1 when all three were read in full, 0 otherwise
+// (missing or unreadable file, or one shorter than 300246 bytes); on 0 `equipos` is unchanged.
+int LoadFile2(FileSystem& files, const char* name, TeamTable& equipos);
+
+enum class SaveResult {
+  kSaved,        // all three blocks written in full and read back the same
+  kNotOpened,    // the file is missing or cannot be opened for writing: nothing written
+  kNotGameFile,  // the file is shorter than 300246 bytes: nothing written
+  kWriteFailed,  // a block was not written in full, or the file could not be closed cleanly
+  kNotVerified,  // the blocks read back differ from what was written, or cannot be read back
+};
+
+// Writes the three blocks of `equipos` into the existing file and reads them back to check.
+SaveResult guardaarchivo(FileSystem& files, const char* name, const TeamTable& equipos);
+
+// One English line saying what a save result means, for messages at the edge.
+const char* describe(SaveResult result);
+
+}  // namespace kit

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Sets up, builds both builds, runs every test and ends with one line: N passed, N failed.
+set -uo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+install_missing
+
+passed=0
+failed=0
+# Adds the counts of one ctest run, from its closing line.
+count() {
+  local log=$1 line total fail
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -z "$line" ]; then
+    failed=$((failed + 1))
+    return
+  fi
+  fail=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
+  total=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
+  passed=$((passed + total - fail))
+  failed=$((failed + fail))
+}
+
+run_suite() {
+  local preset=$1
+  shift
+  local log="build/$preset-ctest.log"
+  echo "== $preset: build"
+  if ! build_preset "$preset" >"build/$preset-build.log" 2>&1; then
+    tail -n 40 "build/$preset-build.log"
+    echo "$preset build failed"
+    failed=$((failed + 1))
+    return
+  fi
+  echo "== $preset: tests"
+  ctest --preset "$preset" "$@" 2>&1 | tee "$log" | grep -E 'Test +#|tests passed|FAILED|Failed|\*\*\*' | grep -vE ' Passed ' || true
+  count "$log"
+}
+
+mkdir -p build
+run_suite native -j "$(nproc)"
+run_suite asan -j "$(nproc)"
+
+trap stop_wine EXIT
+start_wine
+run_suite windows
+stop_wine
+trap - EXIT
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,123 @@
+#include "kit/game_file.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "kit/file_posix.h"
+#include "test_files.h"
+
+namespace {
+
+using test_files::Bytes;
+using test_files::inside_blocks;
+using test_files::random_bytes;
+
+TEST(GameFile, LoadThenSaveLeavesTheFileIdenticalAtAndAboveTheLength) {
+  for (size_t size : {size_t(kit::kMinimumGameFileLength), size_t(kit::kMinimumGameFileLength) + 4099}) {
+    test_files::TempDir dir;
+    const std::string path = dir.file("tizal.1");
+    const Bytes fixture = random_bytes(size, unsigned(size));
+    test_files::write_file(path, fixture);
+    kit::PosixFileSystem files;
+    kit::TeamTable table{};
+    ASSERT_EQ(1, kit::LoadFile2(files, path.c_str(), table));
+    EXPECT_EQ(fixture[296386], table[0]);
+    EXPECT_EQ(fixture[299770], table[2448]);
+    EXPECT_EQ(fixture[296092], table[2924]);
+    ASSERT_EQ(kit::SaveResult::kSaved, kit::guardaarchivo(files, path.c_str(), table));
+    EXPECT_EQ(fixture, test_files::read_file(path));
+  }
+}
+
+TEST(GameFile, SlotZeroOfTeamsOneSeventyThreeAndEightySevenLandAtTheirBlocks) {
+  const struct {
+    int team;
+    size_t file_byte;
+  } cases[] = {{1, 296386}, {73, 299770}, {87, 296092}};
+  for (const auto& c : cases) {
+    fakes::MemoryFileSystem files;
+    const Bytes fixture = random_bytes(kit::kMinimumGameFileLength, 3);
+    files.files["tizal.1"] = fixture;
+    kit::TeamTable table{};
+    ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", table));
+    const uint16_t word = kit::slot_word(table, c.team, 0);
+    kit::set_slot_word(table, c.team, 0, uint16_t(~word));
+    ASSERT_EQ(kit::SaveResult::kSaved, kit::guardaarchivo(files, "tizal.1", table));
+    const Bytes& after = files.files["tizal.1"];
+    for (size_t i = 0; i < fixture.size(); ++i) {
+      const bool edited = i == c.file_byte || i == c.file_byte + 1;
+      ASSERT_EQ(edited, fixture[i] != after[i]) << "team " << c.team << " byte " << i;
+    }
+  }
+}
+
+TEST(GameFile, EditsChangeNothingOutsideTheBlocks) {
+  fakes::MemoryFileSystem files;
+  const Bytes fixture = random_bytes(kit::kMinimumGameFileLength + 100, 11);
+  files.files["tizal.1"] = fixture;
+  kit::TeamTable table{};
+  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", table));
+  for (auto& b : table) b = uint8_t(b + 1);
+  ASSERT_EQ(kit::SaveResult::kSaved, kit::guardaarchivo(files, "tizal.1", table));
+  const Bytes& after = files.files["tizal.1"];
+  ASSERT_EQ(fixture.size(), after.size());
+  for (size_t i = 0; i < fixture.size(); ++i)
+    ASSERT_EQ(inside_blocks(i), fixture[i] != after[i]) << "byte " << i;
+}
+
+TEST(GameFile, MissingShortAndEmptyFilesAreNeitherLoadedNorWritten) {
+  const struct {
+    const char* what;
+    bool exists;
+    size_t size;
+  } cases[] = {{"missing", false, 0}, {"empty", true, 0}, {"one byte short", true, 300245}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::MemoryFileSystem files;
+    const Bytes fixture = random_bytes(c.size, 5);
+    if (c.exists) files.files["tizal.1"] = fixture;
+    kit::TeamTable table;
+    table.fill(0xAB);
+    const kit::TeamTable before = table;
+    EXPECT_EQ(0, kit::LoadFile2(files, "tizal.1", table));
+    EXPECT_EQ(before, table);
+    EXPECT_EQ(c.exists ? kit::SaveResult::kNotGameFile : kit::SaveResult::kNotOpened,
+              kit::guardaarchivo(files, "tizal.1", table));
+    if (c.exists) {
+      EXPECT_EQ(fixture, files.files["tizal.1"]);
+    }
+    EXPECT_EQ(c.exists, files.files.count("tizal.1") == 1);
+  }
+}
+
+TEST(GameFile, SaveTellsAFileHeldOpenAndAShortWriteApart) {
+  fakes::MemoryFileSystem files;
+  const Bytes fixture = random_bytes(kit::kMinimumGameFileLength, 9);
+  files.files["tizal.1"] = fixture;
+  kit::TeamTable table{};
+  table.fill(1);
+
+  files.write_locked.insert("tizal.1");
+  EXPECT_EQ(kit::SaveResult::kNotOpened, kit::guardaarchivo(files, "tizal.1", table));
+  EXPECT_EQ(fixture, files.files["tizal.1"]);
+  files.write_locked.clear();
+
+  files.writes_left = 1;  // block 1 goes in, block 2 only half
+  EXPECT_EQ(kit::SaveResult::kWriteFailed, kit::guardaarchivo(files, "tizal.1", table));
+
+  files.writes_left = -1;  // the disk has room again: a second save writes everything
+  EXPECT_EQ(kit::SaveResult::kSaved, kit::guardaarchivo(files, "tizal.1", table));
+  kit::TeamTable back{};
+  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", back));
+  EXPECT_EQ(table, back);
+}
+
+TEST(GameFile, PosixFilesAreNeverCreated) {
+  test_files::TempDir dir;
+  kit::PosixFileSystem files;
+  kit::TeamTable table{};
+  EXPECT_EQ(kit::SaveResult::kNotOpened, kit::guardaarchivo(files, dir.file("tizal.1").c_str(), table));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("tizal.1")));
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "driver.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+namespace driver {
+namespace {
+
+struct Search {
+  DWORD pid;
+  const char* class_name;
+  const char* caption;  // null: any
+  HWND found;
+};
+
+BOOL CALLBACK match_window(HWND window, LPARAM param) {
+  Search* search = reinterpret_cast<Search*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != search->pid) return TRUE;
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::string(name) != search->class_name) return TRUE;
+  if (search->caption && window_text(window) != search->caption) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+HWND find_window(DWORD pid, const char* class_name, const char* caption) {
+  Search search{pid, class_name, caption, nullptr};
+  EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+Folder::Folder() {
+  static int count = 0;
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  // Wine reuses small process ids: the tick count and a counter keep folders apart.
+  path_ = std::string(temp) + "paletas-" + std::to_string(GetCurrentProcessId()) + "-" +
+          std::to_string(GetTickCount64()) + "-" + std::to_string(++count);
+  std::filesystem::create_directories(path_);
+}
+
+Folder::~Folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void Folder::write(const char* name, const Bytes& bytes) const {
+  std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+Bytes Folder::read(const char* name) const {
+  std::ifstream in(file(name), std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Folder::exists(const char* name) const { return std::filesystem::exists(file(name)); }
+
+bool wait_for(const std::function<bool()>& done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::string window_text(HWND window) {
+  char text[256] = {};
+  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+Editor::Editor(const Folder& folder) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  char command[] = "editor_paletas.exe";
+  if (!CreateProcessA(PALETAS_EDITOR_EXE, command, nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.path().c_str(), &startup, &process_))
+    throw std::runtime_error("cannot start " PALETAS_EDITOR_EXE);
+  WaitForInputIdle(process_.hProcess, 10000);
+  wait_for([&] { return (window_ = find_window(process_.dwProcessId, "NUESTRA_CLASE", nullptr)); },
+           15.0);
+  if (!window_) throw std::runtime_error("the editor's window did not appear");
+  // Let the first paint happen.
+  RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW);
+}
+
+Editor::~Editor() {
+  if (running()) {
+    TerminateProcess(process_.hProcess, 99);
+    WaitForSingleObject(process_.hProcess, 5000);
+  }
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
+std::string Editor::text(int id) const { return window_text(control(id)); }
+
+bool Editor::checked(int id) const {
+  return SendMessageA(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool Editor::enabled(int id) const { return IsWindowEnabled(control(id)) != 0; }
+
+void Editor::click(int id) const { SendMessageA(control(id), BM_CLICK, 0, 0); }
+
+void Editor::command(int id) const { SendMessageA(window_, WM_COMMAND, id, 0); }
+
+void Editor::post_command(int id) const { PostMessageA(window_, WM_COMMAND, id, 0); }
+
+COLORREF Editor::pixel(int x, int y) const {
+  HDC dc = GetDC(window_);
+  const COLORREF colour = GetPixel(dc, x, y);
+  ReleaseDC(window_, dc);
+  return colour;
+}
+
+HWND Editor::find_box(const char* caption, double seconds) const {
+  HWND box = nullptr;
+  wait_for([&] { return (box = find_window(process_.dwProcessId, "#32770", caption)); }, seconds);
+  return box;
+}
+
+DWORD Editor::close(bool by_menu) {
+  if (by_menu)
+    PostMessageA(window_, WM_COMMAND, 180, 0);
+  else
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) return 0xDEAD;
+  DWORD code = 0xDEAD;
+  GetExitCodeProcess(process_.hProcess, &code);
+  return code;
+}
+
+bool Editor::running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
+void dismiss(HWND box) {
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  wait_for([&] { return !IsWindow(box); });
+}
+
+Bytes random_game_file(unsigned seed, size_t size) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (auto& b : bytes) b = static_cast<unsigned char>(random());
+  return bytes;
+}
+
+Bytes template_image(const std::vector<unsigned char>& indices, const std::vector<COLORREF>& colours) {
+  Bytes bytes(1078 + 3472, 0);
+  auto put32 = [&](size_t at, unsigned value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, unsigned(bytes.size()));
+  put32(10, 1078);
+  put32(14, 40);
+  put32(18, 56);
+  put32(22, 62);
+  bytes[26] = 1;
+  bytes[28] = 8;
+  put32(34, 3472);
+  put32(46, 256);
+  for (size_t e = 0; e < colours.size() && e < 256; ++e) {
+    bytes[54 + 4 * e] = GetBValue(colours[e]);
+    bytes[54 + 4 * e + 1] = GetGValue(colours[e]);
+    bytes[54 + 4 * e + 2] = GetRValue(colours[e]);
+  }
+  for (size_t k = 0; k < indices.size() && k < 3472; ++k) bytes[1077 + k] = indices[k];
+  return bytes;
+}
+
+}  // namespace driver

@@ -1,0 +1,73 @@
+// Drives the shipped editor_paletas.exe from outside, as a user would: starts it in a folder of
+// fixture files, finds its window, presses its buttons and reads back what it shows.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace driver {
+
+using Bytes = std::vector<unsigned char>;
+
+// A fresh folder under the temporary folder, removed with everything in it at the end.
+class Folder {
+ public:
+  Folder();
+  ~Folder();
+  const std::string& path() const { return path_; }
+  std::string file(const char* name) const { return path_ + "\\" + name; }
+  void write(const char* name, const Bytes& bytes) const;
+  Bytes read(const char* name) const;
+  bool exists(const char* name) const;
+
+ private:
+  std::string path_;
+};
+
+// Polls `done` until it holds or `seconds` pass; true when it held.
+bool wait_for(const std::function<bool()>& done, double seconds = 5.0);
+
+class Editor {
+ public:
+  // Starts the exe with `folder` as its working directory and waits for its main window.
+  explicit Editor(const Folder& folder);
+  ~Editor();  // ends the process if a test left it running
+
+  HWND window() const { return window_; }
+  HWND control(int id) const { return GetDlgItem(window_, id); }
+  std::string text(int id) const;
+  bool checked(int id) const;
+  bool enabled(int id) const;
+  void click(int id) const;               // BM_CLICK, as a mouse click
+  void command(int id) const;             // WM_COMMAND as the menu sends it, waiting for it
+  void post_command(int id) const;        // WM_COMMAND without waiting (for commands that open boxes)
+  COLORREF pixel(int x, int y) const;     // client coordinates
+  // The box of this process with caption `caption` (class #32770), or null after `seconds`.
+  HWND find_box(const char* caption, double seconds = 5.0) const;
+  // Closes the window with WM_CLOSE, or "&Salir" when `by_menu`, and returns the exit code.
+  DWORD close(bool by_menu = false);
+  bool running() const;
+
+ private:
+  PROCESS_INFORMATION process_{};
+  HWND window_ = nullptr;
+};
+
+// Text of a window of another process.
+std::string window_text(HWND window);
+
+// Clicks the first button of a message box or dialog and waits for it to go.
+void dismiss(HWND box);
+
+// A game data file of 300246 bytes (or `size`) of seeded random bytes.
+Bytes random_game_file(unsigned seed, size_t size = 300246);
+
+// A template image: the usual BMP layout, with index `indices[k]` read at position k by the editor.
+Bytes template_image(const std::vector<unsigned char>& indices,
+                     const std::vector<COLORREF>& colours /* 40 entries */);
+
+}  // namespace driver
