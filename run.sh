@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Sets up, builds the Windows program and starts it under Wine in GAME_FOLDER, or in a demo game
+# folder under build/demo when none is given. Without a display it runs on a private one, saves a
+# screenshot to build/screenshot.png and closes the editor.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+install_missing
+mkdir -p build
+build_preset windows >build/windows-build.log 2>&1 || { tail -n 40 build/windows-build.log; exit 1; }
+exe="$PALETAS_ROOT/build/windows/editor_paletas.exe"
+
+headless=0
+[ -z "${DISPLAY:-}" ] && headless=1
+trap stop_wine EXIT
+start_wine
+
+if [ $# -ge 1 ]; then
+  folder=$(cd "$1" && pwd)
+else
+  folder="$PALETAS_ROOT/build/demo"
+  if [ ! -f "$folder/tizal.1" ]; then
+    wine "$PALETAS_ROOT/build/windows/src/cli/paletas.exe" demo "Z:$folder" >/dev/null
+  fi
+  cp "$PALETAS_ROOT/build/windows/mitad.bmp" "$folder/mitad.bmp"
+fi
+echo "Editor running in $folder"
+
+if [ "$headless" = 0 ]; then
+  (cd "$folder" && wine "$exe")
+  exit 0
+fi
+
+(cd "$folder" && wine "$exe") &
+editor=$!
+shot="$PALETAS_ROOT/build/screenshot.png"
+for _ in $(seq 100); do
+  sleep 0.2
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Editor Paletas tizal2"'; then break; fi
+done
+sleep 1
+id=$(xwininfo -root -tree | grep '"Editor Paletas tizal2"' | head -n 1 | awk '{print $1}')
+import -window "${id:-root}" "$shot"
+wineserver -k >/dev/null 2>&1 || true
+wait "$editor" 2>/dev/null || true
+echo "Screenshot: $shot"
