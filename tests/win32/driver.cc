@@ -125,6 +125,36 @@ COLORREF Editor::pixel(int x, int y) const {
   return colour;
 }
 
+std::vector<COLORREF> Editor::capture(int x, int y, int width, int height) const {
+  return driver::capture(window_, x, y, width, height);
+}
+
+std::vector<COLORREF> capture(HWND window, int x, int y, int width, int height) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(window);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, x, y, SRCCOPY);
+  GdiFlush();
+  std::vector<COLORREF> pixels(size_t(width) * height);
+  const DWORD* p = static_cast<const DWORD*>(bits);
+  // A DIB holds blue in the low byte; a colour reference holds red there.
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, screen);
+  return pixels;
+}
+
 HWND Editor::find_box(const char* caption, double seconds) const {
   HWND box = nullptr;
   wait_for([&] { return (box = find_window(process_.dwProcessId, "#32770", caption)); }, seconds);
@@ -146,7 +176,9 @@ bool Editor::running() const { return WaitForSingleObject(process_.hProcess, 0) 
 
 void dismiss(HWND box) {
   PostMessageA(box, WM_COMMAND, IDOK, 0);
-  wait_for([&] { return !IsWindow(box); });
+  // Wine goes on answering IsWindow for another process's destroyed window for about two
+  // seconds; it stops being visible at once.
+  wait_for([&] { return !IsWindowVisible(box); });
 }
 
 Bytes random_game_file(unsigned seed, size_t size) {

@@ -46,6 +46,8 @@ class Editor {
   void command(int id) const;             // WM_COMMAND as the menu sends it, waiting for it
   void post_command(int id) const;        // WM_COMMAND without waiting (for commands that open boxes)
   COLORREF pixel(int x, int y) const;     // client coordinates
+  // The client area's pixels in the rectangle, row by row, as colour references.
+  std::vector<COLORREF> capture(int x, int y, int width, int height) const;
   // The box of this process with caption `caption` (class #32770), or null after `seconds`.
   HWND find_box(const char* caption, double seconds = 5.0) const;
   // Closes the window with WM_CLOSE, or "&Salir" when `by_menu`, and returns the exit code.
@@ -56,6 +58,9 @@ class Editor {
   PROCESS_INFORMATION process_{};
   HWND window_ = nullptr;
 };
+
+// Pixels of `window`'s client area in the rectangle, row by row, as colour references.
+std::vector<COLORREF> capture(HWND window, int x, int y, int width, int height);
 
 // Text of a window of another process.
 std::string window_text(HWND window);
