@@ -33,7 +33,7 @@ run_suite() {
     return
   fi
   echo "== $preset: tests"
-  ctest --preset "$preset" "$@" 2>&1 | tee "$log" | grep -E 'Test +#|tests passed|FAILED|Failed|\*\*\*' | grep -vE ' Passed ' || true
+  ctest --preset "$preset" "$@" 2>&1 | tee "$log" | grep -E '^ *[0-9]+/[0-9]+ Test|tests passed|FAILED' | grep -vE ' Passed ' || true
   count "$log"
 }
 

@@ -93,6 +93,10 @@ TEST_F(InfoDialog, FiftyOpeningsLeaveNoGdiObjectsBehind) {
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
   ASSERT_NE(nullptr, process);
   auto gdi_objects = [&] { return GetGuiResources(process, GR_GDIOBJECTS); };
+  if (gdi_objects() == 0) {
+    CloseHandle(process);
+    GTEST_SKIP() << "Wine does not count GDI objects here";
+  }
   // Once first, so that what the system keeps for the dialog class after a first use is counted.
   HWND dialog = open();
   ASSERT_NE(nullptr, dialog);
@@ -105,7 +109,6 @@ TEST_F(InfoDialog, FiftyOpeningsLeaveNoGdiObjectsBehind) {
   }
   const DWORD after = gdi_objects();
   CloseHandle(process);
-  if (before == 0 && after == 0) GTEST_SKIP() << "Wine does not count GDI objects here";
   EXPECT_EQ(before, after);
 }
 

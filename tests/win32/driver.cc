@@ -25,6 +25,9 @@ BOOL CALLBACK match_window(HWND window, LPARAM param) {
   char name[64] = {};
   GetClassNameA(window, name, sizeof name);
   if (std::string(name) != search->class_name) return TRUE;
+  // A box just closed stays listed for a while under Wine, and asking it for its text waits;
+  // only a shown one counts.
+  if (search->caption && !IsWindowVisible(window)) return TRUE;
   if (search->caption && window_text(window) != search->caption) return TRUE;
   search->found = window;
   return FALSE;
