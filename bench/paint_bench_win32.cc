@@ -36,10 +36,16 @@ int main() {
   HDC dc = GetDC(window);
   auto frame = std::make_unique<editor::PreviewFrame>();
 
-  const double ours = microseconds_per_paint(dc, 2000, [&](HDC d) {
-    editor::build_frame(pixeles, palette, *frame);
-    win32::blit_frame(d, *frame);
+  win32::PreviewPainter painter;
+  const double repaint = microseconds_per_paint(dc, 2000, [&](HDC d) {
+    painter.paint(d, pixeles, palette);
   });
+  const double after_edit = microseconds_per_paint(dc, 2000, [&](HDC d) {
+    palette[13].red = uint8_t(palette[13].red + 8);  // what a red step does
+    painter.paint(d, pixeles, palette);
+  });
+  editor::build_frame(pixeles, palette, *frame);
+  const double dib_blit = microseconds_per_paint(dc, 2000, [&](HDC d) { win32::blit_frame(d, *frame); });
   const double per_pixel = microseconds_per_paint(dc, 40, [&](HDC d) {
     int x = 84, y = 215;
     for (int k = 0; k < kit::kTemplatePixels; ++k) {
@@ -73,10 +79,14 @@ int main() {
   ReleaseDC(window, dc);
   DestroyWindow(window);
 
-  std::printf("our painter (frame + one blit): %9.1f us a paint\n", ours);
-  std::printf("13,888 SetPixel calls:          %9.1f us a paint\n", per_pixel);
-  std::printf("bare blit of a ready bitmap:    %9.1f us a paint\n", bare);
-  std::printf("per-pixel / ours = %.0f (target at least 50)\n", per_pixel / ours);
-  std::printf("ours / bare blit = %.2f (target at most 2)\n", ours / bare);
+  std::printf("our painter, repaint:                 %8.1f us\n", repaint);
+  std::printf("our painter, paint after a colour step: %6.1f us\n", after_edit);
+  std::printf("13,888 SetPixel calls:                %8.1f us\n", per_pixel);
+  std::printf("bare blit of a ready device bitmap:   %8.1f us\n", bare);
+  std::printf("bare blit of a ready 32-bit DIB:      %8.1f us\n", dib_blit);
+  std::printf("per-pixel / our repaint = %.0f, per-pixel / our paint after a step = %.0f (target >= 50)\n",
+              per_pixel / repaint, per_pixel / after_edit);
+  std::printf("our repaint / bare device blit = %.2f, our paint after a step / bare DIB blit = %.2f (target <= 2)\n",
+              repaint / bare, after_edit / dib_blit);
   return 0;
 }

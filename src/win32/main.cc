@@ -2,6 +2,8 @@
 // and handed to the editor core; nothing of the editing lives in this file.
 #include <windows.h>
 
+#include <memory>
+
 #include "editor/commands.h"
 #include "editor/control_table.h"
 #include "editor/editor.h"
@@ -17,6 +19,7 @@ HFONT hfont = nullptr;
 HINSTANCE hInstance = nullptr;
 editor::Editor state;
 win32::Win32FileSystem files;
+std::unique_ptr<win32::PreviewPainter> painter;
 
 class WindowShell : public editor::Shell {
  public:
@@ -64,6 +67,7 @@ void create_controls(HWND window) {
 LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
   hInstance = create->hInstance;
   hfont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  painter = std::make_unique<win32::PreviewPainter>();
   editor::load_files(state, files);
   create_controls(window);
   win32::WindowControls controls(window);
@@ -79,11 +83,9 @@ void OnCommand(HWND window, int id) {
 }
 
 void OnPaint(HWND window) {
-  static editor::PreviewFrame frame;
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
-  editor::build_frame(state.pixeles, state.Color2, frame);
-  win32::blit_frame(dc, frame);
+  painter->paint(dc, state.pixeles, state.Color2);
   EndPaint(window, &paint);
 }
 
@@ -92,6 +94,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_CREATE:
       return OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
     case WM_DESTROY:
+      painter.reset();
       PostQuitMessage(0);
       return 0;
     case WM_PAINT:
