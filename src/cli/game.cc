@@ -1,0 +1,124 @@
+#include "cli/game.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "kit/game_file.h"
+#include "kit/team_names.h"
+#include "cli/platform_files.h"
+
+namespace cli {
+
+kit::TeamTable load_game(const std::string& path) {
+  PlatformFileSystem files;
+  auto file = files.open_existing(path.c_str(), kit::Access::kRead);
+  if (!file) throw Failure{path + ": cannot be opened for reading"};
+  const int64_t length = file->length();
+  file->close();
+  if (length < int64_t(kit::kMinimumGameFileLength))
+    throw Failure{path + ": " + std::to_string(length) + " bytes, shorter than the " +
+                  std::to_string(kit::kMinimumGameFileLength) + " of the game's data file"};
+  kit::TeamTable table{};
+  if (kit::LoadFile2(files, path.c_str(), table) != 1)
+    throw Failure{path + ": the team records cannot be read"};
+  return table;
+}
+
+void save_game(const std::string& path, const kit::TeamTable& table, bool backup) {
+  if (backup) {
+    std::error_code ec;
+    std::filesystem::copy_file(path, path + ".bak", std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    if (ec) throw Failure{path + ".bak: cannot be written (" + ec.message() + "); nothing changed"};
+  }
+  PlatformFileSystem files;
+  const kit::SaveResult result = kit::guardaarchivo(files, path.c_str(), table);
+  if (result != kit::SaveResult::kSaved) throw Failure{path + ": " + kit::describe(result)};
+}
+
+namespace {
+
+std::optional<int> number(const std::string& text) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  for (char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
+  return std::stoi(text);
+}
+
+std::string trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+int team_of(const std::string& part) {
+  if (auto n = number(part)) {
+    if (*n >= 1 && *n <= kit::kTeamCount) return *n;
+    throw Failure{"team " + part + " is out of 1..89"};
+  }
+  if (auto team = kit::team_by_name(part)) return *team;
+  throw Failure{"no team is called \"" + part + "\" (see: paletas teams)"};
+}
+
+}  // namespace
+
+std::vector<int> parse_teams(const std::string& spec) {
+  std::vector<int> teams;
+  std::vector<bool> taken(kit::kTeamCount + 1, false);
+  auto add = [&](int team) {
+    if (!taken[team]) teams.push_back(team);
+    taken[team] = true;
+  };
+  std::stringstream parts(spec);
+  std::string part;
+  while (std::getline(parts, part, ',')) {
+    part = trim(part);
+    if (part == "all") {
+      for (int team = 1; team <= kit::kTeamCount; ++team) add(team);
+      continue;
+    }
+    const size_t dash = part.find('-');
+    if (dash != std::string::npos && number(trim(part.substr(0, dash))) &&
+        number(trim(part.substr(dash + 1)))) {
+      const int from = team_of(trim(part.substr(0, dash)));
+      const int to = team_of(trim(part.substr(dash + 1)));
+      if (from > to) throw Failure{"team range " + part + " runs backwards"};
+      for (int team = from; team <= to; ++team) add(team);
+      continue;
+    }
+    add(team_of(part));
+  }
+  if (teams.empty()) throw Failure{"no team given"};
+  return teams;
+}
+
+std::optional<int> slot_by_name(const std::string& name) {
+  for (int slot = 0; slot < kit::kSlotCount; ++slot)
+    if (name == kit::kSlots[slot].name) return slot;
+  return std::nullopt;
+}
+
+std::string slot_names() {
+  std::string names;
+  for (const kit::ColourSlot& slot : kit::kSlots) names += (names.empty() ? "" : ", ") + std::string(slot.name);
+  return names;
+}
+
+std::string preview_hex(uint16_t word) {
+  const kit::Components c = kit::decode_word(uint8_t(word & 0xFF), uint8_t(word >> 8));
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", kit::preview_level(c.red),
+                kit::preview_level(c.green), kit::preview_level(c.blue));
+  return text;
+}
+
+std::string describe_word(uint16_t word) {
+  const kit::Components c = kit::decode_word(uint8_t(word & 0xFF), uint8_t(word >> 8));
+  char text[48];
+  std::snprintf(text, sizeof text, "r %2d g %2d b %2d (0x%04X)%s", c.red, c.green, c.blue, word,
+                c.blue > 31 ? " bit 15" : "");
+  return text;
+}
+
+}  // namespace cli
