@@ -1,0 +1,282 @@
+// The command-line tool, run as a user runs it, on fixture files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "editor/preview.h"
+#include "kit/file_posix.h"
+#include "kit/game_file.h"
+#include "kit/team_names.h"
+#include "test_files.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace {
+
+using test_files::Bytes;
+using test_files::read_file;
+using test_files::write_file;
+
+struct Outcome {
+  int exit;
+  std::string out;
+  std::string err;
+};
+
+class Cli : public testing::Test {
+ protected:
+  // Runs paletas with `args` (already quoted where needed) in the test's folder.
+  Outcome paletas(const std::string& args) {
+    const std::string err = dir.file("stderr.txt");
+    const std::string command = "cd '" + dir.path().string() + "' && " PALETAS_EXE " " + args +
+                                " 2>'" + err + "'";
+    Outcome run{-1, "", ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const Bytes e = read_file(err);
+    run.err.assign(e.begin(), e.end());
+    return run;
+  }
+
+  // A game file of random bytes whose colour words have bit 15 clear but in a few places.
+  Bytes game_file(unsigned seed, size_t size = kit::kMinimumGameFileLength) {
+    Bytes bytes = test_files::random_bytes(size, seed);
+    for (const kit::Block& b : kit::kBlocks)
+      for (uint32_t i = 1; i < b.length; i += 2)
+        if (bytes[b.file_offset + i] % 16) bytes[b.file_offset + i] &= 0x7F;
+    return bytes;
+  }
+
+  void put(const char* name, const Bytes& bytes) { write_file(dir.file(name), bytes); }
+  void put_text(const char* name, const std::string& text) { put(name, Bytes(text.begin(), text.end())); }
+  Bytes get(const char* name) { return read_file(dir.file(name)); }
+
+  kit::TeamTable table_of(const char* name) {
+    kit::PosixFileSystem files;
+    kit::TeamTable table{};
+    EXPECT_EQ(1, kit::LoadFile2(files, dir.file(name).c_str(), table));
+    return table;
+  }
+
+  // File offset of team `team`'s record.
+  static size_t record_at(int team) {
+    for (const kit::Block& b : kit::kBlocks) {
+      const int first = int(b.table_offset) / kit::kRecordSize + 1;
+      const int count = int(b.length) / kit::kRecordSize;
+      if (team >= first && team < first + count) return b.file_offset + (team - first) * kit::kRecordSize;
+    }
+    return 0;
+  }
+
+  // Offsets of the bytes that differ between two files of one size.
+  static std::vector<size_t> differing(const Bytes& a, const Bytes& b) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+      if (a[i] != b[i]) at.push_back(i);
+    return at;
+  }
+
+  test_files::TempDir dir;
+};
+
+TEST_F(Cli, ExportThenImportGivesTheIdenticalFileAndCarriesColoursOnly) {
+  const Bytes a = game_file(1), b = game_file(2);
+  put("a.1", a);
+  put("copy.1", a);
+  put("b.1", b);
+  ASSERT_EQ(0, paletas("export a.1 -o pack.json").exit);
+  const Outcome again = paletas("export a.1");
+  EXPECT_EQ(get("pack.json"), Bytes(again.out.begin(), again.out.end()));  // stable
+
+  EXPECT_EQ(0, paletas("import copy.1 pack.json").exit);
+  EXPECT_EQ(a, get("copy.1"));
+
+  EXPECT_EQ(0, paletas("import b.1 pack.json").exit);
+  const Bytes after = get("b.1");
+  for (size_t i = 0; i < after.size(); ++i) {
+    bool colour = false;
+    for (int team = 1; team <= kit::kTeamCount; ++team)
+      colour = colour || (i >= record_at(team) && i < record_at(team) + 30);
+    ASSERT_EQ(colour ? a[i] : b[i], after[i]) << "byte " << i;
+  }
+}
+
+TEST_F(Cli, SetAndCopyChangeOnlyTheirWords) {
+  const Bytes original = game_file(3);
+  put("t.1", original);
+  ASSERT_EQ(0, paletas("set t.1 '1-3,Austria' shirt1 31 0 0 --backup").exit);
+  EXPECT_EQ(original, get("t.1.bak"));
+  Bytes now = get("t.1");
+  for (size_t i : differing(original, now)) {
+    bool allowed = false;
+    for (int team : {1, 2, 3, 73}) allowed = allowed || i / 2 == (record_at(team) + 12) / 2;
+    EXPECT_TRUE(allowed) << "byte " << i;
+  }
+  for (int team : {1, 2, 3, 73}) EXPECT_EQ(0x001F, now[record_at(team) + 12] | now[record_at(team) + 13] << 8);
+
+  ASSERT_EQ(0, paletas("set t.1 5 hair --hex 0C0C0C").exit);  // 12 rounds to level 2 (16)
+  now = get("t.1");
+  EXPECT_EQ(kit::encode_word({2, 2, 2}), now[record_at(5)] | now[record_at(5) + 1] << 8);
+
+  const Bytes before_copy = now;
+  ASSERT_EQ(0, paletas("copy t.1 10 'Gales' --part uniform").exit);
+  now = get("t.1");
+  for (size_t i : differing(before_copy, now))
+    EXPECT_TRUE(i >= record_at(74) + 12 && i < record_at(74) + 30) << "byte " << i;
+  for (size_t k = 12; k < 30; ++k) EXPECT_EQ(now[record_at(10) + k], now[record_at(74) + k]) << k;
+}
+
+TEST_F(Cli, ImportChecksTheWholePackAndNamesTheFault) {
+  const Bytes original = game_file(4);
+  put("t.1", original);
+  const std::string head = "{\n  \"format\": \"paletas-kit-pack\",\n  \"version\": 1,\n  \"teams\": [\n";
+  const struct {
+    const char* what;
+    std::string pack;
+    std::vector<std::string> message;
+  } cases[] = {
+      {"malformed", "{\n  \"version\": 1,\n  \"teams\": [ {\"team\": 1,, } ]\n}", {"pack.json:3:", "malformed JSON"}},
+      {"wrong version", "{\n  \"version\": 2,\n  \"teams\": []\n}", {"pack.json:2:", "version 2"}},
+      {"unknown team", head + "    {\"team\": 1, \"slots\": {\"hair\": [1, 2, 3]}},\n    {\"team\": 90}\n  ]\n}",
+       {"pack.json:6:", "unknown team 90"}},
+      {"unknown slot", head + "    {\"team\": 7,\n     \"slots\": {\"hair\": [1, 2, 3],\n       \"shirt4\": [1, 2, 3]}}\n  ]\n}",
+       {"pack.json:7:", "team 7", "\"shirt4\"", "unknown slot"}},
+      {"out of range", head + "    {\"team\": 8, \"slots\": {\"pants2\": [1, 32, 3]}}\n  ]\n}",
+       {"pack.json:5:", "team 8", "\"pants2\"", "green 32", "0..31"}},
+      {"blue above 63", head + "    {\"team\": 8, \"slots\": {\"pants2\": [1, 2, 64]}}\n  ]\n}", {"blue 64", "0..63"}},
+      {"duplicate team", head + "    {\"team\": 9},\n    {\"team\": 9}\n  ]\n}", {"pack.json:6:", "team 9 appears twice"}},
+      {"duplicate slot", head + "    {\"team\": 9, \"slots\": {\"hair\": [1, 2, 3],\n \"hair\": [3, 2, 1]}}\n  ]\n}",
+       {"pack.json:6:", "\"hair\" given twice"}},
+      {"wrong name", head + "    {\"team\": 1, \"name\": \"Holanda 1\"}\n  ]\n}", {"team 1 is \"Italia 1\""}},
+      {"unknown field", head + "    {\"team\": 1, \"colours\": {}}\n  ]\n}", {"pack.json:5:", "unknown field \"colours\""}},
+      {"not a colour", head + "    {\"team\": 1, \"slots\": {\"hair\": \"red\"}}\n  ]\n}", {"[red, green, blue]"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Some packs hold a valid change before the fault: a reader that wrote as it went would show.
+    put_text("pack.json", c.pack);
+    const Outcome run = paletas("import t.1 pack.json");
+    EXPECT_EQ(1, run.exit);
+    for (const std::string& part : c.message) EXPECT_NE(std::string::npos, run.err.find(part)) << run.err;
+    EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    EXPECT_EQ(original, get("t.1"));
+  }
+}
+
+TEST_F(Cli, DryRunListsChangesAndWritesNothing) {
+  const Bytes original = game_file(5);
+  put("t.1", original);
+  put_text("pack.json", "{\"version\": 1, \"teams\": [{\"team\": 89, \"slots\": {\"socks2\": [0, 0, 0]}}]}");
+  const Outcome run = paletas("import t.1 pack.json --dry-run");
+  EXPECT_EQ(0, run.exit);
+  EXPECT_NE(std::string::npos, run.out.find("Arbitro3"));
+  EXPECT_NE(std::string::npos, run.out.find("socks2"));
+  EXPECT_NE(std::string::npos, run.out.find("-> r  0 g  0 b  0 (0x0000)"));
+  EXPECT_EQ(original, get("t.1"));
+}
+
+TEST_F(Cli, DiffExitCodesAndItsPackCarriesTheChange) {
+  const Bytes a = game_file(6);
+  put("a.1", a);
+  put("b.1", a);
+  EXPECT_EQ(0, paletas("diff a.1 b.1").exit);
+  ASSERT_EQ(0, paletas("set b.1 42 skin3 1 2 3").exit);
+  const Outcome run = paletas("diff a.1 b.1");
+  EXPECT_EQ(1, run.exit);
+  EXPECT_NE(std::string::npos, run.out.find("skin3"));
+  EXPECT_EQ(1, paletas("diff a.1 b.1 --pack -o mod.json").exit);
+  ASSERT_EQ(0, paletas("import a.1 mod.json").exit);
+  EXPECT_EQ(get("b.1"), get("a.1"));
+  EXPECT_EQ(2, paletas("diff a.1 missing.1").exit);
+}
+
+TEST_F(Cli, RenderWritesTheFrameTheEditorDraws) {
+  put("t.1", game_file(7));
+  ASSERT_EQ(0, paletas("render t.1 7 -o out.png --scale 2 --template " PALETAS_TEMPLATE).exit);
+  int w = 0, h = 0, channels = 0;
+  unsigned char* png = stbi_load(dir.file("out.png").c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(nullptr, png);
+  ASSERT_EQ(224, w);
+  ASSERT_EQ(248, h);
+
+  kit::PosixFileSystem files;
+  kit::TemplateIndices pixeles{};
+  kit::Palette palette{};
+  ASSERT_EQ(1, kit::LoadFile(files, PALETAS_TEMPLATE, pixeles, palette));
+  kit::ComponentBuffer buffer{};
+  kit::cargamemoria(table_of("t.1"), 7, buffer, palette);
+  auto frame = std::make_unique<editor::PreviewFrame>();
+  editor::build_frame(pixeles, palette, *frame);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t want = frame->pixels[(y / 2) * editor::kPreviewWidth + x / 2];
+      const unsigned char* p = png + (size_t(y) * w + x) * 3;
+      ASSERT_EQ(want, uint32_t(p[0] | p[1] << 8 | p[2] << 16)) << x << ", " << y;
+    }
+  }
+  stbi_image_free(png);
+  EXPECT_EQ(0, paletas("sheet t.1 -o sheet.png").exit);
+  EXPECT_FALSE(get("sheet.png").empty());
+}
+
+TEST_F(Cli, ShowJsonParsesAndMarksBitFifteen) {
+  Bytes bytes = game_file(8);
+  bytes[record_at(2) + 1] = 0x80;  // team 2 hair: blue 32
+  put("t.1", bytes);
+  const Outcome run = paletas("show t.1 1-3 'Arbitro1' --json");
+  ASSERT_EQ(0, run.exit);
+  const auto json = nlohmann::json::parse(run.out);
+  ASSERT_EQ(4u, json["teams"].size());
+  EXPECT_EQ(87, json["teams"][3]["team"]);
+  const auto& hair = json["teams"][1]["slots"]["hair"];
+  EXPECT_EQ(true, hair["bit15"]);
+  EXPECT_LE(32, hair["blue"].get<int>());
+  const kit::TeamTable table = table_of("t.1");
+  const auto& shirt = json["teams"][0]["slots"]["shirt1"];
+  const uint16_t word = kit::slot_word(table, 1, 6);
+  EXPECT_EQ(word & 0x1F, shirt["red"]);
+  EXPECT_EQ(15u, json["teams"][0]["slots"].size());
+  EXPECT_EQ("Italia 1", json["teams"][0]["name"]);
+}
+
+TEST_F(Cli, ShortFilesAreRefusedAndUsageErrorsExitTwo) {
+  const Bytes short_file = game_file(9, kit::kMinimumGameFileLength - 1);
+  put("short.1", short_file);
+  const Outcome refused = paletas("set short.1 1 hair 1 1 1");
+  EXPECT_EQ(1, refused.exit);
+  EXPECT_NE(std::string::npos, refused.err.find("shorter than the 300246"));
+  EXPECT_EQ(short_file, get("short.1"));
+
+  const Outcome usage = paletas("set short.1 1");
+  EXPECT_EQ(2, usage.exit);
+  EXPECT_NE(std::string::npos, usage.err.find("Usage: paletas set"));
+  EXPECT_EQ(2, paletas("frobnicate").exit);
+  EXPECT_EQ(1, paletas("set short.1 1 shirt9 1 1 1").exit);
+  for (const char* sub : {"teams", "show", "set", "copy", "export", "import", "diff", "check",
+                          "render", "sheet", "demo"})
+    EXPECT_EQ(0, paletas(std::string(sub) + " --help").exit) << sub;
+  EXPECT_NE(std::string::npos, paletas("--version").out.find("paletas 1."));
+  EXPECT_NE(std::string::npos, paletas("teams").out.find("6  Espa\xc3\xb1" "a 1"));
+}
+
+TEST_F(Cli, CheckFindsBitFifteenAndClashes) {
+  ASSERT_EQ(0, paletas("demo demo").exit);
+  Outcome run = paletas("check demo/tizal.1 --threshold 0");
+  EXPECT_EQ(0, run.exit) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("300246 bytes"));
+  ASSERT_EQ(0, paletas("copy demo/tizal.1 1 37").exit);  // second kit = first kit
+  ASSERT_EQ(0, paletas("set demo/tizal.1 2 socks3 1 1 40").exit);
+  run = paletas("check demo/tizal.1 --threshold 1");
+  EXPECT_EQ(1, run.exit);
+  EXPECT_NE(std::string::npos, run.out.find("Italia 2")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("bit 15")) << run.out;
+  EXPECT_EQ(1, paletas("demo demo").exit);  // an existing game file is not replaced
+}
+
+}  // namespace
