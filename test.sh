@@ -41,6 +41,24 @@ mkdir -p build
 run_suite native -j "$(nproc)"
 run_suite asan -j "$(nproc)"
 
+# Each fuzz target briefly, from its committed seeds; a crash fails the run.
+echo "== fuzz"
+if build_preset fuzz >build/fuzz-build.log 2>&1; then
+  for target in $(./fuzz.sh); do
+    if ./fuzz.sh "$target" "${PALETAS_FUZZ_SECONDS:-5}" >"build/fuzz-$target.log" 2>&1; then
+      passed=$((passed + 1))
+      echo "fuzz $target: $(grep -o 'stat::number_of_executed_units: [0-9]*' "build/fuzz-$target.log" | grep -o '[0-9]*$') runs, no crash"
+    else
+      failed=$((failed + 1))
+      echo "fuzz $target: FAILED"
+      grep -E 'ERROR|SUMMARY|Test unit written' "build/fuzz-$target.log" | head -n 5
+    fi
+  done
+else
+  tail -n 30 build/fuzz-build.log
+  failed=$((failed + 1))
+fi
+
 trap stop_wine EXIT
 start_wine
 run_suite windows

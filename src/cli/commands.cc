@@ -394,6 +394,10 @@ int run(int argc, char** argv) {
     // diff keeps the exit codes of diff(1): 1 means the files differ, so trouble is 2.
     const std::vector<CLI::App*> chosen = app.get_subcommands();
     return std::find(chosen.begin(), chosen.end(), dif) != chosen.end() ? 2 : 1;
+  } catch (const std::exception& e) {
+    // Nothing is written after a failure, so whatever went wrong, the files are as they were.
+    std::cerr << "paletas: " << e.what() << "\n";
+    return 1;
   }
 }
 

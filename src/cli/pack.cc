@@ -94,6 +94,18 @@ class PackReader {
       const size_t colon = what.rfind(": ");
       fail(line_of_byte(text_, e.byte ? e.byte - 1 : 0),
            "malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2)));
+    } catch (const Json::exception& e) {
+      // A number too large for any type ("number overflow parsing '1e999'") carries no position:
+      // find the number in the text.
+      const std::string what = e.what();
+      const size_t quote = what.find("parsing '");
+      size_t at = std::string::npos;
+      if (quote != std::string::npos) {
+        const std::string token = what.substr(quote + 9, what.find('\'', quote + 9) - quote - 9);
+        at = text_.find(token);
+      }
+      fail(at == std::string::npos ? 1 : line_of_byte(text_, at),
+           "malformed JSON: " + what.substr(what.find(']') + 2));
     }
     lines = key_lines(text_);
     // Keys are numbered as the parser meets them; duplicates are refused, since JSON would keep

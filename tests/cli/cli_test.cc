@@ -48,7 +48,7 @@ class Cli : public testing::Test {
   Bytes game_file(unsigned seed, size_t size = kit::kMinimumGameFileLength) {
     Bytes bytes = test_files::random_bytes(size, seed);
     for (const kit::Block& b : kit::kBlocks)
-      for (uint32_t i = 1; i < b.length; i += 2)
+      for (uint32_t i = 1; i < b.length && b.file_offset + i < bytes.size(); i += 2)
         if (bytes[b.file_offset + i] % 16) bytes[b.file_offset + i] &= 0x7F;
     return bytes;
   }
@@ -155,6 +155,8 @@ TEST_F(Cli, ImportChecksTheWholePackAndNamesTheFault) {
        {"pack.json:6:", "\"hair\" given twice"}},
       {"wrong name", head + "    {\"team\": 1, \"name\": \"Holanda 1\"}\n  ]\n}", {"team 1 is \"Italia 1\""}},
       {"unknown field", head + "    {\"team\": 1, \"colours\": {}}\n  ]\n}", {"pack.json:5:", "unknown field \"colours\""}},
+      {"number too large", head + "    {\"team\": 1,\n     \"slots\": {\"hair\": [1e999, 2, 3]}}\n  ]\n}",
+       {"pack.json:6:", "malformed JSON", "number overflow"}},
       {"not a colour", head + "    {\"team\": 1, \"slots\": {\"hair\": \"red\"}}\n  ]\n}", {"[red, green, blue]"}},
   };
   for (const auto& c : cases) {

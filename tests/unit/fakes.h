@@ -10,66 +10,10 @@
 #include "editor/commands.h"
 #include "editor/controls.h"
 #include "kit/file_io.h"
+#include "memory_files.h"
 #include "kit/team_names.h"
 
 namespace fakes {
-
-using Bytes = std::vector<uint8_t>;
-
-class MemoryFile : public kit::File {
- public:
-  MemoryFile(Bytes& bytes, int* writes_left) : bytes_(bytes), writes_left_(writes_left) {}
-  bool seek(uint32_t offset) override {
-    at_ = offset;
-    return true;
-  }
-  bool read(void* buffer, uint32_t size, uint32_t* done) override {
-    const uint32_t have = at_ < bytes_.size() ? uint32_t(bytes_.size()) - at_ : 0;
-    *done = size < have ? size : have;
-    std::memcpy(buffer, bytes_.data() + at_, *done);
-    at_ += *done;
-    return true;
-  }
-  bool write(const void* data, uint32_t size, uint32_t* done) override {
-    if (writes_left_ && *writes_left_ == 0) {
-      // A full disk: half the bytes arrive.
-      size /= 2;
-      write_bytes(data, size);
-      *done = size;
-      return false;
-    }
-    if (writes_left_ && *writes_left_ > 0) --*writes_left_;
-    write_bytes(data, size);
-    *done = size;
-    return true;
-  }
-  int64_t length() override { return int64_t(bytes_.size()); }
-  bool close() override { return true; }
-
- private:
-  void write_bytes(const void* data, uint32_t size) {
-    if (at_ + size > bytes_.size()) bytes_.resize(at_ + size);
-    std::memcpy(bytes_.data() + at_, data, size);
-    at_ += size;
-  }
-  Bytes& bytes_;
-  int* writes_left_;
-  uint32_t at_ = 0;
-};
-
-class MemoryFileSystem : public kit::FileSystem {
- public:
-  std::map<std::string, Bytes> files;
-  std::set<std::string> write_locked;  // held open elsewhere without write sharing
-  int writes_left = -1;                // writes that succeed before the disk is full; -1 no limit
-
-  std::unique_ptr<kit::File> open_existing(const char* name, kit::Access access) override {
-    auto found = files.find(name);
-    if (found == files.end()) return nullptr;
-    if (access == kit::Access::kWrite && write_locked.count(name)) return nullptr;
-    return std::make_unique<MemoryFile>(found->second, &writes_left);
-  }
-};
 
 class RecordingControls : public editor::Controls {
  public:

@@ -112,6 +112,16 @@ TEST(GameFile, SaveTellsAFileHeldOpenAndAShortWriteApart) {
   EXPECT_EQ(table, back);
 }
 
+TEST(GameFile, SaveReadsTheBlocksBackAndReportsADifference) {
+  fakes::MemoryFileSystem files;
+  files.files["tizal.1"] = random_bytes(kit::kMinimumGameFileLength, 10);
+  kit::TeamTable table{};
+  files.garble_writes = true;
+  EXPECT_EQ(kit::SaveResult::kNotVerified, kit::guardaarchivo(files, "tizal.1", table));
+  files.garble_writes = false;
+  EXPECT_EQ(kit::SaveResult::kSaved, kit::guardaarchivo(files, "tizal.1", table));
+}
+
 TEST(GameFile, PosixFilesAreNeverCreated) {
   test_files::TempDir dir;
   kit::PosixFileSystem files;
