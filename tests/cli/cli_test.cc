@@ -1,7 +1,10 @@
 // The command-line tool, run as a user runs it, on fixture files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "editor/preview.h"
@@ -265,6 +268,34 @@ TEST_F(Cli, ShortFilesAreRefusedAndUsageErrorsExitTwo) {
     EXPECT_EQ(0, paletas(std::string(sub) + " --help").exit) << sub;
   EXPECT_NE(std::string::npos, paletas("--version").out.find("paletas 1."));
   EXPECT_NE(std::string::npos, paletas("teams").out.find("6  Espa\xc3\xb1" "a 1"));
+}
+
+// Root ignores file permissions, so the tool runs as nobody here.
+TEST_F(Cli, AFileWithoutWritePermissionIsLeftAsItWas) {
+  if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
+    GTEST_SKIP() << "needs root and setpriv to run the tool as another user";
+  const Bytes original = game_file(10);
+  put("t.1", original);
+  std::filesystem::permissions(dir.file("t.1"), std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::others_read);
+  const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups " PALETAS_EXE;
+  const std::string command = "cd '" + dir.path().string() + "' && " + as_nobody +
+                              " set t.1 all hair 1 2 3 2>err.txt";
+  EXPECT_EQ(1, WEXITSTATUS(std::system(command.c_str())));
+  const Bytes err = get("err.txt");
+  EXPECT_NE(std::string::npos, std::string(err.begin(), err.end()).find("cannot be opened for writing"));
+  EXPECT_EQ(original, get("t.1"));
+
+  // A backup that cannot be made stops the change before it starts.
+  std::filesystem::permissions(dir.file("t.1"), std::filesystem::perms::all);
+  const std::string backup = "cd '" + dir.path().string() + "' && " + as_nobody +
+                             " set t.1 all hair 1 2 3 --backup 2>err.txt";
+  EXPECT_EQ(1, WEXITSTATUS(std::system(backup.c_str())));
+  const Bytes backup_err = get("err.txt");
+  EXPECT_NE(std::string::npos, std::string(backup_err.begin(), backup_err.end()).find("t.1.bak"));
+  EXPECT_EQ(original, get("t.1"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("t.1.bak")));
 }
 
 TEST_F(Cli, CheckFindsBitFifteenAndClashes) {
