@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "editor/info_text.h"
+#include "editor/palette_count.h"
 #include "ids.h"
 
 namespace win32 {
@@ -35,8 +36,9 @@ HPALETTE ObtenerPaleta(HWND window) {
 }
 
 int NumeroColores(HWND window, HPALETTE palette) {
-  if (!palette && window) palette = ObtenerPaleta(window);
-  return palette ? static_cast<int>(GetPaletteEntries(palette, 0, 0, nullptr)) : 0;
+  return editor::count_palette_entries(window, palette, ObtenerPaleta, [](HPALETTE p) {
+    return static_cast<int>(GetPaletteEntries(p, 0, 0, nullptr));
+  });
 }
 
 INT_PTR CALLBACK DlgProcInfo(HWND dialog, UINT message, WPARAM, LPARAM) {

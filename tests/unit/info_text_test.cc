@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/palette_count.h"
+
 namespace {
 
 TEST(InfoText, LinesForThreeKindsOfDisplay) {
@@ -22,6 +24,31 @@ TEST(InfoText, LinesForThreeKindsOfDisplay) {
         "N\xfamero de colores en paleta l\xf3gica actual: 0"}},
   };
   for (const auto& c : cases) EXPECT_EQ(c.lines, editor::info_lines(c.caps));
+}
+
+TEST(PaletteCount, FindsThePaletteOnlyWhenNoneIsGivenAndThereIsAWindow) {
+  int finds = 0, counts = 0;
+  auto find = [&](const int*) {
+    ++finds;
+    static const int selected = 20;
+    return &selected;
+  };
+  auto count = [&](const int* palette) {
+    ++counts;
+    return *palette;
+  };
+  auto entries = [&](const int* window, const int* palette) {
+    return editor::count_palette_entries(window, palette, find, count);
+  };
+  const int window = 1, given = 7;
+  EXPECT_EQ(0, entries(nullptr, nullptr));
+  EXPECT_EQ(0, finds);
+  EXPECT_EQ(0, counts);
+  EXPECT_EQ(7, entries(&window, &given));
+  EXPECT_EQ(0, finds);
+  EXPECT_EQ(20, entries(&window, nullptr));
+  EXPECT_EQ(1, finds);
+  EXPECT_EQ(2, counts);
 }
 
 }  // namespace
