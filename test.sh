@@ -38,6 +38,14 @@ run_suite() {
 }
 
 mkdir -p build
+echo "== format"
+if git ls-files '*.cc' '*.h' | grep -v '^res/' | xargs clang-format --dry-run -Werror >build/format.log 2>&1; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "formatting differs from .clang-format:"
+  grep -E '^[^ ].*error' build/format.log | head -n 10
+fi
 run_suite native -j "$(nproc)"
 run_suite asan -j "$(nproc)"
 

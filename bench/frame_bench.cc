@@ -13,7 +13,8 @@ struct Picture {
   kit::Palette palette;
   Picture() {
     for (int k = 0; k < kit::kTemplatePixels; ++k) pixeles[k] = uint8_t(k * 7 % 48);
-    for (int i = 0; i < kit::kPaletteEntries; ++i) palette[i] = {uint8_t(i), uint8_t(3 * i), uint8_t(5 * i), 0};
+    for (int i = 0; i < kit::kPaletteEntries; ++i)
+      palette[i] = {uint8_t(i), uint8_t(3 * i), uint8_t(5 * i), 0};
   }
 };
 
@@ -37,7 +38,8 @@ void BM_PerPixelCalls(benchmark::State& state) {
   auto frame = std::make_unique<editor::PreviewFrame>();
   for (auto _ : state) {
     for (int k = 0; k < kit::kTemplatePixels; ++k) {
-      const uint32_t c = editor::colour_reference(picture.palette[editor::limited_index(picture.pixeles[k])]);
+      const uint32_t c =
+          editor::colour_reference(picture.palette[editor::limited_index(picture.pixeles[k])]);
       const editor::Point p = editor::block_origin(k);
       set_pixel(frame->pixels.data(), p.x, p.y, c);
       set_pixel(frame->pixels.data(), p.x + 1, p.y, c);

@@ -29,7 +29,8 @@ int main() {
   kit::TemplateIndices pixeles;
   kit::Palette palette;
   for (int k = 0; k < kit::kTemplatePixels; ++k) pixeles[k] = uint8_t(k * 7 % 48);
-  for (int i = 0; i < kit::kPaletteEntries; ++i) palette[i] = {uint8_t(i), uint8_t(3 * i), uint8_t(5 * i), 0};
+  for (int i = 0; i < kit::kPaletteEntries; ++i)
+    palette[i] = {uint8_t(i), uint8_t(3 * i), uint8_t(5 * i), 0};
 
   HWND window = CreateWindowExA(0, "STATIC", "paint benchmark", WS_POPUP | WS_VISIBLE, 0, 0, 320,
                                 480, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -37,15 +38,15 @@ int main() {
   auto frame = std::make_unique<editor::PreviewFrame>();
 
   win32::PreviewPainter painter;
-  const double repaint = microseconds_per_paint(dc, 2000, [&](HDC d) {
-    painter.paint(d, pixeles, palette);
-  });
+  const double repaint =
+      microseconds_per_paint(dc, 2000, [&](HDC d) { painter.paint(d, pixeles, palette); });
   const double after_edit = microseconds_per_paint(dc, 2000, [&](HDC d) {
     palette[13].red = uint8_t(palette[13].red + 8);  // what a red step does
     painter.paint(d, pixeles, palette);
   });
   editor::build_frame(pixeles, palette, *frame);
-  const double dib_blit = microseconds_per_paint(dc, 2000, [&](HDC d) { win32::blit_frame(d, *frame); });
+  const double dib_blit =
+      microseconds_per_paint(dc, 2000, [&](HDC d) { win32::blit_frame(d, *frame); });
   const double per_pixel = microseconds_per_paint(dc, 40, [&](HDC d) {
     int x = 84, y = 215;
     for (int k = 0; k < kit::kTemplatePixels; ++k) {
@@ -84,9 +85,12 @@ int main() {
   std::printf("13,888 SetPixel calls:                %8.1f us\n", per_pixel);
   std::printf("bare blit of a ready device bitmap:   %8.1f us\n", bare);
   std::printf("bare blit of a ready 32-bit DIB:      %8.1f us\n", dib_blit);
-  std::printf("per-pixel / our repaint = %.0f, per-pixel / our paint after a step = %.0f (target >= 50)\n",
-              per_pixel / repaint, per_pixel / after_edit);
-  std::printf("our repaint / bare device blit = %.2f, our paint after a step / bare DIB blit = %.2f (target <= 2)\n",
-              repaint / bare, after_edit / dib_blit);
+  std::printf(
+      "per-pixel / our repaint = %.0f, per-pixel / our paint after a step = %.0f (target >= 50)\n",
+      per_pixel / repaint, per_pixel / after_edit);
+  std::printf(
+      "our repaint / bare device blit = %.2f, our paint after a step / bare DIB blit = %.2f "
+      "(target <= 2)\n",
+      repaint / bare, after_edit / dib_blit);
   return 0;
 }

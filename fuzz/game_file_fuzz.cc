@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   // Lengths from 300246 - 4096 to 300246 + 4095, and now and then a much shorter file.
   const int shift = int((data[0] << 8 | data[1]) % 8192) - 4096;
-  const size_t length = data[0] == 0xFF ? data[1] * 1000u : size_t(int(kit::kMinimumGameFileLength) + shift);
+  const size_t length =
+      data[0] == 0xFF ? data[1] * 1000u : size_t(int(kit::kMinimumGameFileLength) + shift);
   fakes::Bytes file(length, 0);
   for (size_t i = 0; i < file.size(); ++i)
     file[i] = i >= 296092 ? data[2 + (i - 296092) % (size - 2)] : uint8_t(i * 31);
@@ -72,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!inside_blocks(i)) check(after[i] == file[i]);
   for (const kit::Block& b : kit::kBlocks)
     for (uint32_t r = 0; r < b.length; r += kit::kRecordSize)
-      for (uint32_t k = 28; k < 34; ++k) check(after[b.file_offset + r + k] == file[b.file_offset + r + k]);
+      for (uint32_t k = 28; k < 34; ++k)
+        check(after[b.file_offset + r + k] == file[b.file_offset + r + k]);
   return 0;
 }

@@ -23,7 +23,8 @@ using Bytes = std::vector<char>;
 
 const std::filesystem::path& folder() {
   static const std::filesystem::path path = [] {
-    auto p = std::filesystem::temp_directory_path() / ("paletas-pack-fuzz-" + std::to_string(getpid()));
+    auto p =
+        std::filesystem::temp_directory_path() / ("paletas-pack-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(p);
     return p;
   }();

@@ -4,7 +4,7 @@
 PALETAS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PALETAS_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 xvfb xauth x11-utils imagemagick
-  nlohmann-json3-dev libcli11-dev libstb-dev clang libclang-rt-14-dev)
+  nlohmann-json3-dev libcli11-dev libstb-dev clang libclang-rt-14-dev clang-format)
 
 install_missing() {
   local missing=()

@@ -69,7 +69,8 @@ bool apply(const std::string& path, kit::TeamTable& table, const std::vector<Pac
     return false;
   }
   if (dry_run) {
-    std::printf("%d slot%s would change; nothing written (dry run)\n", changes, changes == 1 ? "" : "s");
+    std::printf("%d slot%s would change; nothing written (dry run)\n", changes,
+                changes == 1 ? "" : "s");
     return true;
   }
   save_game(path, table, backup);
@@ -98,9 +99,9 @@ int cmd_show(const std::string& path, const std::vector<std::string>& specs, boo
         const kit::Components c = kit::decode_word(uint8_t(w & 0xFF), uint8_t(w >> 8));
         char word[8];
         std::snprintf(word, sizeof word, "0x%04X", w);
-        slots[kit::kSlots[slot].name] = {{"red", c.red},     {"green", c.green},
-                                         {"blue", c.blue},   {"word", word},
-                                         {"preview", preview_hex(w)}, {"bit15", c.blue > 31}};
+        slots[kit::kSlots[slot].name] = {
+            {"red", c.red}, {"green", c.green},          {"blue", c.blue},
+            {"word", word}, {"preview", preview_hex(w)}, {"bit15", c.blue > 31}};
       }
       out["teams"].push_back({{"team", team}, {"name", kit::team_name(team)}, {"slots", slots}});
     }
@@ -156,9 +157,12 @@ int cmd_set(const SetOptions& o) {
 int cmd_copy(const std::string& path, const std::string& from, const std::string& to,
              const std::string& part, bool backup) {
   int first = 0, last = kit::kSlotCount - 1;
-  if (part == "uniform") first = 6;
-  else if (part == "hair-and-skin") last = 5;
-  else if (part != "all") throw Failure{"--part is uniform, hair-and-skin or all"};
+  if (part == "uniform")
+    first = 6;
+  else if (part == "hair-and-skin")
+    last = 5;
+  else if (part != "all")
+    throw Failure{"--part is uniform, hair-and-skin or all"};
   const std::vector<int> source = parse_teams(from);
   if (source.size() != 1) throw Failure{"copy takes one team to copy from"};
   kit::TeamTable table = load_game(path);
@@ -221,18 +225,20 @@ int cmd_check(const std::string& path, double threshold) {
       const uint16_t w = kit::slot_word(table, team, slot);
       if (w & 0x8000) {
         ++problems;
-        std::printf("bit 15:  %s %-8s 0x%04X (the editor shows blue %d)\n", team_label(team).c_str(),
-                    kit::kSlots[slot].name, w, w >> 10);
+        std::printf("bit 15:  %s %-8s 0x%04X (the editor shows blue %d)\n",
+                    team_label(team).c_str(), kit::kSlots[slot].name, w, w >> 10);
       }
     }
-    const double d = distance(kit::slot_word(table, team, kShirt), kit::slot_word(table, team, kPants));
+    const double d =
+        distance(kit::slot_word(table, team, kShirt), kit::slot_word(table, team, kPants));
     if (d < threshold) {
       ++problems;
       std::printf("clash:   %s shirt1 and pants1 are %.0f apart\n", team_label(team).c_str(), d);
     }
   }
   auto kits = [&](int first, int second) {
-    const double d = distance(kit::slot_word(table, first, kShirt), kit::slot_word(table, second, kShirt));
+    const double d =
+        distance(kit::slot_word(table, first, kShirt), kit::slot_word(table, second, kShirt));
     if (d < threshold) {
       ++problems;
       std::printf("clash:   %s and %s: shirts %.0f apart\n", team_label(first).c_str(),
@@ -274,15 +280,23 @@ int run(int argc, char** argv) {
   s->add_option("FILE", std::get<0>(*show), "Game data file (tizal.1)")->required();
   s->add_option("TEAM", std::get<1>(*show), "Teams: number, name, range A-B, list or all");
   s->add_flag("--json", std::get<2>(*show), "Print JSON");
-  s->callback([&] { action = [&] { return cmd_show(std::get<0>(*show), std::get<1>(*show), std::get<2>(*show)); }; });
+  s->callback([&] {
+    action = [&] { return cmd_show(std::get<0>(*show), std::get<1>(*show), std::get<2>(*show)); };
+  });
 
   SetOptions set_options;
   CLI::App* set = app.add_subcommand("set", "Set one colour slot on one or many teams");
   set->add_option("FILE", set_options.path, "Game data file")->required();
-  set->add_option("TEAMS", set_options.teams, "Number, exact name, range A-B, comma list or all")->required();
-  set->add_option("SLOT", set_options.slot, "hair, footwear, skin1..4, shirt1..3, pants1..3, socks1..3")->required();
-  CLI::Option* rgb = set->add_option("RGB", set_options.rgb, "Red, green and blue on 0..31 (blue 0..63)")->expected(3);
-  CLI::Option* hex = set->add_option("--hex", set_options.hex, "Colour as RRGGBB, each channel rounded to 0..31");
+  set->add_option("TEAMS", set_options.teams, "Number, exact name, range A-B, comma list or all")
+      ->required();
+  set->add_option("SLOT", set_options.slot,
+                  "hair, footwear, skin1..4, shirt1..3, pants1..3, socks1..3")
+      ->required();
+  CLI::Option* rgb =
+      set->add_option("RGB", set_options.rgb, "Red, green and blue on 0..31 (blue 0..63)")
+          ->expected(3);
+  CLI::Option* hex =
+      set->add_option("--hex", set_options.hex, "Colour as RRGGBB, each channel rounded to 0..31");
   rgb->excludes(hex);
   set->add_flag("--backup", set_options.backup, "Copy FILE to FILE.bak before changing it");
   set->callback([&] {
@@ -300,7 +314,9 @@ int run(int argc, char** argv) {
   copy->add_option("--part", copy_part, "uniform, hair-and-skin or all (default)")
       ->check(CLI::IsMember({"uniform", "hair-and-skin", "all"}));
   copy->add_flag("--backup", copy_backup, "Copy FILE to FILE.bak before changing it");
-  copy->callback([&] { action = [&] { return cmd_copy(copy_path, copy_from, copy_to, copy_part, copy_backup); }; });
+  copy->callback([&] {
+    action = [&] { return cmd_copy(copy_path, copy_from, copy_to, copy_part, copy_backup); };
+  });
 
   std::string export_path, export_out;
   CLI::App* exp = app.add_subcommand("export", "Write every team's colours as a kit pack");
@@ -315,11 +331,14 @@ int run(int argc, char** argv) {
   imp->add_option("PACK", import_pack, "Kit pack (JSON)")->required();
   imp->add_flag("--dry-run", dry_run, "List the changes and write nothing");
   imp->add_flag("--backup", import_backup, "Copy FILE to FILE.bak before changing it");
-  imp->callback([&] { action = [&] { return cmd_import(import_path, import_pack, dry_run, import_backup); }; });
+  imp->callback([&] {
+    action = [&] { return cmd_import(import_path, import_pack, dry_run, import_backup); };
+  });
 
   std::string diff_a, diff_b, diff_out;
   bool diff_pack = false;
-  CLI::App* dif = app.add_subcommand("diff", "Slots whose colours differ; exit 0 equal, 1 different, 2 trouble");
+  CLI::App* dif = app.add_subcommand(
+      "diff", "Slots whose colours differ; exit 0 equal, 1 different, 2 trouble");
   dif->add_option("A", diff_a, "First game data file")->required();
   dif->add_option("B", diff_b, "Second game data file")->required();
   dif->add_flag("--pack", diff_pack, "Write a kit pack of what B changes");
@@ -328,7 +347,8 @@ int run(int argc, char** argv) {
 
   std::string check_path;
   double threshold = 48;
-  CLI::App* chk = app.add_subcommand("check", "Look for bit 15 and kit clashes; exit 1 on a problem");
+  CLI::App* chk =
+      app.add_subcommand("check", "Look for bit 15 and kit clashes; exit 1 on a problem");
   chk->add_option("FILE", check_path, "Game data file")->required();
   chk->add_option("--threshold", threshold, "Colours closer than this clash (0..442, default 48)")
       ->check(CLI::Range(0.0, 442.0));
@@ -346,7 +366,8 @@ int run(int argc, char** argv) {
     action = [&] {
       const std::vector<int> team = parse_teams(render_team_spec);
       if (team.size() != 1) throw Failure{"render draws one team"};
-      write_png(render_team(load_template(render_template), load_game(render_path), team[0], scale), render_out);
+      write_png(render_team(load_template(render_template), load_game(render_path), team[0], scale),
+                render_out);
       return 0;
     };
   });
@@ -360,7 +381,8 @@ int run(int argc, char** argv) {
   sh->add_option("--columns", columns, "Pictures a row (1..89)")->check(CLI::Range(1, 89));
   sh->callback([&] {
     action = [&] {
-      write_png(render_sheet(load_template(sheet_template), load_game(sheet_path), columns), sheet_out);
+      write_png(render_sheet(load_template(sheet_template), load_game(sheet_path), columns),
+                sheet_out);
       return 0;
     };
   });

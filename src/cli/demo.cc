@@ -63,7 +63,8 @@ bool write_demo_folder(const std::string& dir, bool force, std::string& error) {
   }
   std::vector<char> bytes(kit::kMinimumGameFileLength, 0);
   for (const kit::Block& block : kit::kBlocks)
-    std::copy_n(table.begin() + block.table_offset, block.length, bytes.begin() + block.file_offset);
+    std::copy_n(table.begin() + block.table_offset, block.length,
+                bytes.begin() + block.file_offset);
   std::ofstream out(game, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
   std::ofstream bmp(fs::path(dir) / kit::kTemplateFileName, std::ios::binary | std::ios::trunc);

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/platform_files.h"
 #include "kit/game_file.h"
 #include "kit/team_names.h"
-#include "cli/platform_files.h"
 
 namespace cli {
 
@@ -28,8 +28,8 @@ kit::TeamTable load_game(const std::string& path) {
 void save_game(const std::string& path, const kit::TeamTable& table, bool backup) {
   if (backup) {
     std::error_code ec;
-    std::filesystem::copy_file(path, path + ".bak", std::filesystem::copy_options::overwrite_existing,
-                               ec);
+    std::filesystem::copy_file(path, path + ".bak",
+                               std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) throw Failure{path + ".bak: cannot be written (" + ec.message() + "); nothing changed"};
   }
   PlatformFileSystem files;
@@ -101,7 +101,8 @@ std::optional<int> slot_by_name(const std::string& name) {
 
 std::string slot_names() {
   std::string names;
-  for (const kit::ColourSlot& slot : kit::kSlots) names += (names.empty() ? "" : ", ") + std::string(slot.name);
+  for (const kit::ColourSlot& slot : kit::kSlots)
+    names += (names.empty() ? "" : ", ") + std::string(slot.name);
   return names;
 }
 

@@ -1,7 +1,7 @@
 #include "cli/pack.h"
 
-#include <nlohmann/json.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -30,7 +30,8 @@ std::vector<int> key_lines(const std::string& text) {
       for (++i; i < text.size() && text[i] != '"'; ++i)
         if (text[i] == '\\') ++i;
       size_t j = i + 1;
-      while (j < text.size() && (text[j] == ' ' || text[j] == '\t' || text[j] == '\r' || text[j] == '\n')) {
+      while (j < text.size() &&
+             (text[j] == ' ' || text[j] == '\t' || text[j] == '\r' || text[j] == '\n')) {
         if (text[j] == '\n') ++line;
         ++j;
       }
@@ -176,24 +177,25 @@ class PackReader {
     }
   }
 
-  void read_slot(int team, const std::string& name, const Json& rgb, std::vector<PackEntry>& entries) {
+  void read_slot(int team, const std::string& name, const Json& rgb,
+                 std::vector<PackEntry>& entries) {
     const int line = line_of(rgb);
     const std::string where = "team " + std::to_string(team) + ", slot \"" + name + "\"";
     const auto slot = slot_by_name(name);
     if (!slot) fail(line, where + ": unknown slot (slots are " + slot_names() + ")");
-    if (!rgb.is_array() || rgb.size() != 3)
-      fail(line, where + ": a colour is [red, green, blue]");
+    if (!rgb.is_array() || rgb.size() != 3) fail(line, where + ": a colour is [red, green, blue]");
     const char* component[] = {"red", "green", "blue"};
     const int top[] = {31, 31, 63};
     int value[3];
     for (int i = 0; i < 3; ++i) {
-      if (!rgb[i].is_number_integer() || rgb[i].get<int64_t>() < 0 || rgb[i].get<int64_t>() > top[i])
+      if (!rgb[i].is_number_integer() || rgb[i].get<int64_t>() < 0 ||
+          rgb[i].get<int64_t>() > top[i])
         fail(line, where + ": " + component[i] + " " + rgb[i].dump() + " is out of 0.." +
                        std::to_string(top[i]));
       value[i] = rgb[i].get<int>();
     }
-    entries.push_back({team, *slot,
-                       kit::encode_word({uint8_t(value[2]), uint8_t(value[1]), uint8_t(value[0])})});
+    entries.push_back(
+        {team, *slot, kit::encode_word({uint8_t(value[2]), uint8_t(value[1]), uint8_t(value[0])})});
   }
 
   const std::string& text_;

@@ -23,7 +23,8 @@ class EmbeddedTemplate : public kit::FileSystem {
       return true;
     }
     bool read(void* buffer, uint32_t size, uint32_t* done) override {
-      const uint32_t have = at_ < sizeof kEmbeddedTemplate ? uint32_t(sizeof kEmbeddedTemplate) - at_ : 0;
+      const uint32_t have =
+          at_ < sizeof kEmbeddedTemplate ? uint32_t(sizeof kEmbeddedTemplate) - at_ : 0;
       *done = size < have ? size : have;
       std::memcpy(buffer, kEmbeddedTemplate + at_, *done);
       at_ += *done;
@@ -133,7 +134,8 @@ Image render_sheet(const Template& base, const kit::TeamTable& table, int column
 }
 
 void write_png(const Image& image, const std::string& path) {
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3))
+  if (!stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(),
+                      image.width * 3))
     throw Failure{path + ": cannot be written"};
 }
 

@@ -8,7 +8,7 @@ namespace editor {
 struct Rect {
   int left;
   int top;
-  int right;  // exclusive
+  int right;   // exclusive
   int bottom;  // exclusive
 };
 
@@ -20,7 +20,8 @@ class Controls {
   virtual void set_enabled(int id, bool enabled) = 0;
   // Asks for the rectangle to be painted again, its background erased first when `erase` is set.
   virtual void invalidate(const Rect& rect, bool erase) = 0;
-  // Copies string `id` into `buffer` (at most `size` - 1 characters and a zero); returns its length.
+  // Copies string `id` into `buffer` (at most `size` - 1 characters and a zero); returns its
+  // length.
   virtual int load_string(int id, char* buffer, int size) = 0;
   // Tells the user of a failure, in a box captioned "Error".
   virtual void show_error(const char* text) = 0;

@@ -22,7 +22,7 @@ int colour_button(int colour) { return kit::kSlots[kUniformMode + colour].colour
 struct ComponentRow {
   int32_t Editor::*value;
   int box;
-  int buffer_byte;                   // offset from `posi` in `buffer_raw`
+  int buffer_byte;                    // offset from `posi` in `buffer_raw`
   uint8_t kit::PaletteEntry::*level;  // byte of the `Color2` entry
 };
 

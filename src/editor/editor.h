@@ -32,17 +32,17 @@ struct Editor {
   bool table_loaded = false;
 
   // Editing state.
-  int32_t ch = 1;             // open team, 1..89
+  int32_t ch = 1;  // open team, 1..89
   uint8_t mas6 = kUniformMode;
-  int32_t prenda = 0;         // garment: 0 shirt, 1 pants, 2 socks; 0 in hair-and-skin mode
-  int32_t colorprenda = 0;    // colour of the garment 0..2, or hair-and-skin part 0..5
-  uint8_t posi = 0;           // index in `buffer_raw` of the selected slot's blue byte
-  uint8_t posPaleta = 19;     // `Color2` entry of the selected slot
-  int32_t si1 = 2;            // red of the selected slot
-  int32_t si2 = 15;           // green
-  int32_t si3 = 31;           // blue, 32..63 when the word has bit 15 set
-  int32_t Activo = 0;         // a component was stepped on the open team
-  char ch_txt[16] = {};       // every number shown is formatted here
+  int32_t prenda = 0;       // garment: 0 shirt, 1 pants, 2 socks; 0 in hair-and-skin mode
+  int32_t colorprenda = 0;  // colour of the garment 0..2, or hair-and-skin part 0..5
+  uint8_t posi = 0;         // index in `buffer_raw` of the selected slot's blue byte
+  uint8_t posPaleta = 19;   // `Color2` entry of the selected slot
+  int32_t si1 = 2;          // red of the selected slot
+  int32_t si2 = 15;         // green
+  int32_t si3 = 31;         // blue, 32..63 when the word has bit 15 set
+  int32_t Activo = 0;       // a component was stepped on the open team
+  char ch_txt[16] = {};     // every number shown is formatted here
   Rect re = kPreviewRect;
 };
 
@@ -61,8 +61,8 @@ void setcolorbarras(Editor& e, Controls& c);   // show components
 void setpospaleta(Editor& e);                  // locate slot
 void set1(Editor& e, Controls& c);             // enter uniform mode
 void enter_hair_and_skin_mode(Editor& e, Controls& c);
-void select_garment(Editor& e, Controls& c, int garment);  // 0..2
-void select_colour(Editor& e, Controls& c, int colour);    // 0..2
+void select_garment(Editor& e, Controls& c, int garment);          // 0..2
+void select_colour(Editor& e, Controls& c, int colour);            // 0..2
 void select_hair_and_skin_part(Editor& e, Controls& c, int part);  // 0..5
 void step_component(Editor& e, Controls& c, Component component, int direction);
 void step_team(Editor& e, Controls& c, int direction);

@@ -33,7 +33,9 @@ constexpr Point block_origin(int k) {
           kPreviewTop + kPreviewHeight - kBlockSize - kBlockSize * (k / kit::kTemplateWidth)};
 }
 
-constexpr int limited_index(uint8_t index) { return index > kLastIndexEntry ? kLastIndexEntry : index; }
+constexpr int limited_index(uint8_t index) {
+  return index > kLastIndexEntry ? kLastIndexEntry : index;
+}
 
 // The platform's colour reference of an entry: red + green x 256 + blue x 65536.
 constexpr uint32_t colour_reference(const kit::PaletteEntry& entry) {

@@ -65,10 +65,10 @@ constexpr uint8_t preview_level(int value) { return static_cast<uint8_t>(value *
 
 // One row of the colour-slot table: what the slot means and what selects it.
 struct ColourSlot {
-  const char* name;        // command-line name: hair, footwear, skin1..4, shirt1..3, ...
-  uint8_t palette_entry;   // its kit colour entry of `Color2`
-  int part_control;        // hair-and-skin button or garment button; 0 for none
-  int colour_control;      // colour button in uniform mode; 0 for none
+  const char* name;       // command-line name: hair, footwear, skin1..4, shirt1..3, ...
+  uint8_t palette_entry;  // its kit colour entry of `Color2`
+  int part_control;       // hair-and-skin button or garment button; 0 for none
+  int colour_control;     // colour button in uniform mode; 0 for none
 };
 
 // The one definition of slot meaning, record position (bytes 2k, 2k + 1), preview entry and

@@ -15,7 +15,8 @@ inline constexpr std::array<const char*, kTeamCount> kTeamNames = {
 #include "team_names.inc"
 };
 
-// Characters of a UTF-8 name as the editor's single-byte code page holds it (every name is Latin-1).
+// Characters of a UTF-8 name as the editor's single-byte code page holds it (every name is
+// Latin-1).
 constexpr std::size_t ansi_length(const char* utf8) {
   std::size_t n = 0;
   for (; *utf8; ++utf8) n += (static_cast<unsigned char>(*utf8) & 0xC0) != 0x80;
@@ -24,7 +25,8 @@ constexpr std::size_t ansi_length(const char* utf8) {
 
 constexpr std::size_t longest_team_name() {
   std::size_t longest = 0;
-  for (const char* name : kTeamNames) longest = ansi_length(name) > longest ? ansi_length(name) : longest;
+  for (const char* name : kTeamNames)
+    longest = ansi_length(name) > longest ? ansi_length(name) : longest;
   return longest;
 }
 

@@ -11,7 +11,8 @@ int LoadFile(FileSystem& files, const char* name, TemplateIndices& pixeles, Pale
   uint32_t done = 0;
   if (file->seek(kIndicesOffset) && file->read(pixeles.data(), kTemplatePixels, &done)) result = 1;
   static_assert(sizeof(Palette) == kPaletteEntries * 4, "the colour table is read straight in");
-  if (file->seek(kColourTableOffset) && file->read(Color2.data(), sizeof(Palette), &done)) result = 1;
+  if (file->seek(kColourTableOffset) && file->read(Color2.data(), sizeof(Palette), &done))
+    result = 1;
   file->close();
   for (PaletteEntry& entry : Color2) std::swap(entry.red, entry.blue);
   return result;

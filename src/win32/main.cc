@@ -49,17 +49,16 @@ DWORD style_of(editor::ControlKind kind) {
 }
 
 const char* class_of(editor::ControlKind kind) {
-  const bool text = kind == editor::ControlKind::kBorderedText ||
-                    kind == editor::ControlKind::kPlainText;
+  const bool text =
+      kind == editor::ControlKind::kBorderedText || kind == editor::ControlKind::kPlainText;
   return text ? "STATIC" : "BUTTON";
 }
 
 void create_controls(HWND window) {
   for (const editor::ControlSpec& c : editor::kControls) {
-    HWND control = CreateWindowExA(0, class_of(c.kind), c.text, style_of(c.kind), c.x, c.y,
-                                   c.width, c.height, window,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), hInstance,
-                                   nullptr);
+    HWND control = CreateWindowExA(
+        0, class_of(c.kind), c.text, style_of(c.kind), c.x, c.y, c.width, c.height, window,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), hInstance, nullptr);
     if (c.gui_font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(hfont), 1);
   }
 }

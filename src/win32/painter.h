@@ -25,8 +25,8 @@ class PreviewPainter {
 
  private:
   std::unique_ptr<editor::PreviewFrame> frame_;
-  kit::Palette drawn_{};   // the colours the bitmap holds
-  HDC memory_ = nullptr;   // holds `bitmap_`
+  kit::Palette drawn_{};  // the colours the bitmap holds
+  HDC memory_ = nullptr;  // holds `bitmap_`
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ original_ = nullptr;
 };

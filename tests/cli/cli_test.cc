@@ -1,6 +1,5 @@
 // The command-line tool, run as a user runs it, on fixture files.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,8 +32,8 @@ class Cli : public testing::Test {
   // Runs paletas with `args` (already quoted where needed) in the test's folder.
   Outcome paletas(const std::string& args) {
     const std::string err = dir.file("stderr.txt");
-    const std::string command = "cd '" + dir.path().string() + "' && " PALETAS_EXE " " + args +
-                                " 2>'" + err + "'";
+    const std::string command =
+        "cd '" + dir.path().string() + "' && " PALETAS_EXE " " + args + " 2>'" + err + "'";
     Outcome run{-1, "", ""};
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -57,7 +56,9 @@ class Cli : public testing::Test {
   }
 
   void put(const char* name, const Bytes& bytes) { write_file(dir.file(name), bytes); }
-  void put_text(const char* name, const std::string& text) { put(name, Bytes(text.begin(), text.end())); }
+  void put_text(const char* name, const std::string& text) {
+    put(name, Bytes(text.begin(), text.end()));
+  }
   Bytes get(const char* name) { return read_file(dir.file(name)); }
 
   kit::TeamTable table_of(const char* name) {
@@ -72,7 +73,8 @@ class Cli : public testing::Test {
     for (const kit::Block& b : kit::kBlocks) {
       const int first = int(b.table_offset) / kit::kRecordSize + 1;
       const int count = int(b.length) / kit::kRecordSize;
-      if (team >= first && team < first + count) return b.file_offset + (team - first) * kit::kRecordSize;
+      if (team >= first && team < first + count)
+        return b.file_offset + (team - first) * kit::kRecordSize;
     }
     return 0;
   }
@@ -121,7 +123,8 @@ TEST_F(Cli, SetAndCopyChangeOnlyTheirWords) {
     for (int team : {1, 2, 3, 73}) allowed = allowed || i / 2 == (record_at(team) + 12) / 2;
     EXPECT_TRUE(allowed) << "byte " << i;
   }
-  for (int team : {1, 2, 3, 73}) EXPECT_EQ(0x001F, now[record_at(team) + 12] | now[record_at(team) + 13] << 8);
+  for (int team : {1, 2, 3, 73})
+    EXPECT_EQ(0x001F, now[record_at(team) + 12] | now[record_at(team) + 13] << 8);
 
   ASSERT_EQ(0, paletas("set t.1 5 hair --hex 0C0C0C").exit);  // 12 rounds to level 2 (16)
   now = get("t.1");
@@ -138,29 +141,48 @@ TEST_F(Cli, SetAndCopyChangeOnlyTheirWords) {
 TEST_F(Cli, ImportChecksTheWholePackAndNamesTheFault) {
   const Bytes original = game_file(4);
   put("t.1", original);
-  const std::string head = "{\n  \"format\": \"paletas-kit-pack\",\n  \"version\": 1,\n  \"teams\": [\n";
+  const std::string head =
+      "{\n  \"format\": \"paletas-kit-pack\",\n  \"version\": 1,\n  \"teams\": [\n";
   const struct {
     const char* what;
     std::string pack;
     std::vector<std::string> message;
   } cases[] = {
-      {"malformed", "{\n  \"version\": 1,\n  \"teams\": [ {\"team\": 1,, } ]\n}", {"pack.json:3:", "malformed JSON"}},
+      {"malformed",
+       "{\n  \"version\": 1,\n  \"teams\": [ {\"team\": 1,, } ]\n}",
+       {"pack.json:3:", "malformed JSON"}},
       {"wrong version", "{\n  \"version\": 2,\n  \"teams\": []\n}", {"pack.json:2:", "version 2"}},
-      {"unknown team", head + "    {\"team\": 1, \"slots\": {\"hair\": [1, 2, 3]}},\n    {\"team\": 90}\n  ]\n}",
+      {"unknown team",
+       head + "    {\"team\": 1, \"slots\": {\"hair\": [1, 2, 3]}},\n    {\"team\": 90}\n  ]\n}",
        {"pack.json:6:", "unknown team 90"}},
-      {"unknown slot", head + "    {\"team\": 7,\n     \"slots\": {\"hair\": [1, 2, 3],\n       \"shirt4\": [1, 2, 3]}}\n  ]\n}",
+      {"unknown slot",
+       head + "    {\"team\": 7,\n     \"slots\": {\"hair\": [1, 2, 3],\n       \"shirt4\": [1, 2, "
+              "3]}}\n  ]\n}",
        {"pack.json:7:", "team 7", "\"shirt4\"", "unknown slot"}},
-      {"out of range", head + "    {\"team\": 8, \"slots\": {\"pants2\": [1, 32, 3]}}\n  ]\n}",
+      {"out of range",
+       head + "    {\"team\": 8, \"slots\": {\"pants2\": [1, 32, 3]}}\n  ]\n}",
        {"pack.json:5:", "team 8", "\"pants2\"", "green 32", "0..31"}},
-      {"blue above 63", head + "    {\"team\": 8, \"slots\": {\"pants2\": [1, 2, 64]}}\n  ]\n}", {"blue 64", "0..63"}},
-      {"duplicate team", head + "    {\"team\": 9},\n    {\"team\": 9}\n  ]\n}", {"pack.json:6:", "team 9 appears twice"}},
-      {"duplicate slot", head + "    {\"team\": 9, \"slots\": {\"hair\": [1, 2, 3],\n \"hair\": [3, 2, 1]}}\n  ]\n}",
+      {"blue above 63",
+       head + "    {\"team\": 8, \"slots\": {\"pants2\": [1, 2, 64]}}\n  ]\n}",
+       {"blue 64", "0..63"}},
+      {"duplicate team",
+       head + "    {\"team\": 9},\n    {\"team\": 9}\n  ]\n}",
+       {"pack.json:6:", "team 9 appears twice"}},
+      {"duplicate slot",
+       head + "    {\"team\": 9, \"slots\": {\"hair\": [1, 2, 3],\n \"hair\": [3, 2, 1]}}\n  ]\n}",
        {"pack.json:6:", "\"hair\" given twice"}},
-      {"wrong name", head + "    {\"team\": 1, \"name\": \"Holanda 1\"}\n  ]\n}", {"team 1 is \"Italia 1\""}},
-      {"unknown field", head + "    {\"team\": 1, \"colours\": {}}\n  ]\n}", {"pack.json:5:", "unknown field \"colours\""}},
-      {"number too large", head + "    {\"team\": 1,\n     \"slots\": {\"hair\": [1e999, 2, 3]}}\n  ]\n}",
+      {"wrong name",
+       head + "    {\"team\": 1, \"name\": \"Holanda 1\"}\n  ]\n}",
+       {"team 1 is \"Italia 1\""}},
+      {"unknown field",
+       head + "    {\"team\": 1, \"colours\": {}}\n  ]\n}",
+       {"pack.json:5:", "unknown field \"colours\""}},
+      {"number too large",
+       head + "    {\"team\": 1,\n     \"slots\": {\"hair\": [1e999, 2, 3]}}\n  ]\n}",
        {"pack.json:6:", "malformed JSON", "number overflow"}},
-      {"not a colour", head + "    {\"team\": 1, \"slots\": {\"hair\": \"red\"}}\n  ]\n}", {"[red, green, blue]"}},
+      {"not a colour",
+       head + "    {\"team\": 1, \"slots\": {\"hair\": \"red\"}}\n  ]\n}",
+       {"[red, green, blue]"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,7 +190,8 @@ TEST_F(Cli, ImportChecksTheWholePackAndNamesTheFault) {
     put_text("pack.json", c.pack);
     const Outcome run = paletas("import t.1 pack.json");
     EXPECT_EQ(1, run.exit);
-    for (const std::string& part : c.message) EXPECT_NE(std::string::npos, run.err.find(part)) << run.err;
+    for (const std::string& part : c.message)
+      EXPECT_NE(std::string::npos, run.err.find(part)) << run.err;
     EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
     EXPECT_EQ(original, get("t.1"));
   }
@@ -177,7 +200,8 @@ TEST_F(Cli, ImportChecksTheWholePackAndNamesTheFault) {
 TEST_F(Cli, DryRunListsChangesAndWritesNothing) {
   const Bytes original = game_file(5);
   put("t.1", original);
-  put_text("pack.json", "{\"version\": 1, \"teams\": [{\"team\": 89, \"slots\": {\"socks2\": [0, 0, 0]}}]}");
+  put_text("pack.json",
+           "{\"version\": 1, \"teams\": [{\"team\": 89, \"slots\": {\"socks2\": [0, 0, 0]}}]}");
   const Outcome run = paletas("import t.1 pack.json --dry-run");
   EXPECT_EQ(0, run.exit);
   EXPECT_NE(std::string::npos, run.out.find("Arbitro3"));
@@ -267,7 +291,8 @@ TEST_F(Cli, ShortFilesAreRefusedAndUsageErrorsExitTwo) {
                           "render", "sheet", "demo"})
     EXPECT_EQ(0, paletas(std::string(sub) + " --help").exit) << sub;
   EXPECT_NE(std::string::npos, paletas("--version").out.find("paletas 1."));
-  EXPECT_NE(std::string::npos, paletas("teams").out.find("6  Espa\xc3\xb1" "a 1"));
+  EXPECT_NE(std::string::npos, paletas("teams").out.find("6  Espa\xc3\xb1"
+                                                         "a 1"));
 }
 
 // Root ignores file permissions, so the tool runs as nobody here.
@@ -280,11 +305,12 @@ TEST_F(Cli, AFileWithoutWritePermissionIsLeftAsItWas) {
                                                     std::filesystem::perms::group_read |
                                                     std::filesystem::perms::others_read);
   const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups " PALETAS_EXE;
-  const std::string command = "cd '" + dir.path().string() + "' && " + as_nobody +
-                              " set t.1 all hair 1 2 3 2>err.txt";
+  const std::string command =
+      "cd '" + dir.path().string() + "' && " + as_nobody + " set t.1 all hair 1 2 3 2>err.txt";
   EXPECT_EQ(1, WEXITSTATUS(std::system(command.c_str())));
   const Bytes err = get("err.txt");
-  EXPECT_NE(std::string::npos, std::string(err.begin(), err.end()).find("cannot be opened for writing"));
+  EXPECT_NE(std::string::npos,
+            std::string(err.begin(), err.end()).find("cannot be opened for writing"));
   EXPECT_EQ(original, get("t.1"));
 
   // A backup that cannot be made stops the change before it starts.

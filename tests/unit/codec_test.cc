@@ -21,9 +21,9 @@ struct DecodeCase {
 
 TEST(Codec, DecodesWordsIntoBufferAndPreviewEntry) {
   const DecodeCase cases[] = {
-      {0x00, 0x00, 0, 0, 0, 0, 0, 0},        {0x1F, 0x00, 0, 0, 31, 248, 0, 0},
-      {0xE0, 0x03, 0, 31, 0, 0, 248, 0},     {0x00, 0x7C, 31, 0, 0, 0, 0, 248},
-      {0x00, 0x80, 32, 0, 0, 0, 0, 0},       {0xFF, 0xFF, 63, 31, 31, 248, 248, 248},
+      {0x00, 0x00, 0, 0, 0, 0, 0, 0},    {0x1F, 0x00, 0, 0, 31, 248, 0, 0},
+      {0xE0, 0x03, 0, 31, 0, 0, 248, 0}, {0x00, 0x7C, 31, 0, 0, 0, 0, 248},
+      {0x00, 0x80, 32, 0, 0, 0, 0, 0},   {0xFF, 0xFF, 63, 31, 31, 248, 248, 248},
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "bytes " << int(c.low) << ", " << int(c.high));
@@ -100,7 +100,10 @@ TEST(SlotTable, KitEntriesAreNineToTwentyThreeEachOnce) {
 
 TEST(TeamNames, AllEightyNineWithAccentsAndLongestNamesWhole) {
   EXPECT_STREQ("Italia 1", kit::team_name(1));
-  EXPECT_STREQ("Espa\xc3\xb1" "a 1", kit::team_name(6));
+  EXPECT_STREQ(
+      "Espa\xc3\xb1"
+      "a 1",
+      kit::team_name(6));
   EXPECT_STREQ("B\xc3\xa9lgica 1", kit::team_name(11));
   EXPECT_STREQ("Jap\xc3\xb3n 2", kit::team_name(56));
   EXPECT_STREQ("Camer\xc3\xban 1", kit::team_name(21));

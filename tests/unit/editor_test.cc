@@ -13,10 +13,11 @@
 
 namespace {
 
-const int kRadios[] = {IDC_UNIFORMS, IDC_HAIR_AND_SKIN, IDC_SHIRT,  IDC_PANTS,    IDC_SOCKS,
-                       IDC_COLOUR1,  IDC_COLOUR2,       IDC_COLOUR3, IDC_HAIR,    IDC_FOOTWEAR,
-                       IDC_SKIN1,    IDC_SKIN2,         IDC_SKIN3,  IDC_SKIN4};
-const int kUniformButtons[] = {IDC_SHIRT, IDC_PANTS, IDC_SOCKS, IDC_COLOUR1, IDC_COLOUR2, IDC_COLOUR3};
+const int kRadios[] = {IDC_UNIFORMS, IDC_HAIR_AND_SKIN, IDC_SHIRT,   IDC_PANTS, IDC_SOCKS,
+                       IDC_COLOUR1,  IDC_COLOUR2,       IDC_COLOUR3, IDC_HAIR,  IDC_FOOTWEAR,
+                       IDC_SKIN1,    IDC_SKIN2,         IDC_SKIN3,   IDC_SKIN4};
+const int kUniformButtons[] = {IDC_SHIRT,   IDC_PANTS,   IDC_SOCKS,
+                               IDC_COLOUR1, IDC_COLOUR2, IDC_COLOUR3};
 const int kPartButtons[] = {IDC_HAIR, IDC_FOOTWEAR, IDC_SKIN1, IDC_SKIN2, IDC_SKIN3, IDC_SKIN4};
 
 // A started editor with team colours that differ in every slot, as the window has it.
@@ -75,27 +76,73 @@ struct StateCase {
 TEST_F(EditorTest, CommandSequencesGiveTheModeSelectionChecksAndEnables) {
   const StateCase cases[] = {
       {"start", {}, true, 6, {IDC_UNIFORMS, IDC_SHIRT, IDC_COLOUR1}, true},
-      {"shirt colour 3 then pants", {IDC_COLOUR3, IDC_PANTS}, true, 9,
-       {IDC_UNIFORMS, IDC_PANTS, IDC_COLOUR1}, true},
-      {"pants colour 2", {IDC_PANTS, IDC_COLOUR2}, true, 10, {IDC_UNIFORMS, IDC_PANTS, IDC_COLOUR2}, true},
-      {"colour twice", {IDC_PANTS, IDC_COLOUR2, IDC_COLOUR2}, true, 10,
-       {IDC_UNIFORMS, IDC_PANTS, IDC_COLOUR2}, true},
+      {"shirt colour 3 then pants",
+       {IDC_COLOUR3, IDC_PANTS},
+       true,
+       9,
+       {IDC_UNIFORMS, IDC_PANTS, IDC_COLOUR1},
+       true},
+      {"pants colour 2",
+       {IDC_PANTS, IDC_COLOUR2},
+       true,
+       10,
+       {IDC_UNIFORMS, IDC_PANTS, IDC_COLOUR2},
+       true},
+      {"colour twice",
+       {IDC_PANTS, IDC_COLOUR2, IDC_COLOUR2},
+       true,
+       10,
+       {IDC_UNIFORMS, IDC_PANTS, IDC_COLOUR2},
+       true},
       {"socks", {IDC_SOCKS}, true, 12, {IDC_UNIFORMS, IDC_SOCKS, IDC_COLOUR1}, false},
-      {"socks colour 2", {IDC_SOCKS, IDC_COLOUR2}, true, 13, {IDC_UNIFORMS, IDC_SOCKS, IDC_COLOUR2}, false},
-      {"socks then uniform mode", {IDC_SOCKS, IDC_UNIFORMS}, true, 6,
-       {IDC_UNIFORMS, IDC_SHIRT, IDC_COLOUR1}, true},
-      {"socks then shirt", {IDC_SOCKS, IDC_SHIRT}, true, 6, {IDC_UNIFORMS, IDC_SHIRT, IDC_COLOUR1}, true},
-      {"hair and skin", {IDC_HAIR_AND_SKIN}, false, 0,
-       {IDC_HAIR_AND_SKIN, IDC_HAIR, IDC_SHIRT, IDC_COLOUR1}, true},
-      {"skin 3", {IDC_HAIR_AND_SKIN, IDC_SKIN3}, false, 4,
-       {IDC_HAIR_AND_SKIN, IDC_SKIN3, IDC_SHIRT, IDC_COLOUR1}, true},
-      {"footwear twice", {IDC_HAIR_AND_SKIN, IDC_FOOTWEAR, IDC_FOOTWEAR}, false, 1,
-       {IDC_HAIR_AND_SKIN, IDC_FOOTWEAR, IDC_SHIRT, IDC_COLOUR1}, true},
+      {"socks colour 2",
+       {IDC_SOCKS, IDC_COLOUR2},
+       true,
+       13,
+       {IDC_UNIFORMS, IDC_SOCKS, IDC_COLOUR2},
+       false},
+      {"socks then uniform mode",
+       {IDC_SOCKS, IDC_UNIFORMS},
+       true,
+       6,
+       {IDC_UNIFORMS, IDC_SHIRT, IDC_COLOUR1},
+       true},
+      {"socks then shirt",
+       {IDC_SOCKS, IDC_SHIRT},
+       true,
+       6,
+       {IDC_UNIFORMS, IDC_SHIRT, IDC_COLOUR1},
+       true},
+      {"hair and skin",
+       {IDC_HAIR_AND_SKIN},
+       false,
+       0,
+       {IDC_HAIR_AND_SKIN, IDC_HAIR, IDC_SHIRT, IDC_COLOUR1},
+       true},
+      {"skin 3",
+       {IDC_HAIR_AND_SKIN, IDC_SKIN3},
+       false,
+       4,
+       {IDC_HAIR_AND_SKIN, IDC_SKIN3, IDC_SHIRT, IDC_COLOUR1},
+       true},
+      {"footwear twice",
+       {IDC_HAIR_AND_SKIN, IDC_FOOTWEAR, IDC_FOOTWEAR},
+       false,
+       1,
+       {IDC_HAIR_AND_SKIN, IDC_FOOTWEAR, IDC_SHIRT, IDC_COLOUR1},
+       true},
       {"pants colour 3, hair and skin, uniform mode",
-       {IDC_PANTS, IDC_COLOUR3, IDC_HAIR_AND_SKIN, IDC_SKIN4, IDC_UNIFORMS}, true, 6,
-       {IDC_UNIFORMS, IDC_SHIRT, IDC_COLOUR1, IDC_SKIN4}, true},
-      {"team step in hair-and-skin mode", {IDC_HAIR_AND_SKIN, IDC_SKIN2, IDC_TEAM_NEXT}, true, 6,
-       {IDC_UNIFORMS, IDC_SHIRT, IDC_COLOUR1, IDC_SKIN2}, true},
+       {IDC_PANTS, IDC_COLOUR3, IDC_HAIR_AND_SKIN, IDC_SKIN4, IDC_UNIFORMS},
+       true,
+       6,
+       {IDC_UNIFORMS, IDC_SHIRT, IDC_COLOUR1, IDC_SKIN4},
+       true},
+      {"team step in hair-and-skin mode",
+       {IDC_HAIR_AND_SKIN, IDC_SKIN2, IDC_TEAM_NEXT},
+       true,
+       6,
+       {IDC_UNIFORMS, IDC_SHIRT, IDC_COLOUR1, IDC_SKIN2},
+       true},
       {"unknown ids", {111, 205, 999}, true, 6, {IDC_UNIFORMS, IDC_SHIRT, IDC_COLOUR1}, true},
   };
   for (const StateCase& sc : cases) {
@@ -210,7 +257,8 @@ TEST_F(EditorTest, TeamStepsWrapAndEncodeOnlyAModifiedTeam) {
   EXPECT_EQ(0, e.Activo);
   EXPECT_EQ(3, e.ch);
   EXPECT_EQ(red, kit::decode_word(e.equipos[kit::record_offset(2) + 18],
-                                  e.equipos[kit::record_offset(2) + 19]).red);
+                                  e.equipos[kit::record_offset(2) + 19])
+                     .red);
 }
 
 TEST_F(EditorTest, LongestTeamNamesShowWhole) {

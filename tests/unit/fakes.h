@@ -10,8 +10,8 @@
 #include "editor/commands.h"
 #include "editor/controls.h"
 #include "kit/file_io.h"
-#include "memory_files.h"
 #include "kit/team_names.h"
+#include "memory_files.h"
 
 namespace fakes {
 

@@ -13,7 +13,8 @@ using test_files::inside_blocks;
 using test_files::random_bytes;
 
 TEST(GameFile, LoadThenSaveLeavesTheFileIdenticalAtAndAboveTheLength) {
-  for (size_t size : {size_t(kit::kMinimumGameFileLength), size_t(kit::kMinimumGameFileLength) + 4099}) {
+  for (size_t size :
+       {size_t(kit::kMinimumGameFileLength), size_t(kit::kMinimumGameFileLength) + 4099}) {
     test_files::TempDir dir;
     const std::string path = dir.file("tizal.1");
     const Bytes fixture = random_bytes(size, unsigned(size));
@@ -126,7 +127,8 @@ TEST(GameFile, PosixFilesAreNeverCreated) {
   test_files::TempDir dir;
   kit::PosixFileSystem files;
   kit::TeamTable table{};
-  EXPECT_EQ(kit::SaveResult::kNotOpened, kit::guardaarchivo(files, dir.file("tizal.1").c_str(), table));
+  EXPECT_EQ(kit::SaveResult::kNotOpened,
+            kit::guardaarchivo(files, dir.file("tizal.1").c_str(), table));
   EXPECT_FALSE(std::filesystem::exists(dir.file("tizal.1")));
 }
 

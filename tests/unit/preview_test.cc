@@ -20,7 +20,8 @@ TEST(Preview, BlockGeometryAtTheCornersOfThePicture) {
 TEST(Preview, FrameFillsEachBlockAndLimitsIndicesToEntryThirtyNine) {
   kit::TemplateIndices pixeles{};
   kit::Palette palette{};
-  for (int i = 0; i < kit::kPaletteEntries; ++i) palette[i] = {uint8_t(i), uint8_t(2 * i), uint8_t(3 * i), 9};
+  for (int i = 0; i < kit::kPaletteEntries; ++i)
+    palette[i] = {uint8_t(i), uint8_t(2 * i), uint8_t(3 * i), 9};
   pixeles[0] = 5;
   pixeles[55] = 40;
   pixeles[56] = 200;

@@ -1,8 +1,7 @@
-#include "kit/template_image.h"
-
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "kit/template_image.h"
 
 namespace {
 
@@ -47,8 +46,11 @@ TEST(Template, EmptyShortAndMissingFiles) {
     bool exists;
     size_t size;
     int result;
-  } cases[] = {{"missing", false, 0, 0}, {"empty", true, 0, 1}, {"header only", true, 54, 1},
-               {"colour table cut", true, 100, 1}, {"no indices", true, 1077, 1}};
+  } cases[] = {{"missing", false, 0, 0},
+               {"empty", true, 0, 1},
+               {"header only", true, 54, 1},
+               {"colour table cut", true, 100, 1},
+               {"no indices", true, 1077, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fakes::MemoryFileSystem files;
@@ -62,7 +64,7 @@ TEST(Template, EmptyShortAndMissingFiles) {
     if (c.size <= 54) {
       for (const auto& entry : palette) EXPECT_EQ(0, entry.red | entry.green | entry.blue);
     } else {
-      EXPECT_EQ(2, palette[0].red);  // what arrived was swapped
+      EXPECT_EQ(2, palette[0].red);                        // what arrived was swapped
       EXPECT_EQ(c.size >= 214 ? 30 : 0, palette[39].red);  // what did not arrive stayed zero
     }
   }

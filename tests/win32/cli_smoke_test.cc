@@ -5,7 +5,8 @@
 
 namespace {
 
-// Runs paletas.exe with `arguments` in `folder`; returns its exit code and puts its output in `out`.
+// Runs paletas.exe with `arguments` in `folder`; returns its exit code and puts its output in
+// `out`.
 DWORD run_cli(const driver::Folder& folder, const std::string& arguments, std::string& out) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE read_end, write_end;
@@ -38,7 +39,9 @@ TEST(CliSmoke, TeamsDemoAndShowRunOnWindows) {
   driver::Folder folder;
   std::string out;
   EXPECT_EQ(0u, run_cli(folder, "teams", out));
-  EXPECT_NE(std::string::npos, out.find("Espa\xc3\xb1" "a 1")) << out;
+  EXPECT_NE(std::string::npos, out.find("Espa\xc3\xb1"
+                                        "a 1"))
+      << out;
   EXPECT_NE(std::string::npos, out.find("89  Arbitro3")) << out;
   out.clear();
   EXPECT_EQ(0u, run_cli(folder, "demo .", out)) << out;

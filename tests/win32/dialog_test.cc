@@ -68,7 +68,8 @@ TEST_F(InfoDialog, OkEscapeAndTheCloseBoxEachCloseItAndChangeNothing) {
     void (*close)(HWND);
   } ways[] = {
       {"Ok", [](HWND d) { PostMessageA(GetDlgItem(d, IDOK), BM_CLICK, 0, 0); }},
-      {"Escape", [](HWND d) {
+      {"Escape",
+       [](HWND d) {
          PostMessageA(GetDlgItem(d, IDOK), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
          PostMessageA(GetDlgItem(d, IDOK), WM_KEYUP, VK_ESCAPE, 0xC0010001);
        }},

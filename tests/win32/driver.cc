@@ -191,7 +191,8 @@ Bytes random_game_file(unsigned seed, size_t size) {
   return bytes;
 }
 
-Bytes template_image(const std::vector<unsigned char>& indices, const std::vector<COLORREF>& colours) {
+Bytes template_image(const std::vector<unsigned char>& indices,
+                     const std::vector<COLORREF>& colours) {
   Bytes bytes(1078 + 3472, 0);
   auto put32 = [&](size_t at, unsigned value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));

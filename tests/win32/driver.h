@@ -42,10 +42,10 @@ class Editor {
   std::string text(int id) const;
   bool checked(int id) const;
   bool enabled(int id) const;
-  void click(int id) const;               // BM_CLICK, as a mouse click
-  void command(int id) const;             // WM_COMMAND as the menu sends it, waiting for it
-  void post_command(int id) const;        // WM_COMMAND without waiting (for commands that open boxes)
-  COLORREF pixel(int x, int y) const;     // client coordinates
+  void click(int id) const;            // BM_CLICK, as a mouse click
+  void command(int id) const;          // WM_COMMAND as the menu sends it, waiting for it
+  void post_command(int id) const;     // WM_COMMAND without waiting (for commands that open boxes)
+  COLORREF pixel(int x, int y) const;  // client coordinates
   // The client area's pixels in the rectangle, row by row, as colour references.
   std::vector<COLORREF> capture(int x, int y, int width, int height) const;
   // The box of this process with caption `caption` (class #32770), or null after `seconds`.

@@ -135,8 +135,8 @@ TEST_F(Editing, ClosingWithoutSavingLeavesTheFileUntouched) {
 TEST_F(Editing, FileHeldOpenAtSaveTimeGivesAnErrorAndLosesNothing) {
   step_red();
   const std::string red = editor().text(IDC_RED_BOX);
-  HANDLE held = CreateFileA(folder_.file("tizal.1").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE held = CreateFileA(folder_.file("tizal.1").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
   editor().post_command(IDM_SAVE);
   HWND box = editor().find_box("Error");

@@ -78,7 +78,8 @@ TEST(FileFaults, TemplatesCutShortOrWithIndicesAboveThirtyNine) {
     folder.write("tizal.1", driver::random_game_file(24));
     driver::Editor editor(folder);
     ASSERT_TRUE(editor.running());
-    const COLORREF top_left_want = 1077 + 3416 < length ? entry_colour(cut, 39) : entry_colour(cut, 0);
+    const COLORREF top_left_want =
+        1077 + 3416 < length ? entry_colour(cut, 39) : entry_colour(cut, 0);
     ASSERT_TRUE(driver::wait_for([&] { return editor.pixel(84, 93) == top_left_want; }));
     const std::vector<COLORREF> area = editor.capture(84, 93, 112, 124);
     for (int k = 0; k < 3472; ++k) {

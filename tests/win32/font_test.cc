@@ -60,7 +60,8 @@ TEST(Fonts, TwentyFourControlsCarryTheGuiFontAndEightTheDefault) {
   for (HWND child = GetWindow(editor.window(), GW_CHILD); child;
        child = GetWindow(child, GW_HWNDNEXT)) {
     ++row;
-    SCOPED_TRACE(testing::Message() << "row " << row << " \"" << driver::window_text(child) << "\"");
+    SCOPED_TRACE(testing::Message()
+                 << "row " << row << " \"" << driver::window_text(child) << "\"");
     RECT r;
     GetWindowRect(child, &r);
     POINT at = {r.left, r.top};

@@ -8,9 +8,7 @@ namespace {
 
 constexpr int kLeft = 84, kTop = 93, kRight = 195, kBottom = 216;  // drawn area, inclusive
 
-COLORREF template_colour(int entry) {
-  return RGB(entry * 6, 255 - entry * 5, (entry * 37) % 256);
-}
+COLORREF template_colour(int entry) { return RGB(entry * 6, 255 - entry * 5, (entry * 37) % 256); }
 
 std::vector<COLORREF> template_colours() {
   std::vector<COLORREF> colours;
@@ -23,13 +21,15 @@ POINT block(int k) { return {84 + 2 * (k % 56), 215 - 2 * (k / 56)}; }
 
 // Positions that hold the shirt's first colour (entry 13): the bottom row, the two rightmost
 // columns and the middle, away from the corners.
-const int kShirtPositions[] = {10, 54, 56 + 55, 56 * 30 + 55, 56 * 31 + 54, 56 * 60 + 55, 56 * 20 + 20};
+const int kShirtPositions[] = {10,           54,           56 + 55,     56 * 30 + 55,
+                               56 * 31 + 54, 56 * 60 + 55, 56 * 20 + 20};
 
 class Preview : public testing::Test {
  protected:
   void SetUp() override {
     indices_.assign(3472, 0);
-    for (int k = 0; k < 3472; ++k) indices_[k] = static_cast<unsigned char>(k % 7 + 1);  // entries 1..7
+    for (int k = 0; k < 3472; ++k)
+      indices_[k] = static_cast<unsigned char>(k % 7 + 1);  // entries 1..7
     indices_[0] = 2;
     indices_[55] = 3;
     indices_[56 * 61] = 4;

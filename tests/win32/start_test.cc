@@ -17,22 +17,38 @@ struct ExpectedControl {
 
 // The main window's children as a user sees them, in creation order.
 const ExpectedControl kExpected[] = {
-    {191, "Button", "<--", 100, 285, 16, 16},  {196, "Button", "<--", 100, 310, 16, 16},
-    {193, "Button", "<--", 100, 335, 16, 16},  {192, "Button", "+->", 181, 285, 16, 16},
-    {195, "Button", "+->", 181, 310, 16, 16},  {194, "Button", "+->", 181, 335, 16, 16},
-    {208, "Static", "01", 50, 5, 30, 24},      {111, "Static", "Italia 1", 80, 5, 120, 24},
-    {184, "Button", "+->", 201, 5, 24, 24},    {183, "Button", "<--", 25, 5, 24, 24},
-    {181, "Button", "Uniformes", 65, 52, 75, 22}, {182, "Button", "Pelo y piel", 142, 52, 75, 22},
-    {185, "Button", "Shirt", 24, 114, 60, 22}, {186, "Button", "Pants", 24, 147, 60, 22},
-    {187, "Button", "Socks", 24, 180, 60, 22}, {188, "Button", "Color1", 52, 240, 55, 20},
-    {189, "Button", "Color2", 108, 240, 55, 20}, {190, "Button", "Color3", 164, 240, 55, 20},
-    {205, "Static", nullptr, 68, 283, 22, 18}, {206, "Static", nullptr, 68, 308, 22, 18},
-    {207, "Static", nullptr, 68, 332, 22, 18}, {-1, "Static", "R", 48, 283, 20, 18},
-    {-1, "Static", "G", 48, 308, 20, 18},      {-1, "Static", "B", 48, 332, 20, 18},
-    {-1, "Static", nullptr, 192, 411, 120, 18}, {113, "Button", "Guardar en archivo", 75, 371, 110, 22},
-    {305, "Button", "Pelo", 206, 100, 70, 18}, {301, "Button", "Piel 1", 206, 119, 70, 18},
-    {302, "Button", "Piel 2", 206, 138, 70, 18}, {303, "Button", "Piel 3", 206, 157, 70, 18},
-    {304, "Button", "Piel 4", 206, 176, 70, 18}, {306, "Button", "Calzado", 206, 195, 70, 18},
+    {191, "Button", "<--", 100, 285, 16, 16},
+    {196, "Button", "<--", 100, 310, 16, 16},
+    {193, "Button", "<--", 100, 335, 16, 16},
+    {192, "Button", "+->", 181, 285, 16, 16},
+    {195, "Button", "+->", 181, 310, 16, 16},
+    {194, "Button", "+->", 181, 335, 16, 16},
+    {208, "Static", "01", 50, 5, 30, 24},
+    {111, "Static", "Italia 1", 80, 5, 120, 24},
+    {184, "Button", "+->", 201, 5, 24, 24},
+    {183, "Button", "<--", 25, 5, 24, 24},
+    {181, "Button", "Uniformes", 65, 52, 75, 22},
+    {182, "Button", "Pelo y piel", 142, 52, 75, 22},
+    {185, "Button", "Shirt", 24, 114, 60, 22},
+    {186, "Button", "Pants", 24, 147, 60, 22},
+    {187, "Button", "Socks", 24, 180, 60, 22},
+    {188, "Button", "Color1", 52, 240, 55, 20},
+    {189, "Button", "Color2", 108, 240, 55, 20},
+    {190, "Button", "Color3", 164, 240, 55, 20},
+    {205, "Static", nullptr, 68, 283, 22, 18},
+    {206, "Static", nullptr, 68, 308, 22, 18},
+    {207, "Static", nullptr, 68, 332, 22, 18},
+    {-1, "Static", "R", 48, 283, 20, 18},
+    {-1, "Static", "G", 48, 308, 20, 18},
+    {-1, "Static", "B", 48, 332, 20, 18},
+    {-1, "Static", nullptr, 192, 411, 120, 18},
+    {113, "Button", "Guardar en archivo", 75, 371, 110, 22},
+    {305, "Button", "Pelo", 206, 100, 70, 18},
+    {301, "Button", "Piel 1", 206, 119, 70, 18},
+    {302, "Button", "Piel 2", 206, 138, 70, 18},
+    {303, "Button", "Piel 3", 206, 157, 70, 18},
+    {304, "Button", "Piel 4", 206, 176, 70, 18},
+    {306, "Button", "Calzado", 206, 195, 70, 18},
 };
 
 std::string class_of(HWND window) {
@@ -54,7 +70,8 @@ TEST(Start, WindowAndAllThirtyTwoControlsWithBothFiles) {
   EXPECT_EQ(480, outer.bottom - outer.top);
 
   std::vector<HWND> children;
-  for (HWND child = GetWindow(editor.window(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+  for (HWND child = GetWindow(editor.window(), GW_CHILD); child;
+       child = GetWindow(child, GW_HWNDNEXT))
     children.push_back(child);
   ASSERT_EQ(32u, children.size());
   // Children are listed in creation order.
@@ -127,8 +144,11 @@ TEST_F(Resources, MenuHasOnePopUpWithFiveEntries) {
   const struct {
     UINT id;
     const char* text;
-  } items[] = {{IDM_SAVE, "&Guardar al archivo"}, {0, nullptr}, {IDM_INFO, "&Informaci\xf3n"},
-               {0, nullptr}, {IDM_EXIT, "&Salir"}};
+  } items[] = {{IDM_SAVE, "&Guardar al archivo"},
+               {0, nullptr},
+               {IDM_INFO, "&Informaci\xf3n"},
+               {0, nullptr},
+               {IDM_EXIT, "&Salir"}};
   for (int i = 0; i < 5; ++i) {
     MENUITEMINFOA info = {};
     info.cbSize = sizeof info;
@@ -150,9 +170,22 @@ TEST_F(Resources, TeamNamesInTheAnsiCodePage) {
   const struct {
     int team;
     const char* name;
-  } names[] = {{1, "Italia 1"}, {6, "Espa\xf1" "a 1"}, {11, "B\xe9lgica 1"}, {20, "Jap\xf3n 1"},
-               {21, "Camer\xfan 1"}, {25, "M\xe9xico 1"}, {42, "Espa\xf1" "a 2"}, {61, "M\xe9xico 2"},
-               {36, "Training Ch.m."}, {70, "Africa 12"}, {72, "Rival Tr.Ch.m."}, {89, "Arbitro3"}};
+  } names[] = {{1, "Italia 1"},
+               {6,
+                "Espa\xf1"
+                "a 1"},
+               {11, "B\xe9lgica 1"},
+               {20, "Jap\xf3n 1"},
+               {21, "Camer\xfan 1"},
+               {25, "M\xe9xico 1"},
+               {42,
+                "Espa\xf1"
+                "a 2"},
+               {61, "M\xe9xico 2"},
+               {36, "Training Ch.m."},
+               {70, "Africa 12"},
+               {72, "Rival Tr.Ch.m."},
+               {89, "Arbitro3"}};
   for (const auto& n : names) {
     char text[64] = {};
     EXPECT_LT(0, LoadStringA(module_, IDS_TEAM_NAME_BASE + n.team, text, sizeof text));
@@ -170,16 +203,17 @@ TEST_F(Resources, IconIsOne32By32ImageOf256ColoursAndTheDialogExists) {
   HRSRC group = FindResourceA(module_, "Icono", RT_GROUP_ICON);
   ASSERT_NE(nullptr, group);
   const BYTE* dir = static_cast<const BYTE*>(LockResource(LoadResource(module_, group)));
-  ASSERT_EQ(1, dir[4] | dir[5] << 8);  // images
-  EXPECT_EQ(32, dir[6]);                // width
-  EXPECT_EQ(32, dir[7]);                // height
-  EXPECT_EQ(8, dir[6 + 6] | dir[6 + 7] << 8);  // bits per pixel
+  ASSERT_EQ(1, dir[4] | dir[5] << 8);                                    // images
+  EXPECT_EQ(32, dir[6]);                                                 // width
+  EXPECT_EQ(32, dir[7]);                                                 // height
+  EXPECT_EQ(8, dir[6 + 6] | dir[6 + 7] << 8);                            // bits per pixel
   const WORD us_english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);  // 1033
   EXPECT_NE(nullptr, FindResourceExA(module_, RT_DIALOG, "DlgInfo", us_english));
   EXPECT_NE(nullptr, FindResourceExA(module_, RT_MENU, "Menu", us_english));
   EXPECT_NE(nullptr, FindResourceExA(module_, RT_GROUP_ICON, "Icono", us_english));
   // Strings 601..616 make up block 38 of the string table.
-  EXPECT_NE(nullptr, FindResourceExA(module_, RT_STRING, MAKEINTRESOURCEA(601 / 16 + 1), us_english));
+  EXPECT_NE(nullptr,
+            FindResourceExA(module_, RT_STRING, MAKEINTRESOURCEA(601 / 16 + 1), us_english));
 }
 
 }  // namespace
