@@ -67,8 +67,9 @@ else
   failed=$((failed + 1))
 fi
 
+# The Wine tests read pixels back: they get a display of their own, whatever DISPLAY says.
 trap stop_wine EXIT
-start_wine
+PALETAS_PRIVATE_DISPLAY=1 start_wine
 run_suite windows
 stop_wine
 trap - EXIT
