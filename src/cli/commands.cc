@@ -84,12 +84,12 @@ int cmd_teams() {
   return 0;
 }
 
-int cmd_show(const std::string& path, const std::vector<std::string>& specs, bool json) {
+int cmd_show(const std::string& path, const std::vector<std::string>& selectors, bool json) {
   const kit::TeamTable table = load_game(path);
   std::vector<int> teams;
-  if (specs.empty()) teams = parse_teams("all");
-  for (const std::string& spec : specs)
-    for (int team : parse_teams(spec)) teams.push_back(team);
+  if (selectors.empty()) teams = parse_teams("all");
+  for (const std::string& selector : selectors)
+    for (int team : parse_teams(selector)) teams.push_back(team);
   if (json) {
     nlohmann::ordered_json out = {{"file", path}, {"teams", nlohmann::ordered_json::array()}};
     for (int team : teams) {

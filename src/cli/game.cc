@@ -63,14 +63,14 @@ int team_of(const std::string& part) {
 
 }  // namespace
 
-std::vector<int> parse_teams(const std::string& spec) {
+std::vector<int> parse_teams(const std::string& selector) {
   std::vector<int> teams;
   std::vector<bool> taken(kit::kTeamCount + 1, false);
   auto add = [&](int team) {
     if (!taken[team]) teams.push_back(team);
     taken[team] = true;
   };
-  std::stringstream parts(spec);
+  std::stringstream parts(selector);
   std::string part;
   while (std::getline(parts, part, ',')) {
     part = trim(part);

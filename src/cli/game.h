@@ -25,7 +25,7 @@ void save_game(const std::string& path, const kit::TeamTable& table, bool backup
 
 // Teams named by TEAMS: a number 1..89, an exact name, a range "A-B", a comma list of those, or
 // "all". Throws Failure naming the part it does not know.
-std::vector<int> parse_teams(const std::string& spec);
+std::vector<int> parse_teams(const std::string& selector);
 
 // The slot named `name` (hair, footwear, skin1..4, shirt1..3, pants1..3, socks1..3).
 std::optional<int> slot_by_name(const std::string& name);
