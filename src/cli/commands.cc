@@ -275,14 +275,14 @@ int run(int argc, char** argv) {
     action = [] { return cmd_teams(); };
   });
 
-  auto show = std::make_shared<std::tuple<std::string, std::vector<std::string>, bool>>();
+  std::string show_path;
+  std::vector<std::string> show_teams;
+  bool show_json = false;
   CLI::App* s = app.add_subcommand("show", "Show the colour slots of teams (all by default)");
-  s->add_option("FILE", std::get<0>(*show), "Game data file (tizal.1)")->required();
-  s->add_option("TEAM", std::get<1>(*show), "Teams: number, name, range A-B, list or all");
-  s->add_flag("--json", std::get<2>(*show), "Print JSON");
-  s->callback([&] {
-    action = [&] { return cmd_show(std::get<0>(*show), std::get<1>(*show), std::get<2>(*show)); };
-  });
+  s->add_option("FILE", show_path, "Game data file (tizal.1)")->required();
+  s->add_option("TEAM", show_teams, "Teams: number, name, range A-B, list or all");
+  s->add_flag("--json", show_json, "Print JSON");
+  s->callback([&] { action = [&] { return cmd_show(show_path, show_teams, show_json); }; });
 
   SetOptions set_options;
   CLI::App* set = app.add_subcommand("set", "Set one colour slot on one or many teams");
