@@ -4,7 +4,12 @@
 # A crash is saved as fuzz/crash-TARGET-*; add it to fuzz/corpus/TARGET as a regression case.
 set -euo pipefail
 cd "$(dirname "$0")"
-targets=(game_file template pack)
+# The targets are the files fuzz/TARGET_fuzz.cc, as the build finds them.
+targets=()
+for source in fuzz/*_fuzz.cc; do
+  name=${source#fuzz/}
+  targets+=("${name%_fuzz.cc}")
+done
 if [ $# -eq 0 ]; then
   printf '%s\n' "${targets[@]}"
   exit 0

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
-#include "cli/game.h"
-#include "cli/pack.h"
+#include "cli/run.h"
 #include "kit/game_file.h"
+#include "table/failure.h"
+#include "table/pack.h"
 
 namespace {
 
@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   bool valid = true;
   try {
-    for (const cli::PackEntry& e : cli::read_pack(text, "pack.json"))
+    for (const table::SlotWord& e : table::read_pack(text, "pack.json"))
       if (e.team < 1 || e.team > 89 || e.slot < 0 || e.slot > 14) std::abort();
-  } catch (const cli::Failure&) {
+  } catch (const table::Failure&) {
     valid = false;
   }
 

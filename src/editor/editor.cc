@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editor/main_window.h"
 #include "ids.h"
 #include "kit/game_file.h"
 #include "kit/team_names.h"
@@ -13,11 +14,11 @@ constexpr int kGarments = 3;
 constexpr int kColours = 3;
 constexpr int kParts = 6;
 
-// Buttons of each group, read off the slot table: slot k of 0..5 is hair-and-skin part k, and
+// Buttons of each group, read off the slot buttons: slot k of 0..5 is hair-and-skin part k, and
 // the shirt's slots 6..8 carry the three colour buttons.
-int part_button(int part) { return kit::kSlots[part].part_control; }
-int garment_button(int garment) { return kit::kSlots[kUniformMode + 3 * garment].part_control; }
-int colour_button(int colour) { return kit::kSlots[kUniformMode + colour].colour_control; }
+int part_button(int part) { return kSlotButtons[part].part; }
+int garment_button(int garment) { return kSlotButtons[kUniformMode + 3 * garment].part; }
+int colour_button(int colour) { return kSlotButtons[kUniformMode + colour].colour; }
 
 struct ComponentRow {
   int32_t Editor::*value;
@@ -26,7 +27,7 @@ struct ComponentRow {
   uint8_t kit::PaletteEntry::*level;  // byte of the `Color2` entry
 };
 
-const ComponentRow& row_of(Component component) {
+const ComponentRow& row_of(kit::Component component) {
   static const ComponentRow rows[] = {
       {&Editor::si1, IDC_RED_BOX, kit::kRedByte, &kit::PaletteEntry::red},
       {&Editor::si2, IDC_GREEN_BOX, kit::kGreenByte, &kit::PaletteEntry::green},
@@ -177,12 +178,12 @@ void select_hair_and_skin_part(Editor& e, Controls& c, int part) {
   setcolorbarras(e, c);
 }
 
-void step_component(Editor& e, Controls& c, Component component, int direction) {
+void step_component(Editor& e, Controls& c, kit::Component component, int direction) {
   const ComponentRow& row = row_of(component);
   int32_t& value = e.*row.value;
   value += direction;
   if (direction < 0 && value < 0) value = 0;
-  if (direction > 0 && value > kComponentMax) value = kComponentMax;
+  if (direction > 0 && value > kit::kLevelMax) value = kit::kLevelMax;
   show_number(e, c, row.box, value);
   e.Color2[e.posPaleta].*row.level = kit::preview_level(value);
   e.Activo = 1;

@@ -4,22 +4,41 @@
 // The open team's colours live in `buffer_raw` (what goes back into the record) and in the kit
 // colour entries of `Color2` (what the preview draws). `equipos` is read only when a team is
 // loaded and written only when a modified team is left or the teams are saved.
+//
+// The editor's names, kept from the game's own editor:
+//   ch               the open team, 1..89
+//   mas6             the mode: 6 in uniform mode, 0 in hair-and-skin mode
+//   prenda           the garment: 0 shirt, 1 pants, 2 socks (0 in hair-and-skin mode)
+//   colorprenda      the garment's colour 0..2, or the hair-and-skin part 0..5
+//   posi             where the selected slot's blue byte is in buffer_raw (3 x slot)
+//   posPaleta        the Color2 entry that shows the selected slot
+//   si1, si2, si3    the selected slot's red, green and blue
+//   Activo           set once a component was stepped on the open team
+//   ch_txt           the buffer every number shown is formatted in
+//   re               the preview rectangle that edits invalidate
+//   refresca_equipo  load the open team into the editor
+//   setcolorbarras   show the selected slot's components
+//   setpospaleta     find the selected slot's Color2 entry
+//   set1             enter uniform mode
+// and from the kit: equipos, buffer_raw, Color2 (kit/kit_record.h), pixeles (kit/template_image.h).
 #pragma once
 
 #include <cstdint>
 
 #include "editor/controls.h"
+#include "editor/preview.h"
+#include "kit/colour.h"
 #include "kit/file_io.h"
 #include "kit/kit_record.h"
 #include "kit/template_image.h"
 
 namespace editor {
 
-// The preview rectangle that edits invalidate: the whole area the painter draws (x 84..195,
-// y 93..216) and the two rows above it.
-inline constexpr Rect kPreviewRect = {84, 91, 196, 217};
+// What edits invalidate: the whole area the painter draws and the two rows above it, from the
+// base y of the rows (x 84..195, y 91..216).
+inline constexpr Rect kPreviewRect = {kPreviewLeft, kPreviewBaseY, kPreviewLeft + kPreviewWidth,
+                                      kPreviewTop + kPreviewHeight};
 
-inline constexpr int kComponentMax = 31;
 inline constexpr int kUniformMode = 6;  // `mas6` in uniform mode; 0 in hair-and-skin mode
 
 struct Editor {
@@ -32,21 +51,19 @@ struct Editor {
   bool table_loaded = false;
 
   // Editing state.
-  int32_t ch = 1;  // open team, 1..89
+  int32_t ch = 1;
   uint8_t mas6 = kUniformMode;
-  int32_t prenda = 0;       // garment: 0 shirt, 1 pants, 2 socks; 0 in hair-and-skin mode
-  int32_t colorprenda = 0;  // colour of the garment 0..2, or hair-and-skin part 0..5
-  uint8_t posi = 0;         // index in `buffer_raw` of the selected slot's blue byte
-  uint8_t posPaleta = 19;   // `Color2` entry of the selected slot
-  int32_t si1 = 2;          // red of the selected slot
-  int32_t si2 = 15;         // green
-  int32_t si3 = 31;         // blue, 32..63 when the word has bit 15 set
-  int32_t Activo = 0;       // a component was stepped on the open team
-  char ch_txt[16] = {};     // every number shown is formatted here
+  int32_t prenda = 0;
+  int32_t colorprenda = 0;
+  uint8_t posi = 0;
+  uint8_t posPaleta = 19;
+  int32_t si1 = 2;
+  int32_t si2 = 15;
+  int32_t si3 = 31;  // 32..63 when the word has bit 15 set
+  int32_t Activo = 0;
+  char ch_txt[16] = {};
   Rect re = kPreviewRect;
 };
-
-enum class Component { kRed, kGreen, kBlue };
 
 // The selected colour slot, 3 x `prenda` + `colorprenda` + `mas6`, kept to 8 bits.
 uint8_t selected_slot(const Editor& e);
@@ -56,15 +73,16 @@ void load_files(Editor& e, kit::FileSystem& files);
 // Ends the window's creation: "Uniformes" checked, team 1 loaded, uniform mode entered.
 void start_editor(Editor& e, Controls& c);
 
-void refresca_equipo(Editor& e, Controls& c);  // load team
-void setcolorbarras(Editor& e, Controls& c);   // show components
-void setpospaleta(Editor& e);                  // locate slot
-void set1(Editor& e, Controls& c);             // enter uniform mode
+void refresca_equipo(Editor& e, Controls& c);
+void setcolorbarras(Editor& e, Controls& c);
+void setpospaleta(Editor& e);
+void set1(Editor& e, Controls& c);
 void enter_hair_and_skin_mode(Editor& e, Controls& c);
 void select_garment(Editor& e, Controls& c, int garment);          // 0..2
 void select_colour(Editor& e, Controls& c, int colour);            // 0..2
 void select_hair_and_skin_part(Editor& e, Controls& c, int part);  // 0..5
-void step_component(Editor& e, Controls& c, Component component, int direction);
+// Steps one component of the selected slot by `direction` (-1 or +1), within 0..31.
+void step_component(Editor& e, Controls& c, kit::Component component, int direction);
 void step_team(Editor& e, Controls& c, int direction);
 // Encodes the open team and writes the team table into the game data file `name`. Refuses, with
 // an error box, when the start-up load did not fill the table; reports a failed write the same

@@ -9,9 +9,9 @@ void build_frame(const kit::TemplateIndices& pixeles, const kit::Palette& Color2
   for (int k = 0; k < kit::kTemplatePixels; ++k) {
     const uint32_t colour = colours[limited_index(pixeles[k])];
     const Point at = block_origin(k);
-    uint32_t* top = &frame.pixels[(at.y - kPreviewTop) * kPreviewWidth + (at.x - kPreviewLeft)];
-    uint32_t* below = top + kPreviewWidth;
-    top[0] = top[1] = below[0] = below[1] = colour;
+    uint32_t* row = &frame.pixels[(at.y - kPreviewTop) * kPreviewWidth + (at.x - kPreviewLeft)];
+    for (int dy = 0; dy < kBlockSize; ++dy, row += kPreviewWidth)
+      for (int dx = 0; dx < kBlockSize; ++dx) row[dx] = colour;
   }
 }
 

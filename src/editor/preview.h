@@ -17,7 +17,9 @@ namespace editor {
 
 inline constexpr int kBlockSize = 2;
 inline constexpr int kPreviewLeft = 84;
-inline constexpr int kPreviewTop = 93;
+// Rows are counted from this y: the bottom row is drawn at 91 + 62 x 2 = 215, the top row at 93.
+inline constexpr int kPreviewBaseY = 91;
+inline constexpr int kPreviewTop = kPreviewBaseY + kBlockSize;
 inline constexpr int kPreviewWidth = kit::kTemplateWidth * kBlockSize;    // 112
 inline constexpr int kPreviewHeight = kit::kTemplateHeight * kBlockSize;  // 124
 inline constexpr int kLastIndexEntry = kit::kPaletteEntries - 1;          // 39
@@ -29,8 +31,9 @@ struct Point {
 
 // Client coordinates of the top-left pixel of index position k's block.
 constexpr Point block_origin(int k) {
-  return {kPreviewLeft + kBlockSize * (k % kit::kTemplateWidth),
-          kPreviewTop + kPreviewHeight - kBlockSize - kBlockSize * (k / kit::kTemplateWidth)};
+  return {
+      kPreviewLeft + kBlockSize * (k % kit::kTemplateWidth),
+      kPreviewBaseY + kit::kTemplateHeight * kBlockSize - kBlockSize * (k / kit::kTemplateWidth)};
 }
 
 constexpr int limited_index(uint8_t index) {

@@ -8,6 +8,11 @@
 // Each block is a byte-for-byte image of its stretch of the table. Everything else in the file is
 // the game's: it is never read, changed, created, truncated or lengthened. A file too short to hold
 // the last block (300246 bytes) is not the game's data file, and neither load nor save touch it.
+//
+// The editor's names, kept from the game's own editor:
+//   LoadFile2      read the three blocks into the team table
+//   guardaarchivo  write the three blocks of the team table back into the file
+//   equipos        the team table (kit/kit_record.h)
 #pragma once
 
 #include <array>

@@ -6,6 +6,11 @@
 //   offset 1077, 3472 bytes  palette indices, 62 rows of 56, bottom row first
 // The indices start at 1077, one byte before where the rows of an 8-bit picture with a full
 // 256-entry table begin; templates made for this editor are laid out for that.
+//
+// The editor's names, kept from the game's own editor:
+//   LoadFile  read the template into pixeles and Color2
+//   pixeles   the template's palette indices
+//   Color2    the preview palette (kit/kit_record.h)
 #pragma once
 
 #include <array>
@@ -23,7 +28,7 @@ inline constexpr int kTemplatePixels = kTemplateWidth * kTemplateHeight;  // 347
 inline constexpr uint32_t kColourTableOffset = 54;
 inline constexpr uint32_t kIndicesOffset = 1077;
 
-// `pixeles`: the template's palette indices, bottom row first.
+// Bottom row first.
 using TemplateIndices = std::array<uint8_t, kTemplatePixels>;
 
 // Reads indices then colour table and turns entries 0..39 from blue-green-red into red-green-blue.

@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-#include "editor/info_text.h"
-#include "editor/palette_count.h"
+#include "editor/info_dialog_text.h"
 #include "ids.h"
 
 namespace win32 {

@@ -1,4 +1,9 @@
 // The information dialog about the display's palette capabilities, and its palette helpers.
+//
+// The names kept from the game's own editor:
+//   DlgProcInfo    the dialog procedure
+//   ObtenerPaleta  find the logical palette selected into a window's device context
+//   NumeroColores  count the entries of a palette
 #pragma once
 
 #include <windows.h>

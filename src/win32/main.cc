@@ -1,14 +1,17 @@
 // editor_paletas: the entry point and the main window procedure. Each message is unpacked here
 // and handed to the editor core; nothing of the editing lives in this file.
+//
+// The names kept from the game's own editor: WinMain and WindowProcedure, `hfont` (the stock GUI
+// font the controls get) and `hInstance` (the program's instance, taken at window creation).
 #include <windows.h>
 
 #include <memory>
 
 #include "editor/commands.h"
-#include "editor/control_table.h"
 #include "editor/editor.h"
+#include "editor/main_window.h"
 #include "editor/preview.h"
-#include "win32/file_win32.h"
+#include "platform/files.h"
 #include "win32/info_dialog.h"
 #include "win32/painter.h"
 #include "win32/window_controls.h"
@@ -18,7 +21,7 @@ namespace {
 HFONT hfont = nullptr;
 HINSTANCE hInstance = nullptr;
 editor::Editor state;
-win32::Win32FileSystem files;
+platform::Files files;
 std::unique_ptr<win32::PreviewPainter> painter;
 
 class WindowShell : public editor::Shell {

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "editor/preview.h"
+#include "kit/kit_record.h"
+#include "kit/template_image.h"
 
 namespace win32 {
 

@@ -4,12 +4,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 
+#include "cli/subcommands.h"
 #include "editor/preview.h"
-#include "kit/file_posix.h"
 #include "kit/game_file.h"
 #include "kit/team_names.h"
+#include "platform/files.h"
 #include "test_files.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -62,7 +66,7 @@ class Cli : public testing::Test {
   Bytes get(const char* name) { return read_file(dir.file(name)); }
 
   kit::TeamTable table_of(const char* name) {
-    kit::PosixFileSystem files;
+    platform::Files files;
     kit::TeamTable table{};
     EXPECT_EQ(1, kit::LoadFile2(files, dir.file(name).c_str(), table));
     return table;
@@ -234,7 +238,7 @@ TEST_F(Cli, RenderWritesTheFrameTheEditorDraws) {
   ASSERT_EQ(224, w);
   ASSERT_EQ(248, h);
 
-  kit::PosixFileSystem files;
+  platform::Files files;
   kit::TemplateIndices pixeles{};
   kit::Palette palette{};
   ASSERT_EQ(1, kit::LoadFile(files, PALETAS_TEMPLATE, pixeles, palette));
@@ -287,12 +291,26 @@ TEST_F(Cli, ShortFilesAreRefusedAndUsageErrorsExitTwo) {
   EXPECT_NE(std::string::npos, usage.err.find("Usage: paletas set"));
   EXPECT_EQ(2, paletas("frobnicate").exit);
   EXPECT_EQ(1, paletas("set short.1 1 shirt9 1 1 1").exit);
-  for (const char* sub : {"teams", "show", "set", "copy", "export", "import", "diff", "check",
-                          "render", "sheet", "demo"})
-    EXPECT_EQ(0, paletas(std::string(sub) + " --help").exit) << sub;
+  for (const cli::Subcommand& sub : cli::kSubcommands)
+    EXPECT_EQ(0, paletas(std::string(sub.name) + " --help").exit) << sub.name;
   EXPECT_NE(std::string::npos, paletas("--version").out.find("paletas 1."));
   EXPECT_NE(std::string::npos, paletas("teams").out.find("6  Espa\xc3\xb1"
                                                          "a 1"));
+}
+
+// The README's command list names exactly the subcommands of the tool's table.
+TEST(Readme, ListsEverySubcommandOfTheTable) {
+  std::ifstream readme(PALETAS_README);
+  ASSERT_TRUE(readme);
+  std::set<std::string> listed, table;
+  std::string line;
+  while (std::getline(readme, line)) {
+    std::istringstream words(line);
+    std::string first, second;
+    if (words >> first >> second && first == "paletas" && second[0] != '-') listed.insert(second);
+  }
+  for (const cli::Subcommand& sub : cli::kSubcommands) table.insert(sub.name);
+  EXPECT_EQ(table, listed);
 }
 
 // Root ignores file permissions, so the tool runs as nobody here.

@@ -3,6 +3,7 @@
 #include <random>
 #include <set>
 
+#include "editor/main_window.h"
 #include "ids.h"
 #include "kit/kit_record.h"
 #include "kit/team_names.h"
@@ -49,8 +50,8 @@ TEST(Codec, DecodesWordsIntoBufferAndPreviewEntry) {
 }
 
 TEST(Codec, EncodesBlueAboveThirtyOneIntoBitFifteen) {
-  EXPECT_EQ(0x7C00, kit::encode_word({31, 0, 0}));
-  EXPECT_EQ(0x8400, kit::encode_word({33, 0, 0}));
+  EXPECT_EQ(0x7C00, kit::encode_word({0, 0, 31}));
+  EXPECT_EQ(0x8400, kit::encode_word({0, 0, 33}));
 }
 
 TEST(Codec, DecodeThenEncodeIsTheIdentityForEveryWord) {
@@ -93,9 +94,9 @@ TEST(SlotTable, KitEntriesAreNineToTwentyThreeEachOnce) {
   EXPECT_EQ(kit::kFirstKitEntry, *entries.begin());
   EXPECT_EQ(kit::kLastKitEntry, *entries.rbegin());
   EXPECT_EQ(22, kit::kSlots[0].palette_entry);
-  EXPECT_EQ(IDC_HAIR, kit::kSlots[0].part_control);
+  EXPECT_EQ(IDC_HAIR, editor::kSlotButtons[0].part);
   EXPECT_EQ(9, kit::kSlots[14].palette_entry);
-  EXPECT_EQ(0, kit::kSlots[14].colour_control);
+  EXPECT_EQ(0, editor::kSlotButtons[14].colour);
 }
 
 TEST(TeamNames, AllEightyNineWithAccentsAndLongestNamesWhole) {

@@ -184,11 +184,11 @@ TEST_F(EditorTest, StartShowsTeamOneWithNumberBoxUntouched) {
 
 TEST_F(EditorTest, ComponentStepsStopAtZeroAndThirtyOneYetMarkTheTeam) {
   const struct {
-    editor::Component component;
+    kit::Component component;
     int down, up, box, byte;
-  } rows[] = {{editor::Component::kRed, IDC_RED_DOWN, IDC_RED_UP, IDC_RED_BOX, 2},
-              {editor::Component::kGreen, IDC_GREEN_DOWN, IDC_GREEN_UP, IDC_GREEN_BOX, 1},
-              {editor::Component::kBlue, IDC_BLUE_DOWN, IDC_BLUE_UP, IDC_BLUE_BOX, 0}};
+  } rows[] = {{kit::Component::kRed, IDC_RED_DOWN, IDC_RED_UP, IDC_RED_BOX, 2},
+              {kit::Component::kGreen, IDC_GREEN_DOWN, IDC_GREEN_UP, IDC_GREEN_BOX, 1},
+              {kit::Component::kBlue, IDC_BLUE_DOWN, IDC_BLUE_UP, IDC_BLUE_BOX, 0}};
   for (const auto& row : rows) {
     for (int i = 0; i < 40; ++i) click(row.down);
     EXPECT_EQ(0, box(row.box));
@@ -213,7 +213,7 @@ TEST_F(EditorTest, ComponentStepsStopAtZeroAndThirtyOneYetMarkTheTeam) {
 }
 
 TEST_F(EditorTest, BlueWithBitFifteenStepsDownByOneAndUpToThirtyOne) {
-  kit::set_slot_word(e.equipos, 1, 6, kit::encode_word({40, 3, 4}));
+  kit::set_slot_word(e.equipos, 1, 6, kit::encode_word({4, 3, 40}));
   start();
   EXPECT_EQ(40, box(IDC_BLUE_BOX));
   click(IDC_BLUE_DOWN);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
-#include "kit/file_posix.h"
+#include "platform/files.h"
 #include "test_files.h"
 
 namespace {
@@ -19,7 +19,7 @@ TEST(GameFile, LoadThenSaveLeavesTheFileIdenticalAtAndAboveTheLength) {
     const std::string path = dir.file("tizal.1");
     const Bytes fixture = random_bytes(size, unsigned(size));
     test_files::write_file(path, fixture);
-    kit::PosixFileSystem files;
+    platform::Files files;
     kit::TeamTable table{};
     ASSERT_EQ(1, kit::LoadFile2(files, path.c_str(), table));
     EXPECT_EQ(fixture[296386], table[0]);
@@ -125,7 +125,7 @@ TEST(GameFile, SaveReadsTheBlocksBackAndReportsADifference) {
 
 TEST(GameFile, PosixFilesAreNeverCreated) {
   test_files::TempDir dir;
-  kit::PosixFileSystem files;
+  platform::Files files;
   kit::TeamTable table{};
   EXPECT_EQ(kit::SaveResult::kNotOpened,
             kit::guardaarchivo(files, dir.file("tizal.1").c_str(), table));

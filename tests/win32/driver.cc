@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "editor/main_window.h"
+#include "ids.h"
+
 namespace driver {
 namespace {
 
@@ -91,8 +94,9 @@ Editor::Editor(const Folder& folder) {
                       folder.path().c_str(), &startup, &process_))
     throw std::runtime_error("cannot start " PALETAS_EDITOR_EXE);
   WaitForInputIdle(process_.hProcess, 10000);
-  wait_for([&] { return (window_ = find_window(process_.dwProcessId, "NUESTRA_CLASE", nullptr)); },
-           15.0);
+  wait_for(
+      [&] { return (window_ = find_window(process_.dwProcessId, editor::kWindowClass, nullptr)); },
+      15.0);
   if (!window_) throw std::runtime_error("the editor's window did not appear");
   // Let the first paint happen.
   RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW);
@@ -166,7 +170,7 @@ HWND Editor::find_box(const char* caption, double seconds) const {
 
 DWORD Editor::close(bool by_menu) {
   if (by_menu)
-    PostMessageA(window_, WM_COMMAND, 180, 0);
+    PostMessageA(window_, WM_COMMAND, IDM_EXIT, 0);
   else
     PostMessageA(window_, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) return 0xDEAD;

@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr int kLeft = 84, kTop = 93, kRight = 195, kBottom = 216;  // drawn area, inclusive
+// The drawn area, inclusive, written out rather than taken from the program: these tests check
+// the geometry itself.
+constexpr int kLeft = 84, kTop = 93, kRight = 195, kBottom = 216;
 
 COLORREF template_colour(int entry) { return RGB(entry * 6, 255 - entry * 5, (entry * 37) % 256); }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "driver.h"
+#include "editor/main_window.h"
 #include "ids.h"
 
 namespace {
@@ -15,7 +16,8 @@ struct ExpectedControl {
   int x, y, width, height;
 };
 
-// The main window's children as a user sees them, in creation order.
+// The main window's children as a user sees them, in creation order. Written out here on purpose,
+// apart from the program's own control table, so that a wrong row there shows as a difference.
 const ExpectedControl kExpected[] = {
     {191, "Button", "<--", 100, 285, 16, 16},
     {196, "Button", "<--", 100, 310, 16, 16},
@@ -62,8 +64,8 @@ TEST(Start, WindowAndAllThirtyTwoControlsWithBothFiles) {
   folder.write("tizal.1", driver::random_game_file(1));
   folder.write("mitad.bmp", driver::template_image({}, {}));
   driver::Editor editor(folder);
-  EXPECT_EQ("Editor Paletas tizal2", driver::window_text(editor.window()));
-  EXPECT_EQ("NUESTRA_CLASE", class_of(editor.window()));
+  EXPECT_EQ(editor::kWindowTitle, driver::window_text(editor.window()));
+  EXPECT_EQ(editor::kWindowClass, class_of(editor.window()));
   RECT outer;
   GetWindowRect(editor.window(), &outer);
   EXPECT_EQ(320, outer.right - outer.left);
@@ -81,7 +83,9 @@ TEST(Start, WindowAndAllThirtyTwoControlsWithBothFiles) {
     HWND child = children[i];
     EXPECT_EQ(want.id, GetDlgCtrlID(child) == 0xFFFF ? -1 : int(GetDlgCtrlID(child)));
     EXPECT_STRCASEEQ(want.class_name, class_of(child).c_str());
-    if (want.text) EXPECT_EQ(want.text, driver::window_text(child));
+    if (want.text) {
+      EXPECT_EQ(want.text, driver::window_text(child));
+    }
     RECT r;
     GetWindowRect(child, &r);
     POINT top_left = {r.left, r.top};
@@ -112,7 +116,7 @@ TEST(Start, ExitCodeIsZeroAfterTheMenuAndTheCloseBoxAndNothingIsWritten) {
 TEST(Start, OpensInAnEmptyFolderAndEndsWithZero) {
   driver::Folder folder;
   driver::Editor editor(folder);
-  EXPECT_EQ("Editor Paletas tizal2", driver::window_text(editor.window()));
+  EXPECT_EQ(editor::kWindowTitle, driver::window_text(editor.window()));
   EXPECT_EQ("Italia 1", editor.text(IDC_TEAM_NAME));
   EXPECT_EQ("01", editor.text(IDC_TEAM_NUMBER));
   EXPECT_EQ("0", editor.text(IDC_RED_BOX));
@@ -213,7 +217,8 @@ TEST_F(Resources, IconIsOne32By32ImageOf256ColoursAndTheDialogExists) {
   EXPECT_NE(nullptr, FindResourceExA(module_, RT_GROUP_ICON, "Icono", us_english));
   // Strings 601..616 make up block 38 of the string table.
   EXPECT_NE(nullptr,
-            FindResourceExA(module_, RT_STRING, MAKEINTRESOURCEA(601 / 16 + 1), us_english));
+            FindResourceExA(module_, RT_STRING, MAKEINTRESOURCEA((IDS_TEAM_NAME_BASE + 1) / 16 + 1),
+                            us_english));
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// The subcommands of the command line, as one table: name, one-line help, how its exit codes
+// read, and the setup that adds its options and returns what it runs.
+#pragma once
+
+#include <functional>
+#include <iterator>
+
+namespace CLI {
+class App;
+}
+
+namespace cli {
+
+// What a subcommand runs once its command line is read; returns the exit code.
+using Action = std::function<int()>;
+
+enum class ExitStyle {
+  kPlain,     // 0 done, 1 failed, 2 the command line is wrong
+  kFindings,  // 0 nothing found, 1 found (a difference), 2 trouble, as diff(1)
+};
+
+struct Subcommand {
+  const char* name;
+  const char* help;
+  ExitStyle exit_style;
+  Action (*setup)(CLI::App& command);
+};
+
+Action setup_teams(CLI::App& command);
+Action setup_show(CLI::App& command);
+Action setup_set(CLI::App& command);
+Action setup_copy(CLI::App& command);
+Action setup_export(CLI::App& command);
+Action setup_import(CLI::App& command);
+Action setup_diff(CLI::App& command);
+Action setup_check(CLI::App& command);
+Action setup_render(CLI::App& command);
+Action setup_sheet(CLI::App& command);
+Action setup_demo(CLI::App& command);
+
+inline constexpr Subcommand kSubcommands[] = {
+    {"teams", "List the 89 team numbers and names", ExitStyle::kPlain, setup_teams},
+    {"show", "Show the colour slots of teams (all by default)", ExitStyle::kPlain, setup_show},
+    {"set", "Set one colour slot on one or many teams", ExitStyle::kPlain, setup_set},
+    {"copy", "Copy one team's colours onto others", ExitStyle::kPlain, setup_copy},
+    {"export", "Write every team's colours as a kit pack", ExitStyle::kPlain, setup_export},
+    {"import", "Check a kit pack whole, then set its colours", ExitStyle::kPlain, setup_import},
+    {"diff", "Slots whose colours differ; exit 0 equal, 1 different, 2 trouble",
+     ExitStyle::kFindings, setup_diff},
+    {"check", "Look for bit 15 and kit clashes; exit 1 on a problem", ExitStyle::kPlain,
+     setup_check},
+    {"render", "Draw one team's preview as a PNG", ExitStyle::kPlain, setup_render},
+    {"sheet", "Draw all 89 teams in a grid as a PNG", ExitStyle::kPlain, setup_sheet},
+    {"demo", "Make a demo game folder: tizal.1 and mitad.bmp", ExitStyle::kPlain, setup_demo},
+};
+static_assert(std::size(kSubcommands) == 11, "eleven subcommands");
+
+}  // namespace cli

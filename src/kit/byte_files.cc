@@ -1,0 +1,47 @@
+#include "kit/byte_files.h"
+
+#include <cstring>
+
+namespace kit {
+namespace {
+
+class ByteFile : public File {
+ public:
+  ByteFile(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool seek(uint32_t offset) override {
+    at_ = offset;
+    return true;
+  }
+  bool read(void* buffer, uint32_t size, uint32_t* done) override {
+    const size_t have = at_ < size_ ? size_ - at_ : 0;
+    *done = uint32_t(size < have ? size : have);
+    if (*done) std::memcpy(buffer, data_ + at_, *done);
+    at_ += *done;
+    return true;
+  }
+  bool write(const void*, uint32_t, uint32_t* done) override {
+    *done = 0;
+    return false;
+  }
+  int64_t length() override { return int64_t(size_); }
+  bool close() override { return true; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+}  // namespace
+
+void ByteFiles::add(const std::string& name, const uint8_t* data, size_t size) {
+  files_[name] = {data, size};
+}
+
+std::unique_ptr<File> ByteFiles::open_existing(const char* name, Access access) {
+  auto found = files_.find(name);
+  if (found == files_.end() || access != Access::kRead) return nullptr;
+  return std::make_unique<ByteFile>(found->second.data, found->second.size);
+}
+
+}  // namespace kit

@@ -1,0 +1,28 @@
+// Bytes already in memory, served as read-only files: the template built into the tool, or an
+// input read whole from standard input, go through the same loaders as files on disk.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "kit/file_io.h"
+
+namespace kit {
+
+class ByteFiles : public FileSystem {
+ public:
+  // Serves `size` bytes at `data` (which must outlive this) as the file `name`.
+  void add(const std::string& name, const uint8_t* data, size_t size);
+  std::unique_ptr<File> open_existing(const char* name, Access access) override;
+
+ private:
+  struct Bytes {
+    const uint8_t* data;
+    size_t size;
+  };
+  std::map<std::string, Bytes> files_;
+};
+
+}  // namespace kit

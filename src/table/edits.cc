@@ -1,0 +1,44 @@
+#include "table/edits.h"
+
+namespace table {
+
+std::vector<Change> apply(kit::TeamTable& table, const std::vector<SlotWord>& words) {
+  std::vector<Change> changes;
+  for (const SlotWord& w : words) {
+    const uint16_t before = kit::slot_word(table, w.team, w.slot);
+    if (before == w.word) continue;
+    changes.push_back({w.team, w.slot, before, w.word});
+    kit::set_slot_word(table, w.team, w.slot, w.word);
+  }
+  return changes;
+}
+
+std::vector<SlotWord> all_words(const kit::TeamTable& table) {
+  std::vector<SlotWord> words;
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    for (int slot = 0; slot < kit::kSlotCount; ++slot)
+      words.push_back({team, slot, kit::slot_word(table, team, slot)});
+  return words;
+}
+
+std::vector<SlotWord> changed_words(const kit::TeamTable& before, const kit::TeamTable& after) {
+  std::vector<SlotWord> words;
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    for (int slot = 0; slot < kit::kSlotCount; ++slot)
+      if (kit::slot_word(before, team, slot) != kit::slot_word(after, team, slot))
+        words.push_back({team, slot, kit::slot_word(after, team, slot)});
+  return words;
+}
+
+std::vector<SlotWord> copy_words(const kit::TeamTable& table, int from, const std::vector<int>& to,
+                                 Part part) {
+  const int first = part == Part::kUniform ? kit::kFirstUniformSlot : 0;
+  const int end = part == Part::kHairAndSkin ? kit::kFirstUniformSlot : kit::kSlotCount;
+  std::vector<SlotWord> words;
+  for (int team : to)
+    for (int slot = first; slot < end; ++slot)
+      words.push_back({team, slot, kit::slot_word(table, from, slot)});
+  return words;
+}
+
+}  // namespace table

@@ -1,0 +1,43 @@
+// Changes to colour words of a team table, as lists that the tool prints, the studio shows and a
+// save writes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/kit_record.h"
+
+namespace table {
+
+// One colour word of one team.
+struct SlotWord {
+  int team;  // 1..89
+  int slot;  // 0..14
+  uint16_t word;
+};
+
+struct Change {
+  int team;
+  int slot;
+  uint16_t before;
+  uint16_t after;
+};
+
+// Sets each word in `table`, in the order given; returns the words that changed.
+std::vector<Change> apply(kit::TeamTable& table, const std::vector<SlotWord>& words);
+
+// Every slot of every team, in team order and then slot order.
+std::vector<SlotWord> all_words(const kit::TeamTable& table);
+
+// The words of `after` that differ from `before`, in team and slot order.
+std::vector<SlotWord> changed_words(const kit::TeamTable& before, const kit::TeamTable& after);
+
+// The parts of a team that a copy takes.
+enum class Part { kUniform, kHairAndSkin, kAll };
+inline constexpr const char* kPartNames[] = {"uniform", "hair-and-skin", "all"};
+
+// The words of team `from` in `part`, for each team of `to`.
+std::vector<SlotWord> copy_words(const kit::TeamTable& table, int from, const std::vector<int>& to,
+                                 Part part);
+
+}  // namespace table

@@ -1,0 +1,520 @@
+#include "table/pack.h"
+
+#include <cctype>
+#include <cstdint>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "kit/team_names.h"
+#include "table/failure.h"
+#include "table/selectors.h"
+#include "table/text.h"
+
+namespace table {
+namespace {
+
+using Json = nlohmann::json;
+
+// A pack needs five levels (pack, teams, team, slots, colour); anything much deeper is not one,
+// and is refused before it costs anything.
+constexpr size_t kMaxDepth = 32;
+
+// Hands the text to the parser one character at a time and remembers how far it has read, so
+// that each parser event can be placed in the text.
+class ReadingIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  ReadingIterator(const char* at, const char* begin, size_t* taken)
+      : at_(at), begin_(begin), taken_(taken) {}
+  reference operator*() const {
+    const size_t offset = size_t(at_ - begin_) + 1;
+    if (offset > *taken_) *taken_ = offset;
+    return *at_;
+  }
+  ReadingIterator& operator++() {
+    ++at_;
+    return *this;
+  }
+  ReadingIterator operator++(int) {
+    ReadingIterator old = *this;
+    ++at_;
+    return old;
+  }
+  bool operator==(const ReadingIterator& other) const { return at_ == other.at_; }
+  bool operator!=(const ReadingIterator& other) const { return at_ != other.at_; }
+
+ private:
+  const char* at_;
+  const char* begin_;
+  size_t* taken_;
+};
+
+// A value as the pack gives it, with what a message needs.
+struct Value {
+  enum class Kind { kWhole, kFraction, kOther };
+  Kind kind = Kind::kOther;
+  bool fits = false;  // a whole number that fits in 64 bits
+  int64_t number = 0;
+  bool is_string = false;
+  std::string string;
+  std::string text;  // as the pack writes it: 1.0, true, "red", an array
+  size_t offset = 0;
+};
+
+// Why a whole number in min..max it is not, or nothing when it is one.
+std::optional<std::string> whole_number_fault(const Value& v, int64_t min, int64_t max) {
+  if (v.kind == Value::Kind::kWhole && v.fits && v.number >= min && v.number <= max)
+    return std::nullopt;
+  if (v.kind == Value::Kind::kWhole)
+    return v.text + " is out of " + std::to_string(min) + ".." + std::to_string(max);
+  if (v.kind == Value::Kind::kFraction) return v.text + " is not a whole number";
+  return v.text + " is not a number";
+}
+
+struct Fault {
+  size_t offset;
+  std::string reason;
+};
+
+// A team entry, kept whole until it ends: its keys may come in any order, and every message
+// names the team.
+struct TeamDraft {
+  struct Slot {
+    int slot;
+    std::string name;
+    size_t offset;  // of the colour
+    bool is_array = false;
+    std::vector<Value> components;
+  };
+  size_t offset;
+  std::optional<Value> team;
+  std::optional<Value> name;
+  std::vector<Slot> slots;
+  unsigned keys_seen = 0;
+  unsigned slots_seen = 0;
+  // The first fault of the entry's shape: (offset, detail, slot name or empty).
+  std::optional<Fault> shape_fault;
+  std::string shape_fault_slot;
+};
+
+class PackReader {
+ public:
+  PackReader(const std::string& text, const std::string& source) : text_(text), source_(source) {}
+
+  std::vector<SlotWord> read() {
+    const size_t bad = first_bad_byte(text_);
+    if (bad != std::string::npos) {
+      fail_syntax(bad, text_[bad] == '\0' ? "a NUL byte, which a kit pack cannot hold"
+                                          : describe_character(text_, bad) + " is not UTF-8");
+    } else {
+      ReadingIterator first(text_.data(), text_.data(), &taken_);
+      ReadingIterator last(text_.data() + text_.size(), text_.data(), &taken_);
+      Json::sax_parse(first, last, this);
+    }
+    if (syntax_fault_) throw at(*syntax_fault_, "malformed JSON: ");
+    if (version_fault_) throw at(*version_fault_, "");
+    if (!have_version_ && !fault_) throw Failure(place(0), "the pack has no \"version\"");
+    if (fault_) throw at(*fault_, "");
+    return words_;
+  }
+
+  // --- Parser events -------------------------------------------------------------------------
+  bool null() { return scalar(other("null")); }
+  bool boolean(bool value) { return scalar(other(value ? "true" : "false")); }
+  bool number_integer(int64_t value) { return scalar(whole(value, true)); }
+  bool number_unsigned(uint64_t value) {
+    return scalar(whole(int64_t(value), value <= uint64_t(INT64_MAX)));
+  }
+  bool number_float(double, const std::string& written) {
+    Value v = number_value(written);
+    // A whole number too large for 64 bits reaches the parser as a float.
+    const bool whole_form = written.find_first_of(".eE") == std::string::npos;
+    v.kind = whole_form ? Value::Kind::kWhole : Value::Kind::kFraction;
+    return scalar(v);
+  }
+  bool string(std::string& value) {
+    Value v = other(Json(value).dump());
+    v.is_string = true;
+    v.string = value;
+    return scalar(v);
+  }
+  bool binary(Json::binary_t&) { return scalar(other("binary data")); }
+  bool start_object(size_t) { return open(false); }
+  bool start_array(size_t) { return open(true); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(std::string& name) {
+    const size_t offset = token_start();
+    consumed_ = taken_;
+    key_ = name;
+    key_offset_ = offset;
+    on_key(name, offset);
+    return true;
+  }
+  bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& e) {
+    const size_t at = position > 0 ? position - 1 : 0;
+    if (e.id == 406) {  // a number too large for any type
+      const size_t start = number_start(at);
+      fail_syntax(start, "number overflow: " + text_.substr(start, at + 1 - start) +
+                             " does not fit in a number");
+    } else {
+      const Fault where = unexpected(at, string_open_before(at));
+      fail_syntax(where.offset, where.reason);
+    }
+    return false;
+  }
+
+ private:
+  enum class Frame { kRoot, kTeams, kTeam, kSlots, kColour, kIgnored };
+
+  // --- Values ----------------------------------------------------------------------------------
+  Value other(const std::string& text) {
+    Value v;
+    v.text = text;
+    v.offset = token_start();
+    consumed_ = taken_;
+    return v;
+  }
+  Value number_value(const std::string& written) {
+    Value v;
+    v.text = written;
+    v.offset = token_start();
+    consumed_ = v.offset + written.size();
+    return v;
+  }
+  Value whole(int64_t value, bool fits) {
+    Value v;
+    v.offset = token_start();
+    size_t end = v.offset;
+    while (end < text_.size() && std::string("+-0123456789").find(text_[end]) != std::string::npos)
+      ++end;
+    v.text = text_.substr(v.offset, end - v.offset);
+    consumed_ = end;
+    v.kind = Value::Kind::kWhole;
+    v.fits = fits;
+    v.number = value;
+    return v;
+  }
+
+  // The first character of the token the parser just read: past the end of the one before it,
+  // its white space and the separators between them.
+  size_t token_start() const {
+    size_t at = consumed_;
+    while (at < text_.size() && std::string(" \t\r\n:,").find(text_[at]) != std::string::npos) ++at;
+    return at;
+  }
+
+  bool open(bool is_array) {
+    Value v = other(is_array ? "an array" : "an object");
+    if (frames_.size() >= kMaxDepth) {
+      fail_syntax(v.offset, "nesting too deep (more than " + std::to_string(kMaxDepth) +
+                                " levels of arrays and objects)");
+      return false;
+    }
+    frames_.push_back(container(v, is_array));
+    return true;
+  }
+
+  bool close() {
+    consumed_ = taken_;
+    const Frame ended = frames_.back();
+    frames_.pop_back();
+    if (ended == Frame::kTeam) finish_team();
+    return true;
+  }
+
+  bool scalar(const Value& v) {
+    if (frames_.empty()) {
+      fault(v.offset, "a kit pack is a JSON object");
+      return true;
+    }
+    value_in(frames_.back(), v, false, false);
+    return true;
+  }
+
+  // The frame a container opens, after the container itself was taken as a value.
+  Frame container(const Value& v, bool is_array) {
+    if (frames_.empty()) {
+      if (is_array) fault(v.offset, "a kit pack is a JSON object");
+      return is_array ? Frame::kIgnored : Frame::kRoot;
+    }
+    return value_in(frames_.back(), v, true, is_array);
+  }
+
+  // Takes a value standing in `parent`; returns the frame it opens when it is a container.
+  Frame value_in(Frame parent, const Value& v, bool is_container, bool is_array) {
+    switch (parent) {
+      case Frame::kRoot:
+        return root_value(v, is_container, is_array);
+      case Frame::kTeams:
+        if (fault_) return Frame::kIgnored;
+        if (is_container && !is_array) {
+          draft_ = TeamDraft{};
+          draft_.offset = v.offset;
+          return Frame::kTeam;
+        }
+        fault(v.offset, "each entry of \"teams\" must be an object");
+        return Frame::kIgnored;
+      case Frame::kTeam:
+        return team_value(v, is_container, is_array);
+      case Frame::kSlots:
+        if (!draft_.slots.empty() && draft_.slots.back().offset == kPending) {
+          TeamDraft::Slot& slot = draft_.slots.back();
+          slot.offset = v.offset;
+          slot.is_array = is_container && is_array;
+          if (slot.is_array) return Frame::kColour;
+        }
+        return Frame::kIgnored;
+      case Frame::kColour:
+        draft_.slots.back().components.push_back(v);
+        return Frame::kIgnored;
+      case Frame::kIgnored:
+        return Frame::kIgnored;
+    }
+    return Frame::kIgnored;
+  }
+
+  Frame root_value(const Value& v, bool is_container, bool is_array) {
+    if (key_ == "version") {
+      // Checked whatever else is wrong: a pack of another version is read by other rules.
+      have_version_ = true;
+      if (!version_fault_ && (v.kind != Value::Kind::kWhole || !v.fits || v.number != kPackVersion))
+        version_fault_ =
+            Fault{v.offset, "version " + v.text + " is not supported (this tool reads version " +
+                                std::to_string(kPackVersion) + ")"};
+      return Frame::kIgnored;
+    }
+    if (fault_) return Frame::kIgnored;
+    if (key_ == "format") {
+      if (!v.is_string || v.string != kPackFormat)
+        fault(v.offset, std::string("\"format\" must be \"") + kPackFormat + "\"");
+    } else if (key_ == "teams") {
+      if (is_container && is_array) return Frame::kTeams;
+      fault(v.offset, "\"teams\" must be an array");
+    } else {
+      fault(key_offset_, "unknown field \"" + key_ + "\"");
+    }
+    return Frame::kIgnored;
+  }
+
+  Frame team_value(const Value& v, bool is_container, bool is_array) {
+    if (key_ == "team") {
+      draft_.team = v;
+    } else if (key_ == "name") {
+      draft_.name = v;
+    } else if (key_ == "slots") {
+      if (is_container && !is_array) return Frame::kSlots;
+      shape_fault(v.offset, "\"slots\" must be an object", "");
+    }
+    return Frame::kIgnored;
+  }
+
+  void on_key(const std::string& name, size_t offset) {
+    if (frames_.empty()) return;
+    const Frame in = frames_.back();
+    if (in == Frame::kRoot) {
+      const unsigned bit = name == "format" ? 1 : name == "version" ? 2 : name == "teams" ? 4 : 0;
+      if (bit && (root_keys_ & bit)) fault(offset, "\"" + name + "\" given twice");
+      root_keys_ |= bit;
+    } else if (in == Frame::kTeam) {
+      const unsigned bit = name == "team" ? 1 : name == "name" ? 2 : name == "slots" ? 4 : 0;
+      if (!bit) shape_fault(offset, "unknown field \"" + name + "\"", "");
+      if (bit && (draft_.keys_seen & bit)) shape_fault(offset, "\"" + name + "\" given twice", "");
+      draft_.keys_seen |= bit;
+    } else if (in == Frame::kSlots) {
+      const std::optional<int> slot = slot_by_name(name);
+      if (!slot) {
+        shape_fault(offset, "unknown slot (slots are " + slot_names() + ")", name);
+      } else if (draft_.slots_seen & (1u << *slot)) {
+        shape_fault(offset, "\"" + name + "\" given twice", "");
+      } else {
+        draft_.slots_seen |= 1u << *slot;
+        draft_.slots.push_back({*slot, name, kPending, false, {}});
+      }
+    }
+  }
+
+  void shape_fault(size_t offset, const std::string& detail, const std::string& slot) {
+    if (draft_.shape_fault) return;
+    draft_.shape_fault = Fault{offset, detail};
+    draft_.shape_fault_slot = slot;
+  }
+
+  void finish_team() {
+    if (fault_) return;
+    if (!draft_.team) return fault(draft_.offset, "a team entry has no \"team\" number");
+    const Value& number = *draft_.team;
+    if (auto problem = whole_number_fault(number, 1, kit::kTeamCount)) {
+      if (number.kind == Value::Kind::kWhole)
+        return fault(number.offset, "unknown team " + number.text + " (teams are 1..89)");
+      return fault(number.offset, "team " + *problem);
+    }
+    const int team = int(number.number);
+    const std::string where = "team " + std::to_string(team);
+    if (seen_teams_[team]) return fault(number.offset, where + " appears twice");
+    seen_teams_[team] = true;
+
+    // The first of the entry's faults in the text.
+    std::optional<Fault> first;
+    auto consider = [&](size_t offset, const std::string& reason) {
+      if (!first || offset < first->offset) first = Fault{offset, reason};
+    };
+    if (draft_.shape_fault) {
+      const std::string slot = draft_.shape_fault_slot;
+      consider(draft_.shape_fault->offset, where + (slot.empty() ? "" : ", slot \"" + slot + "\"") +
+                                               ": " + draft_.shape_fault->reason);
+    }
+    if (draft_.name && (!draft_.name->is_string || draft_.name->string != kit::team_name(team)))
+      consider(draft_.name->offset,
+               where + " is \"" + kit::team_name(team) + "\", not " + draft_.name->text);
+    std::vector<SlotWord> words;
+    for (const TeamDraft::Slot& slot : draft_.slots) {
+      const std::string at = where + ", slot \"" + slot.name + "\": ";
+      if (slot.offset == kPending) continue;  // its key was the entry's last token
+      if (!slot.is_array || slot.components.size() != 3) {
+        consider(slot.offset, at + "a colour is [red, green, blue]");
+        continue;
+      }
+      int levels[3];
+      bool good = true;
+      for (int i = 0; i < 3; ++i) {
+        const kit::Component c = kit::kComponentsInOrder[i];
+        const Value& v = slot.components[i];
+        if (auto problem = whole_number_fault(v, 0, kit::component_max(c))) {
+          consider(v.offset, at + kit::component_name(c) + " " + *problem);
+          good = false;
+        } else {
+          levels[i] = int(v.number);
+        }
+      }
+      if (good)
+        words.push_back({team, slot.slot, kit::encode_word({levels[0], levels[1], levels[2]})});
+    }
+    if (first) return fault(first->offset, first->reason);
+    words_.insert(words_.end(), words.begin(), words.end());
+  }
+
+  // --- Faults ----------------------------------------------------------------------------------
+  void fault(size_t offset, const std::string& reason) {
+    if (!fault_) fault_ = Fault{offset, reason};
+  }
+  void fail_syntax(size_t offset, const std::string& reason) {
+    if (!syntax_fault_) syntax_fault_ = Fault{offset, reason};
+  }
+
+  // What the parser did not expect, and where it starts, when it stopped at byte `at`: the
+  // character it read last, or the whole token that this character ends.
+  Fault unexpected(size_t at, bool in_string) {
+    if (at >= text_.size()) return {text_.size(), "the text ends before the pack does"};
+    const char c = text_[at];
+    if (in_string && c == '"') {
+      // A whole string where none may stand: name it from its opening quote.
+      size_t start = at;
+      while (start > 0) {
+        --start;
+        size_t backslashes = 0;
+        while (start >= backslashes + 1 && text_[start - backslashes - 1] == '\\') ++backslashes;
+        if (text_[start] == '"' && backslashes % 2 == 0) break;
+      }
+      return {start, "unexpected string " + text_.substr(start, at + 1 - start)};
+    }
+    if (in_string) return {at, "unexpected " + describe_character(text_, at) + " inside a string"};
+    // A number or word the parser stopped in, or right after one that is not a value: name all
+    // of it.
+    const bool in_word = word_character(c);
+    if (in_word || (at > 0 && word_character(text_[at - 1]))) {
+      const size_t start = number_start(in_word ? at : at - 1);
+      size_t end = start;
+      while (end < text_.size() && word_character(text_[end])) ++end;
+      const std::string word = text_.substr(start, end - start);
+      if (in_word || !Json::accept(word)) return {start, "unexpected " + word};
+    }
+    return {at, "unexpected " + describe_character(text_, at)};
+  }
+
+  // Whether byte `at` stands inside a string (or closes it), reading from the end of the last
+  // token an event was given for, which stands outside every string.
+  bool string_open_before(size_t at) const {
+    bool open = false;
+    for (size_t i = consumed_; i < at && i < text_.size(); ++i) {
+      if (text_[i] == '"')
+        open = !open;
+      else if (open && text_[i] == '\\')
+        ++i;
+    }
+    return open;
+  }
+
+  static bool word_character(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+  }
+
+  // The start of the number or word that byte `at` belongs to.
+  size_t number_start(size_t at) const {
+    size_t start = at;
+    while (start > 0 && word_character(text_[start - 1])) --start;
+    return start;
+  }
+
+  std::string place(size_t offset) const { return place_name(source_, place_of(text_, offset)); }
+  Failure at(const Fault& f, const std::string& prefix) const {
+    return Failure(place(f.offset), prefix + f.reason);
+  }
+
+  static constexpr size_t kPending = SIZE_MAX;
+
+  const std::string& text_;
+  const std::string& source_;
+  size_t taken_ = 0;     // characters the parser has read
+  size_t consumed_ = 0;  // end of the last token an event was given for
+  std::vector<Frame> frames_;
+  std::string key_;
+  size_t key_offset_ = 0;
+  unsigned root_keys_ = 0;
+  bool have_version_ = false;
+  TeamDraft draft_;
+  bool seen_teams_[kit::kTeamCount + 1] = {};
+  std::vector<SlotWord> words_;
+  std::optional<Fault> syntax_fault_, version_fault_, fault_;
+};
+
+std::string quoted(const std::string& text) { return Json(text).dump(); }
+
+}  // namespace
+
+std::string write_pack(const std::vector<SlotWord>& words) {
+  std::ostringstream out;
+  out << "{\n  \"format\": \"" << kPackFormat << "\",\n  \"version\": " << kPackVersion
+      << ",\n  \"teams\": [";
+  size_t i = 0;
+  bool first_team = true;
+  while (i < words.size()) {
+    const int team = words[i].team;
+    out << (first_team ? "\n" : ",\n") << "    {\n      \"team\": " << team
+        << ",\n      \"name\": " << quoted(kit::team_name(team)) << ",\n      \"slots\": {";
+    first_team = false;
+    bool first_slot = true;
+    for (; i < words.size() && words[i].team == team; ++i) {
+      const kit::Components c = kit::decode_word(words[i].word);
+      out << (first_slot ? "\n" : ",\n") << "        \"" << kit::kSlots[words[i].slot].name
+          << "\": [" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << "]";
+      first_slot = false;
+    }
+    out << "\n      }\n    }";
+  }
+  out << (first_team ? "]\n}\n" : "\n  ]\n}\n");
+  return out.str();
+}
+
+std::vector<SlotWord> read_pack(const std::string& text, const std::string& source) {
+  return PackReader(text, source).read();
+}
+
+}  // namespace table

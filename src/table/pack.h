@@ -1,0 +1,42 @@
+// Kit packs: teams' colours in JSON, for sharing mods and keeping them under version control.
+//
+//   {
+//     "format": "paletas-kit-pack",
+//     "version": 1,
+//     "teams": [
+//       {
+//         "team": 1,
+//         "name": "Italia 1",
+//         "slots": {
+//           "shirt1": [4, 10, 24],
+//           ...
+//         }
+//       }
+//     ]
+//   }
+//
+// Each slot is [red, green, blue] on the game's scale: red and green 0..31, blue 0..63 (32..63
+// stand for the word's bit 15). A pack may set any teams and any of their slots; "name" may be
+// left out and, when given, must be the team's name; "format" may be left out, "version" may not.
+// Packs are written one slot a line, teams in team order and slots in slot order, so that the
+// same colours always give the same bytes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "table/edits.h"
+
+namespace table {
+
+inline constexpr int kPackVersion = 1;
+inline constexpr char kPackFormat[] = "paletas-kit-pack";
+
+// The pack text of `words`, which must be in team order and, within a team, in slot order.
+std::string write_pack(const std::vector<SlotWord>& words);
+
+// Reads and checks a whole pack; the words in the order the pack gives them. Throws Failure whose
+// place is "source:line:column" of the first fault.
+std::vector<SlotWord> read_pack(const std::string& text, const std::string& source);
+
+}  // namespace table

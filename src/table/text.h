@@ -1,0 +1,28 @@
+// Places in a text, for messages: line and column (counted in characters, from 1) of a byte.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace table {
+
+struct TextPlace {
+  int line;
+  int column;
+};
+
+// The line and column of byte `offset` of UTF-8 `text`; the place just after the end for an
+// offset past it.
+TextPlace place_of(const std::string& text, size_t offset);
+
+// "source:line:column".
+std::string place_name(const std::string& source, const TextPlace& place);
+
+// The character that starts at `offset` as a message shows it: 'x', or U+000A for a control
+// character.
+std::string describe_character(const std::string& text, size_t offset);
+
+// The first byte of `text` that is not part of well-formed UTF-8 (or is a NUL), or npos.
+size_t first_bad_byte(const std::string& text);
+
+}  // namespace table

@@ -1,0 +1,81 @@
+#include "table/pack.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "table/failure.h"
+
+namespace {
+
+using table::SlotWord;
+
+kit::TeamTable random_table(unsigned seed) {
+  std::mt19937 random(seed);
+  kit::TeamTable table;
+  for (auto& b : table) b = uint8_t(random());
+  return table;
+}
+
+TEST(Pack, WrittenPacksReadBackWordForWordAndNameTheirTeams) {
+  const std::vector<SlotWord> words = table::all_words(random_table(1));
+  const std::string text = table::write_pack(words);
+  const std::vector<SlotWord> back = table::read_pack(text, "p.json");
+  ASSERT_EQ(words.size(), back.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    EXPECT_EQ(words[i].team, back[i].team);
+    EXPECT_EQ(words[i].slot, back[i].slot);
+    EXPECT_EQ(words[i].word, back[i].word) << "bit 15 travels as blue 32..63";
+  }
+  EXPECT_NE(std::string::npos, text.find("\"name\": \"Espa\xc3\xb1"
+                                         "a 1\""));
+  EXPECT_EQ(text, table::write_pack(back));
+  EXPECT_EQ("{\n  \"format\": \"paletas-kit-pack\",\n  \"version\": 1,\n  \"teams\": []\n}\n",
+            table::write_pack({}));
+}
+
+TEST(Pack, KeysInAnyOrderAndOnlyTheSlotsGiven) {
+  const auto words = table::read_pack(
+      R"({"teams": [{"slots": {"socks3": [1, 2, 63], "hair": [0, 0, 0]}, "team": 89}],
+          "version": 1})",
+      "p.json");
+  ASSERT_EQ(2u, words.size());
+  EXPECT_EQ(89, words[0].team);
+  EXPECT_EQ(14, words[0].slot);
+  EXPECT_EQ(kit::encode_word({1, 2, 63}), words[0].word);
+  EXPECT_EQ(0, words[1].slot);
+}
+
+TEST(Pack, EachFaultIsPlacedAtItsLineAndColumn) {
+  const struct {
+    const char* text;
+    const char* place;
+    const char* reason;
+  } cases[] = {
+      {"{\"version\": 1, \"teams\": [1]}", "p.json:1:26",
+       "each entry of \"teams\" must be an object"},
+      {"{\"version\": 1,\n \"teams\": [{\"team\": 3,\n  \"slots\": {\"hair\": [1, 2]}}]}",
+       "p.json:3:21", "team 3, slot \"hair\": a colour is [red, green, blue]"},
+      {"{\"version\": 1, \"teams\": [{\"slots\": {\"x\": [1, 2, 3]}}]}", "p.json:1:26",
+       "a team entry has no \"team\" number"},
+      {"{\"version\": 1, \"teams\": [{\"team\": 2, \"slots\": {\"x\": [1, 2, 3]}}]}", "p.json:1:48",
+       "team 2, slot \"x\": unknown slot"},
+      {"{\"version\": 1, \"extra\": 0}", "p.json:1:16", "unknown field \"extra\""},
+      {"[]", "p.json:1:1", "a kit pack is a JSON object"},
+      {"{\"teams\": []}", "p.json:1:1", "the pack has no \"version\""},
+      {"{\"version\": 1, \"teams\": [}", "p.json:1:26", "malformed JSON: unexpected '}'"},
+      {"{\"version\": 1, \"teams\": [", "p.json:1:26", "malformed JSON: the text ends"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      table::read_pack(c.text, "p.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const table::Failure& failure) {
+      EXPECT_EQ(c.place, failure.place());
+      EXPECT_EQ(0u, failure.reason().find(c.reason)) << failure.reason();
+    }
+  }
+}
+
+}  // namespace
