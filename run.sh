@@ -20,7 +20,7 @@ if [ $# -ge 1 ]; then
 else
   folder="$PALETAS_ROOT/build/demo"
   if [ ! -f "$folder/tizal.1" ]; then
-    wine "$PALETAS_ROOT/build/windows/src/cli/paletas.exe" demo "Z:$folder" >/dev/null
+    wine "$PALETAS_ROOT/build/windows/src/paletas.exe" demo "Z:$folder" >/dev/null
   fi
   cp "$PALETAS_ROOT/build/windows/mitad.bmp" "$folder/mitad.bmp"
 fi

@@ -1,5 +1,5 @@
 // Fuzz target: a game data file of any length and bytes is loaded, its teams are edited and it is
-// saved into a copy. Whatever the input: no crash; decode then encode gives every record back;
+// saved, in memory. Whatever the input: no crash; decode then encode gives every record back;
 // the save changes no byte outside the three blocks nor bytes 28..33 of any record, never
 // lengthens the file, and writes nothing into a file that is not the game's.
 //
@@ -18,10 +18,20 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-bool inside_blocks(size_t offset) {
-  for (const kit::Block& b : kit::kBlocks)
-    if (offset >= b.file_offset && offset < b.file_offset + b.length) return true;
-  return false;
+constexpr size_t kBlocksStart = 296092;
+
+// The bytes before the blocks never change with the input: made once.
+const fakes::Bytes& head() {
+  static const fakes::Bytes bytes = [] {
+    fakes::Bytes b(kBlocksStart);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(i * 31);
+    return b;
+  }();
+  return bytes;
+}
+
+bool same(const fakes::Bytes& a, const fakes::Bytes& b, size_t from, size_t to) {
+  return std::memcmp(a.data() + from, b.data() + from, to - from) == 0;
 }
 
 }  // namespace
@@ -32,11 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int shift = int((data[0] << 8 | data[1]) % 8192) - 4096;
   const size_t length =
       data[0] == 0xFF ? data[1] * 1000u : size_t(int(kit::kMinimumGameFileLength) + shift);
-  fakes::Bytes file(length, 0);
-  for (size_t i = 0; i < file.size(); ++i)
-    file[i] = i >= 296092 ? data[2 + (i - 296092) % (size - 2)] : uint8_t(i * 31);
-  fakes::MemoryFileSystem files;
-  files.files["tizal.1"] = file;
+  // Kept from one input to the next, so that their 300 KB are not allocated again each time.
+  static fakes::Bytes file;
+  static fakes::MemoryFileSystem files;
+  file.assign(head().begin(), head().begin() + std::min(length, kBlocksStart));
+  file.resize(length);
+  for (size_t i = kBlocksStart; i < length; ++i)
+    file[i] = data[2 + (i - kBlocksStart) % (size - 2)];
+  files.files["tizal.1"].assign(file.begin(), file.end());
 
   kit::TeamTable table;
   table.fill(0x5A);
@@ -49,12 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kit::Palette palette{};
   kit::ComponentBuffer buffer{};
   for (int team = 1; team <= kit::kTeamCount; ++team) {
-    const kit::TeamTable start = table;
+    uint8_t record[kit::kRecordSize];
+    std::memcpy(record, table.data() + kit::record_offset(team), sizeof record);
     kit::cargamemoria(table, team, buffer, palette);
     kit::guardamemoria(buffer, team, table);
-    check(table == start);
+    check(std::memcmp(record, table.data() + kit::record_offset(team), sizeof record) == 0);
     for (size_t k = 0; k < buffer.size(); ++k) {
-      const uint8_t limit = k % 3 == kit::kBlueByte ? 63 : 31;
+      const uint8_t limit = k % 3 == kit::kBlueByte ? kit::kBlueMax : kit::kLevelMax;
       buffer[k] = uint8_t((buffer[k] + data[(team + k) % size]) % (limit + 1));
     }
     kit::guardamemoria(buffer, team, table);
@@ -69,11 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   check(saved == kit::SaveResult::kSaved);
-  for (size_t i = 0; i < after.size(); ++i)
-    if (!inside_blocks(i)) check(after[i] == file[i]);
+  // Outside the blocks, in file order: block 3, block 1, block 2.
+  check(same(after, file, 0, kit::kBlocks[2].file_offset));
+  check(same(after, file, kit::kBlocks[2].file_offset + kit::kBlocks[2].length,
+             kit::kBlocks[0].file_offset));
+  check(same(after, file, kit::kBlocks[0].file_offset + kit::kBlocks[0].length,
+             kit::kBlocks[1].file_offset));
+  check(same(after, file, kit::kBlocks[1].file_offset + kit::kBlocks[1].length, after.size()));
   for (const kit::Block& b : kit::kBlocks)
     for (uint32_t r = 0; r < b.length; r += kit::kRecordSize)
-      for (uint32_t k = 28; k < 34; ++k)
-        check(after[b.file_offset + r + k] == file[b.file_offset + r + k]);
+      check(same(after, file, b.file_offset + r + 28, b.file_offset + r + kit::kRecordSize));
   return 0;
 }

@@ -1,53 +1,51 @@
-// Fuzz target: kit-pack text of any bytes, imported into a game data file the way the tool does.
-// Reading either refuses the pack with a Failure or gives only entries that name a real team and
-// slot; an import that fails leaves the game file byte for byte as it was; nothing escapes as a
-// crash.
-#include <unistd.h>
-
+// Fuzz target: kit-pack text of any bytes, imported into a game data file the way the tool does,
+// in memory. Reading either refuses the pack with a Failure or gives only words of real teams and
+// slots; an import changes nothing but colour words, and one that fails changes nothing at all;
+// nothing escapes as a crash.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
-#include <vector>
 
-#include "cli/run.h"
 #include "kit/game_file.h"
+#include "memory_files.h"
+#include "table/edits.h"
 #include "table/failure.h"
+#include "table/game_io.h"
 #include "table/pack.h"
 
 namespace {
 
-using Bytes = std::vector<char>;
-
-const std::filesystem::path& folder() {
-  static const std::filesystem::path path = [] {
-    auto p =
-        std::filesystem::temp_directory_path() / ("paletas-pack-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  return path;
+void check(bool condition) {
+  if (!condition) std::abort();
 }
 
-Bytes read_all(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_all(const std::filesystem::path& path, const char* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(data, std::streamsize(size));
-}
-
-const Bytes& game_file() {
-  static const Bytes bytes = [] {
-    Bytes b(kit::kMinimumGameFileLength);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = char(i * 7 + i / 251);
+const fakes::Bytes& game_file() {
+  static const fakes::Bytes bytes = [] {
+    fakes::Bytes b(kit::kMinimumGameFileLength);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(i * 7 + i / 251);
     return b;
   }();
   return bytes;
+}
+
+// Whether `after` differs from `before` only in the colour words of team records.
+bool only_colour_words_differ(const fakes::Bytes& before, const fakes::Bytes& after) {
+  if (before.size() != after.size()) return false;
+  size_t at = 0;
+  auto same_until = [&](size_t end) {
+    const bool same = std::memcmp(before.data() + at, after.data() + at, end - at) == 0;
+    at = end;
+    return same;
+  };
+  for (const kit::Block& block : {kit::kBlocks[2], kit::kBlocks[0], kit::kBlocks[1]}) {
+    if (!same_until(block.file_offset)) return false;
+    for (uint32_t record = 0; record < block.length; record += kit::kRecordSize) {
+      at += kit::kSlotCount * 2;  // the colour words may change
+      if (!same_until(block.file_offset + record + kit::kRecordSize)) return false;
+    }
+  }
+  return same_until(before.size());
 }
 
 }  // namespace
@@ -56,25 +54,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   bool valid = true;
   try {
-    for (const table::SlotWord& e : table::read_pack(text, "pack.json"))
-      if (e.team < 1 || e.team > 89 || e.slot < 0 || e.slot > 14) std::abort();
+    for (const table::SlotWord& w : table::read_pack(text, "pack.json"))
+      check(w.team >= 1 && w.team <= kit::kTeamCount && w.slot >= 0 && w.slot < kit::kSlotCount);
   } catch (const table::Failure&) {
     valid = false;
   }
 
-  const auto game = folder() / "tizal.1";
-  const auto pack = folder() / "pack.json";
-  // Put the game file back only after an import that may have changed it.
-  static bool dirty = true;
-  if (dirty) write_all(game, game_file().data(), game_file().size());
-  dirty = false;
-  write_all(pack, text.data(), text.size());
-  std::string game_arg = game.string(), pack_arg = pack.string();
-  char name[] = "paletas", import[] = "import";
-  char* argv[] = {name, import, game_arg.data(), pack_arg.data(), nullptr};
-  const int exit = cli::run(4, argv);
-  dirty = exit == 0;
-  if (exit != 0 && read_all(game) != game_file()) std::abort();
-  if ((exit == 0) != valid) std::abort();
+  // Kept from one input to the next, so that its 300 KB are not allocated again each time.
+  static fakes::MemoryFileSystem files;
+  files.files["tizal.1"].assign(game_file().begin(), game_file().end());
+  bool imported = true;
+  try {
+    table::update_game(
+        files, "tizal.1",
+        [&](kit::TeamTable& table) { table::apply(table, table::read_pack(text, "pack.json")); },
+        {});
+  } catch (const table::Failure&) {
+    imported = false;
+  }
+  check(imported == valid);
+  const fakes::Bytes& after = files.files["tizal.1"];
+  check(imported ? only_colour_words_differ(game_file(), after) : after == game_file());
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/io.h"
 #include "kit/colour.h"
 #include "kit/kit_record.h"
 #include "kit/team_names.h"
@@ -23,11 +24,75 @@ std::string describe_word(uint16_t word) {
   return text;
 }
 
+Json word_json(uint16_t word) {
+  const kit::Components c = kit::decode_word(word);
+  return {{"red", c.red},
+          {"green", c.green},
+          {"blue", c.blue},
+          {"word", kit::word_hex(word)},
+          {"preview", kit::preview_hex(word)},
+          {"bit15", c.blue >= kit::kBlueBit15}};
+}
+
 void print_changes(const std::vector<table::Change>& changes) {
   for (const table::Change& change : changes)
-    std::printf("%s %-8s %s -> %s\n", team_label(change.team).c_str(),
-                kit::kSlots[change.slot].name, describe_word(change.before).c_str(),
-                describe_word(change.after).c_str());
+    outf("%s %-8s %s -> %s\n", team_label(change.team).c_str(), kit::kSlots[change.slot].name,
+         describe_word(change.before).c_str(), describe_word(change.after).c_str());
+}
+
+Json changes_json(const std::vector<table::Change>& changes) {
+  Json list = Json::array();
+  for (const table::Change& change : changes)
+    list.push_back({{"team", change.team},
+                    {"name", kit::team_name(change.team)},
+                    {"slot", kit::kSlots[change.slot].name},
+                    {"from", word_json(change.before)},
+                    {"to", word_json(change.after)}});
+  return list;
+}
+
+std::string describe_finding(const table::Finding& f) {
+  char line[160];
+  switch (f.kind) {
+    case table::Finding::Kind::kBit15:
+      std::snprintf(line, sizeof line, "bit 15:  %s %-8s %s (the editor shows blue %d)",
+                    team_label(f.team).c_str(), kit::kSlots[f.slot].name,
+                    kit::word_hex(f.word).c_str(), kit::decode_word(f.word).blue);
+      break;
+    case table::Finding::Kind::kShirtAndPants:
+      std::snprintf(line, sizeof line, "clash:   %s shirt1 and pants1 are %.0f apart",
+                    team_label(f.team).c_str(), f.distance);
+      break;
+    case table::Finding::Kind::kShirtsOfTwoKits:
+      std::snprintf(line, sizeof line, "clash:   %s and %s: shirts %.0f apart",
+                    team_label(f.team).c_str(), team_label(f.other_team).c_str(), f.distance);
+      break;
+  }
+  return line;
+}
+
+Json finding_json(const table::Finding& f) {
+  switch (f.kind) {
+    case table::Finding::Kind::kBit15:
+      return {{"kind", "bit15"},
+              {"team", f.team},
+              {"name", kit::team_name(f.team)},
+              {"slot", kit::kSlots[f.slot].name},
+              {"word", kit::word_hex(f.word)}};
+    case table::Finding::Kind::kShirtAndPants:
+      return {{"kind", "shirt-and-pants"},
+              {"team", f.team},
+              {"name", kit::team_name(f.team)},
+              {"distance", f.distance}};
+    case table::Finding::Kind::kShirtsOfTwoKits:
+      break;
+  }
+  return {{"kind", "shirts-of-two-kits"},
+          {"team", f.team},
+          {"name", kit::team_name(f.team)},
+          {"other_team", f.other_team},
+          {"other_name", kit::team_name(f.other_team)},
+          {"distance", f.distance}};
 }
 
 }  // namespace cli

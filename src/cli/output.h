@@ -1,13 +1,17 @@
-// How the command line shows teams, colour words and changes.
+// How the command line shows teams, colour words, changes and findings.
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "table/clash.h"
 #include "table/edits.h"
 
 namespace cli {
+
+using Json = nlohmann::ordered_json;
 
 // "NN name" padded to one width, counting characters rather than UTF-8 bytes.
 std::string team_label(int team);
@@ -15,7 +19,15 @@ std::string team_label(int team);
 // "r  4 g 10 b 24 (0x6144)", with " bit 15" after a blue of 32..63.
 std::string describe_word(uint16_t word);
 
-// One line a change: team, slot, old word -> new word.
+// A word's components, the word itself and its preview colour.
+Json word_json(uint16_t word);
+
+// One line a change on standard output: team, slot, old word -> new word.
 void print_changes(const std::vector<table::Change>& changes);
+Json changes_json(const std::vector<table::Change>& changes);
+
+// One line a finding of the clash rule; and the same as JSON.
+std::string describe_finding(const table::Finding& finding);
+Json finding_json(const table::Finding& finding);
 
 }  // namespace cli

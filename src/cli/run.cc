@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/io.h"
 #include "cli/subcommands.h"
 #include "table/failure.h"
 
@@ -25,15 +26,27 @@ std::string usage_of(const CLI::App* app) {
 
 }  // namespace
 
-int run(int argc, char** argv) {
-  CLI::App app{"paletas: the kit colours of the game's 89 teams, in its data file tizal.1"};
+std::vector<Action> build_command_line(CLI::App& app) {
+  app.description("paletas: the kit colours of the game's 89 teams, in its data file tizal.1");
   app.name("paletas");
   app.set_version_flag("--version", kVersion);
   app.require_subcommand(1);
+  app.footer(
+      "Exit status: 0 done (or, for diff, check and dry runs, nothing found), 1 failed (or "
+      "found), 2 a wrong command line (or, where 1 means found, trouble). See paletas "
+      "SUBCOMMAND --help.");
   std::vector<Action> actions;
-  for (const Subcommand& row : kSubcommands)
-    actions.push_back(row.setup(*app.add_subcommand(row.name, row.help)));
+  for (const Subcommand& row : kSubcommands) {
+    CLI::App* command = app.add_subcommand(row.name, row.help);
+    command->footer(exit_codes(row.exit_style));
+    actions.push_back(row.setup(*command));
+  }
+  return actions;
+}
 
+int run(int argc, char** argv) {
+  CLI::App app;
+  const std::vector<Action> actions = build_command_line(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -45,14 +58,23 @@ int run(int argc, char** argv) {
   }
   size_t chosen = 0;
   while (!app.got_subcommand(kSubcommands[chosen].name)) ++chosen;
-  const int trouble = kSubcommands[chosen].exit_style == ExitStyle::kFindings ? 2 : 1;
+  const ExitStyle style = kSubcommands[chosen].exit_style;
+  const bool dry_run = style == ExitStyle::kFindingsWhenDryRun &&
+                       app.get_subcommand(kSubcommands[chosen].name)->count("--dry-run") > 0;
+  const int trouble = style == ExitStyle::kFindings || dry_run ? 2 : 1;
+  int code;
   try {
-    return actions[chosen]();
+    code = actions[chosen]();
   } catch (const std::exception& e) {
-    // Nothing is written after a failure, so whatever went wrong, the files are as they were.
     std::cerr << "paletas: " << e.what() << "\n";
+    code = trouble;
+  }
+  std::string error;
+  if (!finish_output(error)) {
+    std::cerr << "paletas: " << error << "\n";
     return trouble;
   }
+  return code;
 }
 
 }  // namespace cli

@@ -1,26 +1,23 @@
 // One setup function a subcommand: its options in a struct of its own, added to its command, and
-// the action that runs with them.
+// the action that runs with them. Actions call the table operations, print through cli/io.h and
+// return the exit code; failures are thrown as table::Failure and reported by run().
 #include "cli/subcommands.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/io.h"
 #include "cli/output.h"
 #include "kit/colour.h"
-#include "kit/game_file.h"
 #include "kit/team_names.h"
-#include "platform/files.h"
 #include "table/clash.h"
+#include "table/demo.h"
 #include "table/edits.h"
 #include "table/failure.h"
 #include "table/game_io.h"
+#include "table/numbers.h"
 #include "table/pack.h"
 #include "table/picture.h"
 #include "table/selectors.h"
@@ -28,69 +25,121 @@
 namespace cli {
 namespace {
 
-platform::Files& files() {
-  static platform::Files system_files;
-  return system_files;
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw table::Failure(path, "cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_text(const std::string& path, const std::string& text) {
-  if (path.empty() || path == "-") {
-    std::cout << text;
-    return;
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw table::Failure(path, "cannot be written");
-}
-
-table::Template template_from(const std::string& path) {
-  return path.empty() ? table::builtin_template() : table::load_template(files(), path);
-}
-
 const char* plural(size_t count) { return count == 1 ? "" : "s"; }
 
-// Applies `words` to FILE, prints each change, and saves unless `dry_run`.
-void edit_game(const std::string& path, const std::vector<table::SlotWord>& words, bool dry_run,
-               bool backup) {
-  kit::TeamTable table = table::load_game(files(), path);
-  const std::vector<table::Change> changes = table::apply(table, words);
-  print_changes(changes);
-  if (changes.empty()) {
-    std::printf("no changes\n");
-    return;
-  }
-  if (dry_run) {
-    std::printf("%zu slot%s would change; nothing written (dry run)\n", changes.size(),
-                plural(changes.size()));
-    return;
-  }
-  table::save_game(files(), path, table, backup);
-  std::printf("%zu slot%s changed in %s\n", changes.size(), plural(changes.size()), path.c_str());
+// Accepts only a whole decimal number within min..max, for options whose mistakes are usage
+// errors.
+CLI::Validator whole_in(int64_t min, int64_t max) {
+  return CLI::Validator(
+      [min, max](std::string& text) {
+        const table::WholeNumber n = table::read_whole(text, min, max);
+        return n.fault == table::NumberFault::kNone
+                   ? std::string()
+                   : table::number_fault("the value", text, min, max, n.fault);
+      },
+      std::to_string(min) + ".." + std::to_string(max));
 }
 
-void add_game_file(CLI::App& command, std::string& path) {
-  command.add_option("FILE", path, "Game data file (tizal.1)")->required();
+int whole(const std::string& text) {
+  return int(table::read_whole(text, INT32_MIN, INT32_MAX).value);
 }
 
-void add_backup(CLI::App& command, bool& backup) {
-  command.add_flag("--backup", backup, "Copy FILE to FILE.bak before changing it");
+// Teams of several selectors, each team once, in the order first named.
+std::vector<int> teams_of(const std::vector<std::string>& selectors) {
+  std::vector<int> teams;
+  std::vector<bool> taken(kit::kTeamCount + 1, false);
+  for (const std::string& selector : selectors) {
+    for (int team : table::parse_teams(selector)) {
+      if (!taken[team]) teams.push_back(team);
+      taken[team] = true;
+    }
+  }
+  return teams;
+}
+
+int one_team(const std::string& selector, const char* what) {
+  const std::vector<int> teams = table::parse_teams(selector);
+  if (teams.size() != 1)
+    throw table::Failure(std::string(what) + " takes one team, not " + selector);
+  return teams[0];
+}
+
+struct EditOptions {
+  std::string path;
+  bool dry_run = false;
+  bool backup = false;
+};
+
+void add_edit_options(CLI::App& command, EditOptions& o) {
+  command.add_option("FILE", o.path, "Game data file (tizal.1)")
+      ->required()
+      ->check([](const std::string& path) {
+        return path == "-" ? "FILE is changed in place, so it cannot be standard input" : "";
+      });
+  command.add_flag("--dry-run", o.dry_run, "List the changes and write nothing");
+  command.add_flag("--backup", o.backup,
+                   "Copy FILE to a new FILE.bak (FILE.bak.2, ... when taken) before changing it");
+}
+
+// Changes FILE with `edit` under its lock; then, with the change on disk, says what it was.
+int edit_game(const EditOptions& o, const std::function<void(kit::TeamTable&)>& edit) {
+  const table::Update update =
+      table::update_game(system_files(), o.path, edit, {o.dry_run, o.backup, table::kLockSeconds});
+  const size_t count = update.changes.size();
+  if (count == 0) {
+    out("no changes\n");
+    return 0;
+  }
+  if (!o.dry_run) {
+    note_done(std::to_string(count) + " slot" + plural(count) + " changed in " + o.path);
+    if (!update.backup.empty()) out("backup: " + update.backup + "\n");
+  }
+  print_changes(update.changes);
+  if (o.dry_run) {
+    outf("%zu slot%s would change; nothing written (dry run)\n", count, plural(count));
+    return 1;
+  }
+  outf("%zu slot%s changed in %s\n", count, plural(count), o.path.c_str());
+  return 0;
+}
+
+void add_game_file(CLI::App& command, std::string& path, const char* name = "FILE") {
+  command.add_option(name, path, "Game data file (tizal.1), or - for standard input")->required();
+}
+
+void add_template(CLI::App& command, std::string& path) {
+  command.add_option("--template", path,
+                     "Template image (the built-in one by default), or - for standard input");
 }
 
 }  // namespace
 
-Action setup_teams(CLI::App&) {
-  return [] {
+const char* exit_codes(ExitStyle style) {
+  switch (style) {
+    case ExitStyle::kPlain:
+      break;
+    case ExitStyle::kFindings:
+      return "Exit status: 0 nothing found, 1 found, 2 trouble or a wrong command line.";
+    case ExitStyle::kFindingsWhenDryRun:
+      return "Exit status: 0 done, 1 failed, 2 a wrong command line; with --dry-run 0 nothing "
+             "to change, 1 changes pending, 2 trouble.";
+  }
+  return "Exit status: 0 done, 1 failed, 2 a wrong command line.";
+}
+
+Action setup_teams(CLI::App& command) {
+  auto json = std::make_shared<bool>(false);
+  command.add_flag("--json", *json, "Print JSON");
+  return [json] {
+    if (*json) {
+      Json teams = Json::array();
+      for (int team = 1; team <= kit::kTeamCount; ++team)
+        teams.push_back({{"team", team}, {"name", kit::team_name(team)}});
+      out(teams.dump(2) + "\n");
+      return 0;
+    }
     for (int team = 1; team <= kit::kTeamCount; ++team)
-      std::printf("%2d  %s\n", team, kit::team_name(team));
+      outf("%2d  %s\n", team, kit::team_name(team));
     return 0;
   };
 }
@@ -106,36 +155,27 @@ Action setup_show(CLI::App& command) {
   command.add_option("TEAM", o->teams, "Teams: number, name, range A-B, list or all");
   command.add_flag("--json", o->json, "Print JSON");
   return [o] {
-    const kit::TeamTable table = table::load_game(files(), o->path);
-    std::vector<int> teams;
-    if (o->teams.empty()) teams = table::parse_teams("all");
-    for (const std::string& selector : o->teams)
-      for (int team : table::parse_teams(selector)) teams.push_back(team);
+    const std::vector<int> teams =
+        teams_of(o->teams.empty() ? std::vector<std::string>{"all"} : o->teams);
+    const kit::TeamTable table = read_game(o->path).table;
     if (o->json) {
-      nlohmann::ordered_json out = {{"file", o->path}, {"teams", nlohmann::ordered_json::array()}};
+      Json shown = {{"file", o->path}, {"teams", Json::array()}};
       for (int team : teams) {
-        nlohmann::ordered_json slots = nlohmann::ordered_json::object();
-        for (int slot = 0; slot < kit::kSlotCount; ++slot) {
-          const uint16_t word = kit::slot_word(table, team, slot);
-          const kit::Components c = kit::decode_word(word);
-          slots[kit::kSlots[slot].name] = {{"red", c.red},
-                                           {"green", c.green},
-                                           {"blue", c.blue},
-                                           {"word", kit::word_hex(word)},
-                                           {"preview", kit::preview_hex(word)},
-                                           {"bit15", c.blue >= kit::kBlueBit15}};
-        }
-        out["teams"].push_back({{"team", team}, {"name", kit::team_name(team)}, {"slots", slots}});
+        Json slots = Json::object();
+        for (int slot = 0; slot < kit::kSlotCount; ++slot)
+          slots[kit::kSlots[slot].name] = word_json(kit::slot_word(table, team, slot));
+        shown["teams"].push_back(
+            {{"team", team}, {"name", kit::team_name(team)}, {"slots", slots}});
       }
-      std::cout << out.dump(2) << "\n";
+      out(shown.dump(2) + "\n");
       return 0;
     }
     for (int team : teams) {
-      std::printf("%d  %s\n", team, kit::team_name(team));
+      outf("%d  %s\n", team, kit::team_name(team));
       for (int slot = 0; slot < kit::kSlotCount; ++slot) {
         const uint16_t word = kit::slot_word(table, team, slot);
-        std::printf("    %-8s %s  %s\n", kit::kSlots[slot].name, describe_word(word).c_str(),
-                    kit::preview_hex(word).c_str());
+        outf("    %-8s %s  %s\n", kit::kSlots[slot].name, describe_word(word).c_str(),
+             kit::preview_hex(word).c_str());
       }
     }
     return 0;
@@ -143,23 +183,21 @@ Action setup_show(CLI::App& command) {
 }
 
 Action setup_set(CLI::App& command) {
-  struct Options {
-    std::string path, teams, slot, hex;
-    std::vector<int> rgb;
-    bool backup = false;
+  struct Options : EditOptions {
+    std::string teams, slot, hex;
+    std::vector<std::string> rgb;
   };
   auto o = std::make_shared<Options>();
-  add_game_file(command, o->path);
-  command.add_option("TEAMS", o->teams, "Number, exact name, range A-B, comma list or all")
-      ->required();
+  add_edit_options(command, *o);
+  command.add_option("TEAMS", o->teams, "Number, name, range A-B, comma list or all")->required();
   command.add_option("SLOT", o->slot, "hair, footwear, skin1..4, shirt1..3, pants1..3, socks1..3")
       ->required();
   CLI::Option* rgb =
-      command.add_option("RGB", o->rgb, "Red, green and blue on 0..31 (blue 0..63)")->expected(3);
-  CLI::Option* hex =
-      command.add_option("--hex", o->hex, "Colour as RRGGBB, each channel rounded to 0..31");
+      command.add_option("RGB", o->rgb, "Red and green 0..31, blue 0..63 (32..63 set bit 15)")
+          ->expected(3);
+  CLI::Option* hex = command.add_option(
+      "--hex", o->hex, "Colour as RRGGBB or #RRGGBB, each channel rounded to its nearest level");
   rgb->excludes(hex);
-  add_backup(command, o->backup);
   command.callback([o] {
     if (o->rgb.empty() && o->hex.empty())
       throw CLI::ValidationError("set", "give R G B or --hex RRGGBB");
@@ -173,181 +211,190 @@ Action setup_set(CLI::App& command) {
     kit::Components colour;
     if (!o->hex.empty()) {
       const auto parsed = kit::parse_hex(o->hex);
-      if (!parsed) throw table::Failure("--hex takes RRGGBB, not " + o->hex);
+      if (!parsed) throw table::Failure("--hex takes six hex digits RRGGBB, not " + o->hex);
       colour = *parsed;
     } else {
-      colour = kit::Components(o->rgb[0], o->rgb[1], o->rgb[2]);
-      for (int i = 0; i < 3; ++i)
-        if (o->rgb[i] < 0 || o->rgb[i] > kit::component_max(kit::kComponentsInOrder[i]))
-          throw table::Failure("red and green are 0..31, blue 0..63 (32..63 set bit 15)");
+      int levels[3];
+      for (int i = 0; i < 3; ++i) {
+        const kit::Component c = kit::kComponentsInOrder[i];
+        const table::WholeNumber n = table::read_whole(o->rgb[i], 0, kit::component_max(c));
+        if (n.fault != table::NumberFault::kNone)
+          throw table::Failure(table::number_fault(kit::component_name(c), o->rgb[i], 0,
+                                                   kit::component_max(c), n.fault) +
+                               (c == kit::Component::kBlue ? " (32..63 set bit 15)" : ""));
+        levels[i] = int(n.value);
+      }
+      colour = kit::Components(levels[0], levels[1], levels[2]);
     }
     std::vector<table::SlotWord> words;
     for (int team : teams) words.push_back({team, *slot, kit::encode_word(colour)});
-    edit_game(o->path, words, false, o->backup);
-    return 0;
+    return edit_game(*o, [&](kit::TeamTable& table) { table::apply(table, words); });
   };
 }
 
 Action setup_copy(CLI::App& command) {
-  struct Options {
-    std::string path, from, to, part = "all";
-    bool backup = false;
+  struct Options : EditOptions {
+    std::string from, to, part = "all";
   };
   auto o = std::make_shared<Options>();
-  add_game_file(command, o->path);
+  add_edit_options(command, *o);
   command.add_option("FROM", o->from, "Team to copy from")->required();
   command.add_option("TO", o->to, "Teams to copy onto")->required();
   command.add_option("--part", o->part, "uniform, hair-and-skin or all (default)")
       ->check(CLI::IsMember(
           std::vector<std::string>(std::begin(table::kPartNames), std::end(table::kPartNames))));
-  add_backup(command, o->backup);
   return [o] {
     table::Part part = table::Part::kAll;
     for (size_t i = 0; i < std::size(table::kPartNames); ++i)
       if (o->part == table::kPartNames[i]) part = table::Part(i);
-    const std::vector<int> source = table::parse_teams(o->from);
-    if (source.size() != 1) throw table::Failure("copy takes one team to copy from");
-    const kit::TeamTable table = table::load_game(files(), o->path);
-    edit_game(o->path, table::copy_words(table, source[0], table::parse_teams(o->to), part), false,
-              o->backup);
-    return 0;
+    const int from = one_team(o->from, "copy");
+    const std::vector<int> to = table::parse_teams(o->to);
+    // The colours copied are those on disk under the lock, not an earlier read.
+    return edit_game(*o, [&](kit::TeamTable& table) {
+      table::apply(table, table::copy_words(table, from, to, part));
+    });
   };
 }
 
 Action setup_export(CLI::App& command) {
   struct Options {
-    std::string path, out;
+    std::string path, teams = "all", out = "-";
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
-  command.add_option("-o,--output", o->out, "Pack file (standard output by default)");
+  command.add_option("TEAMS", o->teams, "Teams to export (all by default)");
+  command.add_option("-o,--output", o->out, "Pack file, or - for standard output (the default)");
   return [o] {
-    write_text(o->out, table::write_pack(table::all_words(table::load_game(files(), o->path))));
+    const std::vector<int> teams = table::parse_teams(o->teams);
+    std::vector<bool> chosen(kit::kTeamCount + 1, false);
+    for (int team : teams) chosen[team] = true;
+    std::vector<table::SlotWord> words;
+    for (const table::SlotWord& word : table::all_words(read_game(o->path).table))
+      if (chosen[word.team]) words.push_back(word);
+    write_output(o->out, table::write_pack(words));
     return 0;
   };
 }
 
 Action setup_import(CLI::App& command) {
-  struct Options {
-    std::string path, pack;
-    bool dry_run = false, backup = false;
+  struct Options : EditOptions {
+    std::string pack;
   };
   auto o = std::make_shared<Options>();
-  add_game_file(command, o->path);
-  command.add_option("PACK", o->pack, "Kit pack (JSON)")->required();
-  command.add_flag("--dry-run", o->dry_run, "List the changes and write nothing");
-  add_backup(command, o->backup);
+  add_edit_options(command, *o);
+  command.add_option("PACK", o->pack, "Kit pack (JSON), or - for standard input")->required();
   return [o] {
-    const std::vector<table::SlotWord> words = table::read_pack(read_text(o->pack), o->pack);
-    edit_game(o->path, words, o->dry_run, o->backup);
-    return 0;
+    const std::vector<table::SlotWord> words = table::read_pack(
+        read_pack_text(o->pack), o->pack == "-" ? std::string("standard input") : o->pack);
+    return edit_game(*o, [&](kit::TeamTable& table) { table::apply(table, words); });
   };
 }
 
 Action setup_diff(CLI::App& command) {
   struct Options {
-    std::string first, second, out;
-    bool pack = false;
+    std::string first, second, out = "-";
+    bool pack = false, json = false;
   };
   auto o = std::make_shared<Options>();
-  command.add_option("A", o->first, "First game data file")->required();
-  command.add_option("B", o->second, "Second game data file")->required();
-  command.add_flag("--pack", o->pack, "Write a kit pack of what B changes");
-  command.add_option("-o,--output", o->out, "Where --pack writes (standard output by default)");
+  add_game_file(command, o->first, "A");
+  add_game_file(command, o->second, "B");
+  CLI::Option* pack = command.add_flag("--pack", o->pack, "Write a kit pack of what B changes");
+  command.add_option("-o,--output", o->out, "Where --pack writes (standard output by default)")
+      ->needs(pack);
+  command.add_flag("--json", o->json, "Print the differences as JSON")->excludes(pack);
   return [o] {
-    const kit::TeamTable before = table::load_game(files(), o->first);
-    const kit::TeamTable after = table::load_game(files(), o->second);
-    const std::vector<table::SlotWord> changed = table::changed_words(before, after);
-    if (o->pack) {
-      write_text(o->out, table::write_pack(changed));
-    } else {
-      std::vector<table::Change> changes;
-      for (const table::SlotWord& w : changed)
-        changes.push_back({w.team, w.slot, kit::slot_word(before, w.team, w.slot), w.word});
+    const kit::TeamTable before = read_game(o->first).table;
+    const kit::TeamTable after = read_game(o->second).table;
+    const std::vector<table::Change> changes = table::changes_between(before, after);
+    if (o->pack)
+      write_output(o->out, table::write_pack(table::new_words(changes)));
+    else if (o->json)
+      out(Json{{"a", o->first}, {"b", o->second}, {"changes", changes_json(changes)}}.dump(2) +
+          "\n");
+    else
       print_changes(changes);
-    }
-    return changed.empty() ? 0 : 1;
+    return changes.empty() ? 0 : 1;
   };
 }
 
 Action setup_check(CLI::App& command) {
   struct Options {
-    std::string path;
-    double threshold = table::kDefaultClashThreshold;
+    std::string path, threshold = "48";
+    bool json = false;
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
   command
       .add_option("--threshold", o->threshold,
-                  "Colours closer than this clash (0..442, default 48)")
-      ->check(CLI::Range(0.0, table::kMaxColourDistance));
+                  "Colours closer than this clash: a decimal number 0..442 (default 48)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return table::read_decimal(text, 0, table::kMaxColourDistance)
+                       ? std::string()
+                       : "the threshold " + text + " is not a decimal number in 0..442";
+          },
+          "0..442"));
+  command.add_flag("--json", o->json, "Print the findings as JSON");
   return [o] {
-    const kit::TeamTable table = table::load_game(files(), o->path);
-    std::printf("%s: %lld bytes, the 89 team records load\n", o->path.c_str(),
-                static_cast<long long>(table::file_length(files(), o->path)));
-    const std::vector<table::Finding> findings = table::check_table(table, o->threshold);
-    for (const table::Finding& f : findings) {
-      switch (f.kind) {
-        case table::Finding::Kind::kBit15:
-          std::printf("bit 15:  %s %-8s %s (the editor shows blue %d)\n",
-                      team_label(f.team).c_str(), kit::kSlots[f.slot].name,
-                      kit::word_hex(f.word).c_str(), kit::decode_word(f.word).blue);
-          break;
-        case table::Finding::Kind::kShirtAndPants:
-          std::printf("clash:   %s shirt1 and pants1 are %.0f apart\n", team_label(f.team).c_str(),
-                      f.distance);
-          break;
-        case table::Finding::Kind::kShirtsOfTwoKits:
-          std::printf("clash:   %s and %s: shirts %.0f apart\n", team_label(f.team).c_str(),
-                      team_label(f.other_team).c_str(), f.distance);
-          break;
-      }
+    const double threshold = *table::read_decimal(o->threshold, 0, table::kMaxColourDistance);
+    const table::Game game = read_game(o->path);
+    const std::vector<table::Finding> findings = table::check_table(game.table, threshold);
+    if (o->json) {
+      Json problems = Json::array();
+      for (const table::Finding& finding : findings) problems.push_back(finding_json(finding));
+      out(Json{{"file", o->path},
+               {"bytes", game.length},
+               {"threshold", threshold},
+               {"problems", problems}}
+              .dump(2) +
+          "\n");
+    } else {
+      outf("%s: %lld bytes, the 89 team records load\n", o->path.c_str(),
+           static_cast<long long>(game.length));
+      for (const table::Finding& finding : findings) out(describe_finding(finding) + "\n");
+      outf("%zu problem%s (colour distance threshold %g)\n", findings.size(),
+           plural(findings.size()), threshold);
     }
-    std::printf("%zu problem%s (colour distance threshold %.0f)\n", findings.size(),
-                plural(findings.size()), o->threshold);
     return findings.empty() ? 0 : 1;
   };
 }
 
 Action setup_render(CLI::App& command) {
   struct Options {
-    std::string path, team, out, template_path;
-    int scale = 1;
+    std::string path, team, out, template_path, scale = "1";
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
   command.add_option("TEAM", o->team, "Team number or name")->required();
-  command.add_option("-o,--output", o->out, "PNG to write")->required();
-  command.add_option("--template", o->template_path,
-                     "Template image (the built-in one by default)");
+  command.add_option("-o,--output", o->out, "PNG to write, or - for standard output")->required();
+  add_template(command, o->template_path);
   command.add_option("--scale", o->scale, "Pixels per preview pixel (1..16)")
-      ->check(CLI::Range(1, 16));
+      ->check(whole_in(1, 16));
   return [o] {
-    const std::vector<int> team = table::parse_teams(o->team);
-    if (team.size() != 1) throw table::Failure("render draws one team");
-    const table::Image image = table::render_team(
-        template_from(o->template_path), table::load_game(files(), o->path), team[0], o->scale);
-    write_text(o->out, table::png_bytes(image));
+    const int team = one_team(o->team, "render");
+    const table::Template base = read_template(o->template_path);
+    const table::Image image =
+        table::render_team(base, read_game(o->path).table, team, whole(o->scale));
+    write_output(o->out, table::png_bytes(image));
     return 0;
   };
 }
 
 Action setup_sheet(CLI::App& command) {
   struct Options {
-    std::string path, out, template_path;
-    int columns = 10;
+    std::string path, out, template_path, columns = "10";
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
-  command.add_option("-o,--output", o->out, "PNG to write")->required();
-  command.add_option("--template", o->template_path,
-                     "Template image (the built-in one by default)");
+  command.add_option("-o,--output", o->out, "PNG to write, or - for standard output")->required();
+  add_template(command, o->template_path);
   command.add_option("--columns", o->columns, "Pictures a row (1..89)")
-      ->check(CLI::Range(1, kit::kTeamCount));
+      ->check(whole_in(1, kit::kTeamCount));
   return [o] {
-    const table::Image image = table::render_sheet(template_from(o->template_path),
-                                                   table::load_game(files(), o->path), o->columns);
-    write_text(o->out, table::png_bytes(image));
+    const table::Template base = read_template(o->template_path);
+    const table::Image image =
+        table::render_sheet(base, read_game(o->path).table, whole(o->columns));
+    write_output(o->out, table::png_bytes(image));
     return 0;
   };
 }
@@ -358,10 +405,14 @@ Action setup_demo(CLI::App& command) {
     bool force = false;
   };
   auto o = std::make_shared<Options>();
-  command.add_option("DIR", o->dir, "Folder to write into (made when missing)")->required();
-  command.add_flag("--force", o->force, "Replace an existing tizal.1");
+  command.add_option("DIR", o->dir, "Folder to write into (made when missing)")
+      ->required()
+      ->check([](const std::string& dir) { return dir.empty() ? "DIR is empty" : ""; });
+  command.add_flag("--force", o->force, "Replace an existing tizal.1 and mitad.bmp");
   return [o] {
-    table::write_demo_folder(o->dir, o->force);
+    const table::DemoFolder folder = table::write_demo_folder(system_files(), o->dir, o->force);
+    for (const std::string& name : folder.made) out("made " + name + "\n");
+    for (const std::string& name : folder.kept) out("kept " + name + ", which was there already\n");
     return 0;
   };
 }

@@ -15,9 +15,13 @@ namespace cli {
 using Action = std::function<int()>;
 
 enum class ExitStyle {
-  kPlain,     // 0 done, 1 failed, 2 the command line is wrong
-  kFindings,  // 0 nothing found, 1 found (a difference), 2 trouble, as diff(1)
+  kPlain,               // 0 done, 1 failed, 2 the command line is wrong
+  kFindings,            // 0 nothing found, 1 found something, 2 trouble, as diff(1)
+  kFindingsWhenDryRun,  // kPlain; with --dry-run kFindings: 1 is "changes pending"
 };
+
+// The exit codes of a style, as its help shows them.
+const char* exit_codes(ExitStyle style);
 
 struct Subcommand {
   const char* name;
@@ -41,14 +45,14 @@ Action setup_demo(CLI::App& command);
 inline constexpr Subcommand kSubcommands[] = {
     {"teams", "List the 89 team numbers and names", ExitStyle::kPlain, setup_teams},
     {"show", "Show the colour slots of teams (all by default)", ExitStyle::kPlain, setup_show},
-    {"set", "Set one colour slot on one or many teams", ExitStyle::kPlain, setup_set},
-    {"copy", "Copy one team's colours onto others", ExitStyle::kPlain, setup_copy},
-    {"export", "Write every team's colours as a kit pack", ExitStyle::kPlain, setup_export},
-    {"import", "Check a kit pack whole, then set its colours", ExitStyle::kPlain, setup_import},
-    {"diff", "Slots whose colours differ; exit 0 equal, 1 different, 2 trouble",
-     ExitStyle::kFindings, setup_diff},
-    {"check", "Look for bit 15 and kit clashes; exit 1 on a problem", ExitStyle::kPlain,
-     setup_check},
+    {"set", "Set one colour slot on one or many teams", ExitStyle::kFindingsWhenDryRun, setup_set},
+    {"copy", "Copy one team's colours onto others", ExitStyle::kFindingsWhenDryRun, setup_copy},
+    {"export", "Write teams' colours (all by default) as a kit pack", ExitStyle::kPlain,
+     setup_export},
+    {"import", "Check a kit pack whole, then set its colours", ExitStyle::kFindingsWhenDryRun,
+     setup_import},
+    {"diff", "Slots whose colours differ between two game files", ExitStyle::kFindings, setup_diff},
+    {"check", "Look for bit 15 and kit clashes", ExitStyle::kFindings, setup_check},
     {"render", "Draw one team's preview as a PNG", ExitStyle::kPlain, setup_render},
     {"sheet", "Draw all 89 teams in a grid as a PNG", ExitStyle::kPlain, setup_sheet},
     {"demo", "Make a demo game folder: tizal.1 and mitad.bmp", ExitStyle::kPlain, setup_demo},

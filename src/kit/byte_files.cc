@@ -25,6 +25,9 @@ class ByteFile : public File {
   }
   int64_t length() override { return int64_t(size_); }
   bool close() override { return true; }
+  bool lock(double) override { return true; }  // nothing else can change these bytes
+  bool flush() override { return true; }
+  std::string error() const override { return "Read-only"; }
 
  private:
   const uint8_t* data_;
@@ -40,7 +43,10 @@ void ByteFiles::add(const std::string& name, const uint8_t* data, size_t size) {
 
 std::unique_ptr<File> ByteFiles::open_existing(const char* name, Access access) {
   auto found = files_.find(name);
-  if (found == files_.end() || access != Access::kRead) return nullptr;
+  if (found == files_.end() || access != Access::kRead) {
+    error_ = found == files_.end() ? "No such file or directory" : "Read-only";
+    return nullptr;
+  }
   return std::make_unique<ByteFile>(found->second.data, found->second.size);
 }
 

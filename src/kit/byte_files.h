@@ -16,13 +16,24 @@ class ByteFiles : public FileSystem {
   // Serves `size` bytes at `data` (which must outlive this) as the file `name`.
   void add(const std::string& name, const uint8_t* data, size_t size);
   std::unique_ptr<File> open_existing(const char* name, Access access) override;
+  WriteResult write_file(const char*, const std::string&, Replace) override {
+    refuse();
+    return WriteResult::kFailed;
+  }
+  bool make_folders(const char*) override { return refuse(); }
+  std::string error() const override { return error_; }
 
  private:
   struct Bytes {
     const uint8_t* data;
     size_t size;
   };
+  bool refuse() {
+    error_ = "Read-only";
+    return false;
+  }
   std::map<std::string, Bytes> files_;
+  std::string error_;
 };
 
 }  // namespace kit

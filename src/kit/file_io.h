@@ -1,10 +1,12 @@
-// The little of a file system that the kit data needs: open an existing file for reading or for
-// writing (never creating or truncating it), position from the beginning, read, write, close.
-// Behind an interface so that tests can use an in-memory fake and each platform its own calls.
+// The little of a file system that the kit data and the operations on it need: open an existing
+// file (never creating or truncating it), position from the beginning, read, write, lock, push to
+// the disk, close; and write a whole new file all or nothing. Behind an interface so that tests can
+// use an in-memory fake and each platform its own calls.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace kit {
 
@@ -21,16 +23,46 @@ class File {
   virtual int64_t length() = 0;
   // Closes the file; false when the system reports a failure (data may not have reached it).
   virtual bool close() = 0;
+  // Takes an exclusive lock of the whole file, held until the file is closed, waiting at most
+  // `seconds` while another program holds one. False when it cannot be had.
+  virtual bool lock(double seconds) = 0;
+  // Pushes what was written through to the disk.
+  virtual bool flush() = 0;
+  // Why the last call that failed failed, in the system's words.
+  virtual std::string error() const = 0;
 };
 
-enum class Access { kRead, kWrite };
+enum class Access { kRead, kWrite, kReadWrite };
+
+enum class WriteResult {
+  kWritten,
+  kNameTaken,  // Replace::kNever, and something has the name
+  kFailed,
+};
+
+// What a new file may do to whatever already has its name.
+enum class Replace {
+  kNever,   // fail when anything has the name, leaving it alone
+  kAlways,  // replace a file (or a link, not what it points to)
+};
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Opens an existing file; null when it is missing or cannot be opened with that access. A file
-  // opened for writing lets others read it but not write it.
+  // Opens an existing regular file; null when it is missing, is not a regular file (a folder, a
+  // pipe, a device) or cannot be opened with that access. A file opened for writing lets others
+  // read it but not write it.
   virtual std::unique_ptr<File> open_existing(const char* name, Access access) = 0;
+  // Makes `name` a file of `bytes`, all or nothing: the bytes go to a new file beside it, are
+  // pushed to the disk and the new file takes the name, so that a failure leaves what had the
+  // name as it was and no partial file anywhere. A folder of that name is refused; a device or
+  // pipe of that name is written into, since replacing it is never what was meant.
+  virtual WriteResult write_file(const char* name, const std::string& bytes, Replace replace) = 0;
+  // Makes the folder `name` and the folders above it that are missing; true when it exists.
+  virtual bool make_folders(const char* name) = 0;
+  // Why the last call that failed failed, in the system's words ("No such file or directory",
+  // "Is a directory").
+  virtual std::string error() const = 0;
 };
 
 }  // namespace kit

@@ -5,7 +5,8 @@ namespace {
 
 bool long_enough(File& file) { return file.length() >= int64_t(kMinimumGameFileLength); }
 
-// Reads the three blocks into `table`; true only when every block arrived in full.
+}  // namespace
+
 bool read_blocks(File& file, TeamTable& table) {
   bool complete = true;
   for (const Block& block : kBlocks) {
@@ -17,7 +18,17 @@ bool read_blocks(File& file, TeamTable& table) {
   return complete;
 }
 
-}  // namespace
+bool write_blocks(File& file, const TeamTable& table) {
+  // A failed block does not stop the others: each written block is one fewer out of date.
+  bool complete = true;
+  for (const Block& block : kBlocks) {
+    uint32_t done = 0;
+    const bool written = file.seek(block.file_offset) &&
+                         file.write(table.data() + block.table_offset, block.length, &done);
+    complete = complete && written && done == block.length;
+  }
+  return complete;
+}
 
 int LoadFile2(FileSystem& files, const char* name, TeamTable& equipos) {
   std::unique_ptr<File> file = files.open_existing(name, Access::kRead);
@@ -38,14 +49,7 @@ SaveResult guardaarchivo(FileSystem& files, const char* name, const TeamTable& e
     file->close();
     return SaveResult::kNotGameFile;
   }
-  // A failed block does not stop the others: each written block is one fewer out of date.
-  bool complete = true;
-  for (const Block& block : kBlocks) {
-    uint32_t done = 0;
-    const bool written = file->seek(block.file_offset) &&
-                         file->write(equipos.data() + block.table_offset, block.length, &done);
-    complete = complete && written && done == block.length;
-  }
+  bool complete = write_blocks(*file, equipos);
   complete = file->close() && complete;
   if (!complete) return SaveResult::kWriteFailed;
 

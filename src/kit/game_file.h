@@ -55,6 +55,11 @@ enum class SaveResult {
 // Writes the three blocks of `equipos` into the existing file and reads them back to check.
 SaveResult guardaarchivo(FileSystem& files, const char* name, const TeamTable& equipos);
 
+// The same transfers on a file already open: the three blocks into `table` (true only when every
+// block arrived in full) or from it (true only when every block was written in full).
+bool read_blocks(File& file, TeamTable& table);
+bool write_blocks(File& file, const TeamTable& table);
+
 // One English line saying what a save result means, for messages at the edge.
 const char* describe(SaveResult result);
 

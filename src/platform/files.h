@@ -4,14 +4,30 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "kit/file_io.h"
 
 namespace platform {
 
+// How the program writes file names.
+enum class Names {
+  kUtf8,  // the tool: UTF-8, as its command line and its messages are
+  kAnsi,  // the window editor: the Windows ANSI code page, as all its texts are
+};
+
 class Files : public kit::FileSystem {
  public:
+  explicit Files(Names names = Names::kUtf8) : names_(names) {}
   std::unique_ptr<kit::File> open_existing(const char* name, kit::Access access) override;
+  kit::WriteResult write_file(const char* name, const std::string& bytes,
+                              kit::Replace replace) override;
+  bool make_folders(const char* name) override;
+  std::string error() const override { return error_; }
+
+ private:
+  [[maybe_unused]] Names names_;  // the POSIX calls take bytes either way
+  std::string error_;
 };
 
 }  // namespace platform

@@ -1,9 +1,50 @@
+// The kit's file interface over the Win32 file API: CreateFile and friends, LockFileEx for the
+// lock, and a new file moved into place for whole-file writes. The window editor's names are ANSI
+// and go to CreateFileA as they are; the tool's are UTF-8 and go to the wide calls.
 #include <windows.h>
+
+#include <chrono>
+#include <thread>
 
 #include "platform/files.h"
 
 namespace platform {
 namespace {
+
+std::string utf8_of(const wchar_t* text, int length) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(size > 0 ? size : 0), '\0');
+  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::wstring wide_of(const char* text, Names names) {
+  const UINT code_page = names == Names::kAnsi ? CP_ACP : CP_UTF8;
+  const int size = MultiByteToWideChar(code_page, 0, text, -1, nullptr, 0);
+  std::wstring out(size_t(size > 0 ? size : 1), L'\0');
+  if (size > 0) MultiByteToWideChar(code_page, 0, text, -1, out.data(), size);
+  out.resize(out.size() - 1);
+  return out;
+}
+
+// The system's words for an error code, without the closing full stop and line break.
+std::string system_error(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string words = length ? utf8_of(text, int(length)) : "error " + std::to_string(code);
+  if (text) LocalFree(text);
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.' ||
+                            words.back() == ' '))
+    words.pop_back();
+  return words;
+}
+
+bool is_folder(const std::wstring& name) {
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 class Win32File : public kit::File {
  public:
@@ -13,21 +54,21 @@ class Win32File : public kit::File {
   bool seek(uint32_t offset) override {
     LARGE_INTEGER to;
     to.QuadPart = offset;
-    return SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != 0;
+    return check(SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != 0);
   }
 
   bool read(void* buffer, uint32_t size, uint32_t* done) override {
     DWORD n = 0;
     const BOOL ok = ReadFile(handle_, buffer, size, &n, nullptr);
     *done = n;
-    return ok != 0;
+    return check(ok != 0);
   }
 
   bool write(const void* data, uint32_t size, uint32_t* done) override {
     DWORD n = 0;
     const BOOL ok = WriteFile(handle_, data, size, &n, nullptr);
     *done = n;
-    return ok != 0;
+    return check(ok != 0);
   }
 
   // Asked through the file position, which needs no access beyond what the handle was opened
@@ -35,8 +76,8 @@ class Win32File : public kit::File {
   int64_t length() override {
     LARGE_INTEGER zero, end, back;
     zero.QuadPart = 0;
-    if (!SetFilePointerEx(handle_, zero, &back, FILE_CURRENT)) return -1;
-    if (!SetFilePointerEx(handle_, zero, &end, FILE_END)) return -1;
+    if (!check(SetFilePointerEx(handle_, zero, &back, FILE_CURRENT) != 0)) return -1;
+    if (!check(SetFilePointerEx(handle_, zero, &end, FILE_END) != 0)) return -1;
     SetFilePointerEx(handle_, back, nullptr, FILE_BEGIN);
     return end.QuadPart;
   }
@@ -45,21 +86,161 @@ class Win32File : public kit::File {
     if (handle_ == INVALID_HANDLE_VALUE) return true;
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(handle) != 0;
+    return check(CloseHandle(handle) != 0);
   }
 
+  bool lock(double seconds) override {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    OVERLAPPED whole = {};
+    while (!LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                       MAXDWORD, &whole)) {
+      if (GetLastError() != ERROR_LOCK_VIOLATION) return check(false);
+      if (std::chrono::steady_clock::now() >= end) {
+        error_ = "Locked by another program";
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  bool flush() override { return check(FlushFileBuffers(handle_) != 0); }
+
+  std::string error() const override { return error_; }
+
  private:
+  bool check(bool ok) {
+    if (!ok) error_ = system_error(GetLastError());
+    return ok;
+  }
+
   HANDLE handle_;
+  std::string error_;
 };
+
+bool write_all(HANDLE handle, const std::string& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const DWORD chunk = DWORD(bytes.size() - at > (1u << 30) ? (1u << 30) : bytes.size() - at);
+    DWORD n = 0;
+    if (!WriteFile(handle, bytes.data() + at, chunk, &n, nullptr)) return false;
+    if (n == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    at += n;
+  }
+  return true;
+}
 
 }  // namespace
 
 std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access access) {
-  const DWORD rights = access == kit::Access::kRead ? GENERIC_READ : GENERIC_WRITE;
+  const DWORD rights = access == kit::Access::kRead    ? GENERIC_READ
+                       : access == kit::Access::kWrite ? GENERIC_WRITE
+                                                       : GENERIC_READ | GENERIC_WRITE;
+  const std::wstring wide = wide_of(name, names_);
+  if (is_folder(wide)) {
+    error_ = "Is a directory";
+    return nullptr;
+  }
   const HANDLE handle =
-      CreateFileA(name, rights, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+      names_ == Names::kAnsi
+          ? CreateFileA(name, rights, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)
+          : CreateFileW(wide.c_str(), rights, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error_ = system_error(GetLastError());
+    return nullptr;
+  }
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    error_ = "Is a device or a pipe, not a file";
+    return nullptr;
+  }
   return std::make_unique<Win32File>(handle);
+}
+
+kit::WriteResult Files::write_file(const char* name, const std::string& bytes,
+                                   kit::Replace replace) {
+  using kit::WriteResult;
+  const std::wstring target = wide_of(name, names_);
+  const bool exists = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (exists && replace == kit::Replace::kNever) {
+    error_ = system_error(ERROR_FILE_EXISTS);
+    return WriteResult::kNameTaken;
+  }
+  if (is_folder(target)) {
+    error_ = "Is a directory";
+    return WriteResult::kFailed;
+  }
+  // A device (NUL, CON) or a pipe: write into it, as a shell's redirection would.
+  const HANDLE existing =
+      CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
+    if (GetFileType(existing) != FILE_TYPE_DISK) {
+      const bool written = write_all(existing, bytes);
+      if (!written) error_ = system_error(GetLastError());
+      CloseHandle(existing);
+      return written ? WriteResult::kWritten : WriteResult::kFailed;
+    }
+    CloseHandle(existing);
+  }
+
+  const size_t slash = target.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+  const std::wstring base = slash == std::wstring::npos ? target : target.substr(slash + 1);
+  static unsigned counter = 0;
+  std::wstring temporary;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = folder + L"." + base + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++counter) + L"-" + std::to_wstring(GetTickCount64() % 100000) +
+                L".tmp";
+    handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (handle == INVALID_HANDLE_VALUE) {
+    error_ = system_error(GetLastError());
+    return WriteResult::kFailed;
+  }
+  bool ok = write_all(handle, bytes) && FlushFileBuffers(handle);
+  DWORD code = ok ? 0 : GetLastError();
+  if (!CloseHandle(handle) && ok) {
+    ok = false;
+    code = GetLastError();
+  }
+  const DWORD flags =
+      MOVEFILE_WRITE_THROUGH | (replace == kit::Replace::kAlways ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (ok && !MoveFileExW(temporary.c_str(), target.c_str(), flags)) {
+    ok = false;
+    code = GetLastError();
+  }
+  if (!ok) {
+    DeleteFileW(temporary.c_str());
+    error_ = system_error(code);
+    const bool taken = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+    return taken ? WriteResult::kNameTaken : WriteResult::kFailed;
+  }
+  return WriteResult::kWritten;
+}
+
+bool Files::make_folders(const char* name) {
+  const std::wstring path = wide_of(name, names_);
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at < path.size() && path[at] != L'\\' && path[at] != L'/') continue;
+    const std::wstring part = path.substr(0, at);
+    if (part.size() == 2 && part[1] == L':') continue;  // a drive
+    if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      error_ = system_error(GetLastError());
+      return false;
+    }
+  }
+  if (!is_folder(path)) {
+    error_ = system_error(ERROR_DIRECTORY);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "embedded.inc"
 #include "kit/colour.h"
 #include "kit/game_file.h"
+#include "kit/template_image.h"
 #include "table/failure.h"
 
 namespace table {
@@ -61,6 +62,36 @@ std::string game_file_bytes(const kit::TeamTable& table) {
 
 std::string template_bytes() {
   return std::string(reinterpret_cast<const char*>(kEmbeddedTemplate), sizeof kEmbeddedTemplate);
+}
+
+DemoFolder write_demo_folder(kit::FileSystem& files, const std::string& dir, bool force) {
+  if (dir.empty()) throw Failure("the demo folder needs a name");
+  if (!files.make_folders(dir.c_str())) throw Failure(dir, "cannot be made: " + files.error());
+  const std::string folder = dir.back() == '/' || dir.back() == '\\' ? dir : dir + "/";
+  const kit::Replace replace = force ? kit::Replace::kAlways : kit::Replace::kNever;
+  DemoFolder result;
+  const std::string game = folder + kit::kGameFileName;
+  switch (files.write_file(game.c_str(), game_file_bytes(demo_table()), replace)) {
+    case kit::WriteResult::kWritten:
+      result.made.push_back(game);
+      break;
+    case kit::WriteResult::kNameTaken:
+      throw Failure(game, "exists already; pass --force to replace it");
+    case kit::WriteResult::kFailed:
+      throw Failure(game, "cannot be written: " + files.error());
+  }
+  const std::string picture = folder + kit::kTemplateFileName;
+  switch (files.write_file(picture.c_str(), template_bytes(), replace)) {
+    case kit::WriteResult::kWritten:
+      result.made.push_back(picture);
+      break;
+    case kit::WriteResult::kNameTaken:
+      result.kept.push_back(picture);
+      break;
+    case kit::WriteResult::kFailed:
+      throw Failure(picture, "cannot be written: " + files.error());
+  }
+  return result;
 }
 
 }  // namespace table

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "kit/file_io.h"
 #include "kit/kit_record.h"
 
 namespace table {
@@ -19,5 +21,15 @@ std::string game_file_bytes(const kit::TeamTable& table);
 
 // The template image built into the program, as a file's bytes.
 std::string template_bytes();
+
+struct DemoFolder {
+  std::vector<std::string> made;
+  std::vector<std::string> kept;  // a template that was there already, without `force`
+};
+
+// Writes DIR/tizal.1 and DIR/mitad.bmp, making DIR when it is missing. Without `force` nothing is
+// replaced: an existing tizal.1 is refused with a Failure before anything is written, an existing
+// mitad.bmp is kept.
+DemoFolder write_demo_folder(kit::FileSystem& files, const std::string& dir, bool force);
 
 }  // namespace table

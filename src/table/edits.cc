@@ -21,12 +21,21 @@ std::vector<SlotWord> all_words(const kit::TeamTable& table) {
   return words;
 }
 
-std::vector<SlotWord> changed_words(const kit::TeamTable& before, const kit::TeamTable& after) {
+std::vector<Change> changes_between(const kit::TeamTable& before, const kit::TeamTable& after) {
+  std::vector<Change> changes;
+  for (int team = 1; team <= kit::kTeamCount; ++team) {
+    for (int slot = 0; slot < kit::kSlotCount; ++slot) {
+      const uint16_t old_word = kit::slot_word(before, team, slot);
+      const uint16_t new_word = kit::slot_word(after, team, slot);
+      if (old_word != new_word) changes.push_back({team, slot, old_word, new_word});
+    }
+  }
+  return changes;
+}
+
+std::vector<SlotWord> new_words(const std::vector<Change>& changes) {
   std::vector<SlotWord> words;
-  for (int team = 1; team <= kit::kTeamCount; ++team)
-    for (int slot = 0; slot < kit::kSlotCount; ++slot)
-      if (kit::slot_word(before, team, slot) != kit::slot_word(after, team, slot))
-        words.push_back({team, slot, kit::slot_word(after, team, slot)});
+  for (const Change& change : changes) words.push_back({change.team, change.slot, change.after});
   return words;
 }
 

@@ -29,8 +29,11 @@ std::vector<Change> apply(kit::TeamTable& table, const std::vector<SlotWord>& wo
 // Every slot of every team, in team order and then slot order.
 std::vector<SlotWord> all_words(const kit::TeamTable& table);
 
-// The words of `after` that differ from `before`, in team and slot order.
-std::vector<SlotWord> changed_words(const kit::TeamTable& before, const kit::TeamTable& after);
+// The words that differ between two tables, in team and slot order.
+std::vector<Change> changes_between(const kit::TeamTable& before, const kit::TeamTable& after);
+
+// The new words of `changes`.
+std::vector<SlotWord> new_words(const std::vector<Change>& changes);
 
 // The parts of a team that a copy takes.
 enum class Part { kUniform, kHairAndSkin, kAll };

@@ -1,67 +1,116 @@
 #include "table/game_io.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "kit/game_file.h"
-#include "kit/template_image.h"
-#include "table/demo.h"
 #include "table/failure.h"
 
 namespace table {
+namespace {
 
-int64_t file_length(kit::FileSystem& files, const std::string& path) {
-  auto file = files.open_existing(path.c_str(), kit::Access::kRead);
-  if (!file) return -1;
-  const int64_t length = file->length();
-  file->close();
-  return length;
+std::string length_fault(int64_t length) {
+  return std::to_string(length) + " bytes, shorter than the " +
+         std::to_string(kit::kMinimumGameFileLength) + " of the game's data file";
 }
 
-kit::TeamTable load_game(kit::FileSystem& files, const std::string& path) {
-  auto file = files.open_existing(path.c_str(), kit::Access::kRead);
-  if (!file) throw Failure(path, "cannot be opened for reading");
-  const int64_t length = file->length();
-  file->close();
-  if (length < int64_t(kit::kMinimumGameFileLength))
-    throw Failure(path, std::to_string(length) + " bytes, shorter than the " +
-                            std::to_string(kit::kMinimumGameFileLength) +
-                            " of the game's data file");
-  kit::TeamTable table{};
-  if (kit::LoadFile2(files, path.c_str(), table) != 1)
-    throw Failure(path, "the team records cannot be read");
-  return table;
+std::unique_ptr<kit::File> open(kit::FileSystem& files, const std::string& path, kit::Access access,
+                                const char* purpose) {
+  std::unique_ptr<kit::File> file = files.open_existing(path.c_str(), access);
+  if (!file) throw Failure(path, std::string("cannot be opened ") + purpose + ": " + files.error());
+  return file;
 }
 
-void save_game(kit::FileSystem& files, const std::string& path, const kit::TeamTable& table,
-               bool backup) {
-  if (backup) {
-    std::error_code ec;
-    std::filesystem::copy_file(path, path + ".bak",
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-      throw Failure(path + ".bak", "cannot be written (" + ec.message() + "); nothing changed");
+// Reads all `length` bytes of an open file.
+std::string read_all(kit::File& file, int64_t length, const std::string& path) {
+  std::string bytes(size_t(length), '\0');
+  uint32_t done = 0;
+  if (!file.seek(0) || !file.read(bytes.data(), uint32_t(length), &done) || done != length)
+    throw Failure(path, "cannot be read: " + file.error());
+  return bytes;
+}
+
+std::string make_backup(kit::FileSystem& files, kit::File& file, int64_t length,
+                        const std::string& path) {
+  if (length > kMaxBackupBytes)
+    throw Failure(path, std::to_string(length) +
+                            " bytes, too long to back up (a backup is made of "
+                            "files up to 64 MiB); nothing changed");
+  const std::string bytes = read_all(file, length, path);
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    const std::string name = backup_name(files, path, attempt);
+    // Never over anything: an earlier backup, a folder, or a link planted at that name.
+    const kit::WriteResult written = files.write_file(name.c_str(), bytes, kit::Replace::kNever);
+    if (written == kit::WriteResult::kWritten) return name;
+    if (written == kit::WriteResult::kFailed)
+      throw Failure(name, "the backup cannot be written: " + files.error() + "; nothing changed");
   }
-  const kit::SaveResult result = kit::guardaarchivo(files, path.c_str(), table);
-  if (result != kit::SaveResult::kSaved) throw Failure(path, kit::describe(result));
+  throw Failure(path, "no free backup name; nothing changed");
 }
 
-void write_demo_folder(const std::string& dir, bool force) {
-  const std::string game_bytes = game_file_bytes(demo_table());
-  const std::string bmp_bytes = template_bytes();
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  const fs::path game = fs::path(dir) / kit::kGameFileName;
-  if (fs::exists(game) && !force)
-    throw Failure(game.string(), "exists already; pass --force to replace it");
-  std::ofstream out(game, std::ios::binary | std::ios::trunc);
-  out.write(game_bytes.data(), std::streamsize(game_bytes.size()));
-  std::ofstream bmp(fs::path(dir) / kit::kTemplateFileName, std::ios::binary | std::ios::trunc);
-  bmp.write(bmp_bytes.data(), std::streamsize(bmp_bytes.size()));
-  out.close();
-  bmp.close();
-  if (!out || !bmp) throw Failure("cannot write the demo files into " + dir);
+}  // namespace
+
+std::string backup_name(kit::FileSystem&, const std::string& path, int attempt) {
+  return path + ".bak" + (attempt == 1 ? "" : "." + std::to_string(attempt));
+}
+
+Game load_game(kit::FileSystem& files, const std::string& path) {
+  std::unique_ptr<kit::File> file = open(files, path, kit::Access::kRead, "for reading");
+  Game game{{}, file->length()};
+  if (game.length < int64_t(kit::kMinimumGameFileLength))
+    throw Failure(path, length_fault(game.length));
+  if (!kit::read_blocks(*file, game.table))
+    throw Failure(path, "the team records cannot be read: " + file->error());
+  file->close();
+  return game;
+}
+
+Update update_game(kit::FileSystem& files, const std::string& path,
+                   const std::function<void(kit::TeamTable&)>& edit, const UpdateOptions& options) {
+  if (options.dry_run) {
+    Game game = load_game(files, path);
+    const kit::TeamTable before = game.table;
+    edit(game.table);
+    return {changes_between(before, game.table), ""};
+  }
+  std::unique_ptr<kit::File> file = open(files, path, kit::Access::kReadWrite, "for writing");
+  if (!file->lock(options.lock_seconds))
+    throw Failure(path, "cannot be locked: " + file->error() + " (waited " +
+                            std::to_string(int(options.lock_seconds)) +
+                            " seconds); nothing written");
+  // Everything from here on is read under the lock: what another program wrote before it is
+  // kept.
+  const int64_t length = file->length();
+  if (length < int64_t(kit::kMinimumGameFileLength))
+    throw Failure(path, length_fault(length) + "; nothing written");
+  kit::TeamTable before{};
+  if (!kit::read_blocks(*file, before))
+    throw Failure(path, "the team records cannot be read: " + file->error() + "; nothing written");
+  kit::TeamTable after = before;
+  edit(after);
+  Update update{changes_between(before, after), ""};
+  if (update.changes.empty()) return update;
+  if (options.backup) update.backup = make_backup(files, *file, length, path);
+  // A program that does not take the lock may still have cut the file short meanwhile.
+  if (file->length() != length)
+    throw Failure(path, "changed length while being edited; nothing written");
+  if (!kit::write_blocks(*file, after) || !file->flush())
+    throw Failure(
+        path, "was not written in full (" + file->error() + "); it may hold part of the change");
+  kit::TeamTable back{};
+  if (!kit::read_blocks(*file, back) || back != after)
+    throw Failure(path, "does not read back what was written; it may hold part of the change");
+  if (!file->close())
+    throw Failure(path, "could not be closed cleanly (" + file->error() +
+                            "); it may hold part of the change");
+  return update;
+}
+
+std::string read_small_file(kit::FileSystem& files, const std::string& path, size_t max_bytes) {
+  std::unique_ptr<kit::File> file = open(files, path, kit::Access::kRead, "for reading");
+  const int64_t length = file->length();
+  if (length < 0) throw Failure(path, "cannot be read: " + file->error());
+  if (uint64_t(length) > max_bytes)
+    throw Failure(path, std::to_string(length) + " bytes, more than the " +
+                            std::to_string(max_bytes) + " this reads");
+  return read_all(*file, length, path);
 }
 
 }  // namespace table

@@ -1,26 +1,58 @@
-// Reading and writing a game data file through the editor's own file code.
+// Reading and changing a game data file, and reading the other inputs, through the kit's file
+// interface.
+//
+// Every change is a read-modify-write under an exclusive lock of the file: the blocks are read
+// under the lock, changed, the length is checked again, the blocks are written and read back.
+// Two programs that change one file this way never lose each other's changes.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/file_io.h"
 #include "kit/kit_record.h"
+#include "table/edits.h"
 
 namespace table {
 
-// Loads the three blocks of FILE; throws Failure when it is missing, unreadable or too short.
-kit::TeamTable load_game(kit::FileSystem& files, const std::string& path);
+// How long a change waits for another program's lock before it gives up.
+inline constexpr double kLockSeconds = 5;
+// A backup copies the whole file; a game data file is far smaller than this.
+inline constexpr int64_t kMaxBackupBytes = 64 << 20;
 
-// The length of FILE in bytes, or -1.
-int64_t file_length(kit::FileSystem& files, const std::string& path);
+struct Game {
+  kit::TeamTable table;
+  int64_t length;
+};
 
-// Writes `table` back into FILE, after copying FILE to FILE.bak when `backup`; throws Failure
-// when the save did not complete.
-void save_game(kit::FileSystem& files, const std::string& path, const kit::TeamTable& table,
-               bool backup);
+// Reads the team records of FILE. Throws Failure with the system's reason when it cannot be
+// opened or read, or when it is too short to be the game's data file.
+Game load_game(kit::FileSystem& files, const std::string& path);
 
-// Writes DIR/tizal.1 and DIR/mitad.bmp; refuses to replace an existing tizal.1 unless `force`.
-void write_demo_folder(const std::string& dir, bool force);
+struct UpdateOptions {
+  bool dry_run = false;  // read and report, write nothing
+  bool backup = false;   // copy FILE to a new backup before the first change
+  double lock_seconds = kLockSeconds;
+};
+
+struct Update {
+  std::vector<Change> changes;  // what changed (or would); nothing was written when empty
+  std::string backup;           // the backup made, if any
+};
+
+// Changes FILE: `edit` gets the team table as it stands on disk under the lock and changes it (or
+// throws Failure, and nothing is written). Throws Failure, with nothing written, when FILE cannot
+// be opened, locked or read, is too short, changes length meanwhile, or the backup cannot be
+// made; and when a write or the read-back fails (the file may then hold part of the change).
+Update update_game(kit::FileSystem& files, const std::string& path,
+                   const std::function<void(kit::TeamTable&)>& edit, const UpdateOptions& options);
+
+// The first name of FILE.bak, FILE.bak.2, FILE.bak.3, ... that nothing has.
+std::string backup_name(kit::FileSystem& files, const std::string& path, int attempt);
+
+// The whole of a small input file (a pack), refused unseen when it is longer than `max_bytes`.
+std::string read_small_file(kit::FileSystem& files, const std::string& path, size_t max_bytes);
 
 }  // namespace table

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -110,9 +111,15 @@ class PackReader {
 
   std::vector<SlotWord> read() {
     const size_t bad = first_bad_byte(text_);
-    if (bad != std::string::npos) {
-      fail_syntax(bad, text_[bad] == '\0' ? "a NUL byte, which a kit pack cannot hold"
-                                          : describe_character(text_, bad) + " is not UTF-8");
+    if (text_.size() > kPackMaxBytes) {
+      throw Failure(source_, std::to_string(text_.size()) + " bytes, more than the " +
+                                 std::to_string(kPackMaxBytes) + " a kit pack may have");
+    } else if (bad != std::string::npos) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text_[bad]));
+      fail_syntax(bad,
+                  "byte " + std::to_string(bad) + " (" + byte + ") is " +
+                      (text_[bad] == '\0' ? "a NUL, which a kit pack cannot hold" : "not UTF-8"));
     } else {
       ReadingIterator first(text_.data(), text_.data(), &taken_);
       ReadingIterator last(text_.data() + text_.size(), text_.data(), &taken_);

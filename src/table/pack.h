@@ -22,6 +22,7 @@
 // same colours always give the same bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,16 @@ namespace table {
 
 inline constexpr int kPackVersion = 1;
 inline constexpr char kPackFormat[] = "paletas-kit-pack";
+// A full pack of all 89 teams is about 48 KB; anything far larger is not a pack.
+inline constexpr size_t kPackMaxBytes = 1 << 20;
 
 // The pack text of `words`, which must be in team order and, within a team, in slot order.
 std::string write_pack(const std::vector<SlotWord>& words);
 
-// Reads and checks a whole pack; the words in the order the pack gives them. Throws Failure whose
-// place is "source:line:column" of the first fault.
+// Reads and checks a whole pack, in time that grows with its length; the words in the order the
+// pack gives them. Throws Failure whose place is "source:line:column" of the first fault: a pack
+// that is not JSON (or not UTF-8, or holds a NUL, or nests too deep, or is longer than
+// kPackMaxBytes) before one of another version, before any other fault.
 std::vector<SlotWord> read_pack(const std::string& text, const std::string& source);
 
 }  // namespace table

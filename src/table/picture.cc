@@ -57,10 +57,29 @@ Template builtin_template() {
   return base;
 }
 
-Template load_template(kit::FileSystem& files, const std::string& path) {
+Template load_template(kit::FileSystem& files, const std::string& path, std::string& warning) {
+  std::unique_ptr<kit::File> file = files.open_existing(path.c_str(), kit::Access::kRead);
+  if (!file) throw Failure(path, "cannot be opened for reading: " + files.error());
+  uint8_t header[54] = {};
+  uint32_t done = 0;
+  file->read(header, sizeof header, &done);
+  file->close();
+  auto number = [&](int at, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | header[at + i];
+    return value;
+  };
+  const bool looks_right = done == sizeof header && header[0] == 'B' && header[1] == 'M' &&
+                           number(18, 4) == kit::kTemplateWidth &&
+                           number(22, 4) == kit::kTemplateHeight && number(28, 2) == 8 &&
+                           number(30, 4) == 0;
+  warning = looks_right ? ""
+                        : path +
+                              ": not a 56 x 62 BMP of 8 bits a pixel; drawn from it all the "
+                              "same, as the editor would";
   Template base;
   if (kit::LoadFile(files, path.c_str(), base.pixeles, base.Color2) != 1)
-    throw Failure(path, "cannot be read as a template image");
+    throw Failure(path, "cannot be read as a template image: " + files.error());
   return base;
 }
 
@@ -106,8 +125,9 @@ Image render_sheet(const Template& base, const kit::TeamTable& table, int column
 
 std::string png_bytes(const Image& image) {
   std::string bytes;
-  stbi_write_png_to_func(append, &bytes, image.width, image.height, 3, image.rgb.data(),
-                         image.width * 3);
+  if (!stbi_write_png_to_func(append, &bytes, image.width, image.height, 3, image.rgb.data(),
+                              image.width * 3))
+    throw Failure("the picture cannot be encoded as PNG");
   return bytes;
 }
 

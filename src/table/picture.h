@@ -20,8 +20,9 @@ struct Template {
 
 // The template built into the program (the one the demo folder gets).
 Template builtin_template();
-// The template in file `path`. Throws Failure when it cannot be opened.
-Template load_template(kit::FileSystem& files, const std::string& path);
+// The template in file `path`, read as the editor reads it whatever it holds. Throws Failure when
+// it cannot be opened. When it is not a 56 x 62 BMP of 8 bits a pixel, `warning` says so.
+Template load_template(kit::FileSystem& files, const std::string& path, std::string& warning);
 
 // The frame the editor draws for `team`.
 void team_frame(const Template& base, const kit::TeamTable& table, int team,
@@ -39,7 +40,7 @@ Image render_team(const Template& base, const kit::TeamTable& table, int team, i
 // All 89 previews, `columns` a row, each under its team's number.
 Image render_sheet(const Template& base, const kit::TeamTable& table, int columns);
 
-// The image as a PNG file's bytes.
+// The image as a PNG file's bytes. Throws Failure when it cannot be encoded.
 std::string png_bytes(const Image& image);
 
 }  // namespace table

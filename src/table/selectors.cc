@@ -1,20 +1,17 @@
 #include "table/selectors.h"
 
-#include <sstream>
+#include <algorithm>
 
 #include "kit/kit_record.h"
 #include "kit/team_names.h"
 #include "table/failure.h"
+#include "table/numbers.h"
+#include "table/text.h"
 
 namespace table {
 namespace {
 
-std::optional<int> number(const std::string& text) {
-  if (text.empty() || text.size() > 3) return std::nullopt;
-  for (char c : text)
-    if (c < '0' || c > '9') return std::nullopt;
-  return std::stoi(text);
-}
+constexpr size_t kMostSuggestions = 3;
 
 std::string trim(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
@@ -22,16 +19,52 @@ std::string trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-int team_of(const std::string& part) {
-  if (auto n = number(part)) {
-    if (*n >= 1 && *n <= kit::kTeamCount) return *n;
-    throw Failure{"team " + part + " is out of 1..89"};
-  }
-  if (auto team = kit::team_by_name(part)) return *team;
-  throw Failure{"no team is called \"" + part + "\" (see: paletas teams)"};
+bool looks_like_a_number(const std::string& text) {
+  return !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+');
+}
+
+int team_number(const std::string& text) {
+  const WholeNumber n = read_whole(text, 1, kit::kTeamCount);
+  if (n.fault != NumberFault::kNone)
+    throw Failure(number_fault("team", text, 1, kit::kTeamCount, n.fault));
+  return int(n.value);
+}
+
+std::string unknown_name(const std::string& name) {
+  std::string message = "no team is called \"" + name + "\"";
+  const std::vector<int> near = nearest_teams(name);
+  for (size_t i = 0; i < near.size(); ++i)
+    message += std::string(i == 0                 ? "; did you mean "
+                           : i + 1 == near.size() ? " or "
+                                                  : ", ") +
+               "\"" + kit::team_name(near[i]) + "\"";
+  return message + (near.empty() ? "" : "?") + " (see: paletas teams)";
 }
 
 }  // namespace
+
+std::optional<int> team_by_typed_name(const std::string& name) {
+  const std::u32string typed = folded_name(name);
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    if (typed == folded_name(kit::team_name(team))) return team;
+  return std::nullopt;
+}
+
+std::vector<int> nearest_teams(const std::string& name) {
+  const std::u32string typed = folded_name(name);
+  // Farther than a third of the name is no longer a typing slip.
+  size_t best = std::max<size_t>(1, typed.size() / 3) + 1;
+  std::vector<int> nearest;
+  for (int team = 1; team <= kit::kTeamCount; ++team) {
+    const size_t distance = edit_distance(typed, folded_name(kit::team_name(team)));
+    if (distance < best) {
+      best = distance;
+      nearest.clear();
+    }
+    if (distance == best && nearest.size() < kMostSuggestions) nearest.push_back(team);
+  }
+  return nearest;
+}
 
 std::vector<int> parse_teams(const std::string& selector) {
   std::vector<int> teams;
@@ -40,26 +73,35 @@ std::vector<int> parse_teams(const std::string& selector) {
     if (!taken[team]) teams.push_back(team);
     taken[team] = true;
   };
-  std::stringstream parts(selector);
-  std::string part;
-  while (std::getline(parts, part, ',')) {
-    part = trim(part);
+  if (trim(selector).empty()) throw Failure("no team given");
+  size_t start = 0;
+  while (start <= selector.size()) {
+    const size_t comma = std::min(selector.find(',', start), selector.size());
+    const std::string part = trim(selector.substr(start, comma - start));
+    start = comma + 1;
+    if (part.empty()) throw Failure("the team list \"" + selector + "\" has an empty part");
     if (part == "all") {
       for (int team = 1; team <= kit::kTeamCount; ++team) add(team);
       continue;
     }
-    const size_t dash = part.find('-');
-    if (dash != std::string::npos && number(trim(part.substr(0, dash))) &&
-        number(trim(part.substr(dash + 1)))) {
-      const int from = team_of(trim(part.substr(0, dash)));
-      const int to = team_of(trim(part.substr(dash + 1)));
-      if (from > to) throw Failure{"team range " + part + " runs backwards"};
+    if (auto team = team_by_typed_name(part)) {
+      add(*team);
+      continue;
+    }
+    const size_t dash = part.find('-', 1);
+    if (dash != std::string::npos && looks_like_a_number(part)) {
+      const int from = team_number(trim(part.substr(0, dash)));
+      const int to = team_number(trim(part.substr(dash + 1)));
+      if (from > to) throw Failure("team range " + part + " runs backwards");
       for (int team = from; team <= to; ++team) add(team);
       continue;
     }
-    add(team_of(part));
+    if (looks_like_a_number(part)) {
+      add(team_number(part));
+      continue;
+    }
+    throw Failure(unknown_name(part));
   }
-  if (teams.empty()) throw Failure{"no team given"};
   return teams;
 }
 

@@ -7,10 +7,17 @@
 
 namespace table {
 
-// Teams named by a selector: a number 1..89, a team's name, a range "A-B", a comma list of
-// those, or "all". Each team once, in the order first named. Throws Failure naming the part it
-// does not know.
+// Teams named by a selector: a number 1..89, a team's name, a range "A-B" of numbers, a comma
+// list of those, or "all". Each team once, in the order first named. Names match without regard
+// to case or to how accents are encoded ("españa 1", a decomposed "España 1"). Throws Failure
+// naming the part it does not take, with the nearest names for a name it does not know.
 std::vector<int> parse_teams(const std::string& selector);
+
+// The team whose name is `name` as parse_teams matches names, if any.
+std::optional<int> team_by_typed_name(const std::string& name);
+
+// The teams whose names are nearest to `name`, nearest first; none when nothing is near.
+std::vector<int> nearest_teams(const std::string& name);
 
 // The slot named `name` (hair, footwear, skin1..4, shirt1..3, pants1..3, socks1..3).
 std::optional<int> slot_by_name(const std::string& name);

@@ -1,6 +1,8 @@
 #include "table/text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace table {
 namespace {
@@ -34,6 +36,53 @@ size_t sequence_length(const std::string& text, size_t at) {
   }
   if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
   return length;
+}
+
+// The code point of the well-formed sequence at `at` of `length` bytes.
+char32_t code_point(const std::string& text, size_t at, size_t length) {
+  const unsigned char c = static_cast<unsigned char>(text[at]);
+  if (length == 1) return c;
+  char32_t code = c & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) code = code << 6 | (text[at + i] & 0x3F);
+  return code;
+}
+
+// The Latin-1 letter that a letter and a combining mark compose to in form C, or 0.
+char32_t compose(char32_t base, char32_t mark) {
+  struct Mark {
+    char32_t mark;
+    const char* bases;       // letters the mark composes with
+    const char32_t* result;  // what each composes to, in the same order
+  };
+  static const char32_t grave[] = {0xC0, 0xC8, 0xCC, 0xD2, 0xD9, 0xE0, 0xE8, 0xEC, 0xF2, 0xF9};
+  static const char32_t acute[] = {0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xDD,
+                                   0xE1, 0xE9, 0xED, 0xF3, 0xFA, 0xFD};
+  static const char32_t circumflex[] = {0xC2, 0xCA, 0xCE, 0xD4, 0xDB, 0xE2, 0xEA, 0xEE, 0xF4, 0xFB};
+  static const char32_t tilde[] = {0xC3, 0xD1, 0xD5, 0xE3, 0xF1, 0xF5};
+  static const char32_t diaeresis[] = {0xC4, 0xCB, 0xCF, 0xD6, 0xDC, 0xE4,
+                                       0xEB, 0xEF, 0xF6, 0xFC, 0xFF};
+  static const char32_t ring[] = {0xC5, 0xE5};
+  static const char32_t cedilla[] = {0xC7, 0xE7};
+  static const Mark marks[] = {
+      {0x300, "AEIOUaeiou", grave},
+      {0x301, "AEIOUYaeiouy", acute},
+      {0x302, "AEIOUaeiou", circumflex},
+      {0x303, "ANOano", tilde},
+      {0x308, "AEIOUaeiouy", diaeresis},
+      {0x30A, "Aa", ring},
+      {0x327, "Cc", cedilla},
+  };
+  for (const Mark& m : marks) {
+    if (m.mark != mark) continue;
+    for (size_t i = 0; m.bases[i]; ++i)
+      if (char32_t(static_cast<unsigned char>(m.bases[i])) == base) return m.result[i];
+  }
+  return 0;
+}
+
+char32_t lower(char32_t c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+  return c;
 }
 
 }  // namespace
@@ -80,6 +129,44 @@ size_t first_bad_byte(const std::string& text) {
     at += length;
   }
   return std::string::npos;
+}
+
+std::u32string folded_name(const std::string& utf8) {
+  std::u32string out;
+  for (size_t at = 0; at < utf8.size();) {
+    const size_t length = sequence_length(utf8, at);
+    if (length == 0) {
+      out.push_back(0xFFFD);
+      ++at;
+      continue;
+    }
+    char32_t c = code_point(utf8, at, length);
+    at += length;
+    if (c == 0x212B) c = 0xC5;  // ANGSTROM SIGN is A with ring above in form C
+    if (c == 0x212A) c = 'K';   // KELVIN SIGN
+    const char32_t composed = out.empty() ? 0 : compose(out.back(), c);
+    if (composed)
+      out.back() = composed;
+    else
+      out.push_back(c);
+  }
+  for (char32_t& c : out) c = lower(c);
+  return out;
+}
+
+size_t edit_distance(const std::u32string& a, const std::u32string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
 }
 
 }  // namespace table

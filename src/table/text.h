@@ -25,4 +25,11 @@ std::string describe_character(const std::string& text, size_t offset);
 // The first byte of `text` that is not part of well-formed UTF-8 (or is a NUL), or npos.
 size_t first_bad_byte(const std::string& text);
 
+// A name as names are compared: in Unicode normal form C as far as the Latin-1 letters go (so a
+// decomposed "n" and combining tilde is "ñ"), and without case. UTF-8 in, code points out.
+std::u32string folded_name(const std::string& utf8);
+
+// How many characters must be inserted, deleted or changed to turn one into the other.
+size_t edit_distance(const std::u32string& a, const std::u32string& b);
+
 }  // namespace table

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/subcommands.h"
+#include "cli_fixture.h"
 #include "editor/preview.h"
 #include "kit/game_file.h"
 #include "kit/team_names.h"
@@ -21,78 +22,11 @@
 
 namespace {
 
-using test_files::Bytes;
+using cli_fixture::Bytes;
+using cli_fixture::Cli;
+using cli_fixture::Outcome;
 using test_files::read_file;
 using test_files::write_file;
-
-struct Outcome {
-  int exit;
-  std::string out;
-  std::string err;
-};
-
-class Cli : public testing::Test {
- protected:
-  // Runs paletas with `args` (already quoted where needed) in the test's folder.
-  Outcome paletas(const std::string& args) {
-    const std::string err = dir.file("stderr.txt");
-    const std::string command =
-        "cd '" + dir.path().string() + "' && " PALETAS_EXE " " + args + " 2>'" + err + "'";
-    Outcome run{-1, "", ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const Bytes e = read_file(err);
-    run.err.assign(e.begin(), e.end());
-    return run;
-  }
-
-  // A game file of random bytes whose colour words have bit 15 clear but in a few places.
-  Bytes game_file(unsigned seed, size_t size = kit::kMinimumGameFileLength) {
-    Bytes bytes = test_files::random_bytes(size, seed);
-    for (const kit::Block& b : kit::kBlocks)
-      for (uint32_t i = 1; i < b.length && b.file_offset + i < bytes.size(); i += 2)
-        if (bytes[b.file_offset + i] % 16) bytes[b.file_offset + i] &= 0x7F;
-    return bytes;
-  }
-
-  void put(const char* name, const Bytes& bytes) { write_file(dir.file(name), bytes); }
-  void put_text(const char* name, const std::string& text) {
-    put(name, Bytes(text.begin(), text.end()));
-  }
-  Bytes get(const char* name) { return read_file(dir.file(name)); }
-
-  kit::TeamTable table_of(const char* name) {
-    platform::Files files;
-    kit::TeamTable table{};
-    EXPECT_EQ(1, kit::LoadFile2(files, dir.file(name).c_str(), table));
-    return table;
-  }
-
-  // File offset of team `team`'s record.
-  static size_t record_at(int team) {
-    for (const kit::Block& b : kit::kBlocks) {
-      const int first = int(b.table_offset) / kit::kRecordSize + 1;
-      const int count = int(b.length) / kit::kRecordSize;
-      if (team >= first && team < first + count)
-        return b.file_offset + (team - first) * kit::kRecordSize;
-    }
-    return 0;
-  }
-
-  // Offsets of the bytes that differ between two files of one size.
-  static std::vector<size_t> differing(const Bytes& a, const Bytes& b) {
-    std::vector<size_t> at;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-      if (a[i] != b[i]) at.push_back(i);
-    return at;
-  }
-
-  test_files::TempDir dir;
-};
 
 TEST_F(Cli, ExportThenImportGivesTheIdenticalFileAndCarriesColoursOnly) {
   const Bytes a = game_file(1), b = game_file(2);
@@ -207,7 +141,7 @@ TEST_F(Cli, DryRunListsChangesAndWritesNothing) {
   put_text("pack.json",
            "{\"version\": 1, \"teams\": [{\"team\": 89, \"slots\": {\"socks2\": [0, 0, 0]}}]}");
   const Outcome run = paletas("import t.1 pack.json --dry-run");
-  EXPECT_EQ(0, run.exit);
+  EXPECT_EQ(1, run.exit);  // changes pending
   EXPECT_NE(std::string::npos, run.out.find("Arbitro3"));
   EXPECT_NE(std::string::npos, run.out.find("socks2"));
   EXPECT_NE(std::string::npos, run.out.find("-> r  0 g  0 b  0 (0x0000)"));

@@ -25,9 +25,50 @@ TEST(Selectors, NumbersNamesRangesAndListsEachTeamOnce) {
   EXPECT_EQ(89u, table::parse_teams("all").size());
 }
 
-TEST(Selectors, UnknownTeamsAndBackwardRangesAreRefused) {
-  for (const char* selector : {"0", "90", "Atlantis", "5-2", ""})
-    EXPECT_THROW(table::parse_teams(selector), table::Failure) << selector;
+TEST(Selectors, NamesMatchInAnyCaseAndAnyEncodingOfTheirAccents) {
+  for (const char* typed : {"espa\xc3\xb1"
+                            "a 1",
+                            "ESPA\xc3\x91"
+                            "A 1",
+                            "Espan\xcc\x83"
+                            "a 1",
+                            "b\xc3\x89lgica 1", "Be\xcc\x81lgica 1"})
+    EXPECT_NE(std::nullopt, table::team_by_typed_name(typed)) << typed;
+  EXPECT_EQ(6, table::team_by_typed_name("ESPAN\xcc\x83"
+                                         "A 1"));
+  EXPECT_EQ(21, table::team_by_typed_name("camer\xc3\x9an 1"));
+  EXPECT_EQ(std::nullopt, table::team_by_typed_name("Espana 1")) << "an accent is not optional";
+}
+
+TEST(Selectors, UnknownNamesGetTheNearestAsSuggestions) {
+  EXPECT_EQ(std::vector<int>({34, 70}), table::nearest_teams("Africa 2"));
+  EXPECT_EQ(std::vector<int>({6}), table::nearest_teams("Espana 1"));
+  EXPECT_EQ(std::vector<int>(), table::nearest_teams("Atlantis United"));
+}
+
+TEST(Selectors, EachWrongPartIsNamed) {
+  const struct {
+    const char* selector;
+    const char* message;
+  } cases[] = {
+      {"0", "team 0 is out of 1..89"},
+      {"90", "team 90 is out of 1..89"},
+      {"-1", "team -1 is out of 1..89"},
+      {"0x10", "team 0x10 is not a decimal number"},
+      {"5-2", "team range 5-2 runs backwards"},
+      {"1,,2", "the team list \"1,,2\" has an empty part"},
+      {"1,", "has an empty part"},
+      {"", "no team given"},
+      {"Atlantis", "no team is called \"Atlantis\""},
+  };
+  for (const auto& c : cases) {
+    try {
+      table::parse_teams(c.selector);
+      ADD_FAILURE() << c.selector << " accepted";
+    } catch (const table::Failure& failure) {
+      EXPECT_NE(std::string::npos, std::string(failure.what()).find(c.message)) << failure.what();
+    }
+  }
 }
 
 TEST(Selectors, SlotNamesAreTheSlotTableInOrder) {

@@ -53,4 +53,42 @@ TEST(CliSmoke, TeamsDemoAndShowRunOnWindows) {
   EXPECT_NE(std::string::npos, out.find("shirt1   r 31 g  0 b  0 (0x001F)")) << out;
 }
 
+TEST(CliSmoke, ANameTypedInTheConsolesCodePageArrivesWhole) {
+  driver::Folder folder;
+  std::string out;
+  ASSERT_EQ(0u, run_cli(folder, "demo .", out));
+  out.clear();
+  // What cmd.exe passes for "España 1" typed on a Western keyboard: CP1252 bytes, which the
+  // system widens; the tool reads the wide command line.
+  EXPECT_EQ(0u, run_cli(folder,
+                        "show tizal.1 \"Espa\xf1"
+                        "a 1\"",
+                        out))
+      << out;
+  EXPECT_NE(std::string::npos, out.find("6  Espa\xc3\xb1"
+                                        "a 1"))
+      << out;
+}
+
+TEST(CliSmoke, AFileLockedByAnotherProgramIsRefusedUntilItIsLetGo) {
+  driver::Folder folder;
+  std::string out;
+  ASSERT_EQ(0u, run_cli(folder, "demo .", out));
+  const driver::Bytes before = folder.read("tizal.1");
+  HANDLE other =
+      CreateFileA(folder.file("tizal.1").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, other);
+  OVERLAPPED whole = {};
+  ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+  out.clear();
+  EXPECT_EQ(1u, run_cli(folder, "set tizal.1 1 hair 1 2 3", out));
+  EXPECT_NE(std::string::npos, out.find("cannot be locked")) << out;
+  EXPECT_EQ(before, folder.read("tizal.1"));
+  CloseHandle(other);
+  out.clear();
+  EXPECT_EQ(0u, run_cli(folder, "set tizal.1 1 hair 1 2 3", out)) << out;
+  EXPECT_NE(before, folder.read("tizal.1"));
+}
+
 }  // namespace

@@ -1,0 +1,120 @@
+#include "cli/io.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include "kit/byte_files.h"
+#include "platform/files.h"
+#include "table/failure.h"
+#include "table/pack.h"
+
+namespace cli {
+namespace {
+
+// A game data file is a few hundred kilobytes; standard input is read up to this much.
+constexpr size_t kMaxGameInput = 64 << 20;
+
+std::string output_error;
+std::string done;
+bool standard_input_taken = false;
+
+// Reads standard input whole, or up to one byte more than `max_bytes`.
+std::string read_standard_input(size_t max_bytes) {
+  if (standard_input_taken) throw table::Failure("-", "standard input can be read only once");
+  standard_input_taken = true;
+  std::string bytes;
+  char buffer[65536];
+  size_t n;
+  while (bytes.size() <= max_bytes && (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+    bytes.append(buffer, n);
+  if (std::ferror(stdin)) throw table::Failure("standard input", std::strerror(errno));
+  return bytes;
+}
+
+}  // namespace
+
+kit::FileSystem& system_files() {
+  static platform::Files files;
+  return files;
+}
+
+void out(const std::string& text) {
+  if (!output_error.empty() || text.empty()) return;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+    output_error = std::strerror(errno);
+}
+
+void outf(const char* format, ...) {
+  char buffer[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  va_end(arguments);
+  if (length < 0) return;
+  if (size_t(length) < sizeof buffer) {
+    out(std::string(buffer, size_t(length)));
+    return;
+  }
+  std::vector<char> longer(size_t(length) + 1);
+  va_start(arguments, format);
+  std::vsnprintf(longer.data(), longer.size(), format, arguments);
+  va_end(arguments);
+  out(std::string(longer.data(), size_t(length)));
+}
+
+void note_done(const std::string& what) { done = what; }
+
+bool finish_output(std::string& error) {
+  if (output_error.empty() && std::fflush(stdout) != 0) output_error = std::strerror(errno);
+  if (output_error.empty()) return true;
+  error = "standard output: " + output_error + (done.empty() ? "" : "; " + done + " all the same");
+  return false;
+}
+
+table::Game read_game(const std::string& path) {
+  if (path != "-") return table::load_game(system_files(), path);
+  const std::string bytes = read_standard_input(kMaxGameInput);
+  if (bytes.size() > kMaxGameInput)
+    throw table::Failure("standard input", "more than 64 MiB, far more than a game data file");
+  kit::ByteFiles files;
+  files.add("standard input", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return table::load_game(files, "standard input");
+}
+
+std::string read_pack_text(const std::string& path) {
+  if (path == "-") return read_standard_input(table::kPackMaxBytes);
+  return table::read_small_file(system_files(), path, table::kPackMaxBytes);
+}
+
+table::Template read_template(const std::string& path) {
+  if (path.empty()) return table::builtin_template();
+  std::string warning;
+  table::Template base;
+  if (path == "-") {
+    const std::string bytes = read_standard_input(1 << 20);
+    kit::ByteFiles files;
+    files.add("standard input", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    base = table::load_template(files, "standard input", warning);
+  } else {
+    base = table::load_template(system_files(), path, warning);
+  }
+  if (!warning.empty()) std::cerr << "paletas: warning: " << warning << "\n";
+  return base;
+}
+
+void write_output(const std::string& path, const std::string& bytes) {
+  if (path == "-") {
+    out(bytes);
+    return;
+  }
+  if (system_files().write_file(path.c_str(), bytes, kit::Replace::kAlways) !=
+      kit::WriteResult::kWritten)
+    throw table::Failure(
+        path, "cannot be written: " + system_files().error() + "; what was there is as it was");
+}
+
+}  // namespace cli

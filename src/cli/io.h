@@ -1,0 +1,47 @@
+// The tool's inputs and outputs: files through the system's file system, and "-" for standard
+// input or output. Every write is checked, standard output included, so that nothing reports
+// success that did not reach its place.
+#pragma once
+
+#include <string>
+
+#include "kit/file_io.h"
+#include "table/game_io.h"
+#include "table/picture.h"
+
+namespace cli {
+
+// The file system of the system the tool runs on.
+kit::FileSystem& system_files();
+
+// Writes to standard output; a failure is remembered and reported once, at the end.
+void out(const std::string& text);
+#ifdef __MINGW32__
+// MinGW's C++ runtime formats as C99 does (%zu included), not as the Microsoft library.
+#define PALETAS_PRINTF_FORMAT gnu_printf
+#else
+#define PALETAS_PRINTF_FORMAT printf
+#endif
+void outf(const char* format, ...) __attribute__((format(PALETAS_PRINTF_FORMAT, 1, 2)));
+
+// What was done to files, for the message when standard output fails afterwards.
+void note_done(const std::string& what);
+
+// Flushes standard output; false, with `error` saying why and what was done all the same, when
+// any write to it failed.
+bool finish_output(std::string& error);
+
+// A game data file to read: FILE, or standard input for "-".
+table::Game read_game(const std::string& path);
+
+// A kit pack's text: PACK, or standard input for "-"; refused unseen when it is too long.
+std::string read_pack_text(const std::string& path);
+
+// The template: the built-in one for an empty path, the file (or standard input for "-")
+// otherwise, with a warning on standard error when it is not shaped like the editor's.
+table::Template read_template(const std::string& path);
+
+// Makes OUT a file of `bytes`, all or nothing (standard output for "-").
+void write_output(const std::string& path, const std::string& bytes);
+
+}  // namespace cli

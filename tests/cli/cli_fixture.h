@@ -1,0 +1,113 @@
+// What the tests of the command-line tool share: running it in a folder of its own, as a user
+// does, on fixture files made here.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kit/game_file.h"
+#include "platform/files.h"
+#include "test_files.h"
+
+namespace cli_fixture {
+
+using test_files::Bytes;
+using test_files::read_file;
+using test_files::write_file;
+
+struct Outcome {
+  int exit;
+  std::string out;
+  std::string err;
+};
+
+class Cli : public testing::Test {
+ protected:
+  // Runs paletas with `args` (already quoted where needed) in the test's folder.
+  Outcome paletas(const std::string& args) { return shell(PALETAS_EXE " " + args); }
+
+  // Runs `command` with sh in the test's folder; "$P" there is the tool.
+  Outcome shell(const std::string& command_text) {
+    const std::string err = dir.file("stderr.txt");
+    const std::string command = "cd '" + dir.path().string() + "' && P=" PALETAS_EXE " && { " +
+                                command_text + "\n} 2>'" + err + "'";
+    Outcome run{-1, "", ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const Bytes e = read_file(err);
+    run.err.assign(e.begin(), e.end());
+    return run;
+  }
+
+  // A game file of random bytes whose colour words have bit 15 clear but in a few places.
+  Bytes game_file(unsigned seed, size_t size = kit::kMinimumGameFileLength) {
+    Bytes bytes = test_files::random_bytes(size, seed);
+    for (const kit::Block& b : kit::kBlocks)
+      for (uint32_t i = 1; i < b.length && b.file_offset + i < bytes.size(); i += 2)
+        if (bytes[b.file_offset + i] % 16) bytes[b.file_offset + i] &= 0x7F;
+    return bytes;
+  }
+
+  void put(const char* name, const Bytes& bytes) { write_file(dir.file(name), bytes); }
+  void put_text(const char* name, const std::string& text) {
+    put(name, Bytes(text.begin(), text.end()));
+  }
+  Bytes get(const char* name) { return read_file(dir.file(name)); }
+
+  kit::TeamTable table_of(const char* name) {
+    platform::Files files;
+    kit::TeamTable table{};
+    EXPECT_EQ(1, kit::LoadFile2(files, dir.file(name).c_str(), table));
+    return table;
+  }
+
+  // File offset of team `team`'s record.
+  static size_t record_at(int team) {
+    for (const kit::Block& b : kit::kBlocks) {
+      const int first = int(b.table_offset) / kit::kRecordSize + 1;
+      const int count = int(b.length) / kit::kRecordSize;
+      if (team >= first && team < first + count)
+        return b.file_offset + (team - first) * kit::kRecordSize;
+    }
+    return 0;
+  }
+
+  // Offsets of the bytes that differ between two files of one size.
+  static std::vector<size_t> differing(const Bytes& a, const Bytes& b) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+      if (a[i] != b[i]) at.push_back(i);
+    return at;
+  }
+
+  // The colour word of `team`'s `slot` in the bytes of a game file.
+  static uint16_t word_at(const Bytes& file, int team, int slot) {
+    const size_t at = record_at(team) + 2 * slot;
+    return uint16_t(file[at] | file[at + 1] << 8);
+  }
+
+  // The names in the test's folder, for seeing that no temporary file was left behind.
+  std::vector<std::string> folder_names() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      if (entry.path().filename() != "stderr.txt")
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  test_files::TempDir dir;
+};
+
+}  // namespace cli_fixture

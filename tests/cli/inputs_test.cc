@@ -1,0 +1,177 @@
+// The tool on hostile and mistyped input: every input refused with its place and its reason, in
+// time that grows with its length, and nothing written.
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include "cli_fixture.h"
+
+namespace {
+
+using cli_fixture::Bytes;
+using cli_fixture::Cli;
+using cli_fixture::Outcome;
+
+const std::string kHead = "{\"version\": 1, \"teams\": [";
+
+TEST_F(Cli, HostilePacksAreRefusedQuicklyWithTheirPlace) {
+  const Bytes original = game_file(40);
+  put("t.1", original);
+  std::string repeated_teams = kHead;
+  while (repeated_teams.size() < 4 << 20) repeated_teams += "{\"team\": 1},";
+  std::string slot_keys = kHead + "{\"team\": 1, \"slots\": {\"hair\": [1, 2, 3]";
+  while (slot_keys.size() < (1 << 20) - 64) slot_keys += ", \"hair\": [1, 2, 3]";
+  slot_keys += "}}]}";
+  const struct {
+    const char* what;
+    std::string pack;
+    std::vector<std::string> message;
+  } cases[] = {
+      {"nested 50,000 deep",
+       std::string(50000, '[') + std::string(50000, ']'),
+       {"pack.json:1:33:", "nesting too deep"}},
+      {"4 MB", repeated_teams, {"pack.json:", "bytes, more than the 1048576"}},
+      {"one object of slot keys", slot_keys, {"\"hair\" given twice"}},
+      {"a NUL and garbage after a whole pack",
+       std::string("{\"version\":1,\"teams\":[]}\0garbage", 33),
+       {"pack.json:1:25:", "malformed JSON: byte 24 (0x00) is a NUL"}},
+      {"bytes that are not UTF-8",
+       kHead + "{\"team\": 1, \"name\": \"Espa\xf1"
+               "a 1\"}]}",
+       {"pack.json:1:51:", "byte 50 (0xF1) is not UTF-8"}},
+      {"a syntax error",
+       kHead + "\n  {\"team\": 1,, }]}",
+       {"pack.json:2:14:", "malformed JSON: unexpected ','"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_text("pack.json", c.pack);
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome run = paletas("import t.1 pack.json");
+    // Far more than a linear reader needs, far less than a quadratic one took.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(1, run.exit);
+    for (const std::string& part : c.message)
+      EXPECT_NE(std::string::npos, run.err.find(part)) << run.err.substr(0, 200);
+    EXPECT_EQ(std::string::npos, run.err.find('\xf1')) << "a bad byte is named, not echoed";
+    EXPECT_EQ(original, get("t.1"));
+  }
+}
+
+TEST_F(Cli, PackValuesOfTheWrongTypeAndVersionsAnywhere) {
+  put("t.1", game_file(41));
+  const struct {
+    std::string pack;
+    const char* message;
+  } cases[] = {
+      {kHead + "{\"team\": 1, \"slots\": {\"hair\": [1.0, 2, 3]}}]}",
+       "team 1, slot \"hair\": red 1.0 is not a whole number"},
+      {kHead + "{\"team\": 1, \"slots\": {\"hair\": [1, 1e1, 3]}}]}",
+       "green 1e1 is not a whole number"},
+      {kHead + "{\"team\": 1, \"slots\": {\"hair\": [1, 2, true]}}]}", "blue true is not a number"},
+      {kHead + "{\"team\": 1, \"slots\": {\"hair\": [null, 2, 3]}}]}", "red null is not a number"},
+      {kHead + "{\"team\": 1.0}]}", "team 1.0 is not a whole number"},
+      {kHead + "{\"team\": 99999999999999999999}]}", "unknown team 99999999999999999999"},
+      {"{\"teams\": [{\"team\": 90}], \"version\": 2}", "version 2 is not supported"},
+  };
+  for (const auto& c : cases) {
+    put_text("pack.json", c.pack);
+    const Outcome run = paletas("import t.1 pack.json");
+    EXPECT_EQ(1, run.exit) << c.pack;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+  }
+}
+
+TEST_F(Cli, InputsThatAreNotFilesSayWhatTheyAre) {
+  put("t.1", game_file(42));
+  ASSERT_EQ(0, ::mkfifo(dir.file("fifo").c_str(), 0600));
+  std::filesystem::create_directory(dir.file("folder"));
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"show fifo 1", "fifo: cannot be opened for reading: Is a FIFO"},
+      {"set fifo 1 hair 1 1 1", "fifo: cannot be opened for writing: Is a FIFO"},
+      {"import t.1 fifo", "fifo: cannot be opened for reading: Is a FIFO"},
+      {"render t.1 1 -o out.png --template fifo", "fifo: cannot be opened for reading: Is a FIFO"},
+      {"show folder 1", "folder: cannot be opened for reading: Is a directory"},
+      {"set folder 1 hair 1 1 1", "folder: cannot be opened for writing: Is a directory"},
+      {"show missing.1", "missing.1: cannot be opened for reading: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    // A FIFO that is waited on never ends: the test's own limit stops it.
+    const Outcome run = shell("timeout 10 \"$P\" " + std::string(c.args));
+    EXPECT_EQ(1, run.exit) << c.args;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+  }
+}
+
+TEST_F(Cli, NumbersAreDecimalOnlyAndSayWhatIsWrong) {
+  const Bytes original = game_file(43);
+  put("t.1", original);
+  const struct {
+    const char* args;
+    int exit;
+    const char* message;  // on standard error; null: none
+  } cases[] = {
+      {"set t.1 1 hair --hex +fffff", 1, "--hex takes six hex digits"},
+      {"set t.1 1 hair --hex ' fffff'", 1, "--hex takes six hex digits"},
+      {"set t.1 1 hair --hex -fffff", 1, "--hex takes six hex digits"},
+      {"set t.1 1 hair --hex 0x1234", 1, "--hex takes six hex digits"},
+      {"set t.1 1 hair --hex 0Xffff", 1, "--hex takes six hex digits"},
+      {"set t.1 1 hair --hex 1234567", 1, "--hex takes six hex digits"},
+      {"set t.1 1 hair 0x1f 0 0", 1, "red 0x1f is not a decimal number"},
+      {"set t.1 1 hair 1 32 0", 1, "green 32 is out of 0..31"},
+      {"set t.1 1 hair 1 2 64", 1, "blue 64 is out of 0..63 (32..63 set bit 15)"},
+      {"set t.1 1,,2 hair 1 2 3", 1, "the team list \"1,,2\" has an empty part"},
+      {"set t.1 -1 hair 1 2 3", 1, "team -1 is out of 1..89"},
+      {"set t.1 0 hair 1 2 3", 1, "team 0 is out of 1..89"},
+      {"set t.1 99999999999999999999 hair 1 2 3", 1, "out of 1..89"},
+      {"set t.1 0x10 hair 1 2 3", 1, "team 0x10 is not a decimal number"},
+      {"check t.1 --threshold nan", 2, "--threshold"},
+      {"check t.1 --threshold inf", 2, "--threshold"},
+      {"check t.1 --threshold -1", 2, "--threshold"},
+      {"check t.1 --threshold 1e2", 2, "--threshold"},
+      {"render t.1 1 -o x.png --scale 0x2", 2, "--scale"},
+      {"sheet t.1 -o x.png --columns 90", 2, "--columns"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = paletas(c.args);
+    EXPECT_EQ(c.exit, run.exit) << c.args;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.args << ": " << run.err;
+  }
+  EXPECT_EQ(original, get("t.1"));
+  // Leading zeros are decimal too, not octal.
+  ASSERT_EQ(0, paletas("set t.1 010 hair 010 08 09").exit);
+  EXPECT_EQ(kit::encode_word({10, 8, 9}), word_at(get("t.1"), 10, 0));
+  ASSERT_EQ(0, paletas("set t.1 1 hair --hex '#0c0c0c'").exit);
+  EXPECT_EQ(kit::encode_word({2, 2, 2}), word_at(get("t.1"), 1, 0));
+}
+
+TEST_F(Cli, TeamNamesMatchAsPeopleTypeThemAndUnknownOnesGetSuggestions) {
+  const Bytes original = game_file(44);
+  put("t.1", original);
+  for (const char* typed : {"espa\xc3\xb1"
+                            "a 1",
+                            "ESPA\xc3\x91"
+                            "A 1",
+                            "Espan\xcc\x83"
+                            "a 1",
+                            "ESPAN\xcc\x83"
+                            "A 1"}) {
+    const Outcome run = paletas(std::string("show t.1 '") + typed + "' --json");
+    EXPECT_EQ(0, run.exit) << typed << run.err;
+    EXPECT_NE(std::string::npos, run.out.find("\"team\": 6,")) << typed;
+  }
+  const Outcome near = paletas("set t.1 'Africa 2' hair 1 2 3");
+  EXPECT_EQ(1, near.exit);
+  EXPECT_NE(std::string::npos, near.err.find("no team is called \"Africa 2\"; did you mean "
+                                             "\"Africa 1\" or \"Africa 12\"?"))
+      << near.err;
+  const Outcome far = paletas("set t.1 'Atlantis United' hair 1 2 3");
+  EXPECT_NE(std::string::npos, far.err.find("no team is called \"Atlantis United\" (see"))
+      << far.err;
+  EXPECT_EQ(original, get("t.1"));
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The tool with other writers, full disks and closed outputs: every change is made under the
+// file's lock from what is on disk, nothing that was there is lost, and nothing reports success
+// that did not happen.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "cli_fixture.h"
+
+namespace {
+
+using cli_fixture::Bytes;
+using cli_fixture::Cli;
+using cli_fixture::Outcome;
+
+// The tool started in the background, for a test that holds the file meanwhile.
+class Background {
+ public:
+  Background(const std::string& folder, const std::string& args) {
+    const std::string command = "cd '" + folder + "' && " PALETAS_EXE " " + args + " 2>&1";
+    pipe_ = popen(command.c_str(), "r");
+  }
+  // Waits for it to end; returns its exit code and puts what it said in `said`.
+  int finish(std::string& said) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe_)) > 0) said.append(buffer, n);
+    const int status = pclose(pipe_);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  FILE* pipe_;
+};
+
+TEST_F(Cli, TwoHundredWritersAtOnceLoseNothing) {
+  const Bytes original = game_file(30);
+  put("t.1", original);
+  std::string script;
+  for (int i = 0; i < 200; ++i) {
+    const int team = 1 + i % 89, slot = i / 89;
+    script += "( \"$P\" set t.1 " + std::to_string(team) + " " + kit::kSlots[slot].name + " " +
+              std::to_string(i % 32) + " " + std::to_string(i / 32) + " 63 >/dev/null 2>err." +
+              std::to_string(i) + "; echo $? > rc." + std::to_string(i) + " ) &\n";
+  }
+  shell(script + "wait");
+  const Bytes after = get("t.1");
+  for (int i = 0; i < 200; ++i) {
+    const std::string rc = dir.file(("rc." + std::to_string(i)).c_str());
+    const Bytes code = test_files::read_file(rc);
+    EXPECT_EQ("0\n", std::string(code.begin(), code.end())) << "writer " << i;
+    EXPECT_EQ(kit::encode_word({i % 32, i / 32, 63}), word_at(after, 1 + i % 89, i / 89))
+        << "writer " << i;
+  }
+  // Nothing else moved: every other word and every byte outside the colour words is as it was.
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    for (int slot = 3; slot < kit::kSlotCount; ++slot)
+      EXPECT_EQ(word_at(original, team, slot), word_at(after, team, slot));
+}
+
+TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {
+  const struct {
+    const char* what;
+    bool cut_short;
+    int hold_ms;
+  } cases[] = {
+      {"another program changes the game's bytes meanwhile", false, 400},
+      {"another program cuts the file short meanwhile", true, 400},
+      {"another program holds the lock too long", false, 6000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes original = game_file(31);
+    put("t.1", original);
+    // Close-on-exec: the writer started below must not inherit the lock.
+    const int fd = ::open(dir.file("t.1").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(0, ::flock(fd, LOCK_EX));
+    Background writer(dir.path().string(), "set t.1 1 shirt1 31 0 0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.hold_ms / 2));
+    // Under our lock: the game's own bytes 30..33 of team 1, or the file's length.
+    const uint8_t game_bytes[4] = {1, 2, 3, 4};
+    ASSERT_EQ(4, ::pwrite(fd, game_bytes, 4, off_t(record_at(1) + 30)));
+    if (c.cut_short) {
+      ASSERT_EQ(0, ::ftruncate(fd, 300000));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.hold_ms / 2));
+    ::close(fd);
+    std::string said;
+    const int exit = writer.finish(said);
+    const Bytes after = get("t.1");
+    EXPECT_EQ(0, std::memcmp(after.data() + record_at(1) + 30, game_bytes, 4)) << said;
+    if (c.cut_short) {
+      EXPECT_EQ(1, exit) << said;
+      EXPECT_NE(std::string::npos, said.find("300000 bytes, shorter than")) << said;
+      EXPECT_EQ(300000u, after.size());
+    } else if (c.hold_ms > 5000) {
+      EXPECT_EQ(1, exit) << said;
+      EXPECT_NE(std::string::npos, said.find("cannot be locked")) << said;
+      EXPECT_EQ(word_at(original, 1, 6), word_at(after, 1, 6));
+    } else {
+      EXPECT_EQ(0, exit) << said;
+      EXPECT_EQ(0x001F, word_at(after, 1, 6));
+      EXPECT_EQ(original.size(), after.size());
+    }
+  }
+}
+
+TEST_F(Cli, BackupsAreNeverReplacedNorWrittenThroughALinkOrAFolder) {
+  const Bytes original = game_file(32);
+  put("t.1", original);
+  ASSERT_EQ(0, paletas("set t.1 1 hair 1 1 1 --backup").exit);
+  const Bytes once = get("t.1");
+  const Outcome second = paletas("set t.1 1 hair 2 2 2 --backup");
+  ASSERT_EQ(0, second.exit) << second.err;
+  EXPECT_NE(std::string::npos, second.out.find("backup: t.1.bak.2"));
+  EXPECT_EQ(original, get("t.1.bak"));  // the game's original, kept
+  EXPECT_EQ(once, get("t.1.bak.2"));
+
+  // A link at the backup's name is not followed, a folder is not written into: both are passed
+  // over for the next free name.
+  put("elsewhere", {1, 2, 3});
+  put("u.1", original);
+  std::filesystem::create_symlink(dir.file("elsewhere"), dir.file("u.1.bak"));
+  std::filesystem::create_directory(dir.file("u.1.bak.2"));
+  const Outcome linked = paletas("set u.1 1 hair 3 3 3 --backup");
+  ASSERT_EQ(0, linked.exit) << linked.err;
+  EXPECT_EQ(Bytes({1, 2, 3}), get("elsewhere"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("u.1.bak")));
+  EXPECT_EQ(original, get("u.1.bak.3"));
+
+  // No change, no backup.
+  EXPECT_EQ(0, paletas("set u.1 1 hair 3 3 3 --backup").exit);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("u.1.bak.4")));
+}
+
+TEST_F(Cli, OutputsThatCannotBeWrittenLeaveWhatWasThereAndNoTemporaryFile) {
+  put("t.1", game_file(33));
+  put("b.1", game_file(34));
+  const struct {
+    const char* command;  // writes to -o
+    int failure;          // its exit code when the output fails
+  } cases[] = {
+      {"export t.1", 1},
+      {"diff t.1 b.1 --pack", 2},
+      {"render t.1 1 --scale 4", 1},
+      {"sheet t.1", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    put_text("out", "what the user had");
+    const std::vector<std::string> before = folder_names();
+    // A file size limit fails the writes as a full disk does.
+    const Outcome run = shell("ulimit -f 1; \"$P\" " + std::string(c.command) + " -o out");
+    EXPECT_EQ(c.failure, run.exit);
+    EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("out: cannot be written: File too large")) << run.err;
+    const Bytes kept = get("out");
+    EXPECT_EQ("what the user had", std::string(kept.begin(), kept.end()));
+    EXPECT_EQ(before, folder_names());
+    // The same into a device that is full.
+    const Outcome device = paletas(std::string(c.command) + " -o /dev/full");
+    EXPECT_EQ(c.failure, device.exit);
+    EXPECT_NE(std::string::npos, device.err.find("No space left on device")) << device.err;
+  }
+  const Outcome full = shell("\"$P\" export t.1 > /dev/full");
+  EXPECT_EQ(1, full.exit);
+  EXPECT_NE(std::string::npos, full.err.find("standard output: No space left on device"))
+      << full.err;
+  // A folder is not replaced by a file.
+  std::filesystem::create_directory(dir.file("folder"));
+  const Outcome folder = paletas("export t.1 -o folder");
+  EXPECT_EQ(1, folder.exit);
+  EXPECT_NE(std::string::npos, folder.err.find("Is a directory")) << folder.err;
+}
+
+// Runs the tool with its standard output a pipe whose reading end is already closed.
+int run_into_closed_pipe(const std::string& folder, std::vector<std::string> args,
+                         std::string& said) {
+  int ends[2], errors[2];
+  if (::pipe(ends) != 0 || ::pipe(errors) != 0) return -1;
+  ::close(ends[0]);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(ends[1], 1);
+    ::dup2(errors[1], 2);
+    if (::chdir(folder.c_str()) != 0) ::_exit(99);
+    std::vector<char*> argv{const_cast<char*>(PALETAS_EXE)};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::signal(SIGPIPE, SIG_DFL);  // as a shell starts it
+    ::execv(PALETAS_EXE, argv.data());
+    ::_exit(98);
+  }
+  ::close(ends[1]);
+  ::close(errors[1]);
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(errors[0], buffer, sizeof buffer)) > 0) said.append(buffer, size_t(n));
+  ::close(errors[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Cli, AChangeIsSavedBeforeItIsReportedAndAClosedOutputSaysSo) {
+  const Bytes original = game_file(35);
+  put("t.1", original);
+  put_text("pack.json",
+           "{\"version\": 1, \"teams\": [{\"team\": 2, \"slots\": {\"hair\": [9, 9, 9]}}]}");
+  std::string said;
+  EXPECT_EQ(1, run_into_closed_pipe(dir.path().string(), {"import", "t.1", "pack.json"}, said));
+  EXPECT_EQ(kit::encode_word({9, 9, 9}), word_at(get("t.1"), 2, 0));
+  EXPECT_NE(std::string::npos, said.find("standard output: Broken pipe; 1 slot changed in t.1 all "
+                                         "the same"))
+      << said;
+  // A save that fails says so and prints no changes as if they were made.
+  put("short.1", game_file(36, 300000));
+  const Outcome refused = paletas("set short.1 1 hair 1 1 1");
+  EXPECT_EQ(1, refused.exit);
+  EXPECT_EQ("", refused.out);
+}
+
+}  // namespace

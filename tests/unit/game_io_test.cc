@@ -1,0 +1,131 @@
+#include "table/game_io.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/game_file.h"
+#include "memory_files.h"
+#include "table/failure.h"
+#include "test_files.h"
+
+namespace {
+
+using fakes::Bytes;
+
+class GameIo : public testing::Test {
+ protected:
+  GameIo() { files.files["t.1"] = original; }
+
+  // Sets team 1's hair to `word`; the failure's text, or "" when it went through.
+  std::string set_hair(uint16_t word, table::UpdateOptions options = {}) {
+    try {
+      table::update_game(
+          files, "t.1", [&](kit::TeamTable& t) { kit::set_slot_word(t, 1, 0, word); }, options);
+      return "";
+    } catch (const table::Failure& failure) {
+      return failure.what();
+    }
+  }
+
+  uint16_t hair() const {
+    const Bytes& file = files.files.at("t.1");
+    return uint16_t(file[kit::kBlocks[0].file_offset] | file[kit::kBlocks[0].file_offset + 1] << 8);
+  }
+
+  const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 7);
+  fakes::MemoryFileSystem files;
+};
+
+TEST_F(GameIo, AChangeIsWrittenUnderTheLockAndReportedWordByWord) {
+  const table::Update update = table::update_game(
+      files, "t.1", [](kit::TeamTable& t) { kit::set_slot_word(t, 89, 14, 0x8001); }, {});
+  ASSERT_EQ(1u, update.changes.size());
+  EXPECT_EQ(89, update.changes[0].team);
+  EXPECT_EQ(14, update.changes[0].slot);
+  EXPECT_EQ(0x8001, update.changes[0].after);
+  EXPECT_EQ(table::kLockSeconds, files.lock_waited);
+  EXPECT_EQ("", update.backup);
+}
+
+TEST_F(GameIo, NothingIsWrittenWhenTheFileCannotBeHadWhole) {
+  const struct {
+    const char* what;
+    void (*arrange)(fakes::MemoryFileSystem&);
+    const char* message;
+  } cases[] = {
+      {"locked by another program", [](fakes::MemoryFileSystem& f) { f.lock_held.insert("t.1"); },
+       "t.1: cannot be locked: Locked by another program (waited 5 seconds); nothing written"},
+      {"held open for writing", [](fakes::MemoryFileSystem& f) { f.write_locked.insert("t.1"); },
+       "t.1: cannot be opened for writing: The process cannot access the file"},
+      {"too short", [](fakes::MemoryFileSystem& f) { f.files["t.1"].resize(300245); },
+       "t.1: 300245 bytes, shorter than the 300246 of the game's data file; nothing written"},
+      {"a folder",
+       [](fakes::MemoryFileSystem& f) {
+         f.files.erase("t.1");
+         f.folders.insert("t.1");
+       },
+       "t.1: cannot be opened for writing: Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    files = fakes::MemoryFileSystem();
+    files.files["t.1"] = original;
+    c.arrange(files);
+    const Bytes before = files.files.count("t.1") ? files.files["t.1"] : Bytes();
+    EXPECT_EQ(0u, set_hair(0x1234).find(c.message)) << set_hair(0x1234);
+    if (files.files.count("t.1")) {
+      EXPECT_EQ(before, files.files["t.1"]);
+    }
+  }
+}
+
+TEST_F(GameIo, AWriteThatFailsHalfWaySaysTheFileMayHoldPartOfIt) {
+  files.writes_left = 1;  // block 1 goes in, block 2 only half
+  EXPECT_NE(std::string::npos,
+            set_hair(0x1234).find("was not written in full (No space left on device); it may hold "
+                                  "part of the change"));
+  files.writes_left = -1;
+  files.garble_writes = true;
+  EXPECT_NE(std::string::npos,
+            set_hair(0x4321).find("does not read back what was written; it may hold part"));
+}
+
+TEST_F(GameIo, ADryRunNeedsNoWriteAccessAndWritesNothing) {
+  files.write_locked.insert("t.1");
+  const table::Update update = table::update_game(
+      files, "t.1", [](kit::TeamTable& t) { kit::set_slot_word(t, 1, 0, 0x7FFF); },
+      {true, true, table::kLockSeconds});
+  EXPECT_EQ(1u, update.changes.size());
+  EXPECT_EQ(original, files.files["t.1"]);
+  EXPECT_EQ(1u, files.files.size()) << "no backup either";
+}
+
+TEST_F(GameIo, BackupsTakeTheFirstFreeNameAndAreNeverReplaced) {
+  files.files["t.1.bak"] = {1};
+  files.folders.insert("t.1.bak.2");
+  ASSERT_EQ("", set_hair(0x1111, {false, true, table::kLockSeconds}));
+  EXPECT_EQ(Bytes{1}, files.files["t.1.bak"]);
+  EXPECT_EQ(original, files.files["t.1.bak.3"]);
+  ASSERT_EQ("", set_hair(0x2222, {false, true, table::kLockSeconds}));
+  EXPECT_EQ(original, files.files["t.1.bak.3"]);
+  EXPECT_EQ(0x1111, [&] {
+    const Bytes& b = files.files["t.1.bak.4"];
+    return uint16_t(b[kit::kBlocks[0].file_offset] | b[kit::kBlocks[0].file_offset + 1] << 8);
+  }());
+  EXPECT_EQ(0x2222, hair());
+
+  // A backup that cannot be written stops the change before it starts.
+  files.writes_left = 0;
+  EXPECT_NE(std::string::npos, set_hair(0x3333, {false, true, table::kLockSeconds})
+                                   .find("the backup cannot be written: No space left on device; "
+                                         "nothing changed"));
+  EXPECT_EQ(0x2222, hair());
+}
+
+TEST(ReadSmallFile, LongFilesAreRefusedUnread) {
+  fakes::MemoryFileSystem files;
+  files.files["p.json"] = Bytes(101, 'x');
+  EXPECT_EQ(std::string(101, 'x'), table::read_small_file(files, "p.json", 101));
+  EXPECT_THROW(table::read_small_file(files, "p.json", 100), table::Failure);
+}
+
+}  // namespace

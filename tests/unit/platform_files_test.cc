@@ -1,0 +1,93 @@
+// The POSIX file system: what it refuses, and that a whole-file write never replaces what it may
+// not and never leaves a partial file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "test_files.h"
+
+namespace {
+
+using test_files::Bytes;
+namespace fs = std::filesystem;
+
+std::string text_of(const std::string& path) {
+  const Bytes bytes = test_files::read_file(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(PlatformFiles, OnlyRegularFilesOpenAndTheReasonSaysWhatTheNameIs) {
+  test_files::TempDir dir;
+  ASSERT_EQ(0, ::mkfifo(dir.file("fifo").c_str(), 0600));
+  fs::create_directory(dir.file("folder"));
+  const struct {
+    const char* name;
+    kit::Access access;
+    const char* reason;
+  } cases[] = {
+      {"fifo", kit::Access::kRead, "Is a FIFO (a named pipe), not a file"},
+      {"fifo", kit::Access::kReadWrite, "Is a FIFO (a named pipe), not a file"},
+      {"folder", kit::Access::kRead, "Is a directory"},
+      {"folder", kit::Access::kReadWrite, "Is a directory"},
+      {"missing", kit::Access::kRead, "No such file or directory"},
+      {"/dev/null", kit::Access::kRead, "Is a device, not a file"},
+  };
+  platform::Files files;
+  for (const auto& c : cases) {
+    const std::string name = c.name[0] == '/' ? c.name : dir.file(c.name);
+    EXPECT_EQ(nullptr, files.open_existing(name.c_str(), c.access)) << c.name;
+    EXPECT_EQ(c.reason, files.error()) << c.name;
+  }
+}
+
+TEST(PlatformFiles, WholeFileWritesReplaceOnlyWhatTheyMay) {
+  test_files::TempDir dir;
+  platform::Files files;
+  test_files::write_file(dir.file("target"), {'o', 'l', 'd'});
+  fs::create_symlink(dir.file("target"), dir.file("link"));
+  fs::create_directory(dir.file("folder"));
+  using kit::Replace;
+  using kit::WriteResult;
+  for (const char* name : {"link", "folder", "target"})
+    EXPECT_EQ(WriteResult::kNameTaken,
+              files.write_file(dir.file(name).c_str(), "new", Replace::kNever))
+        << name;
+  EXPECT_EQ("old", text_of(dir.file("target")));
+  EXPECT_EQ(WriteResult::kFailed,
+            files.write_file(dir.file("folder").c_str(), "new", Replace::kAlways));
+  EXPECT_EQ("Is a directory", files.error());
+  // Over a link, the link itself is replaced: what it points to is not written through.
+  EXPECT_EQ(WriteResult::kWritten,
+            files.write_file(dir.file("link").c_str(), "new", Replace::kAlways));
+  EXPECT_FALSE(fs::is_symlink(dir.file("link")));
+  EXPECT_EQ("new", text_of(dir.file("link")));
+  EXPECT_EQ("old", text_of(dir.file("target")));
+  EXPECT_EQ(WriteResult::kWritten,
+            files.write_file(dir.file("fresh").c_str(), "made", Replace::kNever));
+  EXPECT_EQ("made", text_of(dir.file("fresh")));
+  // Nothing but the names made here: no temporary file stays behind.
+  size_t names = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    (void)entry;
+    ++names;
+  }
+  EXPECT_EQ(4u, names);
+}
+
+TEST(PlatformFiles, ALockIsRefusedWhileAnotherHoldsIt) {
+  test_files::TempDir dir;
+  test_files::write_file(dir.file("t"), {1, 2, 3});
+  platform::Files files;
+  auto first = files.open_existing(dir.file("t").c_str(), kit::Access::kReadWrite);
+  auto second = files.open_existing(dir.file("t").c_str(), kit::Access::kRead);
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(first->lock(0));
+  EXPECT_FALSE(second->lock(0.05));
+  EXPECT_EQ("Locked by another program", second->error());
+  first->close();
+  EXPECT_TRUE(second->lock(0));
+}
+
+}  // namespace
