@@ -8,7 +8,7 @@ source scripts/setup.sh
 install_missing
 mkdir -p build
 build_preset windows >build/windows-build.log 2>&1 || { tail -n 40 build/windows-build.log; exit 1; }
-exe="$PALETAS_ROOT/build/windows/editor_paletas.exe"
+exe="$PALETAS_ROOT/build/windows/src/editor_paletas.exe"
 
 headless=0
 [ -z "${DISPLAY:-}" ] && headless=1

@@ -67,12 +67,40 @@ else
   failed=$((failed + 1))
 fi
 
-# The Wine tests read pixels back: they get a display of their own, whatever DISPLAY says.
+# The Wine tests read pixels back: they get a display of their own, whatever DISPLAY says. The
+# preview's test runs again on displays of 16 and 8 bits a pixel.
 trap stop_wine EXIT
 PALETAS_PRIVATE_DISPLAY=1 start_wine
 run_suite windows
 stop_wine
+for depth in 16 8; do
+  PALETAS_DISPLAY_DEPTH=$depth PALETAS_PRIVATE_DISPLAY=1 start_wine
+  echo "== windows: the preview on a display of $depth bits a pixel"
+  ctest --preset windows -R DisplayDepth 2>&1 | tee "build/windows-$depth-ctest.log" |
+    grep -E 'tests passed|FAILED' || true
+  count "build/windows-$depth-ctest.log"
+  stop_wine
+done
 trap - EXIT
+
+# run.sh as a newcomer runs it without a display: it ends well, leaves its screenshot, and
+# leaves nothing of its own running.
+echo "== run.sh without a display"
+# Xvfb and wineserver processes that are still running (an ended one waiting to be reaped is not).
+processes() { ps -eo stat=,args= | grep -v '^Z' | grep -cE '[X]vfb|[w]ineserver' || true; }
+before=$(processes)
+rm -f build/screenshot.png
+run_status=0
+env -u DISPLAY ./run.sh >build/run-sh.log 2>&1 || run_status=$?
+for _ in $(seq 20); do [ "$(processes)" = "$before" ] && break; sleep 0.1; done
+if [ "$run_status" = 0 ] && [ -s build/screenshot.png ] && [ "$(processes)" = "$before" ]; then
+  passed=$((passed + 1))
+  echo "run.sh: exit 0, $(stat -c %s build/screenshot.png)-byte screenshot, nothing left running"
+else
+  failed=$((failed + 1))
+  echo "run.sh FAILED (exit $run_status; processes before $before, after $(processes)):"
+  tail -n 5 build/run-sh.log
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -4,7 +4,8 @@
 PALETAS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PALETAS_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 xvfb xauth x11-utils imagemagick
-  nlohmann-json3-dev libcli11-dev libstb-dev clang libclang-rt-14-dev clang-format)
+  nlohmann-json3-dev libcli11-dev libstb-dev zlib1g-dev libz-mingw-w64-dev clang
+  libclang-rt-14-dev clang-format)
 
 install_missing() {
   local missing=()
@@ -26,8 +27,8 @@ build_preset() {
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$(nproc)"
 }
 
-# A private Wine prefix under build/ and an Xvfb on a free display; stopped by stop_wine, which
-# ends only what was started here.
+# A private Wine prefix under build/ and an Xvfb on a free display (of PALETAS_DISPLAY_DEPTH bits
+# a pixel, 24 by default); stopped by stop_wine, which ends only what was started here.
 PALETAS_XVFB_PID=""
 start_wine() {
   export WINEPREFIX="$PALETAS_ROOT/build/wineprefix"
@@ -37,7 +38,8 @@ start_wine() {
   if [ -z "${DISPLAY:-}" ] || [ "${PALETAS_PRIVATE_DISPLAY:-0}" = 1 ]; then
     local n=90
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$PALETAS_ROOT/build/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "1024x768x${PALETAS_DISPLAY_DEPTH:-24}" -nolisten tcp \
+      >"$PALETAS_ROOT/build/xvfb.log" 2>&1 &
     PALETAS_XVFB_PID=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
@@ -48,11 +50,12 @@ start_wine() {
   fi
 }
 
+# Every command here may fail (no server left to stop) without ending the caller's trap early.
 stop_wine() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
   if [ -n "$PALETAS_XVFB_PID" ]; then
-    kill "$PALETAS_XVFB_PID" 2>/dev/null
-    wait "$PALETAS_XVFB_PID" 2>/dev/null
+    kill "$PALETAS_XVFB_PID" 2>/dev/null || true
+    wait "$PALETAS_XVFB_PID" 2>/dev/null || true
     PALETAS_XVFB_PID=""
   fi
   return 0

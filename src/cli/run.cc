@@ -9,11 +9,12 @@
 #include "cli/io.h"
 #include "cli/subcommands.h"
 #include "table/failure.h"
+#include "version.h"
 
 namespace cli {
 namespace {
 
-constexpr char kVersion[] = "paletas 1.0.0";
+constexpr char kVersion[] = "paletas " PALETAS_VERSION;
 
 std::string usage_of(const CLI::App* app) {
   std::istringstream lines(app->help());

@@ -20,6 +20,7 @@
 #include "table/numbers.h"
 #include "table/pack.h"
 #include "table/picture.h"
+#include "table/png.h"
 #include "table/selectors.h"
 
 namespace cli {
@@ -392,9 +393,7 @@ Action setup_sheet(CLI::App& command) {
       ->check(whole_in(1, kit::kTeamCount));
   return [o] {
     const table::Template base = read_template(o->template_path);
-    const table::Image image =
-        table::render_sheet(base, read_game(o->path).table, whole(o->columns));
-    write_output(o->out, table::png_bytes(image));
+    write_output(o->out, table::sheet_png(base, read_game(o->path).table, whole(o->columns)));
     return 0;
   };
 }

@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 
 #include <cstdio>
+#include <string>
 
 #include "editor/main_window.h"
 #include "ids.h"
@@ -58,17 +59,27 @@ void enable_part_buttons(Controls& c, bool enabled) {
   for (int p = 0; p < kParts; ++p) c.set_enabled(part_button(p), enabled);
 }
 
-// The editor's texts are in the Windows ANSI code page (1252), like the rest of its window.
-const char* reason_text(kit::SaveResult result) {
+// The box of a failed save, by what happened to the file. The editor's texts are in the Windows
+// ANSI code page (1252), like the rest of its window.
+std::string failed_save_text(kit::SaveResult result, const char* name) {
+  const std::string file = std::string("\"") + name + "\"";
+  const char* keep = "Los cambios siguen en el editor.";
   switch (result) {
+    // Nothing reached the file.
     case kit::SaveResult::kNotOpened:
-      return "no se pudo abrir para escribir";
+      return "No se ha guardado nada: " + file + " no se pudo abrir para escribir. " + keep;
     case kit::SaveResult::kNotGameFile:
-      return "es demasiado corto para ser el archivo de datos del juego";
+      return "No se ha guardado nada: " + file +
+             " es demasiado corto para ser el archivo de datos del juego. " + keep;
+    // Part of the table may have reached the file.
     case kit::SaveResult::kWriteFailed:
-      return "no se pudo escribir entero";
+      return "El guardado no se complet\xf3: " + file +
+             " no se pudo escribir entero y puede tener parte de los cambios. " + keep +
+             " Al guardar otra vez se escriben todos.";
     case kit::SaveResult::kNotVerified:
-      return "no se pudo comprobar lo escrito";
+      return "El guardado no se complet\xf3: " + file +
+             " no devuelve al leerlo lo que se escribi\xf3 y puede tener parte de los cambios. " +
+             keep + " Al guardar otra vez se escriben todos.";
     case kit::SaveResult::kSaved:
       break;
   }
@@ -217,11 +228,7 @@ void save_teams(Editor& e, Controls& c, kit::FileSystem& files, const char* name
     return;
   }
   const kit::SaveResult result = kit::guardaarchivo(files, name, e.equipos);
-  if (result == kit::SaveResult::kSaved) return;
-  std::snprintf(text, sizeof text,
-                "No se han guardado los equipos: \"%s\" %s. Los cambios siguen en el editor.", name,
-                reason_text(result));
-  c.show_error(text);
+  if (result != kit::SaveResult::kSaved) c.show_error(failed_save_text(result, name).c_str());
 }
 
 }  // namespace editor

@@ -7,7 +7,9 @@
 // makes its pictures from the same frame.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "kit/kit_record.h"
@@ -56,5 +58,24 @@ struct PreviewFrame {
 
 void build_frame(const kit::TemplateIndices& pixeles, const kit::Palette& Color2,
                  PreviewFrame& frame);
+
+// The same picture of any pixel type: index position k's block of `colours[entry]`, written at
+// `top_left` (the pixel at client coordinates 84, 93) with `stride` pixels from one row to the
+// next. build_frame is this with colour references.
+template <typename Pixel>
+void draw_blocks(const kit::TemplateIndices& pixeles, const Pixel (&colours)[kit::kPaletteEntries],
+                 Pixel* top_left, size_t stride) {
+  for (int first = 0; first < kit::kTemplatePixels; first += kit::kTemplateWidth) {
+    // One row of blocks: its first device row, then the same again below it.
+    const Point at = block_origin(first);
+    Pixel* row = top_left + size_t(at.y - kPreviewTop) * stride + (at.x - kPreviewLeft);
+    for (int k = 0; k < kit::kTemplateWidth; ++k) {
+      const Pixel colour = colours[limited_index(pixeles[first + k])];
+      for (int dx = 0; dx < kBlockSize; ++dx) row[kBlockSize * k + dx] = colour;
+    }
+    for (int dy = 1; dy < kBlockSize; ++dy)
+      std::copy(row, row + kPreviewWidth, row + size_t(dy) * stride);
+  }
+}
 
 }  // namespace editor

@@ -120,12 +120,6 @@ bool write_all(int fd, const std::string& bytes) {
   return true;
 }
 
-std::string folder_of(const std::string& name) {
-  const size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
 // A new, empty file beside `name`, named so that nothing else takes it: ".NAME.NNNN.tmp".
 int create_beside(const std::string& name, std::string& temporary) {
   static unsigned counter = 0;
@@ -227,12 +221,8 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes,
     error_ = system_error(code);
     return code == EEXIST ? WriteResult::kNameTaken : WriteResult::kFailed;
   }
-  // The new name lasts only once the folder reaches the disk too.
-  const int folder = ::open(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
+  // The folder is not pushed to the disk: after a crash the name holds the old file or the new
+  // one, each whole, which is all that is promised.
   return WriteResult::kWritten;
 }
 

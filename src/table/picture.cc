@@ -1,50 +1,37 @@
 #include "table/picture.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "embedded.inc"
 #include "kit/byte_files.h"
+#include "kit/team_names.h"
 #include "table/failure.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb/stb_image_write.h>
+#include "table/font.h"
 
 namespace table {
 namespace {
 
-// Digits 0..9 in 3 x 5 cells, a row of three bits each from the top.
-const uint8_t kDigits[10][5] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
-};
+constexpr uint32_t kBackground = 0x303030;
+constexpr uint32_t kText = 0xFFFFFF;
 
-void put(Image& image, int x, int y, uint32_t colour_reference) {
-  uint8_t* p = &image.rgb[(size_t(y) * image.width + x) * 3];
-  p[0] = uint8_t(colour_reference);
-  p[1] = uint8_t(colour_reference >> 8);
-  p[2] = uint8_t(colour_reference >> 16);
+// The colours of `team`'s preview, as colour references.
+void team_colours(const Template& base, const kit::TeamTable& table, int team,
+                  uint32_t (&colours)[kit::kPaletteEntries]) {
+  kit::Palette palette = base.Color2;
+  kit::ComponentBuffer buffer{};
+  kit::cargamemoria(table, team, buffer, palette);
+  for (int i = 0; i < kit::kPaletteEntries; ++i) colours[i] = editor::colour_reference(palette[i]);
 }
 
-void draw_frame(Image& image, const editor::PreviewFrame& frame, int left, int top, int scale) {
-  for (int y = 0; y < editor::kPreviewHeight * scale; ++y)
-    for (int x = 0; x < editor::kPreviewWidth * scale; ++x)
-      put(image, left + x, top + y, frame.pixels[(y / scale) * editor::kPreviewWidth + x / scale]);
-}
-
-void draw_number(Image& image, int number, int left, int top, int dot) {
-  const std::string digits = std::to_string(number);
-  for (size_t d = 0; d < digits.size(); ++d)
-    for (int row = 0; row < 5; ++row)
-      for (int col = 0; col < 3; ++col)
-        if (kDigits[digits[d] - '0'][row] & (4 >> col))
-          for (int dy = 0; dy < dot; ++dy)
-            for (int dx = 0; dx < dot; ++dx)
-              put(image, left + int(d) * 4 * dot + col * dot + dx, top + row * dot + dy, 0xFFFFFF);
-}
-
-void append(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+// The index of `colour` in `palette`, added when it is not there; -1 when 256 are taken.
+int index_of(std::vector<uint32_t>& palette, uint32_t colour) {
+  for (size_t i = 0; i < palette.size(); ++i)
+    if (palette[i] == colour) return int(i);
+  if (palette.size() == 256) return -1;
+  palette.push_back(colour);
+  return int(palette.size() - 1);
 }
 
 }  // namespace
@@ -91,44 +78,123 @@ void team_frame(const Template& base, const kit::TeamTable& table, int team,
   editor::build_frame(base.pixeles, palette, frame);
 }
 
+uint32_t Image::at(int x, int y) const {
+  const size_t i = size_t(y) * width + x;
+  if (indexed()) return palette[pixels[i]];
+  return uint32_t(pixels[3 * i]) | uint32_t(pixels[3 * i + 1]) << 8 |
+         uint32_t(pixels[3 * i + 2]) << 16;
+}
+
+void Image::put(int x, int y, uint32_t colour) {
+  const size_t i = size_t(y) * width + x;
+  if (indexed()) {
+    const int index = index_of(palette, colour);
+    if (index < 0) throw Failure("a picture of more than 256 colours cannot be drawn by index");
+    pixels[i] = uint8_t(index);
+    return;
+  }
+  pixels[3 * i] = uint8_t(colour);
+  pixels[3 * i + 1] = uint8_t(colour >> 8);
+  pixels[3 * i + 2] = uint8_t(colour >> 16);
+}
+
 Image render_team(const Template& base, const kit::TeamTable& table, int team, int scale) {
-  auto frame = std::make_unique<editor::PreviewFrame>();
-  team_frame(base, table, team, *frame);
   Image image;
   image.width = editor::kPreviewWidth * scale;
   image.height = editor::kPreviewHeight * scale;
-  image.rgb.assign(size_t(image.width) * image.height * 3, 0);
-  draw_frame(image, *frame, 0, 0, scale);
+  uint32_t colours[kit::kPaletteEntries];
+  team_colours(base, table, team, colours);
+  image.palette.assign(std::begin(colours), std::end(colours));
+  uint8_t entries[kit::kPaletteEntries];
+  for (int i = 0; i < kit::kPaletteEntries; ++i) entries[i] = uint8_t(i);
+  std::vector<uint8_t> frame(size_t(editor::kPreviewWidth) * editor::kPreviewHeight);
+  editor::draw_blocks(base.pixeles, entries, frame.data(), editor::kPreviewWidth);
+  image.pixels.resize(size_t(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      image.pixels[size_t(y) * image.width + x] =
+          frame[size_t(y / scale) * editor::kPreviewWidth + x / scale];
   return image;
+}
+
+namespace {
+
+constexpr int kLabel = kGlyphHeight + 3;  // strip above each picture for its number and name
+constexpr int kGap = 4;
+constexpr int kCellWidth = editor::kPreviewWidth + kGap;
+constexpr int kCellHeight = kGap + kLabel + editor::kPreviewHeight;
+
+int sheet_rows(int columns) { return (kit::kTeamCount + columns - 1) / columns; }
+
+}  // namespace
+
+int sheet_height(int columns) { return sheet_rows(columns) * kCellHeight + kGap; }
+
+void draw_sheet(const Template& base, const kit::TeamTable& table, int columns,
+                const std::function<void(const Image& band)>& band) {
+  // One palette for the whole sheet when the teams' colours fit in one; red, green and blue
+  // otherwise.
+  std::vector<std::array<uint32_t, kit::kPaletteEntries>> colours(kit::kTeamCount + 1);
+  std::vector<uint32_t> palette{kBackground, kText};
+  bool fits = true;
+  for (int team = 1; team <= kit::kTeamCount; ++team) {
+    uint32_t own[kit::kPaletteEntries];
+    team_colours(base, table, team, own);
+    std::copy(std::begin(own), std::end(own), colours[team].begin());
+    for (uint32_t colour : own) fits = fits && index_of(palette, colour) >= 0;
+  }
+  Image image;
+  image.width = columns * kCellWidth + kGap;
+  if (fits) image.palette = palette;
+  std::vector<uint32_t> frame(size_t(editor::kPreviewWidth) * editor::kPreviewHeight);
+  const int rows = sheet_rows(columns);
+  for (int row = 0; row < rows; ++row) {
+    image.height = kCellHeight + (row + 1 == rows ? kGap : 0);
+    if (fits) {
+      image.pixels.assign(size_t(image.width) * image.height, 0);
+    } else {
+      image.pixels.resize(size_t(image.width) * image.height * 3);
+      for (size_t i = 0; i < image.pixels.size(); i += 3) {
+        image.pixels[i] = uint8_t(kBackground);
+        image.pixels[i + 1] = uint8_t(kBackground >> 8);
+        image.pixels[i + 2] = uint8_t(kBackground >> 16);
+      }
+    }
+    for (int column = 0; column < columns; ++column) {
+      const int team = row * columns + column + 1;
+      if (team > kit::kTeamCount) break;
+      const int left = kGap + column * kCellWidth;
+      draw_text(image, std::to_string(team) + " " + kit::team_name(team), left + 1, kGap + 2,
+                kText);
+      const int top = kGap + kLabel;
+      if (fits) {
+        uint8_t entries[kit::kPaletteEntries];
+        for (int i = 0; i < kit::kPaletteEntries; ++i)
+          entries[i] = uint8_t(index_of(image.palette, colours[team][i]));
+        editor::draw_blocks(base.pixeles, entries, &image.pixels[size_t(top) * image.width + left],
+                            size_t(image.width));
+      } else {
+        uint32_t own[kit::kPaletteEntries];
+        std::copy(colours[team].begin(), colours[team].end(), own);
+        editor::draw_blocks(base.pixeles, own, frame.data(), editor::kPreviewWidth);
+        for (int y = 0; y < editor::kPreviewHeight; ++y)
+          for (int x = 0; x < editor::kPreviewWidth; ++x)
+            image.put(left + x, top + y, frame[size_t(y) * editor::kPreviewWidth + x]);
+      }
+    }
+    band(image);
+  }
 }
 
 Image render_sheet(const Template& base, const kit::TeamTable& table, int columns) {
-  constexpr int kLabel = 14;  // strip above each picture for its number
-  constexpr int kGap = 4;
-  const int rows = (kit::kTeamCount + columns - 1) / columns;
-  const int cell_width = editor::kPreviewWidth + kGap;
-  const int cell_height = editor::kPreviewHeight + kLabel + kGap;
-  Image image;
-  image.width = columns * cell_width + kGap;
-  image.height = rows * cell_height + kGap;
-  image.rgb.assign(size_t(image.width) * image.height * 3, 0x30);
-  auto frame = std::make_unique<editor::PreviewFrame>();
-  for (int team = 1; team <= kit::kTeamCount; ++team) {
-    const int left = kGap + ((team - 1) % columns) * cell_width;
-    const int top = kGap + ((team - 1) / columns) * cell_height;
-    team_frame(base, table, team, *frame);
-    draw_number(image, team, left + 2, top + 2, 2);
-    draw_frame(image, *frame, left, top + kLabel, 1);
-  }
-  return image;
-}
-
-std::string png_bytes(const Image& image) {
-  std::string bytes;
-  if (!stbi_write_png_to_func(append, &bytes, image.width, image.height, 3, image.rgb.data(),
-                              image.width * 3))
-    throw Failure("the picture cannot be encoded as PNG");
-  return bytes;
+  Image sheet;
+  draw_sheet(base, table, columns, [&](const Image& band) {
+    sheet.width = band.width;
+    sheet.height += band.height;
+    sheet.palette = band.palette;
+    sheet.pixels.insert(sheet.pixels.end(), band.pixels.begin(), band.pixels.end());
+  });
+  return sheet;
 }
 
 }  // namespace table

@@ -1,7 +1,9 @@
-// Pictures of the editor's preview: one team's, or all 89 in a grid, as PNG.
+// Pictures of the editor's preview: one team's, or all 89 in a grid with their numbers and names
+// (PNG files of them: table/png.h).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,19 +30,31 @@ Template load_template(kit::FileSystem& files, const std::string& path, std::str
 void team_frame(const Template& base, const kit::TeamTable& table, int team,
                 editor::PreviewFrame& frame);
 
-// RGB bytes, row by row.
+// A picture, row by row: one palette index a pixel when it has a palette of at most 256 colours
+// (as pictures of kits have), three bytes (red, green, blue) a pixel otherwise.
 struct Image {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> rgb;
+  std::vector<uint32_t> palette;  // colour references; empty for red, green and blue
+  std::vector<uint8_t> pixels;
+
+  bool indexed() const { return !palette.empty(); }
+  // The colour reference (red in the low byte) of a pixel.
+  uint32_t at(int x, int y) const;
+  // Sets a pixel; in an indexed picture `colour` must be in the palette or find room in it.
+  void put(int x, int y, uint32_t colour);
 };
 
 // The preview of `team`, each preview pixel `scale` x `scale` pixels.
 Image render_team(const Template& base, const kit::TeamTable& table, int team, int scale);
-// All 89 previews, `columns` a row, each under its team's number.
+// The sheet: all 89 previews, `columns` a row, each under its team's number and name. It is drawn
+// one band at a time (a row of teams with the gap above it; the last band ends with the gap
+// under it), each band as wide as the sheet and with its palette, so that a sheet need not be
+// held whole; `sheet_height` is the sum of the bands' heights.
+int sheet_height(int columns);
+void draw_sheet(const Template& base, const kit::TeamTable& table, int columns,
+                const std::function<void(const Image& band)>& band);
+// The whole sheet, its bands one under the other.
 Image render_sheet(const Template& base, const kit::TeamTable& table, int columns);
-
-// The image as a PNG file's bytes. Throws Failure when it cannot be encoded.
-std::string png_bytes(const Image& image);
 
 }  // namespace table

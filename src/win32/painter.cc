@@ -35,8 +35,57 @@ PreviewPainter::~PreviewPainter() {
   if (bitmap_) DeleteObject(bitmap_);
 }
 
+bool true_colour(HDC dc) { return GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) >= 24; }
+
+kit::Palette display_colours(HDC dc, const kit::Palette& Color2) {
+  kit::Palette shown = Color2;
+  for (kit::PaletteEntry& entry : shown) {
+    const COLORREF nearest = GetNearestColor(dc, RGB(entry.red, entry.green, entry.blue));
+    if (nearest == CLR_INVALID) continue;
+    entry.red = GetRValue(nearest);
+    entry.green = GetGValue(nearest);
+    entry.blue = GetBValue(nearest);
+  }
+  return shown;
+}
+
+void paint_per_pixel(HDC dc, const kit::TemplateIndices& pixeles, const kit::Palette& Color2) {
+  for (int k = 0; k < kit::kTemplatePixels; ++k) {
+    const COLORREF colour = editor::colour_reference(Color2[editor::limited_index(pixeles[k])]);
+    const editor::Point at = editor::block_origin(k);
+    for (int dy = 0; dy < editor::kBlockSize; ++dy)
+      for (int dx = 0; dx < editor::kBlockSize; ++dx) SetPixel(dc, at.x + dx, at.y + dy, colour);
+  }
+}
+
+PreviewPainter::Display PreviewPainter::display_of(HDC dc) {
+  if (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) return Display::kPalette;
+  return true_colour(dc) ? Display::kTrueColour : Display::kFewerLevels;
+}
+
 void PreviewPainter::paint(HDC dc, const kit::TemplateIndices& pixeles,
                            const kit::Palette& Color2) {
+  const bool changed = !frame_ready_ || std::memcmp(&drawn_, &Color2, sizeof Color2) != 0;
+  // Asked once, as the device bitmap is made once: asking costs more than the blit itself.
+  if (display_ == Display::kUnknown) display_ = display_of(dc);
+  if (display_ == Display::kPalette) {
+    // A display with a palette maps a blitted picture to other entries than it gives single
+    // pixels of the same colours: there, draw as the editor always did, one pixel at a time.
+    paint_per_pixel(dc, pixeles, Color2);
+    return;
+  }
+  if (display_ == Display::kFewerLevels) {
+    // A 15- or 16-bit display rounds a colour as a single pixel gets it, but a compatible bitmap
+    // may hold fewer levels than the display (Wine's holds 5 bits of green where the display
+    // has 6). So the frame is made of the display's own colours and blitted onto it directly.
+    if (changed) {
+      editor::build_frame(pixeles, display_colours(dc, Color2), *frame_);
+      drawn_ = Color2;
+      frame_ready_ = true;
+    }
+    blit_frame(dc, *frame_);
+    return;
+  }
   const bool fresh = !memory_;
   if (fresh) {
     memory_ = CreateCompatibleDC(dc);
@@ -55,10 +104,11 @@ void PreviewPainter::paint(HDC dc, const kit::TemplateIndices& pixeles,
     original_ = SelectObject(memory_, bitmap_);
   }
   // The template never changes after start-up; only the colours can.
-  if (fresh || std::memcmp(&drawn_, &Color2, sizeof Color2) != 0) {
+  if (fresh || changed) {
     editor::build_frame(pixeles, Color2, *frame_);
     blit_frame(memory_, *frame_);
     drawn_ = Color2;
+    frame_ready_ = true;
   }
   BitBlt(dc, editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewWidth,
          editor::kPreviewHeight, memory_, editor::kPreviewLeft, editor::kPreviewTop, SRCCOPY);

@@ -1,5 +1,8 @@
 // Puts the preview on the main window. The frame comes from the core; it is turned into a device
 // bitmap only when the colours changed since the last paint, so that a paint is one plain blit.
+// On a 15- or 16-bit display the frame is made of the colours the display gives single pixels
+// and blitted straight onto it; on a display with a palette the picture is drawn one pixel at a
+// time. Either way every pixel is what a per-pixel painter draws on the same display.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +18,15 @@ namespace win32 {
 // Blits `frame` at the preview's place in one call.
 void blit_frame(HDC dc, const editor::PreviewFrame& frame);
 
+// Whether the display shows every colour as it is (24 bits a pixel or more).
+bool true_colour(HDC dc);
+
+// `Color2` as the display shows single pixels of each colour.
+kit::Palette display_colours(HDC dc, const kit::Palette& Color2);
+
+// The picture with four SetPixel calls a template pixel.
+void paint_per_pixel(HDC dc, const kit::TemplateIndices& pixeles, const kit::Palette& Color2);
+
 class PreviewPainter {
  public:
   PreviewPainter();
@@ -27,7 +39,12 @@ class PreviewPainter {
 
  private:
   std::unique_ptr<editor::PreviewFrame> frame_;
-  kit::Palette drawn_{};  // the colours the bitmap holds
+  enum class Display { kUnknown, kTrueColour, kFewerLevels, kPalette };
+  static Display display_of(HDC dc);
+
+  kit::Palette drawn_{};  // the colours the bitmap (or, below 24 bits, the frame) holds
+  bool frame_ready_ = false;
+  Display display_ = Display::kUnknown;
   HDC memory_ = nullptr;  // holds `bitmap_`
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ original_ = nullptr;

@@ -301,7 +301,7 @@ TEST_F(EditorTest, FailedSaveSaysSoKeepsEditsAndALaterSaveWritesThem) {
   click(IDC_RED_DOWN);
   click(IDM_SAVE);
   ASSERT_EQ(1u, c.errors.size());
-  EXPECT_NE(std::string::npos, c.errors[0].find("No se han guardado los equipos: \"tizal.1\""));
+  EXPECT_NE(std::string::npos, c.errors[0].find("No se ha guardado nada: \"tizal.1\""));
   EXPECT_EQ(fixture, files.files["tizal.1"]);
   EXPECT_EQ(1, e.Activo);
 
@@ -311,6 +311,43 @@ TEST_F(EditorTest, FailedSaveSaysSoKeepsEditsAndALaterSaveWritesThem) {
   kit::TeamTable back{};
   ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", back));
   EXPECT_EQ(e.si1, kit::decode_word(back[12], back[13]).red);
+}
+
+// The box says whether the file may hold part of the changes.
+TEST_F(EditorTest, TheFailedSaveBoxSaysWhatHappenedToTheFile) {
+  const struct {
+    const char* what;
+    void (*arrange)(fakes::MemoryFileSystem&);
+    const char* text;
+  } cases[] = {
+      {"held open elsewhere", [](fakes::MemoryFileSystem& f) { f.write_locked.insert("tizal.1"); },
+       "No se ha guardado nada: \"tizal.1\" no se pudo abrir para escribir. Los cambios siguen "
+       "en el editor."},
+      {"missing", [](fakes::MemoryFileSystem& f) { f.files.erase("tizal.1"); },
+       "No se ha guardado nada: \"tizal.1\" no se pudo abrir para escribir. Los cambios siguen "
+       "en el editor."},
+      {"too short", [](fakes::MemoryFileSystem& f) { f.files["tizal.1"].resize(300000); },
+       "No se ha guardado nada: \"tizal.1\" es demasiado corto para ser el archivo de datos del "
+       "juego. Los cambios siguen en el editor."},
+      {"disk full after the first block", [](fakes::MemoryFileSystem& f) { f.writes_left = 1; },
+       "El guardado no se complet\xf3: \"tizal.1\" no se pudo escribir entero y puede tener parte "
+       "de los cambios. Los cambios siguen en el editor. Al guardar otra vez se escriben todos."},
+      {"a disk that garbles", [](fakes::MemoryFileSystem& f) { f.garble_writes = true; },
+       "El guardado no se complet\xf3: \"tizal.1\" no devuelve al leerlo lo que se escribi\xf3 y "
+       "puede tener parte de los cambios. Los cambios siguen en el editor. Al guardar otra vez se "
+       "escriben todos."},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    files = fakes::MemoryFileSystem();
+    files.files["tizal.1"] = test_files::random_bytes(kit::kMinimumGameFileLength, 3);
+    k.arrange(files);
+    c.errors.clear();
+    click(IDC_RED_UP);
+    click(IDM_SAVE);
+    ASSERT_EQ(1u, c.errors.size());
+    EXPECT_EQ(k.text, c.errors[0]);
+  }
 }
 
 TEST_F(EditorTest, MenuCommandsReachTheShell) {

@@ -5,34 +5,8 @@
 
 namespace {
 
-// Runs paletas.exe with `arguments` in `folder`; returns its exit code and puts its output in
-// `out`.
 DWORD run_cli(const driver::Folder& folder, const std::string& arguments, std::string& out) {
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE read_end, write_end;
-  CreatePipe(&read_end, &write_end, &inherit, 0);
-  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = write_end;
-  startup.hStdError = write_end;
-  PROCESS_INFORMATION process = {};
-  std::string command = "paletas.exe " + arguments;
-  if (!CreateProcessA(PALETAS_CLI_EXE, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      folder.path().c_str(), &startup, &process))
-    return 0xDEAD;
-  CloseHandle(write_end);
-  char buffer[4096];
-  DWORD n = 0;
-  while (ReadFile(read_end, buffer, sizeof buffer, &n, nullptr) && n > 0) out.append(buffer, n);
-  CloseHandle(read_end);
-  WaitForSingleObject(process.hProcess, 30000);
-  DWORD code = 0xDEAD;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return code;
+  return driver::run_program(PALETAS_CLI_EXE, folder.path(), arguments, out);
 }
 
 TEST(CliSmoke, TeamsDemoAndShowRunOnWindows) {

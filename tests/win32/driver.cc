@@ -86,13 +86,15 @@ std::string window_text(HWND window) {
   return text;
 }
 
-Editor::Editor(const Folder& folder) {
+Editor::Editor(const Folder& folder) : Editor(folder.path(), PALETAS_EDITOR_EXE) {}
+
+Editor::Editor(const std::string& folder, const char* exe) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   char command[] = "editor_paletas.exe";
-  if (!CreateProcessA(PALETAS_EDITOR_EXE, command, nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.path().c_str(), &startup, &process_))
-    throw std::runtime_error("cannot start " PALETAS_EDITOR_EXE);
+  if (!CreateProcessA(exe, command, nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &process_))
+    throw std::runtime_error(std::string("cannot start ") + exe);
   WaitForInputIdle(process_.hProcess, 10000);
   wait_for(
       [&] { return (window_ = find_window(process_.dwProcessId, editor::kWindowClass, nullptr)); },
@@ -180,6 +182,38 @@ DWORD Editor::close(bool by_menu) {
 }
 
 bool Editor::running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
+DWORD run_program(const char* exe, const std::string& folder, const std::string& arguments,
+                  std::string& out) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE read_end, write_end;
+  CreatePipe(&read_end, &write_end, &inherit, 0);
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = write_end;
+  startup.hStdError = write_end;
+  PROCESS_INFORMATION process = {};
+  std::string command = "program.exe " + arguments;
+  if (!CreateProcessA(exe, command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+                      &startup, &process)) {
+    CloseHandle(read_end);
+    CloseHandle(write_end);
+    return 0xDEAD;
+  }
+  CloseHandle(write_end);
+  char buffer[4096];
+  DWORD n = 0;
+  while (ReadFile(read_end, buffer, sizeof buffer, &n, nullptr) && n > 0) out.append(buffer, n);
+  CloseHandle(read_end);
+  WaitForSingleObject(process.hProcess, 30000);
+  DWORD code = 0xDEAD;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
+}
 
 void dismiss(HWND box) {
   PostMessageA(box, WM_COMMAND, IDOK, 0);

@@ -35,6 +35,7 @@ class Editor {
  public:
   // Starts the exe with `folder` as its working directory and waits for its main window.
   explicit Editor(const Folder& folder);
+  Editor(const std::string& folder, const char* exe);
   ~Editor();  // ends the process if a test left it running
 
   HWND window() const { return window_; }
@@ -61,6 +62,11 @@ class Editor {
 
 // Pixels of `window`'s client area in the rectangle, row by row, as colour references.
 std::vector<COLORREF> capture(HWND window, int x, int y, int width, int height);
+
+// Runs `exe` with `arguments` in `folder`; returns its exit code and puts what it wrote to its
+// standard output and error in `out`.
+DWORD run_program(const char* exe, const std::string& folder, const std::string& arguments,
+                  std::string& out);
 
 // Text of a window of another process.
 std::string window_text(HWND window);

@@ -1,0 +1,134 @@
+// Pictures and their PNG files: the run compressor inflates back exactly, PNG readers read back
+// every pixel, and the sheet shows each team's preview under its number and name.
+#include "table/picture.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+
+#include "kit/team_names.h"
+#include "table/deflate.h"
+#include "table/demo.h"
+#include "table/font.h"
+#include "table/png.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace {
+
+std::string inflated(const std::string& stream, size_t size) {
+  std::string out(size, '\0');
+  uLongf length = uLongf(size);
+  EXPECT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                             reinterpret_cast<const Bytef*>(stream.data()), uLong(stream.size())));
+  EXPECT_EQ(size, length);
+  return out;
+}
+
+TEST(RunDeflater, EveryRunLengthAndByteInflatesBackWithItsCheck) {
+  std::mt19937 random(5);
+  std::vector<std::string> inputs = {"", "x", std::string(1 << 20, '\0')};
+  for (size_t run : {2, 3, 4, 257, 258, 259, 260, 261, 516, 100001})
+    inputs.push_back(std::string(run, 'a'));
+  std::string every_byte, noise, mixed;
+  for (int v = 0; v < 256; ++v) every_byte += std::string(size_t(v % 7 + 1), char(v));
+  for (int i = 0; i < 100000; ++i) noise += char(random());
+  for (int i = 0; i < 5000; ++i) mixed += std::string(random() % 300 + 1, char(random() % 3));
+  inputs.insert(inputs.end(), {every_byte, noise, mixed});
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(testing::Message() << input.size() << " bytes");
+    EXPECT_EQ(input, inflated(table::deflate_runs(input), input.size()));
+  }
+  // A run goes on from one call to the next.
+  table::RunDeflater split;
+  split.add(reinterpret_cast<const uint8_t*>("aaaa"), 4);
+  split.add(reinterpret_cast<const uint8_t*>("aaab"), 4);
+  EXPECT_EQ("aaaaaaab", inflated(split.finish(), 8));
+}
+
+// The pixels of a PNG file as colour references, as a reader of PNG files sees them.
+std::vector<uint32_t> decoded(const std::string& png, int& width, int& height) {
+  int channels = 0;
+  unsigned char* rgb = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
+                                             int(png.size()), &width, &height, &channels, 3);
+  std::vector<uint32_t> pixels;
+  if (!rgb) return pixels;
+  for (int i = 0; i < width * height; ++i)
+    pixels.push_back(rgb[3 * i] | rgb[3 * i + 1] << 8 | rgb[3 * i + 2] << 16);
+  stbi_image_free(rgb);
+  return pixels;
+}
+
+TEST(Png, IndexedAndFullColourPicturesReadBackPixelForPixel) {
+  std::mt19937 random(6);
+  table::Image indexed;
+  indexed.width = 37;
+  indexed.height = 21;
+  indexed.palette = {0x000000, 0x0000FF, 0x00FF00, 0xABCDEF, 0x123456};
+  for (int i = 0; i < indexed.width * indexed.height; ++i)
+    indexed.pixels.push_back(uint8_t(i / 50 % 5));
+  table::Image full;  // more colours than a palette holds
+  full.width = 40;
+  full.height = 30;
+  for (int i = 0; i < full.width * full.height * 3; ++i) full.pixels.push_back(uint8_t(random()));
+  for (const table::Image* image : {&indexed, &full}) {
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = decoded(table::png_bytes(*image), width, height);
+    ASSERT_EQ(image->width, width);
+    ASSERT_EQ(image->height, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(image->at(x, y), pixels[size_t(y) * width + x]) << x << ", " << y;
+  }
+}
+
+TEST(Sheet, EachPreviewStandsUnderItsNumberAndName) {
+  const table::Template base = table::builtin_template();
+  const kit::TeamTable demo = table::demo_table();
+  const table::Image sheet = table::render_sheet(base, demo, 10);
+  EXPECT_EQ(table::sheet_height(10), sheet.height);
+  int width = 0, height = 0;
+  EXPECT_EQ(
+      [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < sheet.height; ++y)
+          for (int x = 0; x < sheet.width; ++x) pixels.push_back(sheet.at(x, y));
+        return pixels;
+      }(),
+      decoded(table::sheet_png(base, demo, 10), width, height));
+
+  // Team 16 is the sixth of the second row: its label, then its preview.
+  const int left = 4 + 5 * 116, top = 140 + 4;  // a band of 140 rows, then the gap
+  table::Image label;
+  label.width = 112;
+  label.height = table::kGlyphHeight;
+  label.palette = {0x303030, 0xFFFFFF};
+  label.pixels.assign(size_t(label.width) * label.height, 0);
+  table::draw_text(label, "16 Croacia 1", 1, 0, 0xFFFFFF);
+  for (int y = 0; y < label.height; ++y)
+    for (int x = 0; x < label.width; ++x)
+      ASSERT_EQ(label.at(x, y), sheet.at(left + x, top + 2 + y)) << x << ", " << y;
+  editor::PreviewFrame frame;
+  table::team_frame(base, demo, 16, frame);
+  for (int y = 0; y < editor::kPreviewHeight; ++y)
+    for (int x = 0; x < editor::kPreviewWidth; ++x)
+      ASSERT_EQ(frame.pixels[size_t(y) * editor::kPreviewWidth + x],
+                sheet.at(left + x, top + table::kGlyphHeight + 3 + y));
+}
+
+TEST(Font, EveryCharacterOfEveryTeamNameHasAGlyphAndTheLongestFit) {
+  for (const char* name : kit::kTeamNames) {
+    const std::string text = name;
+    for (size_t at = 0; at < text.size();) {
+      const size_t length = (text[at] & 0x80) ? 2 : 1;  // the names are ASCII and Latin-1
+      EXPECT_TRUE(table::has_glyph(text.substr(at, length))) << name << " at " << at;
+      at += length;
+    }
+    EXPECT_LE(table::text_width("89 " + text), editor::kPreviewWidth) << name;
+  }
+  EXPECT_FALSE(table::has_glyph("\xe2\x82\xac"));  // a euro sign: drawn as a box
+}
+
+}  // namespace

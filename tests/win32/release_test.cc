@@ -1,0 +1,62 @@
+// The Windows release as a user gets it: the zip unpacked into an empty folder (by the test's
+// fixture), a demo tizal.1 added, and both programs started from there.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "driver.h"
+#include "editor/main_window.h"
+#include "ids.h"
+#include "version.h"
+
+namespace {
+
+const std::string kFolder = PALETAS_RELEASE_DIR;
+
+std::string file_version(const std::string& exe) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(exe.c_str(), &ignored);
+  std::vector<char> info(size);
+  if (!size || !GetFileVersionInfoA(exe.c_str(), 0, size, info.data())) return "";
+  char* value = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueA(info.data(), "\\StringFileInfo\\040904E4\\FileVersion",
+                      reinterpret_cast<void**>(&value), &length))
+    return "";
+  return std::string(value, length ? length - 1 : 0);
+}
+
+TEST(Release, TheUnpackedZipRunsBothProgramsWithOneVersion) {
+  for (const char* name :
+       {"editor_paletas.exe", "paletas.exe", "mitad.bmp", "LEEME.txt", "README.txt", "LICENSE.txt"})
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((kFolder + "\\" + name).c_str())) << name;
+  for (const char* text : {"LEEME.txt", "README.txt", "LICENSE.txt"}) {
+    std::ifstream in(kFolder + "\\" + text, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    size_t lines = 0, crlf = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      lines += bytes[i] == '\n';
+      crlf += bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r';
+    }
+    EXPECT_LT(10u, lines) << text;
+    EXPECT_EQ(lines, crlf) << text << " has line ends other than CRLF";
+  }
+
+  const std::string cli = kFolder + "\\paletas.exe";
+  std::string out;
+  ASSERT_EQ(0u, driver::run_program(cli.c_str(), kFolder, "demo .", out)) << out;
+  EXPECT_NE(std::string::npos, out.find("kept ./mitad.bmp")) << out;  // the release's own
+  out.clear();
+  EXPECT_EQ(0u, driver::run_program(cli.c_str(), kFolder, "--version", out));
+  EXPECT_EQ(std::string("paletas ") + PALETAS_VERSION + "\n", out);
+  EXPECT_EQ(PALETAS_VERSION, file_version(kFolder + "\\editor_paletas.exe"));
+
+  driver::Editor editor(kFolder, (kFolder + "\\editor_paletas.exe").c_str());
+  EXPECT_EQ(editor::kWindowTitle, driver::window_text(editor.window()));
+  EXPECT_EQ("Italia 1", editor.text(IDC_TEAM_NAME));
+  EXPECT_EQ(0u, editor.close());
+}
+
+}  // namespace
