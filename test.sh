@@ -49,6 +49,24 @@ fi
 run_suite native -j "$(nproc)"
 run_suite asan -j "$(nproc)"
 
+# The studio in a real browser: Debian's headless Chromium, driven by Selenium.
+echo "== studio in a browser"
+/usr/bin/python3 tests/studio/browser_test.py >build/studio-browser.log 2>&1
+ran=$(grep -oE '^Ran [0-9]+ tests?' build/studio-browser.log | grep -oE '[0-9]+' || true)
+if [ -z "$ran" ]; then
+  failed=$((failed + 1))
+  tail -n 20 build/studio-browser.log
+else
+  bad=0
+  for n in $(grep -oE '(failures|errors)=[0-9]+' build/studio-browser.log | grep -oE '[0-9]+'); do
+    bad=$((bad + n))
+  done
+  passed=$((passed + ran - bad))
+  failed=$((failed + bad))
+  grep -E ' \.\.\. (FAIL|ERROR)' build/studio-browser.log || true
+  echo "$ran browser tests, $bad failed"
+fi
+
 # Each fuzz target briefly, from its committed seeds; a crash fails the run.
 echo "== fuzz"
 if build_preset fuzz >build/fuzz-build.log 2>&1; then

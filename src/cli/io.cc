@@ -66,6 +66,10 @@ void outf(const char* format, ...) {
   out(std::string(longer.data(), size_t(length)));
 }
 
+void flush_output() {
+  if (output_error.empty() && std::fflush(stdout) != 0) output_error = std::strerror(errno);
+}
+
 void note_done(const std::string& what) { done = what; }
 
 bool finish_output(std::string& error) {

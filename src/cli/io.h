@@ -24,6 +24,9 @@ void out(const std::string& text);
 #endif
 void outf(const char* format, ...) __attribute__((format(PALETAS_PRINTF_FORMAT, 1, 2)));
 
+// Pushes what was written to standard output out at once (a line a waiting program reads).
+void flush_output();
+
 // What was done to files, for the message when standard output fails afterwards.
 void note_done(const std::string& what);
 

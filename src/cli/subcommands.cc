@@ -4,6 +4,7 @@
 #include "cli/subcommands.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,11 @@
 #include "cli/output.h"
 #include "kit/colour.h"
 #include "kit/team_names.h"
+#include "platform/system.h"
+#include "studio/assets.h"
+#include "studio/handler.h"
+#include "studio/server.h"
+#include "studio/session.h"
 #include "table/clash.h"
 #include "table/demo.h"
 #include "table/edits.h"
@@ -71,12 +77,10 @@ struct EditOptions {
   bool backup = false;
 };
 
+void add_edit_file(CLI::App& command, std::string& path);
+
 void add_edit_options(CLI::App& command, EditOptions& o) {
-  command.add_option("FILE", o.path, "Game data file (tizal.1)")
-      ->required()
-      ->check([](const std::string& path) {
-        return path == "-" ? "FILE is changed in place, so it cannot be standard input" : "";
-      });
+  add_edit_file(command, o.path);
   command.add_flag("--dry-run", o.dry_run, "List the changes and write nothing");
   command.add_flag("--backup", o.backup,
                    "Copy FILE to a new FILE.bak (FILE.bak.2, ... when taken) before changing it");
@@ -102,6 +106,15 @@ int edit_game(const EditOptions& o, const std::function<void(kit::TeamTable&)>& 
   }
   outf("%zu slot%s changed in %s\n", count, plural(count), o.path.c_str());
   return 0;
+}
+
+// A game file that is changed in place: a name, never standard input.
+void add_edit_file(CLI::App& command, std::string& path) {
+  command.add_option("FILE", path, "Game data file (tizal.1)")
+      ->required()
+      ->check([](const std::string& path) {
+        return path == "-" ? "FILE is changed in place, so it cannot be standard input" : "";
+      });
 }
 
 void add_game_file(CLI::App& command, std::string& path, const char* name = "FILE") {
@@ -413,6 +426,86 @@ Action setup_demo(CLI::App& command) {
     for (const std::string& name : folder.made) out("made " + name + "\n");
     for (const std::string& name : folder.kept) out("kept " + name + ", which was there already\n");
     return 0;
+  };
+}
+
+Action setup_studio(CLI::App& command) {
+  struct Options {
+    std::string path, template_path, port = "0";
+    bool no_open = false, backup = false;
+  };
+  auto o = std::make_shared<Options>();
+  add_edit_file(command, o->path);
+  command.add_option("--port", o->port, "Port on 127.0.0.1 (0, the default: any free one)")
+      ->check(whole_in(0, 65535));
+  command.add_flag("--no-open", o->no_open, "Print the address and open no browser");
+  command.add_option("--template", o->template_path,
+                     "Template image (mitad.bmp beside FILE by default)");
+  command.add_flag(
+      "--backup", o->backup,
+      "Copy FILE to a new FILE.bak (FILE.bak.2, ... when taken) before the first save");
+  return [o] {
+    // The template beside the game file, as the editor finds it; without one the players are
+    // black, as in the editor, and the page says why.
+    studio::Picture picture;
+    const size_t slash = o->path.find_last_of("/\\");
+    const std::string beside =
+        (slash == std::string::npos ? std::string() : o->path.substr(0, slash + 1)) +
+        kit::kTemplateFileName;
+    try {
+      picture.base = table::load_template(
+          system_files(), o->template_path.empty() ? beside : o->template_path, picture.note);
+      picture.available = true;
+    } catch (const table::Failure& failure) {
+      if (!o->template_path.empty()) throw;
+      picture.note = failure.what();
+    }
+    studio::Session session(system_files(), o->path, o->backup);
+    unsigned char secret[16];
+    if (!platform::secure_random(secret, sizeof secret))
+      throw table::Failure("the system gives no secure random numbers for the studio's token");
+    std::string token;
+    for (unsigned char byte : secret) {
+      static const char kHex[] = "0123456789abcdef";
+      token += kHex[byte >> 4];
+      token += kHex[byte & 15];
+    }
+    // Before any thread starts: a stop request then waits for wait_for_stop below.
+    platform::hold_stop_requests();
+    studio::Handler handler(session, picture, token, studio::page_assets());
+    studio::Server server([&](const studio::Request& request) { return handler.handle(request); });
+    const int port = server.listen(whole(o->port));
+    handler.set_port(port);
+    server.start();
+    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/?token=" + token;
+    out("Studio: " + address + "\n");
+    flush_output();
+    std::string error;
+    if (!o->no_open && !platform::open_browser(address, error))
+      std::cerr << "paletas: warning: no browser could be opened (" << error
+                << "); open the address above\n";
+    platform::wait_for_stop();
+    server.stop();
+    handler.close();
+    // Nothing is lost by stopping: what was not saved goes into a pack beside FILE, never over
+    // an earlier one.
+    const std::string pack = handler.unsaved_pack();
+    if (pack.empty()) return 0;
+    const size_t teams = handler.unsaved_teams().size();
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+      const std::string name =
+          o->path + ".unsaved" + (attempt == 1 ? "" : "." + std::to_string(attempt)) + ".json";
+      const kit::WriteResult written =
+          system_files().write_file(name.c_str(), pack, kit::Replace::kNever);
+      if (written == kit::WriteResult::kNameTaken) continue;
+      if (written == kit::WriteResult::kFailed)
+        throw table::Failure(name,
+                             "the unsaved changes cannot be written: " + system_files().error());
+      out("Unsaved changes of " + std::to_string(teams) + " team" + plural(teams) + " written to " +
+          name + " (paletas import " + o->path + " " + name + " brings them back)\n");
+      return 0;
+    }
+    throw table::Failure(o->path, "no free name for the unsaved changes");
   };
 }
 

@@ -41,6 +41,7 @@ Action setup_check(CLI::App& command);
 Action setup_render(CLI::App& command);
 Action setup_sheet(CLI::App& command);
 Action setup_demo(CLI::App& command);
+Action setup_studio(CLI::App& command);
 
 inline constexpr Subcommand kSubcommands[] = {
     {"teams", "List the 89 team numbers and names", ExitStyle::kPlain, setup_teams},
@@ -56,7 +57,9 @@ inline constexpr Subcommand kSubcommands[] = {
     {"render", "Draw one team's preview as a PNG", ExitStyle::kPlain, setup_render},
     {"sheet", "Draw all 89 teams in a grid as a PNG", ExitStyle::kPlain, setup_sheet},
     {"demo", "Make a demo game folder: tizal.1 and mitad.bmp", ExitStyle::kPlain, setup_demo},
+    {"studio", "Edit all 89 kits in the browser, served on 127.0.0.1 only", ExitStyle::kPlain,
+     setup_studio},
 };
-static_assert(std::size(kSubcommands) == 11, "eleven subcommands");
+static_assert(std::size(kSubcommands) == 12, "twelve subcommands");
 
 }  // namespace cli

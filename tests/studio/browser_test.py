@@ -1,0 +1,191 @@
+"""The studio in a real browser, headless Chromium driven by Selenium: started by ./test.sh."""
+import os
+import shutil
+import sys
+import time
+import unittest
+
+from selenium.common.exceptions import NoAlertPresentException
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, os.path.dirname(__file__))
+from browser import Studio, chromium, png_pixels, tool  # noqa: E402
+
+SHIRT1 = 6
+
+
+class StudioInTheBrowser(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = chromium()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+
+    def setUp(self):
+        self.studio = Studio()
+        self.browser.get(self.studio.url)
+        self.wait = WebDriverWait(self.browser, 10)
+        self.wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+
+    def tearDown(self):
+        # Nothing holds the next page: changes this test left are the studio's to keep.
+        self.browser.execute_script("window.onbeforeunload = null;")
+        try:
+            self.browser.get("about:blank")
+            self.browser.switch_to.alert.accept()
+        except NoAlertPresentException:
+            pass
+        self.studio.stop()
+
+    def element(self, id):
+        return self.browser.find_element(By.ID, id)
+
+    def open_spain(self):
+        filter_box = self.element("filter")
+        filter_box.send_keys("españa 1")
+        cards = [c for c in self.browser.find_elements(By.CSS_SELECTOR, ".team") if c.is_displayed()]
+        self.assertEqual(["6 España 1"], [c.find_element(By.CLASS_NAME, "label").text for c in cards])
+        cards[0].send_keys(Keys.ENTER)
+        self.wait.until(lambda b: self.element("team-view").is_displayed())
+
+    def until_server_has(self, team, slot, word):
+        self.wait.until(lambda b: self.studio.words(team)[slot] == word)
+
+    def red_of(self, team, slot):
+        return self.studio.words(team)[slot] & 0x1F
+
+    def test_the_overview_lists_the_89_names(self):
+        names = [line.split("  ", 1)[1] for line in tool("teams").stdout.splitlines()]
+        labels = [e.text for e in self.browser.find_elements(By.CSS_SELECTOR, ".team .label")]
+        self.assertEqual([f"{n + 1} {name}" for n, name in enumerate(names)], labels)
+
+    def test_an_edit_shows_as_render_draws_the_saved_file_and_changes_only_its_word(self):
+        self.open_spain()
+        self.assertEqual("true", self.element("slot-shirt1").get_attribute("aria-pressed"))
+        red = self.element("red")
+        self.assertEqual("Red", self.browser.find_element(By.CSS_SELECTOR, "label[for=red]").text)
+        start = self.red_of(6, SHIRT1)
+        red.send_keys(Keys.ARROW_LEFT, Keys.ARROW_LEFT)
+        self.wait.until(lambda b: self.red_of(6, SHIRT1) == start - 2)
+        # Then with the mouse: to the right end of the slider.
+        ActionChains(self.browser).click_and_hold(red).move_by_offset(red.size["width"], 0).release().perform()
+        self.wait.until(lambda b: self.red_of(6, SHIRT1) == 31)
+        self.assertEqual("31", self.element("red-number").get_attribute("value"))
+
+        self.element("save").click()
+        self.wait.until(lambda b: "Saved" in self.element("status").text)
+        with open(self.studio.file, "rb") as f:
+            saved = f.read()
+        changed = [i for i in range(len(saved)) if saved[i] != self.studio.original[i]]
+        spain_shirt1 = 296386 + 5 * 34 + 2 * SHIRT1
+        self.assertTrue(changed and all(i in (spain_shirt1, spain_shirt1 + 1) for i in changed), changed)
+
+        render = os.path.join(self.studio.folder, "render.png")
+        tool("render", self.studio.file, "6", "-o", render, "--scale", "2",
+             "--template", os.path.join(self.studio.folder, "mitad.bmp"))
+        with open(render, "rb") as f:
+            width, height, want = png_pixels(f.read())
+        canvas = self.browser.execute_script(
+            "const c = document.getElementById('player');"
+            "return [c.width, c.height, Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data)];")
+        self.assertEqual([width, height], canvas[:2])
+        got = canvas[2]
+        for y in range(height):
+            for x in range(width):
+                at = 4 * (y * width + x)
+                self.assertEqual(want[y][x], got[at:at + 3], f"pixel {x}, {y}")
+
+    def test_undo_and_redo_from_the_keyboard_and_the_buttons(self):
+        self.open_spain()
+        before = self.studio.words(6)[SHIRT1]
+        self.element("red").send_keys(Keys.ARROW_RIGHT if before & 0x1F < 31 else Keys.ARROW_LEFT)
+        self.wait.until(lambda b: self.studio.words(6)[SHIRT1] != before)
+        after = self.studio.words(6)[SHIRT1]
+        self.element("slot-hair").click()  # out of the slider: the page's keys, not the slider's
+        ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL).perform()
+        self.until_server_has(6, SHIRT1, before)
+        ActionChains(self.browser).key_down(Keys.CONTROL).key_down(Keys.SHIFT).send_keys("z") \
+            .key_up(Keys.SHIFT).key_up(Keys.CONTROL).perform()
+        self.until_server_has(6, SHIRT1, after)
+        self.element("undo").click()
+        self.until_server_has(6, SHIRT1, before)
+        ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("y").key_up(Keys.CONTROL).perform()
+        self.until_server_has(6, SHIRT1, after)
+        self.wait.until(lambda b: self.element("slot-shirt1").text.startswith("Shirt 1"))
+
+    def test_a_save_after_another_program_saved_is_refused_and_the_conflict_shown(self):
+        self.open_spain()
+        self.element("red").send_keys(Keys.ARROW_LEFT)
+        self.wait.until(lambda b: 6 in self.studio.api("/api/state")[1]["unsaved"])
+        tool("set", self.studio.file, "30", "hair", "1", "2", "3")
+        with open(self.studio.file, "rb") as f:
+            by_the_tool = f.read()
+        self.element("save").click()
+        self.wait.until(lambda b: self.element("conflict").is_displayed())
+        self.assertIn("30 All Star 1", self.element("conflict-teams").text)
+        with open(self.studio.file, "rb") as f:
+            self.assertEqual(by_the_tool, f.read())
+        # Reload from the file, after a confirmation: the tool's change is in, the page's out.
+        self.element("reload").click()
+        self.wait.until(expected_conditions.alert_is_present()).accept()
+        self.wait.until(lambda b: not self.element("conflict").is_displayed())
+        self.assertEqual([], self.studio.api("/api/state")[1]["unsaved"])
+
+    def test_without_the_token_nothing_is_shown(self):
+        other = chromium()
+        try:
+            other.get(self.studio.base + "/")
+            self.assertIn("not signed in", other.find_element(By.TAG_NAME, "body").text)
+            other.get(self.studio.base + "/?token=" + "0" * 32)
+            self.assertIn("wrong token", other.find_element(By.TAG_NAME, "body").text)
+            self.assertEqual(403, self.studio.api("/api/state", token=False)[0])
+        finally:
+            other.quit()
+
+    def test_leaving_with_unsaved_changes_asks_first(self):
+        # WebDriver accepts a page's question on leaving by itself (the W3C specification asks
+        # it to), so what is checked is that the page asks: it cancels the browser's
+        # "beforeunload", which is what makes a browser ask the user.
+        leave = ("const e = new Event('beforeunload', {cancelable: true});"
+                 "window.dispatchEvent(e); return e.defaultPrevented;")
+        self.assertFalse(self.browser.execute_script(leave))
+        self.open_spain()
+        self.element("red").send_keys(Keys.ARROW_LEFT)
+        self.wait.until(lambda b: 6 in self.studio.api("/api/state")[1]["unsaved"])
+        self.assertTrue(self.browser.execute_script(leave))
+        self.element("save").click()
+        self.wait.until(lambda b: "Saved" in self.element("status").text)
+        self.assertFalse(self.browser.execute_script(leave))
+
+    def test_spanish_texts_for_a_spanish_browser(self):
+        spanish = chromium("es")
+        try:
+            spanish.get(self.studio.url)
+            WebDriverWait(spanish, 10).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+            self.assertEqual("Rojo", spanish.find_element(By.CSS_SELECTOR, "label[for=red]").get_attribute("textContent"))
+            self.assertEqual("Guardar", spanish.find_element(By.ID, "save").text)
+        finally:
+            spanish.quit()
+
+    def test_stopping_the_studio_keeps_unsaved_changes_in_a_pack(self):
+        self.open_spain()
+        self.element("red").send_keys(Keys.ARROW_LEFT)
+        self.wait.until(lambda b: 6 in self.studio.api("/api/state")[1]["unsaved"])
+        folder = self.studio.folder
+        self.studio.process.send_signal(2)
+        out, _ = self.studio.process.communicate(timeout=20)
+        last = out.strip().splitlines()[-1]
+        self.assertIn("tizal.1.unsaved.json", last)
+        with open(os.path.join(folder, "tizal.1.unsaved.json")) as pack:
+            self.assertIn('"team": 6', pack.read())
+        self.studio.stop = lambda: shutil.rmtree(folder, ignore_errors=True)  # stopped already
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,297 @@
+// The studio's request handler in-process, without sockets: every route, error and security rule,
+// as tables of cases. A refused request changes neither the working table nor the file.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "memory_files.h"
+#include "studio/assets.h"
+#include "studio/handler.h"
+#include "studio/session.h"
+#include "table/demo.h"
+#include "table/pack.h"
+#include "table/picture.h"
+#include "test_files.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr char kToken[] = "0123456789abcdef0123456789abcdef";
+constexpr int kPort = 8123;
+
+class Studio : public testing::Test {
+ protected:
+  Studio() {
+    files.files["tizal.1"] = test_files::random_bytes(kit::kMinimumGameFileLength, 3);
+    session = std::make_unique<studio::Session>(files, "tizal.1", false);
+    studio::Picture picture{table::builtin_template(), true, ""};
+    handler = std::make_unique<studio::Handler>(*session, picture, kToken, studio::page_assets());
+    handler->set_port(kPort);
+  }
+
+  // A request as the studio's own page sends it: signed in, to the right host.
+  studio::Request request(const std::string& method, const std::string& target,
+                          const std::string& body = "") {
+    studio::Request r{method, target, {}, body};
+    r.headers["host"] = "127.0.0.1:8123";
+    r.headers["cookie"] = std::string("other=1; paletas_studio=") + kToken;
+    if (method == "POST") {
+      r.headers["content-type"] = "application/json";
+      r.headers["origin"] = "http://127.0.0.1:8123";
+    }
+    return r;
+  }
+
+  studio::Response post(const std::string& path, const Json& body) {
+    return handler->handle(request("POST", path, body.dump()));
+  }
+
+  static Json edit(int team, const char* slot, int red, int green, int blue) {
+    return {{"edits",
+             {{{"team", team}, {"slot", slot}, {"red", red}, {"green", green}, {"blue", blue}}}}};
+  }
+
+  uint16_t word(int team, int slot) { return kit::slot_word(session->working(), team, slot); }
+
+  fakes::MemoryFileSystem files;
+  std::unique_ptr<studio::Session> session;
+  std::unique_ptr<studio::Handler> handler;
+};
+
+TEST_F(Studio, SecurityRulesRefuseAndChangeNothing) {
+  const struct {
+    const char* what;
+    void (*spoil)(studio::Request&);
+    int status;
+  } cases[] = {
+      {"no cookie", [](studio::Request& r) { r.headers.erase("cookie"); }, 403},
+      {"a wrong cookie", [](studio::Request& r) { r.headers["cookie"] = "paletas_studio=0123"; },
+       403},
+      {"a cookie one character off",
+       [](studio::Request& r) {
+         r.headers["cookie"] = "paletas_studio=0123456789abcdef0123456789abcdee";
+       },
+       403},
+      {"another host (DNS rebinding)",
+       [](studio::Request& r) { r.headers["host"] = "evil.example:8123"; }, 403},
+      {"another port", [](studio::Request& r) { r.headers["host"] = "127.0.0.1:8124"; }, 403},
+      {"no host", [](studio::Request& r) { r.headers.erase("host"); }, 403},
+      {"another site's origin",
+       [](studio::Request& r) { r.headers["origin"] = "http://evil.example"; }, 403},
+      {"a form's content type",
+       [](studio::Request& r) { r.headers["content-type"] = "application/x-www-form-urlencoded"; },
+       415},
+      {"no content type", [](studio::Request& r) { r.headers.erase("content-type"); }, 415},
+      {"a body over 1 MiB", [](studio::Request& r) { r.body = std::string((1 << 20) + 1, ' '); },
+       413},
+      {"malformed JSON", [](studio::Request& r) { r.body = "{\"edits\": [,]}"; }, 400},
+      {"a wrong method", [](studio::Request& r) { r.method = "GET"; }, 405},
+  };
+  const kit::TeamTable before = session->working();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    studio::Request r = request("POST", "/api/edit", edit(1, "hair", 1, 2, 3).dump());
+    c.spoil(r);
+    const studio::Response response = handler->handle(r);
+    EXPECT_EQ(c.status, response.status) << response.body;
+    EXPECT_EQ(std::string::npos, response.body.find("\"words\"")) << "no data";
+  }
+  EXPECT_EQ(before, session->working());
+  EXPECT_FALSE(session->can_undo());
+  // Allowed: localhost as the host, no Origin, a bearer token instead of the cookie, a charset.
+  studio::Request allowed = request("POST", "/api/edit", edit(1, "hair", 1, 2, 3).dump());
+  allowed.headers["host"] = "LOCALHOST:8123";
+  allowed.headers.erase("origin");
+  allowed.headers.erase("cookie");
+  allowed.headers["authorization"] = std::string("Bearer ") + kToken;
+  allowed.headers["content-type"] = "application/json; charset=utf-8";
+  EXPECT_EQ(200, handler->handle(allowed).status);
+}
+
+TEST_F(Studio, TheTokenIsTradedOnceForAStrictCookie) {
+  studio::Request first = request("GET", std::string("/?token=") + kToken);
+  first.headers.erase("cookie");
+  const studio::Response welcome = handler->handle(first);
+  EXPECT_EQ(303, welcome.status);
+  EXPECT_EQ("/", welcome.header("location"));
+  EXPECT_EQ(std::string("paletas_studio=") + kToken + "; HttpOnly; SameSite=Strict; Path=/",
+            welcome.header("set-cookie"));
+  first.target = "/?token=wrong";
+  EXPECT_EQ(403, handler->handle(first).status);
+  EXPECT_EQ("", handler->handle(first).header("set-cookie"));
+  EXPECT_EQ("no-referrer", welcome.header("referrer-policy"));
+}
+
+TEST_F(Studio, RoutesAnswerAndUnknownOnesDoNot) {
+  const struct {
+    const char* method;
+    const char* target;
+    int status;
+    const char* type;
+  } cases[] = {
+      {"GET", "/", 200, "text/html"},
+      {"GET", "/studio.js", 200, "text/javascript"},
+      {"GET", "/style.css", 200, "text/css"},
+      {"GET", "/api/state", 200, "application/json"},
+      {"GET", "/api/template", 200, "application/json"},
+      {"GET", "/api/export", 200, "application/json"},
+      {"GET", "/nowhere", 404, "application/json"},
+      {"GET", "/../etc/passwd", 404, "application/json"},
+      {"POST", "/api/state", 405, "application/json"},
+      {"DELETE", "/api/save", 405, "application/json"},
+      {"GET", "/api/undo", 405, "application/json"},
+  };
+  for (const auto& c : cases) {
+    const studio::Response response = handler->handle(request(c.method, c.target, "{}"));
+    EXPECT_EQ(c.status, response.status) << c.method << " " << c.target;
+    EXPECT_EQ(0u, response.header("content-type").find(c.type)) << c.target;
+  }
+  const Json state = Json::parse(handler->handle(request("GET", "/api/state")).body);
+  ASSERT_EQ(89u, state["teams"].size());
+  EXPECT_EQ(
+      "Espa\xc3\xb1"
+      "a 1",
+      state["teams"][5]["name"]);
+  EXPECT_EQ(15u, state["slots"].size());
+  EXPECT_EQ(Json::array({6, 42}), state["pairs"][5]);
+  EXPECT_EQ(
+      Json({{"version", state["version"]}}),
+      Json::parse(
+          handler->handle(request("GET", "/api/state?since=" + state["version"].dump())).body));
+  const Json picture = Json::parse(handler->handle(request("GET", "/api/template")).body);
+  EXPECT_EQ(3472u, picture["indices"].size());
+  EXPECT_EQ(40u, picture["palette"].size());
+}
+
+TEST_F(Studio, EditsAreStepsOfOneHistoryAndADragIsOneStep) {
+  const uint16_t original = word(6, 6);
+  ASSERT_EQ(200, post("/api/edit", edit(6, "shirt1", 31, 0, 0)).status);
+  EXPECT_EQ(kit::encode_word({31, 0, 0}), word(6, 6));
+  // A drag: many edits of one gesture, one step.
+  for (int red = 0; red < 20; ++red) {
+    Json drag = edit(6, "shirt1", red, 1, 2);
+    drag["coalesce"] = "drag-7";
+    ASSERT_EQ(200, post("/api/edit", drag).status);
+  }
+  const Json answer = Json::parse(post("/api/undo", Json::object()).body);
+  EXPECT_EQ(kit::encode_word({31, 0, 0}), word(6, 6)) << "the whole drag undone at once";
+  ASSERT_EQ(1u, answer["teams"].size());
+  EXPECT_EQ(6, answer["teams"][0]["team"]);
+  post("/api/undo", Json::object());
+  EXPECT_EQ(original, word(6, 6));
+  EXPECT_FALSE(session->can_undo());
+  post("/api/redo", Json::object());
+  post("/api/redo", Json::object());
+  EXPECT_EQ(kit::encode_word({19, 1, 2}), word(6, 6));
+  EXPECT_EQ(Json::array({6}), Json::parse(post("/api/redo", Json::object()).body)["unsaved"]);
+}
+
+TEST_F(Studio, BadEditsAreRefusedWithTheirPlace) {
+  const struct {
+    Json body;
+    const char* message;
+  } cases[] = {
+      {edit(90, "hair", 1, 1, 1), "edits[0].team 90 is out of 1..89"},
+      {edit(1, "shirt4", 1, 1, 1), "edits[0].slot \"shirt4\" is not a slot"},
+      {edit(1, "hair", 32, 1, 1), "edits[0].red 32 is out of 0..31"},
+      {edit(1, "hair", 1, 1, 64), "edits[0].blue 64 is out of 0..63"},
+      {{{"edits", {{{"team", 1.0}, {"slot", "hair"}, {"red", 1}, {"green", 1}, {"blue", 1}}}}},
+       "edits[0].team must be a whole number"},
+      {{{"edits", 7}}, "\"edits\" must be an array"},
+      {Json::array(), "the body must be a JSON object"},
+  };
+  for (const auto& c : cases) {
+    const studio::Response response = post("/api/edit", c.body);
+    EXPECT_EQ(400, response.status);
+    const std::string error = Json::parse(response.body)["error"];
+    EXPECT_EQ(0u, error.find(c.message)) << error;
+  }
+  const studio::Response deep = handler->handle(
+      request("POST", "/api/edit", std::string(5000, '[') + std::string(5000, ']')));
+  EXPECT_EQ(400, deep.status);
+  EXPECT_NE(std::string::npos, deep.body.find("nesting too deep"));
+  const studio::Response syntax =
+      handler->handle(request("POST", "/api/edit", "{\n \"edits\": [,]}"));
+  EXPECT_EQ("request body:2:12", Json::parse(syntax.body)["place"]) << syntax.body;
+  EXPECT_FALSE(session->can_undo());
+}
+
+TEST_F(Studio, CopySwapAndImportAreOneStepEach) {
+  const uint16_t italy_shirt = word(1, 6), spain_shirt = word(6, 6);
+  post("/api/copy", {{"from", 1}, {"to", 6}, {"part", "uniform"}});
+  EXPECT_EQ(italy_shirt, word(6, 6));
+  post("/api/undo", Json::object());
+  EXPECT_EQ(spain_shirt, word(6, 6));
+  post("/api/swap", {{"a", 6}, {"b", 42}});
+  EXPECT_EQ(spain_shirt, word(42, 6));
+  post("/api/undo", Json::object());
+
+  const std::string pack = table::write_pack({{3, 0, kit::encode_word({1, 2, 3})}});
+  const Json preview =
+      Json::parse(post("/api/import", {{"pack", pack}, {"name", "mod.json"}}).body);
+  ASSERT_EQ(1u, preview["changes"].size());
+  EXPECT_EQ("hair", preview["changes"][0]["slot"]);
+  EXPECT_EQ(3, preview["changes"][0]["to"]["blue"]);
+  EXPECT_NE(kit::encode_word({1, 2, 3}), word(3, 0)) << "a preview changes nothing";
+  post("/api/import", {{"pack", pack}, {"name", "mod.json"}, {"apply", true}});
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), word(3, 0));
+  const studio::Response bad =
+      post("/api/import", {{"pack", "{\"version\": 1, \"teams\": [1]}"}, {"name", "bad.json"}});
+  EXPECT_EQ(400, bad.status);
+  EXPECT_EQ("bad.json:1:26", Json::parse(bad.body)["place"]);
+
+  const studio::Response unsaved = handler->handle(request("GET", "/api/export?only=unsaved"));
+  EXPECT_EQ("attachment; filename=\"tizal.1.unsaved.json\"", unsaved.header("content-disposition"));
+  const auto words = table::read_pack(unsaved.body, "unsaved");
+  ASSERT_EQ(1u, words.size());
+  EXPECT_EQ(3, words[0].team);
+}
+
+TEST_F(Studio, SaveWritesWhatThePageShowsAndRefusesAFileChangedMeanwhile) {
+  post("/api/edit", edit(2, "pants1", 5, 6, 7));
+  ASSERT_EQ(200, post("/api/save", Json::object()).status);
+  kit::TeamTable on_disk{};
+  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", on_disk));
+  EXPECT_EQ(session->working(), on_disk);
+  EXPECT_TRUE(session->unsaved_teams().empty());
+
+  // Another program saves team 30; the page then changes team 4.
+  fakes::Bytes& file = files.files["tizal.1"];
+  file[kit::kBlocks[0].file_offset + 29 * kit::kRecordSize] ^= 1;
+  const fakes::Bytes changed = file;
+  post("/api/edit", edit(4, "hair", 1, 1, 1));
+  const studio::Response refused = post("/api/save", Json::object());
+  EXPECT_EQ(409, refused.status);
+  EXPECT_EQ(Json::array({30}), Json::parse(refused.body)["conflicts"]);
+  EXPECT_EQ(changed, files.files["tizal.1"]);
+  EXPECT_EQ(Json::array({4}),
+            Json::parse(handler->handle(request("GET", "/api/state")).body)["unsaved"]);
+
+  // Overwrite writes the page's table; or reload takes the file's, undoably.
+  EXPECT_EQ(200, post("/api/save", {{"overwrite", true}}).status);
+  file[kit::kBlocks[0].file_offset] ^= 1;
+  post("/api/reload", Json::object());
+  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", on_disk));
+  EXPECT_EQ(on_disk, session->working());
+  post("/api/undo", Json::object());
+  EXPECT_NE(on_disk, session->working());
+
+  // A file that cannot be written keeps every change and says why.
+  files.lock_held.insert("tizal.1");
+  const studio::Response locked = post("/api/save", Json::object());
+  EXPECT_EQ(500, locked.status);
+  EXPECT_NE(std::string::npos, locked.body.find("cannot be locked")) << locked.body;
+  EXPECT_FALSE(session->unsaved_teams().empty());
+}
+
+TEST_F(Studio, AClosedStudioChangesNothingAndKeepsItsUnsavedPack) {
+  post("/api/edit", edit(7, "socks2", 1, 2, 3));
+  handler->close();
+  EXPECT_EQ(503, post("/api/edit", edit(7, "socks2", 9, 9, 9)).status);
+  const auto words = table::read_pack(handler->unsaved_pack(), "unsaved");
+  ASSERT_EQ(1u, words.size());
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), words[0].word);
+}
+
+}  // namespace

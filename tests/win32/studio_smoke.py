@@ -1,0 +1,58 @@
+"""paletas.exe studio under Wine answers a native client on 127.0.0.1, and keeps unsaved changes
+when it is stopped. Run as: studio_smoke.py PALETAS_EXE"""
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import urllib.request
+
+tool = sys.argv[1]
+folder = tempfile.mkdtemp(prefix="paletas-wine-studio-")
+subprocess.run(["wine", tool, "demo", "."], cwd=folder, check=True, capture_output=True)
+studio = subprocess.Popen(["wine", tool, "studio", "tizal.1", "--no-open"], cwd=folder,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+try:
+    line = studio.stdout.readline()
+    assert line.startswith("Studio: http://127.0.0.1:"), f"the first line was {line!r}"
+    url = line.split(" ", 1)[1].strip()
+    base, token = url.split("/?")[0], url.split("token=")[1]
+
+    class NoRedirect(urllib.request.HTTPRedirectHandler):
+        def redirect_request(self, *args):
+            return None
+
+    opener = urllib.request.build_opener(NoRedirect)
+    try:
+        opener.open(url)
+        raise AssertionError("the token was not traded for a cookie")
+    except urllib.error.HTTPError as answer:
+        assert answer.code == 303 and "HttpOnly" in answer.headers["Set-Cookie"], answer.code
+
+    def call(path, body=None):
+        request = urllib.request.Request(base + path, headers={"Authorization": "Bearer " + token})
+        if body is not None:
+            request.data = json.dumps(body).encode()
+            request.add_header("Content-Type", "application/json")
+        with urllib.request.urlopen(request) as response:
+            return json.loads(response.read())
+
+    state = call("/api/state")
+    assert len(state["teams"]) == 89 and state["teams"][5]["name"] == "España 1", state["teams"][5]
+    edit = {"edits": [{"team": 6, "slot": "shirt1", "red": 31, "green": 0, "blue": 0}]}
+    assert call("/api/edit", edit)["unsaved"] == [6]
+    try:
+        urllib.request.urlopen(base + "/api/state")
+        raise AssertionError("answered without the token")
+    except urllib.error.HTTPError as answer:
+        assert answer.code == 403
+    # Ctrl+C, as Wine hands it to the console program: the unsaved change goes into a pack.
+    studio.send_signal(signal.SIGINT)
+    out, err = studio.communicate(timeout=30)
+    assert "tizal.1.unsaved.json" in out, (out, err)
+    assert os.path.exists(os.path.join(folder, "tizal.1.unsaved.json"))
+    print("paletas.exe studio answered under Wine and kept the unsaved change")
+finally:
+    if studio.poll() is None:
+        studio.kill()

@@ -1,0 +1,495 @@
+// The studio's page: a view of the working table the server holds. It draws the players itself,
+// from the template's indices and the same colour mapping as the program, and sends every change
+// to the server, which keeps the history; what it shows after a change is what a save writes.
+import { api } from "./api.js";
+import { decodeWord, encodeWord, parseHex, previewHex } from "./colour.js";
+import { drawTeam } from "./picture.js";
+import { pickTexts } from "./texts.js";
+
+const t = pickTexts(navigator.language);
+const $ = (id) => document.getElementById(id);
+const COMPONENTS = ["red", "green", "blue"];
+const FIRST_SHIRT = 6;  // a team opens on its first shirt colour, as the window starts
+
+const state = {
+  version: 0,
+  teams: [],      // [{team, name, words: [15]}], index team - 1
+  slots: [],      // slot names, in slot order
+  pairs: new Map(),
+  unsaved: new Set(),
+  clashes: new Set(),
+  template: null,
+  open: 0,        // the team shown, 0 for the overview
+  slot: FIRST_SHIRT,
+};
+let gesture = 0;  // a slider's drag, or one key press, is one step of the history
+let importing = null;
+
+// --- Texts -------------------------------------------------------------------------------------
+function putTexts() {
+  document.documentElement.lang = t === pickTexts("es") ? "es" : "en";
+  document.title = t.title;
+  const set = (id, text) => ($(id).textContent = text);
+  set("title", t.title);
+  set("undo", t.undo);
+  set("redo", t.redo);
+  set("save", t.save);
+  set("import-text", t.importPack);
+  set("export-all", t.exportAll);
+  set("export-unsaved", t.exportUnsaved);
+  set("overview-title", t.overview);
+  set("filter-label", t.filter);
+  set("drop-hint", t.dropHere);
+  set("back", t.back);
+  set("slots-title", t.slots);
+  set("red-label", t.red);
+  set("green-label", t.green);
+  set("blue-label", t.blue);
+  set("hex-label", t.hex);
+  set("bit15", t.bit15);
+  set("swap", t.swap);
+  set("copy-title", t.copyFrom);
+  set("copy-team-label", t.copyTeam);
+  set("copy-part-label", t.copyPart);
+  set("copy", t.copy);
+  set("import-title", t.importTitle);
+  set("import-apply", t.apply);
+  set("import-cancel", t.cancel);
+  set("conflict-text", t.conflict);
+  set("reload", t.reload);
+  set("overwrite", t.overwrite);
+  for (const c of COMPONENTS) $(`${c}-number`).setAttribute("aria-label", t[c]);
+  for (const [part, name] of Object.entries(t.parts)) {
+    const option = document.createElement("option");
+    option.value = part;
+    option.textContent = name;
+    $("copy-part").append(option);
+  }
+}
+
+function say(text) {
+  $("status").textContent = text;
+}
+
+// --- The state from the server ------------------------------------------------------------------
+function takeFull(json) {
+  state.version = json.version;
+  state.teams = json.teams;
+  state.slots = json.slots;
+  state.pairs = new Map();
+  for (const [a, b] of json.pairs) {
+    state.pairs.set(a, b);
+    state.pairs.set(b, a);
+  }
+  takeMarks(json);
+}
+
+function takeMarks(json) {
+  state.version = json.version;
+  state.unsaved = new Set(json.unsaved);
+  state.clashes = new Set(json.clashes);
+  $("undo").disabled = !json.undo;
+  $("redo").disabled = !json.redo;
+}
+
+// A change's answer: the teams it changed, and the marks.
+function takeDelta(json) {
+  for (const team of json.teams) state.teams[team.team - 1] = team;
+  takeMarks(json);
+  for (const team of json.teams) drawThumbnail(team.team);
+  markAll();
+  if (state.open) showTeam(false);
+}
+
+// --- The overview ------------------------------------------------------------------------------
+function buildOverview() {
+  const grid = $("teams");
+  grid.textContent = "";
+  for (const team of state.teams) {
+    const card = document.createElement("button");
+    card.type = "button";
+    card.className = "team";
+    card.id = `team-${team.team}`;
+    card.dataset.team = team.team;
+    const canvas = document.createElement("canvas");
+    const label = document.createElement("span");
+    label.className = "label";
+    label.textContent = t.teamHeading(team.team, team.name);
+    const marks = document.createElement("span");
+    marks.className = "marks";
+    card.append(canvas, label, marks);
+    card.addEventListener("click", () => openTeam(team.team));
+    grid.append(card);
+    drawThumbnail(team.team);
+  }
+  const from = $("copy-from");
+  from.textContent = "";
+  for (const team of state.teams) {
+    const option = document.createElement("option");
+    option.value = team.team;
+    option.textContent = t.teamHeading(team.team, team.name);
+    from.append(option);
+  }
+  markAll();
+  filter();
+}
+
+function drawThumbnail(number) {
+  const card = $(`team-${number}`);
+  if (card) drawTeam(card.querySelector("canvas"), state.template, state.teams[number - 1].words, 1);
+}
+
+function markAll() {
+  for (const team of state.teams) {
+    const card = $(`team-${team.team}`);
+    if (!card) continue;
+    const unsaved = state.unsaved.has(team.team), clash = state.clashes.has(team.team);
+    card.classList.toggle("unsaved", unsaved);
+    card.classList.toggle("clash", clash);
+    const marks = card.querySelector(".marks");
+    marks.textContent = "";
+    if (unsaved) marks.append(mark("unsaved-mark", "● " + t.unsaved));
+    if (clash) marks.append(mark("clash-mark", "⚠ " + t.clash));
+  }
+}
+
+function mark(className, text) {
+  const span = document.createElement("span");
+  span.className = className;
+  span.textContent = text;
+  return span;
+}
+
+function filter() {
+  const typed = $("filter").value.normalize("NFC").trim().toLowerCase();
+  for (const team of state.teams) {
+    const shown = !typed || String(team.team) === typed || team.name.normalize("NFC").toLowerCase().includes(typed);
+    $(`team-${team.team}`).hidden = !shown;
+  }
+}
+
+// --- The team view -----------------------------------------------------------------------------
+function openTeam(number) {
+  state.open = number;
+  state.slot = FIRST_SHIRT;
+  $("overview").hidden = true;
+  $("team-view").hidden = false;
+  showTeam(true);
+  $("red").focus();
+}
+
+function closeTeam() {
+  const number = state.open;
+  state.open = 0;
+  $("team-view").hidden = true;
+  $("overview").hidden = false;
+  if (number) $(`team-${number}`).focus();
+}
+
+function currentWords() {
+  return state.teams[state.open - 1].words;
+}
+
+function showTeam(fresh) {
+  const team = state.teams[state.open - 1];
+  $("team-title").textContent = t.teamHeading(team.team, team.name);
+  drawTeam($("player"), state.template, team.words, 4);
+  const partner = state.pairs.get(team.team);
+  $("partner-figure").hidden = !partner;
+  if (partner) {
+    const other = state.teams[partner - 1];
+    drawTeam($("partner"), state.template, other.words, 4);
+    $("partner-name").textContent = `${t.partner}: ${t.teamHeading(other.team, other.name)}`;
+  }
+  const list = $("slots");
+  if (fresh || list.children.length !== state.slots.length) {
+    list.textContent = "";
+    state.slots.forEach((name, slot) => {
+      const item = document.createElement("li");
+      const button = document.createElement("button");
+      button.type = "button";
+      button.id = `slot-${name}`;
+      button.dataset.slot = slot;
+      button.addEventListener("click", () => selectSlot(slot));
+      item.append(button);
+      list.append(item);
+    });
+  }
+  state.slots.forEach((name, slot) => {
+    const button = $(`slot-${name}`);
+    const c = decodeWord(team.words[slot]);
+    button.textContent = "";
+    const swatch = document.createElement("span");
+    swatch.className = "swatch";
+    swatch.style.background = previewHex(team.words[slot]);
+    const text = document.createElement("span");
+    text.textContent = `${t.slotNames[name]}  ${t.value(c.red, c.green, c.blue)}` + (c.blue > 31 ? ` (${t.bit15})` : "");
+    button.append(swatch, text);
+    button.setAttribute("aria-pressed", slot === state.slot ? "true" : "false");
+  });
+  showSlot();
+}
+
+function selectSlot(slot) {
+  state.slot = slot;
+  gesture++;
+  showTeam(false);
+}
+
+// The selected slot's components in the sliders, number fields and hex field.
+function showSlot() {
+  const name = state.slots[state.slot];
+  $("slot-title").textContent = t.slotNames[name];
+  const word = currentWords()[state.slot];
+  const c = decodeWord(word);
+  for (const component of COMPONENTS) {
+    if (document.activeElement !== $(component)) $(component).value = c[component];
+    if (document.activeElement !== $(`${component}-number`)) $(`${component}-number`).value = c[component];
+  }
+  $("bit15").hidden = c.blue <= 31;
+  if (document.activeElement !== $("hex")) $("hex").value = previewHex(word);
+}
+
+// --- Changes -----------------------------------------------------------------------------------
+// Edits go to the server one request at a time, the latest of each waiting one replacing the one
+// before, so that a fast drag neither floods it nor arrives out of order.
+let pending = null;
+let sending = false;
+
+function setColour(components, source) {
+  const team = state.open, slot = state.slot;
+  const words = state.teams[team - 1].words;
+  const word = encodeWord(components);
+  if (words[slot] === word) return;
+  words[slot] = word;
+  // Drawn at once: the picture follows the slider while it moves.
+  showTeam(false);
+  drawThumbnail(team);
+  if (source !== "hex") $("hex").value = previewHex(word);
+  pending = { edits: [{ team, slot: state.slots[slot], ...components }], coalesce: `g${gesture}` };
+  send();
+}
+
+async function send() {
+  if (sending || !pending) return;
+  sending = true;
+  while (pending) {
+    const { edits, coalesce } = pending;
+    pending = null;
+    const answer = await api.edit(edits, coalesce);
+    if (!answer.ok) say(t.failed + answer.json.error);
+    else if (!pending) takeDelta(answer.json);
+  }
+  sending = false;
+}
+
+async function change(call) {
+  await flush();
+  const answer = await call();
+  if (!answer.ok) {
+    say(t.failed + answer.json.error);
+    return answer;
+  }
+  takeDelta(answer.json);
+  return answer;
+}
+
+async function flush() {
+  while (sending || pending) await new Promise((done) => setTimeout(done, 5));
+}
+
+function componentsFromFields(source) {
+  const c = {};
+  for (const component of COMPONENTS) {
+    const field = $(source === "number" ? `${component}-number` : component);
+    const value = Number(field.value);
+    c[component] = Math.max(0, Math.min(Number(field.max), Number.isInteger(value) ? value : 0));
+  }
+  return c;
+}
+
+function wireEditor() {
+  for (const component of COMPONENTS) {
+    $(component).addEventListener("input", () => setColour(componentsFromFields("range"), "range"));
+    $(component).addEventListener("change", () => gesture++);
+    $(`${component}-number`).addEventListener("input", () => {
+      if ($(`${component}-number`).value === "") return;
+      setColour(componentsFromFields("number"), "number");
+    });
+    $(`${component}-number`).addEventListener("change", () => gesture++);
+  }
+  $("hex").addEventListener("input", () => {
+    const c = parseHex($("hex").value.trim());
+    $("hex").setAttribute("aria-invalid", c ? "false" : "true");
+    if (c) setColour(c, "hex");
+  });
+  $("hex").addEventListener("change", () => {
+    gesture++;
+    $("hex").value = previewHex(currentWords()[state.slot]);
+  });
+  $("back").addEventListener("click", closeTeam);
+  $("swap").addEventListener("click", () => change(() => api.swap(state.open, state.pairs.get(state.open))));
+  $("copy").addEventListener("click", () =>
+    change(() => api.copy(Number($("copy-from").value), state.open, $("copy-part").value)));
+}
+
+// --- Undo, redo, save, reload -------------------------------------------------------------------
+async function undo() {
+  await change(api.undo);
+}
+async function redo() {
+  await change(api.redo);
+}
+
+async function save(overwrite) {
+  await flush();
+  say(t.saving);
+  const answer = await api.save(overwrite);
+  if (answer.status === 409) {
+    const list = $("conflict-teams");
+    list.textContent = "";
+    answer.json.names.forEach((name, i) => {
+      const item = document.createElement("li");
+      item.textContent = t.teamHeading(answer.json.conflicts[i], name);
+      list.append(item);
+    });
+    $("conflict").hidden = false;
+    say(answer.json.error);
+    return;
+  }
+  if (!answer.ok) {
+    say(t.failed + answer.json.error);
+    return;
+  }
+  $("conflict").hidden = true;
+  takeDelta(answer.json);
+  say(t.saved);
+}
+
+async function reload() {
+  if (!window.confirm(t.confirmReload)) return;
+  const answer = await change(api.reload);
+  if (answer.ok) {
+    $("conflict").hidden = true;
+    say("");
+  }
+}
+
+function wireKeys() {
+  document.addEventListener("keydown", (event) => {
+    const key = event.key.toLowerCase();
+    if (!(event.ctrlKey || event.metaKey)) {
+      if (key === "escape" && state.open) closeTeam();
+      return;
+    }
+    // A text field keeps its own undo.
+    const typing = ["hex", "filter"].includes(document.activeElement && document.activeElement.id);
+    if (typing) return;
+    if (key === "z" && !event.shiftKey) {
+      event.preventDefault();
+      undo();
+    } else if ((key === "z" && event.shiftKey) || key === "y") {
+      event.preventDefault();
+      redo();
+    }
+  });
+}
+
+// --- Packs -------------------------------------------------------------------------------------
+async function readPack(file) {
+  const text = await file.text();
+  const answer = await api.importPack(text, file.name, false);
+  if (!answer.ok) {
+    say(t.failed + answer.json.error);
+    return;
+  }
+  importing = { text, name: file.name };
+  const list = $("import-changes");
+  list.textContent = "";
+  for (const c of answer.json.changes) {
+    const item = document.createElement("li");
+    item.textContent = `${t.teamHeading(c.team, c.name)} · ${t.slotNames[c.slot]}: ` +
+      `${t.value(c.from.red, c.from.green, c.from.blue)} → ${t.value(c.to.red, c.to.green, c.to.blue)}`;
+    list.append(item);
+  }
+  if (!answer.json.changes.length) list.append(Object.assign(document.createElement("li"), { textContent: t.importNone }));
+  $("import-apply").disabled = !answer.json.changes.length;
+  $("import-preview").hidden = false;
+}
+
+function wirePacks() {
+  $("import-file").addEventListener("change", () => {
+    const file = $("import-file").files[0];
+    $("import-file").value = "";
+    if (file) readPack(file);
+  });
+  $("import-apply").addEventListener("click", async () => {
+    const answer = await change(() => api.importPack(importing.text, importing.name, true));
+    if (answer.ok) $("import-preview").hidden = true;
+  });
+  $("import-cancel").addEventListener("click", () => ($("import-preview").hidden = true));
+  document.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    document.body.classList.add("dropping");
+  });
+  document.addEventListener("dragleave", () => document.body.classList.remove("dropping"));
+  document.addEventListener("drop", (event) => {
+    event.preventDefault();
+    document.body.classList.remove("dropping");
+    const file = event.dataTransfer.files[0];
+    if (file) readPack(file);
+  });
+}
+
+// --- Other tabs --------------------------------------------------------------------------------
+// The server's table is the truth: another tab's changes arrive here within a second.
+async function poll() {
+  if (!sending && !pending) {
+    const answer = await api.state(state.version);
+    if (answer.ok && answer.json.teams) {
+      takeFull(answer.json);
+      for (const team of state.teams) drawThumbnail(team.team);
+      markAll();
+      if (state.open) showTeam(false);
+    }
+  }
+  setTimeout(poll, 1000);
+}
+
+// --- Start -------------------------------------------------------------------------------------
+async function start() {
+  putTexts();
+  const [template, full] = await Promise.all([api.template(), api.state()]);
+  if (!template.ok || !full.ok) {
+    say(t.failed + (template.json.error || full.json.error));
+    return;
+  }
+  state.template = template.json;
+  if (!template.json.available || template.json.note) {
+    $("note").hidden = false;
+    $("note").textContent = template.json.available ? template.json.note : `${t.noTemplate} (${template.json.note})`;
+  }
+  takeFull(full.json);
+  $("file").textContent = full.json.file;
+  buildOverview();
+  wireEditor();
+  wireKeys();
+  wirePacks();
+  $("filter").addEventListener("input", filter);
+  $("undo").addEventListener("click", undo);
+  $("redo").addEventListener("click", redo);
+  $("save").addEventListener("click", () => save(false));
+  $("overwrite").addEventListener("click", () => save(true));
+  $("reload").addEventListener("click", reload);
+  window.addEventListener("beforeunload", (event) => {
+    if (state.unsaved.size === 0 && !pending && !sending) return;
+    event.preventDefault();
+    event.returnValue = t.leave;
+  });
+  // When the overview first showed all its players, for the benchmark.
+  document.body.dataset.readyAt = String(performance.now());
+  document.body.dataset.ready = "true";
+  setTimeout(poll, 1000);
+}
+
+start();
