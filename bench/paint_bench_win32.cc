@@ -47,22 +47,8 @@ int main() {
   editor::build_frame(pixeles, palette, *frame);
   const double dib_blit =
       microseconds_per_paint(dc, 2000, [&](HDC d) { win32::blit_frame(d, *frame); });
-  const double per_pixel = microseconds_per_paint(dc, 40, [&](HDC d) {
-    int x = 84, y = 215;
-    for (int k = 0; k < kit::kTemplatePixels; ++k) {
-      const kit::PaletteEntry& e = palette[editor::limited_index(pixeles[k])];
-      const COLORREF c = RGB(e.red, e.green, e.blue);
-      SetPixel(d, x, y, c);
-      SetPixel(d, x + 1, y, c);
-      SetPixel(d, x, y + 1, c);
-      SetPixel(d, x + 1, y + 1, c);
-      x += 2;
-      if (x > 194) {
-        x = 84;
-        y -= 2;
-      }
-    }
-  });
+  const double per_pixel =
+      microseconds_per_paint(dc, 40, [&](HDC d) { win32::paint_per_pixel(d, pixeles, palette); });
   HDC memory = CreateCompatibleDC(dc);
   HBITMAP ready = CreateCompatibleBitmap(dc, editor::kPreviewWidth, editor::kPreviewHeight);
   HGDIOBJ old = SelectObject(memory, ready);

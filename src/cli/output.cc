@@ -24,31 +24,10 @@ std::string describe_word(uint16_t word) {
   return text;
 }
 
-Json word_json(uint16_t word) {
-  const kit::Components c = kit::decode_word(word);
-  return {{"red", c.red},
-          {"green", c.green},
-          {"blue", c.blue},
-          {"word", kit::word_hex(word)},
-          {"preview", kit::preview_hex(word)},
-          {"bit15", c.blue >= kit::kBlueBit15}};
-}
-
 void print_changes(const std::vector<table::Change>& changes) {
   for (const table::Change& change : changes)
     outf("%s %-8s %s -> %s\n", team_label(change.team).c_str(), kit::kSlots[change.slot].name,
          describe_word(change.before).c_str(), describe_word(change.after).c_str());
-}
-
-Json changes_json(const std::vector<table::Change>& changes) {
-  Json list = Json::array();
-  for (const table::Change& change : changes)
-    list.push_back({{"team", change.team},
-                    {"name", kit::team_name(change.team)},
-                    {"slot", kit::kSlots[change.slot].name},
-                    {"from", word_json(change.before)},
-                    {"to", word_json(change.after)}});
-  return list;
 }
 
 std::string describe_finding(const table::Finding& f) {

@@ -19,12 +19,8 @@ std::string team_label(int team);
 // "r  4 g 10 b 24 (0x6144)", with " bit 15" after a blue of 32..63.
 std::string describe_word(uint16_t word);
 
-// A word's components, the word itself and its preview colour.
-Json word_json(uint16_t word);
-
 // One line a change on standard output: team, slot, old word -> new word.
 void print_changes(const std::vector<table::Change>& changes);
-Json changes_json(const std::vector<table::Change>& changes);
 
 // One line a finding of the clash rule; and the same as JSON.
 std::string describe_finding(const table::Finding& finding);

@@ -18,6 +18,7 @@
 #include "studio/handler.h"
 #include "studio/server.h"
 #include "studio/session.h"
+#include "table/change_json.h"
 #include "table/clash.h"
 #include "table/demo.h"
 #include "table/edits.h"
@@ -177,7 +178,7 @@ Action setup_show(CLI::App& command) {
       for (int team : teams) {
         Json slots = Json::object();
         for (int slot = 0; slot < kit::kSlotCount; ++slot)
-          slots[kit::kSlots[slot].name] = word_json(kit::slot_word(table, team, slot));
+          slots[kit::kSlots[slot].name] = table::word_json(kit::slot_word(table, team, slot));
         shown["teams"].push_back(
             {{"team", team}, {"name", kit::team_name(team)}, {"slots", slots}});
       }
@@ -323,7 +324,8 @@ Action setup_diff(CLI::App& command) {
     if (o->pack)
       write_output(o->out, table::write_pack(table::new_words(changes)));
     else if (o->json)
-      out(Json{{"a", o->first}, {"b", o->second}, {"changes", changes_json(changes)}}.dump(2) +
+      out(Json{{"a", o->first}, {"b", o->second}, {"changes", table::changes_json(changes)}}.dump(
+              2) +
           "\n");
     else
       print_changes(changes);

@@ -6,6 +6,7 @@
 
 #include "kit/colour.h"
 #include "kit/team_names.h"
+#include "table/change_json.h"
 #include "table/edits.h"
 #include "table/failure.h"
 #include "table/pack.h"
@@ -140,11 +141,6 @@ int team_field(const Json& object, const char* name, const std::string& where) {
   return whole_field(object, name, 1, kit::kTeamCount, where);
 }
 
-Json word_json(uint16_t word) {
-  const kit::Components c = kit::decode_word(word);
-  return {{"red", c.red}, {"green", c.green}, {"blue", c.blue}, {"word", word}};
-}
-
 Json team_json(const kit::TeamTable& table, int team) {
   Json words = Json::array();
   for (int slot = 0; slot < kit::kSlotCount; ++slot)
@@ -162,17 +158,6 @@ Json pairs_json() {
     if (auto other = kit::team_by_name(name)) pairs.push_back({team, *other});
   }
   return pairs;
-}
-
-Json changes_json(const std::vector<table::Change>& changes) {
-  Json list = Json::array();
-  for (const table::Change& c : changes)
-    list.push_back({{"team", c.team},
-                    {"name", kit::team_name(c.team)},
-                    {"slot", kit::kSlots[c.slot].name},
-                    {"from", word_json(c.before)},
-                    {"to", word_json(c.after)}});
-  return list;
 }
 
 }  // namespace
@@ -401,7 +386,7 @@ Response Handler::post(const std::string& path, const std::string& body) {
     }
     if (!(json.contains("apply") && json["apply"] == true)) {
       kit::TeamTable after = session_.working();
-      return json_reply(200, {{"changes", changes_json(table::apply(after, words))}});
+      return json_reply(200, {{"changes", table::changes_json(table::apply(after, words))}});
     }
     changes = session_.edit(words, "");
   } else if (path == "/api/save") {

@@ -21,7 +21,8 @@ class Server {
   int listen(int port);
   // Serves on threads of its own until stop().
   void start();
-  // Stops taking connections; those open end with their next request.
+  // Stops taking connections and returns once the open ones have ended: one waiting for its next
+  // request at once, one being answered after its response.
   void stop();
 
  private:

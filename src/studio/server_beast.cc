@@ -4,6 +4,10 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "studio/server.h"
@@ -19,7 +23,7 @@ using tcp = asio::ip::tcp;
 struct Server::Impl {
   explicit Impl(std::function<Response(const Request&)> h) : handler(std::move(h)), acceptor(io) {}
 
-  void serve(tcp::socket socket) {
+  void serve(tcp::socket& socket) {
     beast::flat_buffer buffer;
     beast::error_code error;
     for (;;) {
@@ -62,11 +66,25 @@ struct Server::Impl {
     return !error;
   }
 
+  // Connections hold sockets of `io`, so none may outlive it: stop() ends them all and waits.
+  // A socket is entered here before its thread starts and closed under the same lock, so that
+  // stop() never shuts down a descriptor that has been handed on to someone else.
+  void run_connection(std::unique_ptr<tcp::socket> socket) {
+    serve(*socket);
+    std::lock_guard<std::mutex> lock(connections_mutex);
+    open_connections.erase(socket.get());
+    socket.reset();
+    connections_ended.notify_all();
+  }
+
   std::function<Response(const Request&)> handler;
   asio::io_context io;
   tcp::acceptor acceptor;
   std::thread accepting;
   std::atomic<bool> stopping{false};
+  std::mutex connections_mutex;
+  std::condition_variable connections_ended;
+  std::set<tcp::socket*> open_connections;
 };
 
 Server::Server(std::function<Response(const Request&)> handler)
@@ -89,13 +107,17 @@ void Server::start() {
   impl_->accepting = std::thread([impl = impl_.get()] {
     while (!impl->stopping) {
       beast::error_code error;
-      tcp::socket socket(impl->io);
-      impl->acceptor.accept(socket, error);
+      auto socket = std::make_unique<tcp::socket>(impl->io);
+      impl->acceptor.accept(*socket, error);
       if (error) {
         if (impl->stopping) break;
         continue;
       }
-      std::thread([impl, s = std::move(socket)]() mutable { impl->serve(std::move(s)); }).detach();
+      std::lock_guard<std::mutex> lock(impl->connections_mutex);
+      impl->open_connections.insert(socket.get());
+      std::thread([impl, s = std::move(socket)]() mutable {
+        impl->run_connection(std::move(s));
+      }).detach();
     }
   });
 }
@@ -111,6 +133,11 @@ void Server::stop() {
   }
   if (impl_->accepting.joinable()) impl_->accepting.join();
   impl_->acceptor.close(error);
+  // Wakes every connection waiting for its next request; one being answered ends after it.
+  std::unique_lock<std::mutex> lock(impl_->connections_mutex);
+  for (tcp::socket* socket : impl_->open_connections)
+    ::shutdown(socket->native_handle(), static_cast<int>(tcp::socket::shutdown_both));
+  impl_->connections_ended.wait(lock, [&] { return impl_->open_connections.empty(); });
 }
 
 }  // namespace studio

@@ -57,6 +57,15 @@ class Client {
   asio::io_context io_;
   tcp::socket socket_;
   beast::flat_buffer buffer_;
+
+ public:
+  // Whether the server has closed this connection.
+  bool closed() {
+    char byte;
+    beast::error_code error;
+    socket_.read_some(asio::buffer(&byte, 1), error);
+    return error == asio::error::eof;
+  }
 };
 
 class StudioServer : public testing::Test {
@@ -99,6 +108,13 @@ TEST_F(StudioServer, AnswersOnLoopbackAndRefusesBodiesOverOneMegabyte) {
   EXPECT_EQ(413,
             big.send(http::verb::post, "/api/edit", std::string((1 << 20) + 10, ' ')).result_int());
   EXPECT_EQ(kit::encode_word({1, 2, 3}), kit::slot_word(session->working(), 5, 0));
+}
+
+TEST_F(StudioServer, StopEndsTheConnectionsThatWaitForTheirNextRequest) {
+  Client idle(port);
+  ASSERT_EQ(200, idle.send(http::verb::get, "/api/state").result_int());
+  server->stop();  // returns only once no connection is left
+  EXPECT_TRUE(idle.closed());
 }
 
 TEST_F(StudioServer, EightClientsEditingAtOnceLoseNoEdit) {
