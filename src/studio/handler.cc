@@ -319,7 +319,6 @@ Response Handler::post(const std::string& path, const std::string& body) {
   const Json json = parse_body(body.empty() ? "{}" : body);
   if (!json.is_object()) throw Refusal{400, "the body must be a JSON object", "request body"};
   std::vector<table::Change> changes;
-  int status = 200;
   Json extra = Json::object();
   if (path == "/api/edit") {
     if (!json.contains("edits") || !json["edits"].is_array())
@@ -416,7 +415,7 @@ Response Handler::post(const std::string& path, const std::string& body) {
   extra["clashes"] = session_.clash_teams();
   extra["undo"] = session_.can_undo();
   extra["redo"] = session_.can_redo();
-  return json_reply(status, extra);
+  return json_reply(200, extra);
 }
 
 }  // namespace studio
