@@ -494,20 +494,18 @@ Action setup_studio(CLI::App& command) {
     const std::string pack = handler.unsaved_pack();
     if (pack.empty()) return 0;
     const size_t teams = handler.unsaved_teams().size();
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-      const std::string name =
-          o->path + ".unsaved" + (attempt == 1 ? "" : "." + std::to_string(attempt)) + ".json";
-      const kit::WriteResult written =
-          system_files().write_file(name.c_str(), pack, kit::Replace::kNever);
-      if (written == kit::WriteResult::kNameTaken) continue;
-      if (written == kit::WriteResult::kFailed)
-        throw table::Failure(name,
-                             "the unsaved changes cannot be written: " + system_files().error());
-      out("Unsaved changes of " + std::to_string(teams) + " team" + plural(teams) + " written to " +
-          name + " (paletas import " + o->path + " " + name + " brings them back)\n");
-      return 0;
+    std::string name;
+    try {
+      name = studio::write_recovery_pack(system_files(), o->path, pack);
+    } catch (const table::Failure& failure) {
+      // No file for them: they go to standard output, whence they can still be kept.
+      out(pack);
+      flush_output();
+      throw table::Failure(failure.place(), failure.reason() + "; the pack is on standard output");
     }
-    throw table::Failure(o->path, "no free name for the unsaved changes");
+    out("Unsaved changes of " + std::to_string(teams) + " team" + plural(teams) + " written to " +
+        name + " (paletas import " + o->path + " " + name + " brings them back)\n");
+    return 0;
   };
 }
 

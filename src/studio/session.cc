@@ -133,4 +133,17 @@ std::string Session::unsaved_pack() const {
   return changes.empty() ? "" : table::write_pack(table::new_words(changes));
 }
 
+std::string write_recovery_pack(kit::FileSystem& files, const std::string& path,
+                                const std::string& pack) {
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    const std::string name =
+        path + ".unsaved" + (attempt == 1 ? "" : "." + std::to_string(attempt)) + ".json";
+    const kit::WriteResult written = files.write_file(name.c_str(), pack, kit::Replace::kNever);
+    if (written == kit::WriteResult::kWritten) return name;
+    if (written == kit::WriteResult::kFailed)
+      throw table::Failure(name, "the unsaved changes cannot be written: " + files.error());
+  }
+  throw table::Failure(path, "no free name for the unsaved changes");
+}
+
 }  // namespace studio

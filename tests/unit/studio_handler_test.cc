@@ -9,6 +9,7 @@
 #include "studio/handler.h"
 #include "studio/session.h"
 #include "table/demo.h"
+#include "table/failure.h"
 #include "table/pack.h"
 #include "table/picture.h"
 #include "test_files.h"
@@ -292,6 +293,21 @@ TEST_F(Studio, AClosedStudioChangesNothingAndKeepsItsUnsavedPack) {
   const auto words = table::read_pack(handler->unsaved_pack(), "unsaved");
   ASSERT_EQ(1u, words.size());
   EXPECT_EQ(kit::encode_word({1, 2, 3}), words[0].word);
+}
+
+TEST_F(Studio, TheRecoveryPackTakesAFreeNameAndSaysWhenItCannotBeWritten) {
+  files.files["tizal.1.unsaved.json"] = {'k', 'e', 'p', 't'};
+  EXPECT_EQ("tizal.1.unsaved.2.json", studio::write_recovery_pack(files, "tizal.1", "pack"));
+  EXPECT_EQ("tizal.1.unsaved.3.json", studio::write_recovery_pack(files, "tizal.1", "pack"));
+  EXPECT_EQ(4u, files.files["tizal.1.unsaved.json"].size());  // never replaced
+  files.writes_left = 0;
+  try {
+    studio::write_recovery_pack(files, "tizal.1", "pack");
+    ADD_FAILURE() << "a full disk went unnoticed";
+  } catch (const table::Failure& failure) {
+    EXPECT_EQ("tizal.1.unsaved.4.json", failure.place());
+    EXPECT_NE(std::string::npos, failure.reason().find("No space left on device"));
+  }
 }
 
 }  // namespace
