@@ -5,6 +5,8 @@
 // view of the palette, which is not what it reads of another's.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "depth_fixture.h"
 #include "driver.h"
 #include "ids.h"
@@ -21,9 +23,10 @@ class Reference {
   explicit Reference(int team) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    std::string command = "reference_painter.exe " + std::to_string(team);
-    CreateProcessA(PALETAS_REFERENCE_EXE, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                   nullptr, &startup, &process_);
+    if (!driver::start_process(PALETAS_REFERENCE_EXE,
+                               "reference_painter.exe " + std::to_string(team), "", false, startup,
+                               process_))
+      throw std::runtime_error("cannot start the reference painter");
     driver::wait_for([&] {
       window_ = FindWindowA(depth_fixture::kReferenceClass, nullptr);
       return window_ != nullptr && IsWindowVisible(window_);

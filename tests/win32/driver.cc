@@ -86,15 +86,25 @@ std::string window_text(HWND window) {
   return text;
 }
 
+bool start_process(const char* exe, std::string command, const std::string& folder,
+                   bool inherit_handles, STARTUPINFOA& startup, PROCESS_INFORMATION& process) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (CreateProcessA(exe, command.data(), nullptr, nullptr, inherit_handles, 0, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+      return true;
+  }
+  return false;
+}
+
 Editor::Editor(const Folder& folder) : Editor(folder.path(), PALETAS_EDITOR_EXE) {}
 
 Editor::Editor(const std::string& folder, const char* exe) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  char command[] = "editor_paletas.exe";
-  if (!CreateProcessA(exe, command, nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                      &process_))
-    throw std::runtime_error(std::string("cannot start ") + exe);
+  if (!start_process(exe, "editor_paletas.exe", folder, false, startup, process_))
+    throw std::runtime_error(std::string("cannot start ") + exe + ": error " +
+                             std::to_string(GetLastError()));
   WaitForInputIdle(process_.hProcess, 10000);
   wait_for(
       [&] { return (window_ = find_window(process_.dwProcessId, editor::kWindowClass, nullptr)); },
@@ -195,9 +205,7 @@ DWORD run_program(const char* exe, const std::string& folder, const std::string&
   startup.hStdOutput = write_end;
   startup.hStdError = write_end;
   PROCESS_INFORMATION process = {};
-  std::string command = "program.exe " + arguments;
-  if (!CreateProcessA(exe, command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
-                      &startup, &process)) {
+  if (!start_process(exe, "program.exe " + arguments, folder, true, startup, process)) {
     CloseHandle(read_end);
     CloseHandle(write_end);
     return 0xDEAD;
