@@ -14,6 +14,15 @@ using cli_fixture::Outcome;
 
 const std::string kHead = "{\"version\": 1, \"teams\": [";
 
+// Far more than a linear reader needs, far less than a quadratic one took (100 s for 4 MB of slot
+// keys, so some 6 s for the megabyte below, optimised). The sanitizers' build is unoptimised and
+// instrumented, and runs beside other tests.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::chrono::seconds kLinearTime(20);
+#else
+constexpr std::chrono::seconds kLinearTime(2);
+#endif
+
 TEST_F(Cli, HostilePacksAreRefusedQuicklyWithTheirPlace) {
   const Bytes original = game_file(40);
   put("t.1", original);
@@ -48,8 +57,7 @@ TEST_F(Cli, HostilePacksAreRefusedQuicklyWithTheirPlace) {
     put_text("pack.json", c.pack);
     const auto start = std::chrono::steady_clock::now();
     const Outcome run = paletas("import t.1 pack.json");
-    // Far more than a linear reader needs, far less than a quadratic one took.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kLinearTime);
     EXPECT_EQ(1, run.exit);
     for (const std::string& part : c.message)
       EXPECT_NE(std::string::npos, run.err.find(part)) << run.err.substr(0, 200);
