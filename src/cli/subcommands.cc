@@ -447,31 +447,9 @@ Action setup_studio(CLI::App& command) {
       "--backup", o->backup,
       "Copy FILE to a new FILE.bak (FILE.bak.2, ... when taken) before the first save");
   return [o] {
-    // The template beside the game file, as the editor finds it; without one the players are
-    // black, as in the editor, and the page says why.
-    studio::Picture picture;
-    const size_t slash = o->path.find_last_of("/\\");
-    const std::string beside =
-        (slash == std::string::npos ? std::string() : o->path.substr(0, slash + 1)) +
-        kit::kTemplateFileName;
-    try {
-      picture.base = table::load_template(
-          system_files(), o->template_path.empty() ? beside : o->template_path, picture.note);
-      picture.available = true;
-    } catch (const table::Failure& failure) {
-      if (!o->template_path.empty()) throw;
-      picture.note = failure.what();
-    }
+    studio::Picture picture = studio::load_picture(system_files(), o->path, o->template_path);
     studio::Session session(system_files(), o->path, o->backup);
-    unsigned char secret[16];
-    if (!platform::secure_random(secret, sizeof secret))
-      throw table::Failure("the system gives no secure random numbers for the studio's token");
-    std::string token;
-    for (unsigned char byte : secret) {
-      static const char kHex[] = "0123456789abcdef";
-      token += kHex[byte >> 4];
-      token += kHex[byte & 15];
-    }
+    const std::string token = studio::new_token();
     // Before any thread starts: a stop request then waits for wait_for_stop below.
     platform::hold_stop_requests();
     studio::Handler handler(session, picture, token, studio::page_assets());

@@ -6,6 +6,8 @@
 
 #include "kit/colour.h"
 #include "kit/team_names.h"
+#include "kit/template_image.h"
+#include "platform/system.h"
 #include "table/change_json.h"
 #include "table/edits.h"
 #include "table/failure.h"
@@ -24,11 +26,6 @@ struct Refusal {
   std::string reason;
   std::string place;
 };
-
-std::string lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // Whether `given` is the secret, in a time that depends on nothing but the length of `given`.
 bool same_secret(const std::string& given, const std::string& secret) {
@@ -162,9 +159,45 @@ Json pairs_json() {
 
 }  // namespace
 
+std::string ascii_lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+Picture load_picture(kit::FileSystem& files, const std::string& game_path,
+                     const std::string& template_path) {
+  Picture picture;
+  const size_t slash = game_path.find_last_of("/\\");
+  const std::string beside =
+      (slash == std::string::npos ? std::string() : game_path.substr(0, slash + 1)) +
+      kit::kTemplateFileName;
+  try {
+    picture.base =
+        table::load_template(files, template_path.empty() ? beside : template_path, picture.note);
+    picture.available = true;
+  } catch (const table::Failure& failure) {
+    if (!template_path.empty()) throw;
+    picture.note = failure.what();
+  }
+  return picture;
+}
+
+std::string new_token() {
+  unsigned char secret[16];
+  if (!platform::secure_random(secret, sizeof secret))
+    throw table::Failure("the system gives no secure random numbers for the studio's token");
+  static const char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (unsigned char byte : secret) {
+    token += kHex[byte >> 4];
+    token += kHex[byte & 15];
+  }
+  return token;
+}
+
 std::string Response::header(const std::string& name) const {
   for (const auto& [key, value] : headers)
-    if (lower(key) == lower(name)) return value;
+    if (ascii_lower(key) == ascii_lower(name)) return value;
   return "";
 }
 
@@ -206,7 +239,7 @@ Response Handler::handle(const Request& request) {
     if (closed_) throw Refusal{503, "the studio is stopping", ""};
     // The Host a browser sends names the site it thinks it is on: a page of another site that
     // resolves its name to this machine (DNS rebinding) is refused here.
-    const std::string host = lower(header(request, "host"));
+    const std::string host = ascii_lower(header(request, "host"));
     const std::string port = std::to_string(port_);
     if (host != "127.0.0.1:" + port && host != "localhost:" + port)
       throw Refusal{403, "the studio answers only at 127.0.0.1:" + port, ""};
@@ -259,10 +292,10 @@ Response Handler::route(const Request& request, const std::string& path, const s
   if (is_post) {
     // Changes come only from this studio's own page, as JSON: a form or a page of another site
     // can send neither.
-    const std::string type = lower(header(request, "content-type"));
+    const std::string type = ascii_lower(header(request, "content-type"));
     if (type.substr(0, type.find(';')) != "application/json")
       throw Refusal{415, "a change must be sent as application/json", ""};
-    const std::string origin = lower(header(request, "origin"));
+    const std::string origin = ascii_lower(header(request, "origin"));
     const std::string port = std::to_string(port_);
     if (!origin.empty() && origin != "http://127.0.0.1:" + port &&
         origin != "http://localhost:" + port)

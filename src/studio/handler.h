@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/file_io.h"
 #include "studio/session.h"
 #include "table/picture.h"
 
@@ -51,6 +52,19 @@ struct Picture {
   bool available = false;  // false: no template beside FILE, so everything is drawn black
   std::string note;        // why not, or a warning about the template
 };
+
+// The template `template_path` names, or else mitad.bmp beside the game file at `game_path`, as the
+// editor finds it. Without that one the players are drawn black, as in the editor, and the note
+// says why; a template named but unreadable throws table::Failure.
+Picture load_picture(kit::FileSystem& files, const std::string& game_path,
+                     const std::string& template_path);
+
+// A new session token: 128 bits from the system's secure random source, as 32 hex digits. Throws
+// table::Failure when the system gives none.
+std::string new_token();
+
+// `text` with A..Z as a..z: header names are compared so.
+std::string ascii_lower(std::string text);
 
 class Handler {
  public:

@@ -44,9 +44,7 @@ struct Server::Impl {
       request.method = std::string(message.method_string());
       request.target = std::string(message.target());
       for (const auto& field : message) {
-        std::string name(field.name_string());
-        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-        request.headers[name] = std::string(field.value());
+        request.headers[ascii_lower(std::string(field.name_string()))] = std::string(field.value());
       }
       request.body = message.body();
       if (!respond(socket, handler(request), message.keep_alive())) break;

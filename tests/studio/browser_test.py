@@ -149,8 +149,8 @@ class StudioInTheBrowser(unittest.TestCase):
             other.quit()
 
     def test_leaving_with_unsaved_changes_asks_first(self):
-        # WebDriver accepts a page's question on leaving by itself (the W3C specification asks
-        # it to), so what is checked is that the page asks: it cancels the browser's
+        # WebDriver accepts a page's question on leaving by itself (its W3C standard requires
+        # that), so what is checked is that the page asks: it cancels the browser's
         # "beforeunload", which is what makes a browser ask the user.
         leave = ("const e = new Event('beforeunload', {cancelable: true});"
                  "window.dispatchEvent(e); return e.defaultPrevented;")
