@@ -135,15 +135,15 @@ std::string Session::unsaved_pack() const {
 
 std::string write_recovery_pack(kit::FileSystem& files, const std::string& path,
                                 const std::string& pack) {
-  for (int attempt = 1; attempt <= 1000; ++attempt) {
-    const std::string name =
-        path + ".unsaved" + (attempt == 1 ? "" : "." + std::to_string(attempt)) + ".json";
-    const kit::WriteResult written = files.write_file(name.c_str(), pack, kit::Replace::kNever);
-    if (written == kit::WriteResult::kWritten) return name;
-    if (written == kit::WriteResult::kFailed)
-      throw table::Failure(name, "the unsaved changes cannot be written: " + files.error());
-  }
-  throw table::Failure(path, "no free name for the unsaved changes");
+  const table::NewFile recovery = table::write_new_file(
+      files,
+      [&](int n) { return path + ".unsaved" + (n == 1 ? "" : "." + std::to_string(n)) + ".json"; },
+      pack);
+  if (recovery.result == kit::WriteResult::kFailed)
+    throw table::Failure(recovery.name, "the unsaved changes cannot be written: " + files.error());
+  if (recovery.result == kit::WriteResult::kNameTaken)
+    throw table::Failure(path, "no free name for the unsaved changes");
+  return recovery.name;
 }
 
 }  // namespace studio

@@ -34,21 +34,26 @@ std::string make_backup(kit::FileSystem& files, kit::File& file, int64_t length,
                             " bytes, too long to back up (a backup is made of "
                             "files up to 64 MiB); nothing changed");
   const std::string bytes = read_all(file, length, path);
-  for (int attempt = 1; attempt <= 1000; ++attempt) {
-    const std::string name = backup_name(files, path, attempt);
-    // Never over anything: an earlier backup, a folder, or a link planted at that name.
-    const kit::WriteResult written = files.write_file(name.c_str(), bytes, kit::Replace::kNever);
-    if (written == kit::WriteResult::kWritten) return name;
-    if (written == kit::WriteResult::kFailed)
-      throw Failure(name, "the backup cannot be written: " + files.error() + "; nothing changed");
-  }
-  throw Failure(path, "no free backup name; nothing changed");
+  const NewFile backup = write_new_file(
+      files, [&](int n) { return path + ".bak" + (n == 1 ? "" : "." + std::to_string(n)); }, bytes);
+  if (backup.result == kit::WriteResult::kFailed)
+    throw Failure(backup.name,
+                  "the backup cannot be written: " + files.error() + "; nothing changed");
+  if (backup.result == kit::WriteResult::kNameTaken)
+    throw Failure(path, "no free backup name; nothing changed");
+  return backup.name;
 }
 
 }  // namespace
 
-std::string backup_name(kit::FileSystem&, const std::string& path, int attempt) {
-  return path + ".bak" + (attempt == 1 ? "" : "." + std::to_string(attempt));
+NewFile write_new_file(kit::FileSystem& files, const std::function<std::string(int)>& name_for,
+                       const std::string& bytes) {
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string name = name_for(n);
+    const kit::WriteResult result = files.write_file(name.c_str(), bytes, kit::Replace::kNever);
+    if (result != kit::WriteResult::kNameTaken) return {result, name};
+  }
+  return {kit::WriteResult::kNameTaken, ""};
 }
 
 Game load_game(kit::FileSystem& files, const std::string& path) {

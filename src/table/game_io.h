@@ -49,8 +49,16 @@ struct Update {
 Update update_game(kit::FileSystem& files, const std::string& path,
                    const std::function<void(kit::TeamTable&)>& edit, const UpdateOptions& options);
 
-// The first name of FILE.bak, FILE.bak.2, FILE.bak.3, ... that nothing has.
-std::string backup_name(kit::FileSystem& files, const std::string& path, int attempt);
+// A file written under a name that nothing had.
+struct NewFile {
+  kit::WriteResult result;  // kNameTaken: none of the first 1000 names was free
+  std::string name;         // the name written, or tried when the write failed
+};
+
+// Writes `bytes` under the first of name_for(1), name_for(2), ... that nothing has (a file, a
+// folder or a link): never over anything. On kFailed, files.error() says why.
+NewFile write_new_file(kit::FileSystem& files, const std::function<std::string(int)>& name_for,
+                       const std::string& bytes);
 
 // The whole of a small input file (a pack), refused unseen when it is longer than `max_bytes`.
 std::string read_small_file(kit::FileSystem& files, const std::string& path, size_t max_bytes);
