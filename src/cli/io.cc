@@ -79,8 +79,16 @@ bool finish_output(std::string& error) {
   return false;
 }
 
+void note(const std::string& place, const std::string& text) {
+  if (!text.empty()) std::cerr << "paletas: " << place << ": " << text << "\n";
+}
+
 table::Game read_game(const std::string& path) {
-  if (path != "-") return table::load_game(system_files(), path);
+  if (path != "-") {
+    table::Game game = table::load_game(system_files(), path);
+    note(path, game.note);
+    return game;
+  }
   const std::string bytes = read_standard_input(kMaxGameInput);
   if (bytes.size() > kMaxGameInput)
     throw table::Failure("standard input", "more than 64 MiB, far more than a game data file");

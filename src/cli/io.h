@@ -34,6 +34,9 @@ void note_done(const std::string& what);
 // any write to it failed.
 bool finish_output(std::string& error);
 
+// Says on standard error what was done to a file besides the work asked for ("" says nothing).
+void note(const std::string& place, const std::string& text);
+
 // A game data file to read: FILE, or standard input for "-".
 table::Game read_game(const std::string& path);
 

@@ -91,6 +91,10 @@ void add_edit_options(CLI::App& command, EditOptions& o) {
 int edit_game(const EditOptions& o, const std::function<void(kit::TeamTable&)>& edit) {
   const table::Update update =
       table::update_game(system_files(), o.path, edit, {o.dry_run, o.backup, table::kLockSeconds});
+  note(o.path, update.note);
+  if (!update.unguarded.empty())
+    note("warning: " + o.path, "no journal guarded this save (" + update.unguarded +
+                                   "); a crash during it could have left it half-written");
   const size_t count = update.changes.size();
   if (count == 0) {
     out("no changes\n");
@@ -449,6 +453,7 @@ Action setup_studio(CLI::App& command) {
   return [o] {
     studio::Picture picture = studio::load_picture(system_files(), o->path, o->template_path);
     studio::Session session(system_files(), o->path, o->backup);
+    note(o->path, session.load_note());
     const std::string token = studio::new_token();
     // Before any thread starts: a stop request then waits for wait_for_stop below.
     platform::hold_stop_requests();

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -61,26 +62,44 @@ void enable_part_buttons(Controls& c, bool enabled) {
 
 // The box of a failed save, by what happened to the file. The editor's texts are in the Windows
 // ANSI code page (1252), like the rest of its window.
-std::string failed_save_text(kit::SaveResult result, const char* name) {
+std::string failed_save_text(const kit::Report& report, const char* name) {
   const std::string file = std::string("\"") + name + "\"";
-  const char* keep = "Los cambios siguen en el editor.";
-  switch (result) {
+  const std::string keep = "Los cambios siguen en el editor.";
+  const std::string waited = std::to_string(int(report.waited + 0.5));
+  const std::string nothing = "No se ha guardado nada: " + file;
+  const std::string partial = "El guardado no se complet\xf3: " + file;
+  const std::string again = " Al guardar otra vez se escriben todos.";
+  switch (report.fault) {
     // Nothing reached the file.
-    case kit::SaveResult::kNotOpened:
-      return "No se ha guardado nada: " + file + " no se pudo abrir para escribir. " + keep;
-    case kit::SaveResult::kNotGameFile:
-      return "No se ha guardado nada: " + file +
-             " es demasiado corto para ser el archivo de datos del juego. " + keep;
+    case kit::Fault::kNotOpened:
+      return nothing + " no se pudo abrir para escribir. " + keep;
+    case kit::Fault::kNotRead:
+      return nothing + " no se pudo leer. " + keep;
+    case kit::Fault::kLocked:
+      return nothing + " lo est\xe1 guardando otro programa; se esper\xf3 " + waited +
+             " segundos. " + keep;
+    case kit::Fault::kHeldOpen:
+      return nothing + " lo tiene abierto otro programa que no deja escribirlo; se esper\xf3 " +
+             waited + " segundos. " + keep;
+    case kit::Fault::kNotGameFile:
+      return nothing + " es demasiado corto para ser el archivo de datos del juego. " + keep;
+    case kit::Fault::kChangedLength:
+      return nothing + " cambi\xf3 de tama\xf1o mientras se guardaba. " + keep;
+    case kit::Fault::kJournal:
+    case kit::Fault::kReplaced:
+      return nothing + " no se pudo poner en orden el guardado interrumpido de otro programa. " +
+             keep;
+    case kit::Fault::kNotWritten:
+      return nothing + " fall\xf3 una escritura y se dej\xf3 como estaba. " + keep;
     // Part of the table may have reached the file.
-    case kit::SaveResult::kWriteFailed:
-      return "El guardado no se complet\xf3: " + file +
-             " no se pudo escribir entero y puede tener parte de los cambios. " + keep +
-             " Al guardar otra vez se escriben todos.";
-    case kit::SaveResult::kNotVerified:
-      return "El guardado no se complet\xf3: " + file +
+    case kit::Fault::kWriteFailed:
+      return partial + " no se pudo escribir entero y puede tener parte de los cambios. " + keep +
+             again;
+    case kit::Fault::kNotVerified:
+      return partial +
              " no devuelve al leerlo lo que se escribi\xf3 y puede tener parte de los cambios. " +
-             keep + " Al guardar otra vez se escriben todos.";
-    case kit::SaveResult::kSaved:
+             keep + again;
+    case kit::Fault::kNone:
       break;
   }
   return "";
@@ -95,6 +114,7 @@ uint8_t selected_slot(const Editor& e) {
 void load_files(Editor& e, kit::FileSystem& files) {
   kit::LoadFile(files, kit::kTemplateFileName, e.pixeles, e.Color2);
   e.table_loaded = kit::LoadFile2(files, kit::kGameFileName, e.equipos) == 1;
+  e.base = e.equipos;
 }
 
 void start_editor(Editor& e, Controls& c) {
@@ -227,8 +247,21 @@ void save_teams(Editor& e, Controls& c, kit::FileSystem& files, const char* name
     c.show_error(text);
     return;
   }
-  const kit::SaveResult result = kit::guardaarchivo(files, name, e.equipos);
-  if (result != kit::SaveResult::kSaved) c.show_error(failed_save_text(result, name).c_str());
+  const kit::TeamTable mine = e.equipos;
+  const kit::Report report = kit::guardaarchivo(files, name, e.equipos, e.base);
+  if (!report.ok()) {
+    c.show_error(failed_save_text(report, name).c_str());
+    return;
+  }
+  // Colours of the open team that another program saved are shown as they now are, on the same
+  // slot in the same mode.
+  const int open = kit::record_offset(e.ch);
+  if (!std::equal(mine.begin() + open, mine.begin() + open + kit::kRecordSize,
+                  e.equipos.begin() + open)) {
+    kit::cargamemoria(e.equipos, e.ch, e.buffer_raw, e.Color2);
+    setcolorbarras(e, c);
+    c.invalidate(e.re, true);
+  }
 }
 
 }  // namespace editor

@@ -49,6 +49,9 @@ struct Editor {
   kit::TemplateIndices pixeles{};
   // Whether the start-up load filled `equipos` from the game data file; a save needs it.
   bool table_loaded = false;
+  // The blocks as the editor last read or wrote them: a save writes only the words changed since,
+  // and keeps what other programs saved meanwhile in every other word.
+  kit::TeamTable base{};
 
   // Editing state.
   int32_t ch = 1;
@@ -84,9 +87,10 @@ void select_hair_and_skin_part(Editor& e, Controls& c, int part);  // 0..5
 // Steps one component of the selected slot by `direction` (-1 or +1), within 0..31.
 void step_component(Editor& e, Controls& c, kit::Component component, int direction);
 void step_team(Editor& e, Controls& c, int direction);
-// Encodes the open team and writes the team table into the game data file `name`. Refuses, with
-// an error box, when the start-up load did not fill the table; reports a failed write the same
-// way. Edits and `Activo` stay either way.
+// Encodes the open team and saves the team table into the game data file `name`, merged with
+// what other programs saved meanwhile; when that brought in colours of the open team, shows them,
+// keeping the selection and the mode. Refuses, with an error box, when the start-up load did not
+// fill the table; reports a failed save the same way. Edits and `Activo` stay either way.
 void save_teams(Editor& e, Controls& c, kit::FileSystem& files, const char* name);
 
 }  // namespace editor

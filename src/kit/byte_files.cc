@@ -25,8 +25,12 @@ class ByteFile : public File {
   }
   int64_t length() override { return int64_t(size_); }
   bool close() override { return true; }
-  bool lock(double) override { return true; }  // nothing else can change these bytes
+  bool lock(LockKind, double) override { return true; }  // nothing else can change these bytes
   bool flush() override { return true; }
+  bool identify(FileId& id) override {
+    id = {0, reinterpret_cast<uintptr_t>(data_)};
+    return true;
+  }
   std::string error() const override { return "Read-only"; }
 
  private:
@@ -48,6 +52,18 @@ std::unique_ptr<File> ByteFiles::open_existing(const char* name, Access access) 
     return nullptr;
   }
   return std::make_unique<ByteFile>(found->second.data, found->second.size);
+}
+
+bool ByteFiles::status(const char* name, FileStatus& status) {
+  auto found = files_.find(name);
+  if (found == files_.end()) {
+    error_ = "No such file or directory";
+    return false;
+  }
+  status.id = {0, reinterpret_cast<uintptr_t>(found->second.data)};
+  status.size = int64_t(found->second.size);
+  status.modified = 0;
+  return true;
 }
 
 }  // namespace kit

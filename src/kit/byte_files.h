@@ -20,6 +20,8 @@ class ByteFiles : public FileSystem {
     refuse();
     return WriteResult::kFailed;
   }
+  bool remove(const char*) override { return refuse(); }
+  bool status(const char* name, FileStatus& status) override;
   bool make_folders(const char*) override { return refuse(); }
   std::string error() const override { return error_; }
 

@@ -1,7 +1,8 @@
 // The little of a file system that the kit data and the operations on it need: open an existing
 // file (never creating or truncating it), position from the beginning, read, write, lock, push to
-// the disk, close; and write a whole new file all or nothing. Behind an interface so that tests can
-// use an in-memory fake and each platform its own calls.
+// the disk, close; write a whole new file all or nothing; remove a file; and tell which file a
+// name stands for. Behind an interface so that tests can use an in-memory fake and each platform
+// its own calls.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,28 @@
 #include <string>
 
 namespace kit {
+
+enum class LockKind {
+  kShared,     // readers: any number at once, no writer meanwhile
+  kExclusive,  // a writer: nobody else at all
+};
+
+// Which file a name or a handle stands for, through links: the device and the file's number on
+// it (inode; on Windows the volume's serial number and the file index).
+struct FileId {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  bool operator==(const FileId& other) const {
+    return device == other.device && file == other.file;
+  }
+  bool operator!=(const FileId& other) const { return !(*this == other); }
+};
+
+struct FileStatus {
+  FileId id;
+  int64_t size = 0;
+  int64_t modified = 0;  // in the system's own units: only compared with another reading
+};
 
 class File {
  public:
@@ -23,11 +46,14 @@ class File {
   virtual int64_t length() = 0;
   // Closes the file; false when the system reports a failure (data may not have reached it).
   virtual bool close() = 0;
-  // Takes an exclusive lock of the whole file, held until the file is closed, waiting at most
-  // `seconds` while another program holds one. False when it cannot be had.
-  virtual bool lock(double seconds) = 0;
+  // Takes a lock of the whole file, held until the file is closed, waiting at most `seconds`
+  // while another program holds one that excludes it. False when it cannot be had; error() then
+  // says "Locked by another program" or the system's reason.
+  virtual bool lock(LockKind kind, double seconds) = 0;
   // Pushes what was written through to the disk.
   virtual bool flush() = 0;
+  // Which file is open.
+  virtual bool identify(FileId& id) = 0;
   // Why the last call that failed failed, in the system's words.
   virtual std::string error() const = 0;
 };
@@ -50,14 +76,23 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // Opens an existing regular file; null when it is missing, is not a regular file (a folder, a
-  // pipe, a device) or cannot be opened with that access. A file opened for writing lets others
-  // read it but not write it.
+  // pipe, a device) or cannot be opened with that access. Others may read and write the file
+  // meanwhile: the locks say who goes first.
   virtual std::unique_ptr<File> open_existing(const char* name, Access access) = 0;
+  // Whether the last open failed only because another program holds the file open in a way that
+  // lets nobody else have it so (a sharing violation on Windows): it may work later.
+  virtual bool busy() const { return false; }
+  // Opens as open_existing does, trying again for up to `seconds` while the file is busy().
+  virtual std::unique_ptr<File> open_waiting(const char* name, Access access, double seconds);
   // Makes `name` a file of `bytes`, all or nothing: the bytes go to a new file beside it, are
   // pushed to the disk and the new file takes the name, so that a failure leaves what had the
   // name as it was and no partial file anywhere. A folder of that name is refused; a device or
   // pipe of that name is written into, since replacing it is never what was meant.
   virtual WriteResult write_file(const char* name, const std::string& bytes, Replace replace) = 0;
+  // Removes the file `name` (a link itself, never what it points to; never a folder).
+  virtual bool remove(const char* name) = 0;
+  // The file `name` stands for now, through links; false when there is none.
+  virtual bool status(const char* name, FileStatus& status) = 0;
   // Makes the folder `name` and the folders above it that are missing; true when it exists.
   virtual bool make_folders(const char* name) = 0;
   // Why the last call that failed failed, in the system's words ("No such file or directory",

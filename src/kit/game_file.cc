@@ -1,11 +1,6 @@
 #include "kit/game_file.h"
 
 namespace kit {
-namespace {
-
-bool long_enough(File& file) { return file.length() >= int64_t(kMinimumGameFileLength); }
-
-}  // namespace
 
 bool read_blocks(File& file, TeamTable& table) {
   bool complete = true;
@@ -31,50 +26,22 @@ bool write_blocks(File& file, const TeamTable& table) {
 }
 
 int LoadFile2(FileSystem& files, const char* name, TeamTable& equipos) {
-  std::unique_ptr<File> file = files.open_existing(name, Access::kRead);
-  if (!file) return 0;
-  // Read into a copy, so that a failed load leaves the table as it was.
-  TeamTable loaded = equipos;
-  const bool complete = long_enough(*file) && read_blocks(*file, loaded);
-  file->close();
-  if (!complete) return 0;
-  equipos = loaded;
-  return 1;
+  return read_game_file(files, name, equipos).ok() ? 1 : 0;
 }
 
-SaveResult guardaarchivo(FileSystem& files, const char* name, const TeamTable& equipos) {
-  std::unique_ptr<File> file = files.open_existing(name, Access::kWrite);
-  if (!file) return SaveResult::kNotOpened;
-  if (!long_enough(*file)) {
-    file->close();
-    return SaveResult::kNotGameFile;
+Report guardaarchivo(FileSystem& files, const char* name, TeamTable& equipos, TeamTable& base) {
+  TeamTable written{};
+  const Report report = save_game_file(files, name,
+                                       [&](File&, int64_t, const TeamTable& disk, TeamTable& out) {
+                                         out = merge_words(base, equipos, disk);
+                                         written = out;
+                                         return true;
+                                       });
+  if (report.written) {
+    equipos = written;
+    base = written;
   }
-  bool complete = write_blocks(*file, equipos);
-  complete = file->close() && complete;
-  if (!complete) return SaveResult::kWriteFailed;
-
-  std::unique_ptr<File> check = files.open_existing(name, Access::kRead);
-  if (!check) return SaveResult::kNotVerified;
-  TeamTable back = equipos;
-  const bool read = long_enough(*check) && read_blocks(*check, back);
-  check->close();
-  return read && back == equipos ? SaveResult::kSaved : SaveResult::kNotVerified;
-}
-
-const char* describe(SaveResult result) {
-  switch (result) {
-    case SaveResult::kSaved:
-      return "saved";
-    case SaveResult::kNotOpened:
-      return "cannot be opened for writing; nothing was written";
-    case SaveResult::kNotGameFile:
-      return "is shorter than 300246 bytes, so it is not the game's data file; nothing was written";
-    case SaveResult::kWriteFailed:
-      return "was not written in full";
-    case SaveResult::kNotVerified:
-      return "does not read back what was written";
-  }
-  return "unknown save result";
+  return report;
 }
 
 }  // namespace kit

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "kit/file_io.h"
+#include "kit/game_save.h"
 #include "kit/kit_record.h"
 
 namespace kit {
@@ -40,27 +41,22 @@ inline constexpr std::array<Block, 3> kBlocks = {{
 
 inline constexpr uint32_t kMinimumGameFileLength = 300246;
 
-// Reads the three blocks into `equipos`. Returns 1 when all three were read in full, 0 otherwise
-// (missing or unreadable file, or one shorter than 300246 bytes); on 0 `equipos` is unchanged.
+// Reads the three blocks into `equipos`, under a shared lock and after putting back what an
+// interrupted save left (kit/game_save.h). Returns 1 when all three were read in full, 0 otherwise
+// (missing, unreadable or held file, or one shorter than 300246 bytes); on 0 `equipos` is
+// unchanged.
 int LoadFile2(FileSystem& files, const char* name, TeamTable& equipos);
 
-enum class SaveResult {
-  kSaved,        // all three blocks written in full and read back the same
-  kNotOpened,    // the file is missing or cannot be opened for writing: nothing written
-  kNotGameFile,  // the file is shorter than 300246 bytes: nothing written
-  kWriteFailed,  // a block was not written in full, or the file could not be closed cleanly
-  kNotVerified,  // the blocks read back differ from what was written, or cannot be read back
-};
-
-// Writes the three blocks of `equipos` into the existing file and reads them back to check.
-SaveResult guardaarchivo(FileSystem& files, const char* name, const TeamTable& equipos);
+// Saves `equipos` into the existing file under the exclusive lock, merged at the colour word with
+// what other programs saved since `base` (the blocks as this program last read or wrote them):
+// every word `equipos` changed from `base` is written, every other word and the game's bytes keep
+// what is on disk. All three blocks are written, then read back. On success both tables hold what
+// the blocks now hold.
+Report guardaarchivo(FileSystem& files, const char* name, TeamTable& equipos, TeamTable& base);
 
 // The same transfers on a file already open: the three blocks into `table` (true only when every
 // block arrived in full) or from it (true only when every block was written in full).
 bool read_blocks(File& file, TeamTable& table);
 bool write_blocks(File& file, const TeamTable& table);
-
-// One English line saying what a save result means, for messages at the edge.
-const char* describe(SaveResult result);
 
 }  // namespace kit

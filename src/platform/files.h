@@ -22,12 +22,16 @@ class Files : public kit::FileSystem {
   std::unique_ptr<kit::File> open_existing(const char* name, kit::Access access) override;
   kit::WriteResult write_file(const char* name, const std::string& bytes,
                               kit::Replace replace) override;
+  bool remove(const char* name) override;
+  bool status(const char* name, kit::FileStatus& status) override;
   bool make_folders(const char* name) override;
+  bool busy() const override { return busy_; }
   std::string error() const override { return error_; }
 
  private:
   [[maybe_unused]] Names names_;  // the POSIX calls take bytes either way
   std::string error_;
+  bool busy_ = false;  // the last open met a sharing violation (Windows only)
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-// The kit's file interface over POSIX calls, for Linux: open(2) and friends, flock(2) for the
-// lock, and a new file renamed into place for whole-file writes.
+// The kit's file interface over POSIX calls, for Linux: open(2) and friends, flock(2) and an
+// open-file-description lock of fcntl(2) for the lock, and a new file renamed into place for
+// whole-file writes.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -60,20 +61,40 @@ class PosixFile : public kit::File {
     return check(::close(fd) == 0);
   }
 
-  bool lock(double seconds) override {
+  // Two locks of one kind: flock, which other programs of ours take, and a lock of fcntl's
+  // kind, which Wine takes for a Windows program's LockFileEx, so that the window editor under
+  // Wine and the tool on Linux keep out of each other's way too. Both go with the descriptor.
+  bool lock(kit::LockKind kind, double seconds) override {
+    const bool exclusive = kind == kit::LockKind::kExclusive;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK && errno != EINTR) return check(false);
+    bool flocked = false;
+    for (;;) {
+      if (!flocked) flocked = ::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+      if (flocked) {
+        struct flock whole = {};
+        whole.l_type = exclusive ? F_WRLCK : F_RDLCK;
+        whole.l_whence = SEEK_SET;
+        if (::fcntl(fd_, F_OFD_SETLK, &whole) == 0) return true;
+      }
+      if (errno != EWOULDBLOCK && errno != EAGAIN && errno != EACCES && errno != EINTR)
+        return check(false);
       if (std::chrono::steady_clock::now() >= end) {
+        if (flocked) ::flock(fd_, LOCK_UN);
         error_ = "Locked by another program";
         return false;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return true;
   }
 
   bool flush() override { return check(::fsync(fd_) == 0); }
+
+  bool identify(kit::FileId& id) override {
+    struct stat st;
+    if (!check(::fstat(fd_, &st) == 0)) return false;
+    id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return true;
+  }
 
   std::string error() const override { return error_; }
 
@@ -224,6 +245,29 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes,
   // The folder is not pushed to the disk: after a crash the name holds the old file or the new
   // one, each whole, which is all that is promised.
   return WriteResult::kWritten;
+}
+
+bool Files::remove(const char* name) {
+  struct stat st;
+  if (::lstat(name, &st) == 0 && S_ISDIR(st.st_mode)) {
+    error_ = "Is a directory";
+    return false;
+  }
+  if (::unlink(name) == 0) return true;
+  error_ = system_error(errno);
+  return false;
+}
+
+bool Files::status(const char* name, kit::FileStatus& status) {
+  struct stat st;
+  if (::stat(name, &st) != 0) {
+    error_ = system_error(errno);
+    return false;
+  }
+  status.id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  status.size = int64_t(st.st_size);
+  status.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
 }
 
 bool Files::make_folders(const char* name) {

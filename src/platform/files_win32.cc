@@ -89,11 +89,12 @@ class Win32File : public kit::File {
     return check(CloseHandle(handle) != 0);
   }
 
-  bool lock(double seconds) override {
+  bool lock(kit::LockKind kind, double seconds) override {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY |
+                        (kind == kit::LockKind::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
     OVERLAPPED whole = {};
-    while (!LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                       MAXDWORD, &whole)) {
+    while (!LockFileEx(handle_, flags, 0, MAXDWORD, MAXDWORD, &whole)) {
       if (GetLastError() != ERROR_LOCK_VIOLATION) return check(false);
       if (std::chrono::steady_clock::now() >= end) {
         error_ = "Locked by another program";
@@ -105,6 +106,14 @@ class Win32File : public kit::File {
   }
 
   bool flush() override { return check(FlushFileBuffers(handle_) != 0); }
+
+  bool identify(kit::FileId& id) override {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!check(GetFileInformationByHandle(handle_, &info) != 0)) return false;
+    id = {info.dwVolumeSerialNumber,
+          uint64_t(info.nFileIndexHigh) << 32 | uint64_t(info.nFileIndexLow)};
+    return true;
+  }
 
   std::string error() const override { return error_; }
 
@@ -144,12 +153,18 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
     error_ = "Is a directory";
     return nullptr;
   }
+  // Others may read and write meanwhile: the locks, not the sharing mode, say who goes first,
+  // and a reader and a writer of ours never refuse each other an open.
+  const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
   const HANDLE handle =
       names_ == Names::kAnsi
-          ? CreateFileA(name, rights, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)
-          : CreateFileW(wide.c_str(), rights, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+          ? CreateFileA(name, rights, sharing, nullptr, OPEN_EXISTING, 0, nullptr)
+          : CreateFileW(wide.c_str(), rights, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+  busy_ = false;
   if (handle == INVALID_HANDLE_VALUE) {
-    error_ = system_error(GetLastError());
+    const DWORD code = GetLastError();
+    busy_ = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    error_ = system_error(code);
     return nullptr;
   }
   if (GetFileType(handle) != FILE_TYPE_DISK) {
@@ -223,6 +238,39 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes,
     return taken ? WriteResult::kNameTaken : WriteResult::kFailed;
   }
   return WriteResult::kWritten;
+}
+
+bool Files::remove(const char* name) {
+  const std::wstring wide = wide_of(name, names_);
+  if (is_folder(wide)) {
+    error_ = "Is a directory";
+    return false;
+  }
+  if (DeleteFileW(wide.c_str())) return true;
+  error_ = system_error(GetLastError());
+  return false;
+}
+
+bool Files::status(const char* name, kit::FileStatus& status) {
+  const std::wstring wide = wide_of(name, names_);
+  const HANDLE handle = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error_ = system_error(GetLastError());
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  if (!known) error_ = system_error(GetLastError());
+  CloseHandle(handle);
+  if (!known) return false;
+  status.id = {info.dwVolumeSerialNumber,
+               uint64_t(info.nFileIndexHigh) << 32 | uint64_t(info.nFileIndexLow)};
+  status.size = int64_t(uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
+  status.modified = int64_t(uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 |
+                            info.ftLastWriteTime.dwLowDateTime);
+  return true;
 }
 
 bool Files::make_folders(const char* name) {

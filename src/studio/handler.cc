@@ -145,6 +145,51 @@ Json team_json(const kit::TeamTable& table, int team) {
   return {{"team", team}, {"name", kit::team_name(team)}, {"words", words}};
 }
 
+// The file's own name, without its folder.
+std::string file_name(const std::string& path) {
+  return path.substr(path.find_last_of("/\\") + 1);
+}
+
+// Changes with their team's name, for the page to say what came in.
+Json changes_with_names(const std::vector<table::Change>& changes) {
+  Json list = Json::array();
+  for (const table::Change& c : changes)
+    list.push_back({{"team", c.team},
+                    {"name", kit::team_name(c.team)},
+                    {"slot", kit::kSlots[c.slot].name},
+                    {"before", c.before},
+                    {"after", c.after}});
+  return list;
+}
+
+// A save's choices for conflicting words: [{"team": 5, "slot": "shirt1", "keep": "file"}, ...].
+std::vector<Choice> choices_field(const Json& json) {
+  std::vector<Choice> choices;
+  if (!json.contains("keep")) return choices;
+  if (!json["keep"].is_array()) throw Refusal{400, "\"keep\" must be an array", "request body"};
+  for (size_t i = 0; i < json["keep"].size(); ++i) {
+    const Json& choice = json["keep"][i];
+    const std::string where = "keep[" + std::to_string(i) + "]";
+    const int team = team_field(choice, "team", where);
+    const auto slot = choice.contains("slot") && choice["slot"].is_string()
+                          ? table::slot_by_name(choice["slot"].get<std::string>())
+                          : std::nullopt;
+    if (!slot) throw Refusal{400, where + ".slot must be a slot name", where};
+    const Json side = choice.contains("keep") ? choice["keep"] : Json();
+    if (side != "file" && side != "studio")
+      throw Refusal{400, where + ".keep must be \"file\" or \"studio\"", where};
+    choices.push_back({team, *slot, side == "file" ? Keep::kFile : Keep::kStudio});
+  }
+  return choices;
+}
+
+// What other programs saved since the studio's base, for the page to offer to bring in; null
+// when there is nothing to say.
+Json news_json(const DiskNews& news) {
+  if (!news.replaced && news.changes.empty()) return nullptr;
+  return {{"replaced", news.replaced}, {"changes", changes_with_names(news.changes)}};
+}
+
 // The two kits of a country: the same name ending in 1 and in 2.
 Json pairs_json() {
   Json pairs = Json::array();
@@ -305,8 +350,12 @@ Response Handler::route(const Request& request, const std::string& path, const s
 
   if (path == "/api/state") {
     const std::string since = query_value(query, "since");
-    if (since == std::to_string(session_.version()))
-      return json_reply(200, {{"version", session_.version()}});
+    const Json news = news_json(session_.look_at_disk());
+    if (since == std::to_string(session_.version())) {
+      Json same = {{"version", session_.version()}};
+      if (!news.is_null()) same["disk"] = news;
+      return json_reply(200, same);
+    }
     Json teams = Json::array();
     for (int team = 1; team <= kit::kTeamCount; ++team)
       teams.push_back(team_json(session_.working(), team));
@@ -320,7 +369,8 @@ Response Handler::route(const Request& request, const std::string& path, const s
                             {"unsaved", session_.unsaved_teams()},
                             {"clashes", session_.clash_teams()},
                             {"undo", session_.can_undo()},
-                            {"redo", session_.can_redo()}});
+                            {"redo", session_.can_redo()},
+                            {"disk", news}});
   }
   if (path == "/api/template") {
     Json palette = Json::array();
@@ -342,8 +392,7 @@ Response Handler::route(const Request& request, const std::string& path, const s
       unsaved ? session_.unsaved_pack() : table::write_pack(table::all_words(session_.working()));
   if (pack.empty()) pack = table::write_pack({});
   Response response = reply(200, "application/json; charset=utf-8", pack);
-  std::string name = session_.path();
-  name = name.substr(name.find_last_of("/\\") + 1) + (unsaved ? ".unsaved.json" : ".json");
+  const std::string name = file_name(session_.path()) + (unsaved ? ".unsaved.json" : ".json");
   response.headers.push_back({"Content-Disposition", "attachment; filename=\"" + name + "\""});
   return response;
 }
@@ -423,16 +472,26 @@ Response Handler::post(const std::string& path, const std::string& body) {
     changes = session_.edit(words, "");
   } else if (path == "/api/save") {
     const bool overwrite = json.contains("overwrite") && json["overwrite"] == true;
-    const SaveOutcome outcome = session_.save(overwrite);
+    const SaveOutcome outcome = session_.save(overwrite, choices_field(json));
     if (!outcome.saved) {
-      Json names = Json::array();
-      for (int team : outcome.conflicts) names.push_back(kit::team_name(team));
-      return json_reply(
-          409, {{"error", session_.path() + " changed on disk since it was loaded or saved"},
-                {"conflicts", outcome.conflicts},
-                {"names", names}});
+      const std::string file = file_name(session_.path());
+      Json conflicts = Json::array();
+      for (const Conflict& c : outcome.conflicts)
+        conflicts.push_back({{"team", c.team},
+                             {"name", kit::team_name(c.team)},
+                             {"slot", kit::kSlots[c.slot].name},
+                             {"file", c.file},
+                             {"studio", c.studio}});
+      return json_reply(409, {{"error", outcome.replaced
+                                            ? file + " was replaced by another file"
+                                            : file + " and the studio changed the same colours"},
+                              {"replaced", outcome.replaced},
+                              {"conflicts", conflicts}});
     }
     extra["saved"] = true;
+    extra["brought_in"] = changes_with_names(outcome.brought_in);
+    if (!outcome.note.empty()) extra["note"] = outcome.note;
+    changes = outcome.brought_in;
   } else if (path == "/api/reload") {
     changes = session_.reload();
   }
@@ -448,6 +507,7 @@ Response Handler::post(const std::string& path, const std::string& body) {
   extra["clashes"] = session_.clash_teams();
   extra["undo"] = session_.can_undo();
   extra["redo"] = session_.can_redo();
+  extra["disk"] = news_json(session_.look_at_disk());
   return json_reply(200, extra);
 }
 

@@ -1,6 +1,7 @@
 #include "studio/session.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "table/clash.h"
 #include "table/failure.h"
@@ -10,25 +11,47 @@
 namespace studio {
 namespace {
 
-// A refused save, thrown out of the locked update so that nothing is written.
-struct Conflict {
-  std::vector<int> teams;
+// A save that found undecided conflicts, thrown out of the locked update so that nothing is
+// written.
+struct Undecided {
+  std::vector<Conflict> conflicts;
 };
 
 std::vector<int> teams_of(const std::vector<table::Change>& changes) {
   std::vector<int> teams;
   for (const table::Change& c : changes)
     if (teams.empty() || teams.back() != c.team) teams.push_back(c.team);
-  teams.erase(std::unique(teams.begin(), teams.end()), teams.end());
   return teams;
 }
+
+int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The file is read for news at least this often, even when its size and time say nothing changed
+// (a time of coarse resolution, or a writer that keeps it).
+constexpr int64_t kNewsMaxAgeMs = 2000;
+// How long a look for news waits for another program's lock: it is tried again on the next poll.
+constexpr double kNewsLockSeconds = 0.2;
 
 }  // namespace
 
 Session::Session(kit::FileSystem& files, std::string path, bool backup)
     : files_(files), path_(std::move(path)), backup_(backup) {
-  base_ = table::load_game(files_, path_).table;
+  const table::Game game = table::load_game(files_, path_);
+  load_note_ = game.note;
+  take_base(game);
   working_ = base_;
+}
+
+void Session::take_base(const table::Game& disk) {
+  base_ = disk.table;
+  id_ = disk.id;
+  news_ = {};
+  seen_ = {};
+  seen_at_ = 0;
 }
 
 std::vector<table::Change> Session::record(std::vector<table::Change> changes,
@@ -98,34 +121,91 @@ std::vector<int> Session::clash_teams() const {
   return teams;
 }
 
-SaveOutcome Session::save(bool overwrite) {
+SaveOutcome Session::save(bool overwrite, const std::vector<Choice>& choices) {
   SaveOutcome outcome;
+  kit::TeamTable merged{};
   try {
-    table::update_game(files_, path_,
-                       [&](kit::TeamTable& on_disk) {
-                         if (!overwrite && on_disk != base_)
-                           throw Conflict{teams_of(table::changes_between(base_, on_disk))};
-                         on_disk = working_;
-                       },
-                       {false, backup_, table::kLockSeconds});
-  } catch (const Conflict& conflict) {
-    outcome.conflicts = conflict.teams;
+    const table::UpdateOptions options{false, backup_, table::kLockSeconds, &id_};
+    const table::Update update = table::update_game(
+        files_, path_,
+        [&](kit::TeamTable& disk) {
+          std::vector<Conflict> undecided;
+          merged = disk;
+          for (int team = 1; team <= kit::kTeamCount; ++team)
+            for (int slot = 0; slot < kit::kSlotCount; ++slot) {
+              const uint16_t base = kit::slot_word(base_, team, slot);
+              const uint16_t mine = kit::slot_word(working_, team, slot);
+              const uint16_t file = kit::slot_word(disk, team, slot);
+              if (mine == base) continue;  // the file's word stands
+              Keep keep = Keep::kStudio;
+              if (file != base && file != mine && !overwrite) {
+                auto chosen = std::find_if(choices.begin(), choices.end(), [&](const Choice& c) {
+                  return c.team == team && c.slot == slot;
+                });
+                if (chosen == choices.end()) {
+                  undecided.push_back({team, slot, file, mine});
+                  continue;
+                }
+                keep = chosen->keep;
+              }
+              if (keep == Keep::kStudio) kit::set_slot_word(merged, team, slot, mine);
+            }
+          if (!undecided.empty()) throw Undecided{undecided};
+          disk = merged;
+        },
+        options);
+    outcome.note = update.note;
+  } catch (const Undecided& undecided) {
+    outcome.conflicts = undecided.conflicts;
+    return outcome;
+  } catch (const table::FileReplaced&) {
+    outcome.replaced = true;
     return outcome;
   }
   // One copy of the file as it was: the first save makes it, the later ones need none.
   backup_ = false;
-  base_ = working_;
+  outcome.brought_in = record(table::changes_between(working_, merged), "");
+  working_ = merged;
+  base_ = merged;
+  news_ = {};
   outcome.saved = true;
   return outcome;
 }
 
 std::vector<table::Change> Session::reload() {
-  const kit::TeamTable on_disk = table::load_game(files_, path_).table;
-  std::vector<table::Change> changes = record(table::changes_between(working_, on_disk), "");
-  working_ = on_disk;
-  base_ = on_disk;
+  const table::Game disk = table::load_game(files_, path_);
+  const kit::TeamTable merged = kit::merge_words(base_, working_, disk.table);
+  std::vector<table::Change> changes = record(table::changes_between(working_, merged), "");
+  working_ = merged;
+  take_base(disk);
   ++version_;
   return changes;
+}
+
+const DiskNews& Session::look_at_disk() {
+  kit::FileStatus now{};
+  if (!files_.status(path_.c_str(), now)) {
+    news_.fault = files_.error();
+    return news_;
+  }
+  if (now.id != id_) {
+    news_.replaced = true;
+    return news_;
+  }
+  const int64_t at = now_ms();
+  if (now.size == seen_.size && now.modified == seen_.modified && at - seen_at_ < kNewsMaxAgeMs)
+    return news_;
+  try {
+    const table::Game disk = table::load_game(files_, path_, kNewsLockSeconds);
+    news_.replaced = disk.id != id_;
+    news_.fault.clear();
+    news_.changes = table::changes_between(base_, disk.table);
+    seen_ = now;
+    seen_at_ = at;
+  } catch (const table::Failure& failure) {
+    news_.fault = failure.what();  // a save of another program under way: the next poll sees it
+  }
+  return news_;
 }
 
 std::string Session::unsaved_pack() const {

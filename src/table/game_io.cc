@@ -6,11 +6,6 @@
 namespace table {
 namespace {
 
-std::string length_fault(int64_t length) {
-  return std::to_string(length) + " bytes, shorter than the " +
-         std::to_string(kit::kMinimumGameFileLength) + " of the game's data file";
-}
-
 std::unique_ptr<kit::File> open(kit::FileSystem& files, const std::string& path, kit::Access access,
                                 const char* purpose) {
   std::unique_ptr<kit::File> file = files.open_existing(path.c_str(), access);
@@ -56,55 +51,50 @@ NewFile write_new_file(kit::FileSystem& files, const std::function<std::string(i
   return {kit::WriteResult::kNameTaken, ""};
 }
 
-Game load_game(kit::FileSystem& files, const std::string& path) {
-  std::unique_ptr<kit::File> file = open(files, path, kit::Access::kRead, "for reading");
-  Game game{{}, file->length()};
-  if (game.length < int64_t(kit::kMinimumGameFileLength))
-    throw Failure(path, length_fault(game.length));
-  if (!kit::read_blocks(*file, game.table))
-    throw Failure(path, "the team records cannot be read: " + file->error());
-  file->close();
+void check_report(const kit::Report& report, const std::string& path, bool saving) {
+  if (report.fault == kit::Fault::kReplaced)
+    throw FileReplaced(path, kit::describe(report, path, saving));
+  if (!report.ok()) throw Failure(path, kit::describe(report, path, saving));
+}
+
+Game load_game(kit::FileSystem& files, const std::string& path, double lock_seconds) {
+  Game game{};
+  const kit::Report report = kit::read_game_file(files, path.c_str(), game.table, lock_seconds);
+  check_report(report, path, false);
+  game.length = report.length;
+  game.id = report.id;
+  game.note = kit::describe_recovery(report.recovery, path);
   return game;
 }
 
 Update update_game(kit::FileSystem& files, const std::string& path,
                    const std::function<void(kit::TeamTable&)>& edit, const UpdateOptions& options) {
+  Update update;
   if (options.dry_run) {
-    Game game = load_game(files, path);
+    Game game = load_game(files, path, options.lock_seconds);
     const kit::TeamTable before = game.table;
     edit(game.table);
-    return {changes_between(before, game.table), ""};
+    kit::keep_game_bytes(before, game.table);
+    update.changes = changes_between(before, game.table);
+    update.note = game.note;
+    return update;
   }
-  std::unique_ptr<kit::File> file = open(files, path, kit::Access::kReadWrite, "for writing");
-  if (!file->lock(options.lock_seconds))
-    throw Failure(path, "cannot be locked: " + file->error() + " (waited " +
-                            std::to_string(int(options.lock_seconds)) +
-                            " seconds); nothing written");
-  // Everything from here on is read under the lock: what another program wrote before it is
+  // Everything the edit sees is read under the lock: what another program wrote before it is
   // kept.
-  const int64_t length = file->length();
-  if (length < int64_t(kit::kMinimumGameFileLength))
-    throw Failure(path, length_fault(length) + "; nothing written");
-  kit::TeamTable before{};
-  if (!kit::read_blocks(*file, before))
-    throw Failure(path, "the team records cannot be read: " + file->error() + "; nothing written");
-  kit::TeamTable after = before;
-  edit(after);
-  Update update{changes_between(before, after), ""};
-  if (update.changes.empty()) return update;
-  if (options.backup) update.backup = make_backup(files, *file, length, path);
-  // A program that does not take the lock may still have cut the file short meanwhile.
-  if (file->length() != length)
-    throw Failure(path, "changed length while being edited; nothing written");
-  if (!kit::write_blocks(*file, after) || !file->flush())
-    throw Failure(
-        path, "was not written in full (" + file->error() + "); it may hold part of the change");
-  kit::TeamTable back{};
-  if (!kit::read_blocks(*file, back) || back != after)
-    throw Failure(path, "does not read back what was written; it may hold part of the change");
-  if (!file->close())
-    throw Failure(path, "could not be closed cleanly (" + file->error() +
-                            "); it may hold part of the change");
+  const kit::Report report = kit::save_game_file(
+      files, path.c_str(),
+      [&](kit::File& file, int64_t length, const kit::TeamTable& disk, kit::TeamTable& write) {
+        edit(write);
+        kit::keep_game_bytes(disk, write);
+        update.changes = changes_between(disk, write);
+        if (update.changes.empty()) return false;
+        if (options.backup) update.backup = make_backup(files, file, length, path);
+        return true;
+      },
+      {options.lock_seconds, options.expected});
+  update.note = kit::describe_recovery(report.recovery, path);
+  update.unguarded = report.unguarded;
+  check_report(report, path, true);
   return update;
 }
 

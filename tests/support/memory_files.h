@@ -1,5 +1,5 @@
 // Files in memory, for tests and fuzz targets: a map of names to bytes, with the faults a disk
-// and other programs can cause.
+// and other programs can cause, and a kill at any step that changes the disk.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/file_io.h"
@@ -17,6 +18,9 @@ namespace fakes {
 using Bytes = std::vector<uint8_t>;
 
 class MemoryFileSystem;
+
+// Thrown at the step a test chose to end the program at, as a kill would: nothing after it runs.
+struct Killed {};
 
 class MemoryFile : public kit::File {
  public:
@@ -36,8 +40,9 @@ class MemoryFile : public kit::File {
   inline bool write(const void* data, uint32_t size, uint32_t* done) override;
   int64_t length() override { return int64_t(bytes_.size()); }
   bool close() override { return true; }
-  inline bool lock(double seconds) override;
-  bool flush() override { return true; }
+  inline bool lock(kit::LockKind kind, double seconds) override;
+  inline bool flush() override;
+  inline bool identify(kit::FileId& id) override;
   std::string error() const override { return error_; }
 
  private:
@@ -61,18 +66,56 @@ class MemoryFileSystem : public kit::FileSystem {
   std::set<std::string> pipes;         // names that are FIFOs, not files
   std::set<std::string> write_locked;  // held open elsewhere without write sharing
   std::set<std::string> lock_held;     // locked by another program
+  std::set<std::string> read_only;     // may be read but not written (a file of another user)
   int writes_left = -1;                // writes that succeed before the disk is full; -1 no limit
   bool garble_writes = false;          // a failing disk: what is written is not what reads back
   double lock_waited = 0;              // the longest wait a lock was asked to make
+  double open_waited = 0;              // the longest wait an open was asked to make
+  std::vector<std::pair<std::string, kit::LockKind>> locks;  // every lock taken, in order
+  // Steps that change the disk (a write, a push to the disk, a whole-file write, a removal),
+  // counted from 1; at step `kill_at` the program is killed (Killed is thrown) before the step
+  // is done, or, with `torn_kill`, when half of a write's bytes are in.
+  int steps = 0;
+  int kill_at = 0;
+  bool torn_kill = false;
+
+  // The number of the file `name` has: a replaced file gets a new one.
+  uint64_t id_of(const std::string& name) {
+    auto found = ids.find(name);
+    if (found == ids.end()) found = ids.emplace(name, ++last_id).first;
+    return found->second;
+  }
+  // Puts other bytes under `name`, as a program that writes a new file and renames it would.
+  void swap_in(const std::string& name, const Bytes& bytes) {
+    files[name] = bytes;
+    ids[name] = ++last_id;
+  }
+  // Counts a step; throws Killed at the chosen one.
+  void step() {
+    if (++steps == kill_at) throw Killed{};
+  }
 
   std::unique_ptr<kit::File> open_existing(const char* name, kit::Access access) override {
+    busy_ = false;
     if (folders.count(name)) return fail("Is a directory");
     if (pipes.count(name)) return fail("Is a FIFO (a named pipe), not a file");
     auto found = files.find(name);
     if (found == files.end()) return fail("No such file or directory");
-    if (access != kit::Access::kRead && write_locked.count(name))
+    busy_ = access != kit::Access::kRead && write_locked.count(name);
+    if (busy_)
       return fail("The process cannot access the file because it is being used by another process");
+    if (access != kit::Access::kRead && read_only.count(name)) return fail("Permission denied");
     return std::make_unique<MemoryFile>(found->second, *this, name);
+  }
+
+  bool busy() const override { return busy_; }
+
+  // No real time passes: the wait is only noted.
+  std::unique_ptr<kit::File> open_waiting(const char* name, kit::Access access,
+                                          double seconds) override {
+    std::unique_ptr<kit::File> file = open_existing(name, access);
+    if (!file && busy_ && seconds > open_waited) open_waited = seconds;
+    return file;
   }
 
   kit::WriteResult write_file(const char* name, const std::string& bytes,
@@ -82,13 +125,37 @@ class MemoryFileSystem : public kit::FileSystem {
       refuse("File exists");
       return kit::WriteResult::kNameTaken;
     }
-    if (folders.count(name) || !take_write()) {
-      refuse(folders.count(name) ? "Is a directory" : "No space left on device");
+    if (folders.count(name) || read_only_folder || !take_write()) {
+      refuse(folders.count(name) ? "Is a directory"
+             : read_only_folder  ? "Permission denied"
+                                 : "No space left on device");
       return kit::WriteResult::kFailed;
     }
-    files[name] = Bytes(bytes.begin(), bytes.end());
+    step();
+    swap_in(name, Bytes(bytes.begin(), bytes.end()));
     return kit::WriteResult::kWritten;
   }
+
+  bool remove(const char* name) override {
+    if (folders.count(name)) return refuse("Is a directory");
+    if (!files.count(name)) return refuse("No such file or directory");
+    if (read_only_folder) return refuse("Permission denied");
+    step();
+    files.erase(name);
+    ids.erase(name);
+    return true;
+  }
+
+  bool status(const char* name, kit::FileStatus& status) override {
+    auto found = files.find(name);
+    if (found == files.end()) return refuse("No such file or directory");
+    status.id = {1, id_of(name)};
+    status.size = int64_t(found->second.size());
+    status.modified = steps;
+    return true;
+  }
+
+  bool read_only_folder = false;  // no new file and no removal beside the others
 
   bool make_folders(const char* name) override {
     if (files.count(name)) return refuse("Not a directory");
@@ -115,9 +182,14 @@ class MemoryFileSystem : public kit::FileSystem {
     return false;
   }
   std::string error_;
+  bool busy_ = false;
+  std::map<std::string, uint64_t> ids;
+  uint64_t last_id = 0;
 };
 
 bool MemoryFile::write(const void* data, uint32_t size, uint32_t* done) {
+  if (files_.steps + 1 == files_.kill_at && files_.torn_kill) write_bytes(data, size / 2, false);
+  files_.step();
   if (!files_.take_write()) {
     // A full disk: half the bytes arrive.
     write_bytes(data, size / 2, files_.garble_writes);
@@ -130,7 +202,18 @@ bool MemoryFile::write(const void* data, uint32_t size, uint32_t* done) {
   return true;
 }
 
-bool MemoryFile::lock(double seconds) {
+bool MemoryFile::flush() {
+  files_.step();
+  return true;
+}
+
+bool MemoryFile::identify(kit::FileId& id) {
+  id = {1, files_.id_of(name_)};
+  return true;
+}
+
+bool MemoryFile::lock(kit::LockKind kind, double seconds) {
+  files_.locks.push_back({name_, kind});
   if (seconds > files_.lock_waited) files_.lock_waited = seconds;
   if (!files_.lock_held.count(name_)) return true;
   error_ = "Locked by another program";

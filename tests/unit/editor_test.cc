@@ -321,15 +321,20 @@ TEST_F(EditorTest, TheFailedSaveBoxSaysWhatHappenedToTheFile) {
     const char* text;
   } cases[] = {
       {"held open elsewhere", [](fakes::MemoryFileSystem& f) { f.write_locked.insert("tizal.1"); },
-       "No se ha guardado nada: \"tizal.1\" no se pudo abrir para escribir. Los cambios siguen "
-       "en el editor."},
+       "No se ha guardado nada: \"tizal.1\" lo tiene abierto otro programa que no deja "
+       "escribirlo; se esper\xf3 5 segundos. Los cambios siguen en el editor."},
+      {"being saved by another program",
+       [](fakes::MemoryFileSystem& f) { f.lock_held.insert("tizal.1"); },
+       "No se ha guardado nada: \"tizal.1\" lo est\xe1 guardando otro programa; se esper\xf3 5 "
+       "segundos. Los cambios siguen en el editor."},
       {"missing", [](fakes::MemoryFileSystem& f) { f.files.erase("tizal.1"); },
        "No se ha guardado nada: \"tizal.1\" no se pudo abrir para escribir. Los cambios siguen "
        "en el editor."},
       {"too short", [](fakes::MemoryFileSystem& f) { f.files["tizal.1"].resize(300000); },
        "No se ha guardado nada: \"tizal.1\" es demasiado corto para ser el archivo de datos del "
        "juego. Los cambios siguen en el editor."},
-      {"disk full after the first block", [](fakes::MemoryFileSystem& f) { f.writes_left = 1; },
+      {"disk full after the journal and the first block",
+       [](fakes::MemoryFileSystem& f) { f.writes_left = 2; },
        "El guardado no se complet\xf3: \"tizal.1\" no se pudo escribir entero y puede tener parte "
        "de los cambios. Los cambios siguen en el editor. Al guardar otra vez se escriben todos."},
       {"a disk that garbles", [](fakes::MemoryFileSystem& f) { f.garble_writes = true; },

@@ -12,6 +12,23 @@ using test_files::Bytes;
 using test_files::inside_blocks;
 using test_files::random_bytes;
 
+// Saves `table` as an editor that loaded `base` would.
+kit::Fault save(kit::FileSystem& files, const char* name, kit::TeamTable table,
+                kit::TeamTable base) {
+  return kit::guardaarchivo(files, name, table, base).fault;
+}
+kit::Fault save(kit::FileSystem& files, const char* name, const kit::TeamTable& table) {
+  return save(files, name, table, kit::TeamTable{});
+}
+
+// Whether file byte `offset` is one of the game's four bytes at the end of a record.
+bool game_byte(size_t offset) {
+  for (const kit::Block& b : kit::kBlocks)
+    if (offset >= b.file_offset && offset < b.file_offset + b.length)
+      return (offset - b.file_offset) % kit::kRecordSize >= 30;
+  return false;
+}
+
 TEST(GameFile, LoadThenSaveLeavesTheFileIdenticalAtAndAboveTheLength) {
   for (size_t size :
        {size_t(kit::kMinimumGameFileLength), size_t(kit::kMinimumGameFileLength) + 4099}) {
@@ -25,8 +42,9 @@ TEST(GameFile, LoadThenSaveLeavesTheFileIdenticalAtAndAboveTheLength) {
     EXPECT_EQ(fixture[296386], table[0]);
     EXPECT_EQ(fixture[299770], table[2448]);
     EXPECT_EQ(fixture[296092], table[2924]);
-    ASSERT_EQ(kit::SaveResult::kSaved, kit::guardaarchivo(files, path.c_str(), table));
+    ASSERT_EQ(kit::Fault::kNone, save(files, path.c_str(), table, table));
     EXPECT_EQ(fixture, test_files::read_file(path));
+    EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
   }
 }
 
@@ -42,8 +60,9 @@ TEST(GameFile, SlotZeroOfTeamsOneSeventyThreeAndEightySevenLandAtTheirBlocks) {
     kit::TeamTable table{};
     ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", table));
     const uint16_t word = kit::slot_word(table, c.team, 0);
+    const kit::TeamTable base = table;
     kit::set_slot_word(table, c.team, 0, uint16_t(~word));
-    ASSERT_EQ(kit::SaveResult::kSaved, kit::guardaarchivo(files, "tizal.1", table));
+    ASSERT_EQ(kit::Fault::kNone, save(files, "tizal.1", table, base));
     const Bytes& after = files.files["tizal.1"];
     for (size_t i = 0; i < fixture.size(); ++i) {
       const bool edited = i == c.file_byte || i == c.file_byte + 1;
@@ -58,12 +77,14 @@ TEST(GameFile, EditsChangeNothingOutsideTheBlocks) {
   files.files["tizal.1"] = fixture;
   kit::TeamTable table{};
   ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", table));
+  const kit::TeamTable base = table;
   for (auto& b : table) b = uint8_t(b + 1);
-  ASSERT_EQ(kit::SaveResult::kSaved, kit::guardaarchivo(files, "tizal.1", table));
+  ASSERT_EQ(kit::Fault::kNone, save(files, "tizal.1", table, base));
   const Bytes& after = files.files["tizal.1"];
   ASSERT_EQ(fixture.size(), after.size());
+  // Every colour word changed; the game's four bytes of each record did not.
   for (size_t i = 0; i < fixture.size(); ++i)
-    ASSERT_EQ(inside_blocks(i), fixture[i] != after[i]) << "byte " << i;
+    ASSERT_EQ(inside_blocks(i) && !game_byte(i), fixture[i] != after[i]) << "byte " << i;
 }
 
 TEST(GameFile, MissingShortAndEmptyFilesAreNeitherLoadedNorWritten) {
@@ -82,8 +103,8 @@ TEST(GameFile, MissingShortAndEmptyFilesAreNeitherLoadedNorWritten) {
     const kit::TeamTable before = table;
     EXPECT_EQ(0, kit::LoadFile2(files, "tizal.1", table));
     EXPECT_EQ(before, table);
-    EXPECT_EQ(c.exists ? kit::SaveResult::kNotGameFile : kit::SaveResult::kNotOpened,
-              kit::guardaarchivo(files, "tizal.1", table));
+    EXPECT_EQ(c.exists ? kit::Fault::kNotGameFile : kit::Fault::kNotOpened,
+              save(files, "tizal.1", table));
     if (c.exists) {
       EXPECT_EQ(fixture, files.files["tizal.1"]);
     }
@@ -98,37 +119,41 @@ TEST(GameFile, SaveTellsAFileHeldOpenAndAShortWriteApart) {
   kit::TeamTable table{};
   table.fill(1);
 
+  // Held open by a program that shares it with no writer: waited for, then refused.
   files.write_locked.insert("tizal.1");
-  EXPECT_EQ(kit::SaveResult::kNotOpened, kit::guardaarchivo(files, "tizal.1", table));
+  EXPECT_EQ(kit::Fault::kHeldOpen, save(files, "tizal.1", table));
+  EXPECT_NEAR(kit::kLockSeconds, files.open_waited, 0.1);
   EXPECT_EQ(fixture, files.files["tizal.1"]);
   files.write_locked.clear();
 
-  files.writes_left = 1;  // block 1 goes in, block 2 only half
-  EXPECT_EQ(kit::SaveResult::kWriteFailed, kit::guardaarchivo(files, "tizal.1", table));
+  files.writes_left = 2;  // the journal and block 1 go in, block 2 only half
+  EXPECT_EQ(kit::Fault::kWriteFailed, save(files, "tizal.1", table));
 
   files.writes_left = -1;  // the disk has room again: a second save writes everything
-  EXPECT_EQ(kit::SaveResult::kSaved, kit::guardaarchivo(files, "tizal.1", table));
+  EXPECT_EQ(kit::Fault::kNone, save(files, "tizal.1", table));
   kit::TeamTable back{};
   ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", back));
-  EXPECT_EQ(table, back);
+  kit::TeamTable expected = table;
+  kit::keep_game_bytes(back, expected);
+  EXPECT_EQ(expected, back);
 }
 
 TEST(GameFile, SaveReadsTheBlocksBackAndReportsADifference) {
   fakes::MemoryFileSystem files;
   files.files["tizal.1"] = random_bytes(kit::kMinimumGameFileLength, 10);
   kit::TeamTable table{};
+  table.fill(1);
   files.garble_writes = true;
-  EXPECT_EQ(kit::SaveResult::kNotVerified, kit::guardaarchivo(files, "tizal.1", table));
+  EXPECT_EQ(kit::Fault::kNotVerified, save(files, "tizal.1", table));
   files.garble_writes = false;
-  EXPECT_EQ(kit::SaveResult::kSaved, kit::guardaarchivo(files, "tizal.1", table));
+  EXPECT_EQ(kit::Fault::kNone, save(files, "tizal.1", table));
 }
 
 TEST(GameFile, PosixFilesAreNeverCreated) {
   test_files::TempDir dir;
   platform::Files files;
   kit::TeamTable table{};
-  EXPECT_EQ(kit::SaveResult::kNotOpened,
-            kit::guardaarchivo(files, dir.file("tizal.1").c_str(), table));
+  EXPECT_EQ(kit::Fault::kNotOpened, save(files, dir.file("tizal.1").c_str(), table));
   EXPECT_FALSE(std::filesystem::exists(dir.file("tizal.1")));
 }
 

@@ -42,7 +42,8 @@ TEST_F(GameIo, AChangeIsWrittenUnderTheLockAndReportedWordByWord) {
   EXPECT_EQ(89, update.changes[0].team);
   EXPECT_EQ(14, update.changes[0].slot);
   EXPECT_EQ(0x8001, update.changes[0].after);
-  EXPECT_EQ(table::kLockSeconds, files.lock_waited);
+  EXPECT_NEAR(table::kLockSeconds, files.lock_waited, 0.1);
+  EXPECT_EQ(kit::LockKind::kExclusive, files.locks.back().second);
   EXPECT_EQ("", update.backup);
 }
 
@@ -53,9 +54,12 @@ TEST_F(GameIo, NothingIsWrittenWhenTheFileCannotBeHadWhole) {
     const char* message;
   } cases[] = {
       {"locked by another program", [](fakes::MemoryFileSystem& f) { f.lock_held.insert("t.1"); },
-       "t.1: cannot be locked: Locked by another program (waited 5 seconds); nothing written"},
-      {"held open for writing", [](fakes::MemoryFileSystem& f) { f.write_locked.insert("t.1"); },
-       "t.1: cannot be opened for writing: The process cannot access the file"},
+       "t.1: is being saved by another program; waited 5 seconds; nothing written"},
+      {"held open by a program that shares it with no writer",
+       [](fakes::MemoryFileSystem& f) { f.write_locked.insert("t.1"); },
+       "t.1: is held open by another program that lets nobody else write it (The process cannot "
+       "access the file because it is being used by another process); waited 5 seconds; nothing "
+       "written"},
       {"too short", [](fakes::MemoryFileSystem& f) { f.files["t.1"].resize(300245); },
        "t.1: 300245 bytes, shorter than the 300246 of the game's data file; nothing written"},
       {"a folder",
@@ -79,7 +83,7 @@ TEST_F(GameIo, NothingIsWrittenWhenTheFileCannotBeHadWhole) {
 }
 
 TEST_F(GameIo, AWriteThatFailsHalfWaySaysTheFileMayHoldPartOfIt) {
-  files.writes_left = 1;  // block 1 goes in, block 2 only half
+  files.writes_left = 2;  // the journal and block 1 go in, block 2 only half
   EXPECT_NE(std::string::npos,
             set_hair(0x1234).find("was not written in full (No space left on device); it may hold "
                                   "part of the change"));

@@ -83,11 +83,20 @@ TEST(PlatformFiles, ALockIsRefusedWhileAnotherHoldsIt) {
   auto first = files.open_existing(dir.file("t").c_str(), kit::Access::kReadWrite);
   auto second = files.open_existing(dir.file("t").c_str(), kit::Access::kRead);
   ASSERT_TRUE(first && second);
-  ASSERT_TRUE(first->lock(0));
-  EXPECT_FALSE(second->lock(0.05));
+  ASSERT_TRUE(first->lock(kit::LockKind::kExclusive, 0));
+  EXPECT_FALSE(second->lock(kit::LockKind::kShared, 0.05));
   EXPECT_EQ("Locked by another program", second->error());
   first->close();
-  EXPECT_TRUE(second->lock(0));
+  EXPECT_TRUE(second->lock(kit::LockKind::kShared, 0));
+  // Readers share: a second reader is let in, a writer is not.
+  auto third = files.open_existing(dir.file("t").c_str(), kit::Access::kRead);
+  auto writer = files.open_existing(dir.file("t").c_str(), kit::Access::kReadWrite);
+  ASSERT_TRUE(third && writer);
+  EXPECT_TRUE(third->lock(kit::LockKind::kShared, 0));
+  EXPECT_FALSE(writer->lock(kit::LockKind::kExclusive, 0.05));
+  second->close();
+  third->close();
+  EXPECT_TRUE(writer->lock(kit::LockKind::kExclusive, 0));
 }
 
 }  // namespace

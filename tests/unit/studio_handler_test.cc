@@ -249,7 +249,23 @@ TEST_F(Studio, CopySwapAndImportAreOneStepEach) {
   EXPECT_EQ(3, words[0].team);
 }
 
-TEST_F(Studio, SaveWritesWhatThePageShowsAndRefusesAFileChangedMeanwhile) {
+// Another program's save, straight into the file's bytes: a word of `team`, or its game bytes.
+void other_program_sets(fakes::MemoryFileSystem& files, int team, int slot, uint16_t word) {
+  kit::TeamTable table{};
+  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", table));
+  kit::set_slot_word(table, team, slot, word);
+  kit::TeamTable base = table;
+  base.fill(0);  // every word "changed": the whole table goes in
+  ASSERT_TRUE(kit::guardaarchivo(files, "tizal.1", table, base).ok());
+}
+
+uint16_t file_word(fakes::MemoryFileSystem& files, int team, int slot) {
+  kit::TeamTable table{};
+  EXPECT_EQ(1, kit::LoadFile2(files, "tizal.1", table));
+  return kit::slot_word(table, team, slot);
+}
+
+TEST_F(Studio, ASaveMergesWithAnotherProgramsSaveAndAsksOnlyAboutWordsBothChanged) {
   post("/api/edit", edit(2, "pants1", 5, 6, 7));
   ASSERT_EQ(200, post("/api/save", Json::object()).status);
   kit::TeamTable on_disk{};
@@ -257,33 +273,93 @@ TEST_F(Studio, SaveWritesWhatThePageShowsAndRefusesAFileChangedMeanwhile) {
   EXPECT_EQ(session->working(), on_disk);
   EXPECT_TRUE(session->unsaved_teams().empty());
 
-  // Another program saves team 30; the page then changes team 4.
-  fakes::Bytes& file = files.files["tizal.1"];
-  file[kit::kBlocks[0].file_offset + 29 * kit::kRecordSize] ^= 1;
-  const fakes::Bytes changed = file;
+  // Another program saves team 30 and the game's bytes of team 1; the page changes team 4. The
+  // save keeps both and says what it brought in.
+  other_program_sets(files, 30, 0, 0x1234);
+  const size_t game_bytes = kit::kBlocks[0].file_offset + 30;
+  files.files["tizal.1"][game_bytes] ^= 0x5A;
+  const uint8_t their_game_byte = files.files["tizal.1"][game_bytes];
   post("/api/edit", edit(4, "hair", 1, 1, 1));
-  const studio::Response refused = post("/api/save", Json::object());
-  EXPECT_EQ(409, refused.status);
-  EXPECT_EQ(Json::array({30}), Json::parse(refused.body)["conflicts"]);
-  EXPECT_EQ(changed, files.files["tizal.1"]);
-  EXPECT_EQ(Json::array({4}),
-            Json::parse(handler->handle(request("GET", "/api/state")).body)["unsaved"]);
+  const studio::Response merged = post("/api/save", Json::object());
+  ASSERT_EQ(200, merged.status) << merged.body;
+  const Json brought = Json::parse(merged.body)["brought_in"];
+  ASSERT_EQ(1u, brought.size());
+  EXPECT_EQ(30, brought[0]["team"]);
+  EXPECT_EQ("hair", brought[0]["slot"]);
+  EXPECT_EQ(0x1234, file_word(files, 30, 0));
+  EXPECT_EQ(kit::encode_word({1, 1, 1}), file_word(files, 4, 0));
+  EXPECT_EQ(their_game_byte, files.files["tizal.1"][game_bytes]);
+  EXPECT_EQ(0x1234, word(30, 0));
+  EXPECT_TRUE(session->unsaved_teams().empty());
 
-  // Overwrite writes the page's table; or reload takes the file's, undoably.
-  EXPECT_EQ(200, post("/api/save", {{"overwrite", true}}).status);
-  file[kit::kBlocks[0].file_offset] ^= 1;
+  // The same word changed on both sides: nothing is written until the user says which to keep.
+  other_program_sets(files, 5, 6, 0x0101);
+  post("/api/edit", edit(5, "shirt1", 31, 0, 0));
+  const fakes::Bytes before = files.files["tizal.1"];
+  const studio::Response asked = post("/api/save", Json::object());
+  EXPECT_EQ(409, asked.status);
+  EXPECT_EQ(Json::parse(R"([{"team": 5, "name": "Grecia 1", "slot": "shirt1", "file": 257,
+                             "studio": 31}])"),
+            Json::parse(asked.body)["conflicts"]);
+  EXPECT_EQ(before, files.files["tizal.1"]);
+  const studio::Response kept_file =
+      post("/api/save", {{"keep", {{{"team", 5}, {"slot", "shirt1"}, {"keep", "file"}}}}});
+  ASSERT_EQ(200, kept_file.status) << kept_file.body;
+  EXPECT_EQ(0x0101, file_word(files, 5, 6));
+  EXPECT_EQ(0x0101, word(5, 6));
+
+  // Overwrite keeps the studio's colour at each conflict, and still no other word.
+  other_program_sets(files, 5, 6, 0x0202);
+  other_program_sets(files, 40, 1, 0x0303);
+  post("/api/edit", edit(5, "shirt1", 0, 31, 0));
+  ASSERT_EQ(200, post("/api/save", {{"overwrite", true}}).status);
+  EXPECT_EQ(kit::encode_word({0, 31, 0}), file_word(files, 5, 6));
+  EXPECT_EQ(0x0303, file_word(files, 40, 1));
+  EXPECT_EQ(their_game_byte, files.files["tizal.1"][game_bytes]);
+
+  // Reload brings in what was saved elsewhere and keeps the studio's own unsaved words.
+  post("/api/edit", edit(7, "socks1", 2, 2, 2));
+  other_program_sets(files, 8, 0, 0x0404);
+  other_program_sets(files, 7, 12, 0x0505);
   post("/api/reload", Json::object());
-  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", on_disk));
-  EXPECT_EQ(on_disk, session->working());
+  EXPECT_EQ(0x0404, word(8, 0));
+  EXPECT_EQ(kit::encode_word({2, 2, 2}), word(7, 12));
+  EXPECT_EQ(std::vector<int>{7}, session->unsaved_teams());
   post("/api/undo", Json::object());
-  EXPECT_NE(on_disk, session->working());
+  EXPECT_NE(0x0404, word(8, 0));
 
   // A file that cannot be written keeps every change and says why.
   files.lock_held.insert("tizal.1");
   const studio::Response locked = post("/api/save", Json::object());
   EXPECT_EQ(500, locked.status);
-  EXPECT_NE(std::string::npos, locked.body.find("cannot be locked")) << locked.body;
+  EXPECT_NE(std::string::npos, locked.body.find("is being saved by another program")) << locked.body;
   EXPECT_FALSE(session->unsaved_teams().empty());
+}
+
+TEST_F(Studio, ThePollSaysWhatChangedOnDiskAndASwappedFileIsNeverWritten) {
+  const Json first = Json::parse(handler->handle(request("GET", "/api/state")).body);
+  EXPECT_FALSE(first.contains("disk") && !first["disk"].is_null());
+  other_program_sets(files, 30, 0, 0x1234);
+  const std::string since = "/api/state?since=" + first["version"].dump();
+  const Json news = Json::parse(handler->handle(request("GET", since)).body)["disk"];
+  ASSERT_EQ(1u, news["changes"].size()) << news;
+  EXPECT_EQ(30, news["changes"][0]["team"]);
+  EXPECT_EQ(0x1234, news["changes"][0]["after"]);
+
+  // Another file under the name (a copy renamed over it, a link swapped): a conflict, never a
+  // write into it; reload takes the new file on.
+  post("/api/edit", edit(3, "hair", 3, 3, 3));
+  const fakes::Bytes other = test_files::random_bytes(kit::kMinimumGameFileLength, 99);
+  files.swap_in("tizal.1", other);
+  EXPECT_TRUE(Json::parse(handler->handle(request("GET", since)).body)["disk"]["replaced"]);
+  const studio::Response refused = post("/api/save", Json::object());
+  EXPECT_EQ(409, refused.status);
+  EXPECT_TRUE(Json::parse(refused.body)["replaced"]);
+  EXPECT_NE(std::string::npos, refused.body.find("tizal.1 was replaced by another file"));
+  EXPECT_EQ(other, files.files["tizal.1"]);
+  post("/api/reload", Json::object());
+  ASSERT_EQ(200, post("/api/save", Json::object()).status);
+  EXPECT_EQ(kit::encode_word({3, 3, 3}), file_word(files, 3, 0));
 }
 
 TEST_F(Studio, AClosedStudioChangesNothingAndKeepsItsUnsavedPack) {

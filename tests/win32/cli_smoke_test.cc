@@ -57,7 +57,7 @@ TEST(CliSmoke, AFileLockedByAnotherProgramIsRefusedUntilItIsLetGo) {
   ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
   out.clear();
   EXPECT_EQ(1u, run_cli(folder, "set tizal.1 1 hair 1 2 3", out));
-  EXPECT_NE(std::string::npos, out.find("cannot be locked")) << out;
+  EXPECT_NE(std::string::npos, out.find("is being saved by another program")) << out;
   EXPECT_EQ(before, folder.read("tizal.1"));
   CloseHandle(other);
   out.clear();

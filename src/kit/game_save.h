@@ -1,0 +1,110 @@
+// How every program reads and writes the game data file while others may do the same: one
+// discipline of locks, a journal and a merge, used by the window editor, the tool and the studio.
+//
+// Reading: the file is opened, a shared lock taken (any number of readers, no writer meanwhile),
+// then the three blocks are read. A reader never sees half a save.
+//
+// Saving, under an exclusive lock: the blocks are read again as they stand now; the caller decides
+// from them what the blocks are to hold (a merge of its own changes into what is on disk); bytes
+// 30..33 of every record keep what is on disk whatever the caller says; then
+//   1. the journal FILE-journal is written whole beside the file and pushed to the disk: the
+//      blocks as they were and as they are to be, with a checksum;
+//   2. the blocks are written in place, pushed to the disk and read back;
+//   3. the journal is removed.
+// A program killed at any moment leaves the file as it was or as it was to be: whichever program
+// next opens the file finds a whole journal and, under the exclusive lock, puts the old blocks
+// back (or, when the new ones are all in, just removes the journal). A journal that is not whole
+// was never acted on: it is removed. Where no journal can be made (a folder the user may not write
+// into) the save goes on without one and says why.
+//
+// Locks wait up to kLockSeconds for another program, and so does an open that another program's
+// way of holding the file refuses (a sharing violation on Windows).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "kit/file_io.h"
+#include "kit/kit_record.h"
+
+namespace kit {
+
+inline constexpr double kLockSeconds = 5;
+
+// The journal's name: the file's own with "-journal" after it.
+std::string journal_name(const std::string& name);
+
+// What was found of a save that another program did not finish.
+enum class Recovery {
+  kNone,      // no journal
+  kCleared,   // a journal whose save had finished or had not begun: removed, nothing to do
+  kPutBack,   // the save was cut short: the blocks from before it were put back
+  kTorn,      // a journal that is not whole (the blocks were not touched yet): removed
+  kForeign,   // a journal that does not fit the file as it stands: removed, the file left alone
+};
+
+enum class Fault {
+  kNone,
+  kNotOpened,      // missing, not a regular file, no permission: `reason` is the system's
+  kLocked,         // another program held the lock for all of the wait
+  kHeldOpen,       // another program held the file open so that it could not be had, all the wait
+  kNotGameFile,    // shorter than 300246 bytes
+  kNotRead,        // the blocks could not be read in full
+  kReplaced,       // the name now stands for another file than the one expected
+  kJournal,        // a journal was found and could not be dealt with
+  kChangedLength,  // the file's length changed while it was being saved
+  kNotWritten,     // a write failed and the blocks were put back as they were: nothing changed
+  kWriteFailed,    // a write failed: the file may hold part of the save
+  kNotVerified,    // the blocks read back differ: the file may hold part of the save
+};
+
+struct Report {
+  Fault fault = Fault::kNone;
+  std::string reason;  // the system's words, where it gave any
+  double waited = 0;   // the seconds a lock or an open was waited for, when it was not had
+  int64_t length = -1;
+  FileId id;
+  Recovery recovery = Recovery::kNone;
+  bool written = false;        // the blocks were written, read back and the journal removed
+  std::string unguarded;       // why a save had no journal ("" when it had one)
+  bool ok() const { return fault == Fault::kNone; }
+};
+
+// Reads the three blocks of `name` into `table` under a shared lock, putting back first what an
+// interrupted save left. `table` changes only when the report is ok().
+Report read_game_file(FileSystem& files, const char* name, TeamTable& table,
+                      double seconds = kLockSeconds);
+
+struct SaveOptions {
+  double lock_seconds = kLockSeconds;
+  // When set, the name must still stand for this file (a file swapped in meanwhile is refused).
+  const FileId* expected = nullptr;
+};
+
+// Given the file open under the exclusive lock and its blocks as they stand (`disk`, also the
+// starting value of `write`), sets `write` to what the blocks are to hold and returns whether to
+// write them. It may throw, and then nothing is written.
+using Decide = std::function<bool(File& file, int64_t length, const TeamTable& disk,
+                                  TeamTable& write)>;
+
+// Saves `name` under the discipline above.
+Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
+                      const SaveOptions& options = {});
+
+// A merge at the colour word: each word that `mine` changed from `base` takes `mine`'s value,
+// every other word keeps `disk`'s; bytes 30..33 of every record keep `disk`'s.
+TeamTable merge_words(const TeamTable& base, const TeamTable& mine, const TeamTable& disk);
+
+// Copies bytes 30..33 of every record, the game's own, from `from` into `to`.
+void keep_game_bytes(const TeamTable& from, TeamTable& to);
+
+// One English sentence of what a fault means for `name`, for messages at the edge: "tizal.1 is
+// being saved by another program; waited 5 seconds; nothing written".
+std::string describe(const Report& report, const std::string& name, bool saving);
+
+// What an interrupted save left and what was done about it, for `name`; "" when nothing was found
+// worth saying.
+std::string describe_recovery(Recovery recovery, const std::string& name);
+
+}  // namespace kit
