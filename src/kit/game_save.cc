@@ -311,7 +311,7 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
   return report;
 }
 
-std::string describe(const Report& report, const std::string& name, bool saving) {
+std::string describe(const Report& report, bool saving) {
   const std::string nothing = saving ? "nothing written" : "nothing read";
   const std::string waited =
       "waited " + std::to_string(int(report.waited + 0.5)) + " second" +

@@ -99,9 +99,9 @@ TeamTable merge_words(const TeamTable& base, const TeamTable& mine, const TeamTa
 // Copies bytes 30..33 of every record, the game's own, from `from` into `to`.
 void keep_game_bytes(const TeamTable& from, TeamTable& to);
 
-// One English sentence of what a fault means for `name`, for messages at the edge: "tizal.1 is
-// being saved by another program; waited 5 seconds; nothing written".
-std::string describe(const Report& report, const std::string& name, bool saving);
+// What a fault means, in English words that follow the file's name at the edge ("tizal.1: is being
+// saved by another program; waited 5 seconds; nothing written").
+std::string describe(const Report& report, bool saving);
 
 // What an interrupted save left and what was done about it, for `name`; "" when nothing was found
 // worth saying.

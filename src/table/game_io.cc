@@ -53,8 +53,8 @@ NewFile write_new_file(kit::FileSystem& files, const std::function<std::string(i
 
 void check_report(const kit::Report& report, const std::string& path, bool saving) {
   if (report.fault == kit::Fault::kReplaced)
-    throw FileReplaced(path, kit::describe(report, path, saving));
-  if (!report.ok()) throw Failure(path, kit::describe(report, path, saving));
+    throw FileReplaced(path, kit::describe(report, saving));
+  if (!report.ok()) throw Failure(path, kit::describe(report, saving));
 }
 
 Game load_game(kit::FileSystem& files, const std::string& path, double lock_seconds) {
