@@ -492,6 +492,7 @@ Response Handler::post(const std::string& path, const std::string& body) {
     changes = outcome.brought_in;
   } else if (path == "/api/reload") {
     changes = session_.reload();
+    extra["brought_in"] = changes_with_names(changes);
   }
   // What changed, for the page to draw again; the rest it has.
   std::vector<int> teams;
