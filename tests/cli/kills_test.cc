@@ -67,8 +67,11 @@ TEST_F(Kills, AKillAtEachCallThatChangesAFileLeavesTheFileOldOrNew) {
         const bool is_old = after == original;
         EXPECT_TRUE(is_new || is_old) << words.size() << " different words";
         EXPECT_EQ(original.size(), after.size());
-        for (size_t i = 0; i < original.size(); i += 997)
-          if (!test_files::inside_blocks(i)) ASSERT_EQ(original[i], after[i]) << i;
+        for (size_t i = 0; i < original.size(); i += 997) {
+          if (!test_files::inside_blocks(i)) {
+            ASSERT_EQ(original[i], after[i]) << i;
+          }
+        }
         EXPECT_FALSE(std::filesystem::exists(dir.file("t.1-journal")));
         if (!was_killed) {
           EXPECT_TRUE(is_new);
@@ -85,12 +88,13 @@ TEST_F(Kills, AReaderNeverSeesHalfASaveWhileAWriterLoops) {
   put_text("a.json", pack_of_all("shirt1", 31, 0, 0));
   put_text("b.json", pack_of_all("shirt1", 0, 31, 0));
   ASSERT_EQ(0, paletas("import t.1 a.json").exit);
-  // A writer that alternates between two full imports, and a reader that shows the table over
-  // and over meanwhile, each a process of its own.
+  // A writer that alternates between two full imports for three seconds, and a reader that shows
+  // the table over and over meanwhile, each a process of its own.
   const Outcome run = shell(
-      "( end=$(($(date +%s) + 3)); while [ $(date +%s) -lt $end ]; do \"$P\" import t.1 b.json "
-      ">/dev/null && \"$P\" import t.1 a.json >/dev/null || echo WRITER-FAILED; done ) & "
-      "for i in $(seq 300); do \"$P\" show t.1 all --json || echo READER-FAILED; echo; done; "
+      "touch writing; ( end=$(($(date +%s) + 3)); while [ $(date +%s) -lt $end ]; do \"$P\" "
+      "import t.1 b.json >/dev/null && \"$P\" import t.1 a.json >/dev/null || echo "
+      "WRITER-FAILED; done; rm writing ) & "
+      "while [ -e writing ]; do \"$P\" show t.1 all --json || echo READER-FAILED; echo; done; "
       "wait");
   EXPECT_EQ(std::string::npos, run.out.find("FAILED")) << run.err;
   size_t reads = 0, mixed = 0;
@@ -110,7 +114,7 @@ TEST_F(Kills, AReaderNeverSeesHalfASaveWhileAWriterLoops) {
     ++reads;
     if (words.size() != 1) ++mixed;
   }
-  EXPECT_EQ(300u, reads);
+  EXPECT_GE(reads, 20u);  // hundreds natively; fewer in an instrumented build
   EXPECT_EQ(0u, mixed) << "reads that saw some teams of one save and some of another";
 }
 

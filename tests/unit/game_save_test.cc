@@ -101,8 +101,11 @@ TEST(GameSave, AKillAtAnyStepLeavesTheFileOldOrNewForTheNextProgram) {
       EXPECT_TRUE(after == old_table || after == new_table);
       EXPECT_EQ(0u, files.files.count("t.1-journal"));
       // Nothing outside the blocks moved.
-      for (size_t i = 0; i < original.size(); ++i)
-        if (!test_files::inside_blocks(i)) ASSERT_EQ(original[i], files.files["t.1"][i]) << i;
+      for (size_t i = 0; i < original.size(); ++i) {
+        if (!test_files::inside_blocks(i)) {
+          ASSERT_EQ(original[i], files.files["t.1"][i]) << i;
+        }
+      }
       // And the next save goes through whole.
       ASSERT_TRUE(save_words(files, 0x7777).ok());
       EXPECT_EQ(new_table, table_of(files));
