@@ -369,6 +369,13 @@ async function save(overwrite, keep) {
   showNews(answer.json.disk);
   const brought = answer.json.brought_in || [];
   say(brought.length ? t.savedBrought(brought.length, teamsOf(brought)) : t.saved);
+  // An interrupted save of another program, put right before this one.
+  if (answer.json.note) showNote(answer.json.note);
+}
+
+function showNote(text) {
+  $("note").hidden = false;
+  $("note").textContent = text;
 }
 
 // The words another program saved where this page changed them too, each with both colours:
@@ -538,10 +545,8 @@ async function start() {
     return;
   }
   state.template = template.json;
-  if (!template.json.available || template.json.note) {
-    $("note").hidden = false;
-    $("note").textContent = template.json.available ? template.json.note : `${t.noTemplate} (${template.json.note})`;
-  }
+  if (!template.json.available || template.json.note)
+    showNote(template.json.available ? template.json.note : `${t.noTemplate} (${template.json.note})`);
   takeFull(full.json);
   state.file = full.json.file.split(/[\\/]/).pop();
   $("file").textContent = full.json.file;

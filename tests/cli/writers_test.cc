@@ -70,7 +70,7 @@ TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {
     bool cut_short;
     int hold_ms;
   } cases[] = {
-      {"another program changes the game's bytes meanwhile", false, 400},
+      {"another program changes the game's bytes meanwhile, holding the lock 3 s", false, 3000},
       {"another program cuts the file short meanwhile", true, 400},
       {"another program holds the lock too long", false, 6000},
   };
