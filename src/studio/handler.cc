@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "kit/colour.h"
 #include "kit/team_names.h"
 #include "kit/template_image.h"
 #include "platform/system.h"
 #include "table/change_json.h"
+#include "table/clash.h"
 #include "table/edits.h"
 #include "table/failure.h"
-#include "table/pack.h"
 #include "table/selectors.h"
 #include "table/text.h"
 
@@ -25,6 +27,7 @@ struct Refusal {
   int status;
   std::string reason;
   std::string place;
+  std::string code;  // for the page: "signed_out" when the credentials are missing or wrong
 };
 
 // Whether `given` is the secret, in a time that depends on nothing but the length of `given`.
@@ -53,7 +56,10 @@ std::string query_value(const std::string& query, const std::string& name) {
   return "";
 }
 
-std::string cookie_value(const std::string& cookies, const std::string& name) {
+// Every value of the cookie `name`, in the order sent: a page of another port of this machine can
+// set a cookie of the same name, and that must not hide ours.
+std::vector<std::string> cookie_values(const std::string& cookies, const std::string& name) {
+  std::vector<std::string> values;
   size_t start = 0;
   while (start < cookies.size()) {
     size_t end = cookies.find(';', start);
@@ -61,10 +67,10 @@ std::string cookie_value(const std::string& cookies, const std::string& name) {
     std::string part = cookies.substr(start, end - start);
     const size_t first = part.find_first_not_of(' ');
     part = first == std::string::npos ? "" : part.substr(first);
-    if (part.rfind(name + "=", 0) == 0) return part.substr(name.size() + 1);
+    if (part.rfind(name + "=", 0) == 0) values.push_back(part.substr(name.size() + 1));
     start = end + 1;
   }
-  return "";
+  return values;
 }
 
 Response reply(int status, const std::string& type, std::string body) {
@@ -90,19 +96,30 @@ Response json_reply(int status, const Json& body) {
 Response refused(const Refusal& refusal) {
   Json body = {{"error", refusal.reason}};
   if (!refusal.place.empty()) body["place"] = refusal.place;
+  if (!refusal.code.empty()) body["code"] = refusal.code;
   return json_reply(refusal.status, body);
 }
 
-// The body as JSON; refused with the place of a fault. Nesting is limited as in packs.
+// The body as JSON; refused with the place of a fault. Keys given twice in one object are
+// refused, as packs refuse them.
 Json parse_body(const std::string& body) {
   const size_t bad = table::first_bad_byte(body);
   if (bad != std::string::npos)
     throw Refusal{400, "malformed JSON: byte " + std::to_string(bad) + " is not UTF-8",
                   table::place_name("request body", table::place_of(body, bad))};
   struct TooDeep {};
+  struct Twice {
+    std::string key;
+  };
+  std::vector<std::set<std::string>> keys;
   try {
-    return Json::parse(body, [](int depth, Json::parse_event_t, Json&) {
-      if (depth > 16) throw TooDeep{};
+    return Json::parse(body, [&](int depth, Json::parse_event_t event, Json& parsed) {
+      if (depth > kMaxBodyDepth) throw TooDeep{};
+      if (event == Json::parse_event_t::object_start) keys.emplace_back();
+      if (event == Json::parse_event_t::object_end) keys.pop_back();
+      if (event == Json::parse_event_t::key &&
+          !keys.back().insert(parsed.get<std::string>()).second)
+        throw Twice{parsed.get<std::string>()};
       return true;
     });
   } catch (const Json::parse_error& e) {
@@ -116,6 +133,8 @@ Json parse_body(const std::string& body) {
     throw Refusal{400, "malformed JSON: a number too large", "request body"};
   } catch (const TooDeep&) {
     throw Refusal{400, "malformed JSON: nesting too deep", "request body"};
+  } catch (const Twice& twice) {
+    throw Refusal{400, "the key \"" + twice.key + "\" is given twice", "request body"};
   }
 }
 
@@ -125,17 +144,42 @@ int whole_field(const Json& object, const char* name, int min, int max, const st
   const Json& value = object[name];
   if (!value.is_number_integer())
     throw Refusal{400, where + "." + name + " must be a whole number, not " + value.dump(), where};
-  const int64_t n = value.get<int64_t>();
-  if (n < min || n > max)
+  // Compared as given: a number past the range of 64 bits is not wrapped round into it.
+  const bool in_range = value.is_number_unsigned()
+                            ? value.get<uint64_t>() <= uint64_t(max)
+                            : value.get<int64_t>() >= min && value.get<int64_t>() <= max;
+  if (!in_range)
     throw Refusal{400,
-                  where + "." + name + " " + std::to_string(n) + " is out of " +
-                      std::to_string(min) + ".." + std::to_string(max),
+                  where + "." + name + " " + value.dump() + " is out of " + std::to_string(min) +
+                      ".." + std::to_string(max),
                   where};
-  return int(n);
+  return value.get<int>();
 }
 
 int team_field(const Json& object, const char* name, const std::string& where) {
   return whole_field(object, name, 1, kit::kTeamCount, where);
+}
+
+int slot_field(const Json& object, const std::string& where) {
+  if (!object.contains("slot") || !object["slot"].is_string())
+    throw Refusal{400, where + ".slot must be a slot name", where};
+  const auto slot = table::slot_by_name(object["slot"].get<std::string>());
+  if (!slot)
+    throw Refusal{400,
+                  where + ".slot " + object["slot"].dump() + " is not a slot (slots are " +
+                      table::slot_names() + ")",
+                  where};
+  return *slot;
+}
+
+table::Part part_field(const Json& json, const char* fallback) {
+  const std::string part = json.contains("part") && json["part"].is_string()
+                               ? json["part"].get<std::string>()
+                               : std::string(fallback);
+  const auto named = std::find(std::begin(table::kPartNames), std::end(table::kPartNames), part);
+  if (named == std::end(table::kPartNames))
+    throw Refusal{400, "part " + part + " is not uniform, hair-and-skin or all", "request body"};
+  return table::Part(named - std::begin(table::kPartNames));
 }
 
 Json team_json(const kit::TeamTable& table, int team) {
@@ -160,6 +204,150 @@ Json changes_with_names(const std::vector<table::Change>& changes) {
   return list;
 }
 
+// What other programs saved since the studio's base, for the page to offer to bring in; null
+// when there is nothing to say.
+Json news_json(const DiskNews& news) {
+  if (!news.replaced && news.changes.empty()) return nullptr;
+  return {{"replaced", news.replaced}, {"changes", changes_with_names(news.changes)}};
+}
+
+// --- The routes --------------------------------------------------------------------------------
+
+// What a route's function gets: the studio, the request and, for a change, its body as JSON.
+struct Call {
+  Handler& handler;
+  const Request& request;
+  std::string query;
+  Json body;
+  // Set by a change: what changed, for the state answer that follows every change.
+  std::vector<table::Change> changes;
+};
+
+// A route that changes state fills the object that the state answer is added to; one that does
+// not returns the whole answer.
+using Answer = Response (*)(Call& call, Json& answer);
+
+Response get_state(Call& call, Json&) {
+  Session& session = call.handler.session();
+  const Json news = news_json(session.look_at_disk());
+  const View view = session.view();
+  if (query_value(call.query, "since") == std::to_string(view.version)) {
+    Json same = {{"version", view.version}};
+    if (!news.is_null()) same["disk"] = news;
+    return json_reply(200, same);
+  }
+  Json teams = Json::array();
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    teams.push_back(team_json(view.working, team));
+  Json slots = Json::array();
+  for (const kit::ColourSlot& slot : kit::kSlots) slots.push_back(slot.name);
+  Json pairs = Json::array();
+  for (const auto& [first, second] : table::kit_pairs()) pairs.push_back({first, second});
+  Json state = {{"version", view.version}, {"file", session.path()}, {"teams", teams},
+                {"slots", slots},          {"pairs", pairs},         {"unsaved", view.unsaved},
+                {"clashes", view.clashes}, {"undo", view.can_undo},  {"redo", view.can_redo}};
+  if (!news.is_null()) state["disk"] = news;
+  return json_reply(200, state);
+}
+
+Response get_template(Call& call, Json&) {
+  const Picture& picture = call.handler.picture();
+  Json palette = Json::array();
+  for (const kit::PaletteEntry& e : picture.base.Color2)
+    palette.push_back({e.red, e.green, e.blue});
+  Json entries = Json::array();
+  for (const kit::ColourSlot& slot : kit::kSlots) entries.push_back(slot.palette_entry);
+  return json_reply(200, {{"available", picture.available},
+                          {"note", picture.note},
+                          {"width", kit::kTemplateWidth},
+                          {"height", kit::kTemplateHeight},
+                          {"indices", picture.base.pixeles},
+                          {"palette", palette},
+                          {"slot_entries", entries}});
+}
+
+// The whole table, or only what differs from the file.
+Response get_export(Call& call, Json&) {
+  Session& session = call.handler.session();
+  const bool unsaved = query_value(call.query, "only") == "unsaved";
+  std::string pack =
+      unsaved ? session.unsaved_pack() : table::write_pack(table::all_words(session.working()));
+  if (pack.empty()) pack = table::write_pack({});
+  Response response = reply(200, "application/json; charset=utf-8", pack);
+  response.headers.push_back(
+      {"Content-Disposition",
+       attachment(file_name(session.path()) + (unsaved ? ".unsaved.json" : ".json"))});
+  return response;
+}
+
+Response post_edit(Call& call, Json&) {
+  const Json& json = call.body;
+  if (!json.contains("edits") || !json["edits"].is_array())
+    throw Refusal{400, "\"edits\" must be an array", "request body"};
+  std::vector<table::SlotWord> words;
+  for (size_t i = 0; i < json["edits"].size(); ++i) {
+    const Json& edit = json["edits"][i];
+    const std::string where = "edits[" + std::to_string(i) + "]";
+    const int team = team_field(edit, "team", where);
+    const int slot = slot_field(edit, where);
+    int levels[3];
+    for (int c = 0; c < 3; ++c) {
+      const kit::Component component = kit::kComponentsInOrder[c];
+      levels[c] = whole_field(edit, kit::component_name(component), 0,
+                              kit::component_max(component), where);
+    }
+    words.push_back({team, slot, kit::encode_word({levels[0], levels[1], levels[2]})});
+  }
+  std::string coalesce;
+  if (json.contains("coalesce") && json["coalesce"].is_string()) coalesce = json["coalesce"];
+  call.changes = call.handler.session().edit(words, coalesce);
+  return {};
+}
+
+Response post_undo(Call& call, Json&) {
+  call.changes = call.handler.session().undo();
+  return {};
+}
+
+Response post_redo(Call& call, Json&) {
+  call.changes = call.handler.session().redo();
+  return {};
+}
+
+Response post_copy(Call& call, Json&) {
+  const int from = team_field(call.body, "from", "request body");
+  const int to = team_field(call.body, "to", "request body");
+  call.changes = call.handler.session().copy(from, to, part_field(call.body, "all"));
+  return {};
+}
+
+Response post_swap(Call& call, Json&) {
+  const int a = team_field(call.body, "a", "request body");
+  const int b = team_field(call.body, "b", "request body");
+  call.changes = call.handler.session().swap(a, b, part_field(call.body, "all"));
+  return {};
+}
+
+Response post_import(Call& call, Json&) {
+  const Json& json = call.body;
+  if (!json.contains("pack") || !json["pack"].is_string())
+    throw Refusal{400, "\"pack\" must be the pack's text", "request body"};
+  const std::string name = json.contains("name") && json["name"].is_string()
+                               ? json["name"].get<std::string>()
+                               : "pack.json";
+  std::vector<table::SlotWord> words;
+  try {
+    words = table::read_pack(json["pack"].get<std::string>(), name);
+  } catch (const table::Failure& failure) {
+    throw Refusal{400, failure.what(), failure.place()};
+  }
+  Session& session = call.handler.session();
+  if (!(json.contains("apply") && json["apply"] == true))
+    return json_reply(200, {{"changes", table::changes_json(session.preview(words))}});
+  call.changes = session.edit(words, "");
+  return {};
+}
+
 // A save's choices for conflicting words: [{"team": 5, "slot": "shirt1", "keep": "file"}, ...].
 std::vector<Choice> choices_field(const Json& json) {
   std::vector<Choice> choices;
@@ -169,42 +357,130 @@ std::vector<Choice> choices_field(const Json& json) {
     const Json& choice = json["keep"][i];
     const std::string where = "keep[" + std::to_string(i) + "]";
     const int team = team_field(choice, "team", where);
-    const auto slot = choice.contains("slot") && choice["slot"].is_string()
-                          ? table::slot_by_name(choice["slot"].get<std::string>())
-                          : std::nullopt;
-    if (!slot) throw Refusal{400, where + ".slot must be a slot name", where};
+    const int slot = slot_field(choice, where);
     const Json side = choice.contains("keep") ? choice["keep"] : Json();
     if (side != "file" && side != "studio")
       throw Refusal{400, where + ".keep must be \"file\" or \"studio\"", where};
-    choices.push_back({team, *slot, side == "file" ? Keep::kFile : Keep::kStudio});
+    choices.push_back({team, slot, side == "file" ? Keep::kFile : Keep::kStudio});
   }
   return choices;
 }
 
-// What other programs saved since the studio's base, for the page to offer to bring in; null
-// when there is nothing to say.
-Json news_json(const DiskNews& news) {
-  if (!news.replaced && news.changes.empty()) return nullptr;
-  return {{"replaced", news.replaced}, {"changes", changes_with_names(news.changes)}};
+Response post_save(Call& call, Json& answer) {
+  Session& session = call.handler.session();
+  const bool overwrite = call.body.contains("overwrite") && call.body["overwrite"] == true;
+  const SaveOutcome outcome = session.save(overwrite, choices_field(call.body));
+  if (!outcome.saved) {
+    const std::string file = file_name(session.path());
+    Json conflicts = Json::array();
+    for (const Conflict& c : outcome.conflicts)
+      conflicts.push_back({{"team", c.team},
+                           {"name", kit::team_name(c.team)},
+                           {"slot", kit::kSlots[c.slot].name},
+                           {"file", c.file},
+                           {"studio", c.studio}});
+    return json_reply(
+        409, {{"error", outcome.replaced ? file + " was replaced by another file"
+                                         : file + " and the studio changed the same colours"},
+              {"replaced", outcome.replaced},
+              {"conflicts", conflicts}});
+  }
+  answer["saved"] = true;
+  answer["brought_in"] = changes_with_names(outcome.brought_in);
+  if (!outcome.note.empty()) answer["note"] = outcome.note;
+  call.changes = outcome.brought_in;
+  return {};
 }
 
-// The two kits of a country: the same name ending in 1 and in 2.
-Json pairs_json() {
-  Json pairs = Json::array();
-  for (int team = 1; team <= kit::kTeamCount; ++team) {
-    std::string name = kit::team_name(team);
-    if (name.empty() || name.back() != '1') continue;
-    name.back() = '2';
-    if (auto other = kit::team_by_name(name)) pairs.push_back({team, *other});
-  }
-  return pairs;
+Response post_reload(Call& call, Json& answer) {
+  call.changes = call.handler.session().reload();
+  answer["brought_in"] = changes_with_names(call.changes);
+  return {};
 }
+
+struct Route {
+  const char* method;
+  const char* path;
+  bool changes_state;
+  size_t body_limit;
+  Answer answer;
+};
+
+constexpr Route kRoutes[] = {
+    {"GET", "/api/state", false, 0, get_state},
+    {"GET", "/api/template", false, 0, get_template},
+    {"GET", "/api/export", false, 0, get_export},
+    {"POST", "/api/edit", true, kMaxBody, post_edit},
+    {"POST", "/api/undo", true, kMaxBody, post_undo},
+    {"POST", "/api/redo", true, kMaxBody, post_redo},
+    {"POST", "/api/copy", true, kMaxBody, post_copy},
+    {"POST", "/api/swap", true, kMaxBody, post_swap},
+    {"POST", "/api/import", true, kMaxImportBody, post_import},
+    {"POST", "/api/save", true, kMaxBody, post_save},
+    {"POST", "/api/reload", true, kMaxBody, post_reload},
+};
+static_assert(std::size(kRoutes) == 11, "eleven routes besides the page's files and the sign-in");
+
+// --- The rules every request meets -------------------------------------------------------------
+
+constexpr char kSignIn[] = "/sign-in";
+// The sign-in form's body: "token=" and 32 hex digits.
+constexpr size_t kSignInBody = 256;
+
+bool host_character(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string("-._~!$&'()*+,;=%").find(c) != std::string::npos;
+}
+
+// Whether `host` is a Host header as RFC 9110 has it: a name or an address, then ":" and digits.
+bool well_formed_host(const std::string& host) {
+  if (host.empty()) return false;
+  size_t end = host.size();
+  const size_t colon = host.rfind(':');
+  if (colon != std::string::npos && host.find(']', colon) == std::string::npos) {
+    end = colon;
+    for (size_t i = colon + 1; i < host.size(); ++i)
+      if (!std::isdigit(static_cast<unsigned char>(host[i]))) return false;
+  }
+  if (end == 0) return false;
+  if (host[0] == '[') return host[end - 1] == ']' && end > 2;
+  return std::all_of(host.begin(), host.begin() + long(end), host_character);
+}
+
+// Whether `target` is a path (and query) as a request's target must be: printable ASCII from a
+// "/", without a fragment.
+bool well_formed_target(const std::string& target) {
+  if (target.empty() || target[0] != '/') return false;
+  return std::all_of(target.begin(), target.end(),
+                     [](char c) { return c > 0x20 && c < 0x7F && c != '#'; });
+}
+
+std::string page_path(const std::string& path) { return path == "/" ? "/index.html" : path; }
 
 }  // namespace
+
+std::string cookie_name(int port) { return "paletas_studio_" + std::to_string(port); }
 
 std::string ascii_lower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
   return text;
+}
+
+std::string attachment(const std::string& name) {
+  std::string fallback, encoded;
+  static const char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : name) {
+    const bool plain = std::isalnum(c) || std::string("._-").find(char(c)) != std::string::npos;
+    fallback += plain ? char(c) : '_';
+    if (plain) {
+      encoded += char(c);
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 15];
+    }
+  }
+  return "attachment; filename=\"" + fallback + "\"; filename*=UTF-8''" + encoded;
 }
 
 Picture load_picture(kit::FileSystem& files, const std::string& game_path,
@@ -244,270 +520,173 @@ std::string Response::header(const std::string& name) const {
   return "";
 }
 
-Handler::Handler(Session& session, Picture picture, std::string token, std::vector<Asset> assets)
+Handler::Handler(Session& session, Picture picture, std::string token, std::vector<Asset> assets,
+                 std::string cookie_secret)
     : session_(session),
       picture_(std::move(picture)),
       token_(std::move(token)),
+      cookie_secret_(cookie_secret.empty() ? new_token() : std::move(cookie_secret)),
       assets_(std::move(assets)) {}
 
-void Handler::set_port(int port) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  port_ = port;
-}
+void Handler::set_port(int port) { port_ = port; }
 
-void Handler::close() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  closed_ = true;
-}
+void Handler::close() { closed_ = true; }
 
-std::string Handler::unsaved_pack() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return session_.unsaved_pack();
-}
+std::string Handler::unsaved_pack() { return session_.unsaved_pack(); }
 
-std::vector<int> Handler::unsaved_teams() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return session_.unsaved_teams();
-}
+std::vector<int> Handler::unsaved_teams() { return session_.unsaved_teams(); }
 
-bool Handler::authorised(const Request& request) const {
+bool Handler::signed_in(const Request& request) const {
   const std::string bearer = header(request, "authorization");
   if (bearer.rfind("Bearer ", 0) == 0 && same_secret(bearer.substr(7), token_)) return true;
-  return same_secret(cookie_value(header(request, "cookie"), kCookie), token_);
+  for (const std::string& value : cookie_values(header(request, "cookie"), cookie_name(port_)))
+    if (same_secret(value, cookie_secret_)) return true;
+  return false;
 }
 
-Response Handler::handle(const Request& request) {
-  std::lock_guard<std::mutex> lock(mutex_);
+std::optional<Response> Handler::admit(const Request& request, size_t& body_limit) const {
+  // A request that changes nothing may carry a body, which is read and ignored.
+  body_limit = kMaxBody;
   try {
     if (closed_) throw Refusal{503, "the studio is stopping", ""};
     // The Host a browser sends names the site it thinks it is on: a page of another site that
     // resolves its name to this machine (DNS rebinding) is refused here.
     const std::string host = ascii_lower(header(request, "host"));
+    if (!well_formed_host(host)) throw Refusal{400, "the request has no well-formed Host", ""};
     const std::string port = std::to_string(port_);
     if (host != "127.0.0.1:" + port && host != "localhost:" + port)
       throw Refusal{403, "the studio answers only at 127.0.0.1:" + port, ""};
-    if (request.body.size() > kMaxBody) throw Refusal{413, "the body is over 1 MiB", ""};
+    if (!well_formed_target(request.target))
+      throw Refusal{400, "the request's target is not a path", ""};
+    const std::string path = request.target.substr(0, request.target.find('?'));
+    if (path == kSignIn && request.method == "POST") {
+      body_limit = kSignInBody;
+      return std::nullopt;
+    }
+    if (path == "/" && request.target.find("?token=") != std::string::npos &&
+        request.method == "GET")
+      return std::nullopt;
+    if (!signed_in(request))
+      throw Refusal{403, "not signed in: open the address the studio printed", "", "signed_out"};
+
+    const bool head = request.method == "HEAD";
+    const std::string method = head ? "GET" : request.method;
+    const Route* route = nullptr;
+    std::string allowed;
+    for (const Route& r : kRoutes) {
+      if (path != r.path) continue;
+      allowed = r.method;
+      if (method == r.method) route = &r;
+    }
+    const bool asset = std::any_of(assets_.begin(), assets_.end(),
+                                   [&](const Asset& a) { return page_path(path) == a.path; });
+    if (asset) allowed = "GET";
+    if (allowed.empty()) throw Refusal{404, "no such page: " + path, ""};
+    if (!route && !(asset && method == "GET")) {
+      Response response = refused({405, request.method + " is not for " + path, ""});
+      response.headers.push_back({"Allow", allowed == "GET" ? "GET, HEAD" : allowed});
+      return response;
+    }
+    if (route && route->changes_state) {
+      // Changes come only from this studio's own page, as JSON: a form or a page of another site
+      // can send neither.
+      const std::string type = ascii_lower(header(request, "content-type"));
+      if (type.substr(0, type.find(';')) != "application/json")
+        throw Refusal{415, "a change must be sent as application/json", ""};
+      const std::string origin = ascii_lower(header(request, "origin"));
+      if (!origin.empty() && origin != "http://127.0.0.1:" + port &&
+          origin != "http://localhost:" + port)
+        throw Refusal{403, "a change from another site is refused", ""};
+      body_limit = route->body_limit;
+    }
+    return std::nullopt;
+  } catch (const Refusal& refusal) {
+    return refused(refusal);
+  }
+}
+
+Response Handler::handle(const Request& request) {
+  size_t body_limit = 0;
+  if (std::optional<Response> refusal = admit(request, body_limit)) return *refusal;
+  const bool head = request.method == "HEAD";
+  try {
+    if (request.body.size() > body_limit)
+      throw Refusal{
+          413,
+          "the body is over " + std::to_string(body_limit) + " bytes, the most this " + "takes",
+          ""};
     const size_t question = request.target.find('?');
     const std::string path = request.target.substr(0, question);
     const std::string query =
         question == std::string::npos ? "" : request.target.substr(question + 1);
-    const std::string token = query_value(query, "token");
-    if (request.method == "GET" && path == "/" && !token.empty()) {
-      if (!same_secret(token, token_)) throw Refusal{403, "wrong token", ""};
-      // The token leaves the address bar and the history: from here on the cookie is the key.
-      Response response = reply(303, "text/plain; charset=utf-8", "");
-      response.headers.push_back({"Location", "/"});
-      response.headers.push_back({"Set-Cookie", std::string(kCookie) + "=" + token_ +
+
+    const bool signing_in = path == kSignIn && request.method == "POST";
+    if (signing_in || (path == "/" && !query_value(query, "token").empty())) {
+      const std::string token =
+          signing_in ? query_value(request.body, "token") : query_value(query, "token");
+      if (!same_secret(token, token_)) throw Refusal{403, "wrong token", "", "signed_out"};
+      // From here on the cookie is the key: the token leaves the address bar. A page of its own
+      // sends the browser on, so that the navigation to "/" starts from this site and the
+      // SameSite=Strict cookie goes with it even when the sign-in came from a local file.
+      Response response =
+          signing_in ? reply(200, "text/html; charset=utf-8",
+                             "<!doctype html><meta http-equiv=\"refresh\" content=\"0;url=/\">"
+                             "<title>paletas</title><a href=\"/\">paletas</a>")
+                     : reply(303, "text/plain; charset=utf-8", "");
+      if (!signing_in) response.headers.push_back({"Location", "/"});
+      response.headers.push_back({"Set-Cookie", cookie_name(port_) + "=" + cookie_secret_ +
                                                     "; HttpOnly; SameSite=Strict; Path=/"});
       return response;
     }
-    if (!authorised(request))
-      throw Refusal{403, "not signed in: open the address the studio printed", ""};
-    return route(request, path, query);
+
+    const std::string method = head ? "GET" : request.method;
+    const Route* route = nullptr;
+    for (const Route& r : kRoutes)
+      if (path == r.path && method == r.method) route = &r;
+    if (!route) {
+      for (const Asset& a : assets_)
+        if (page_path(path) == a.path) {
+          Response response =
+              reply(200, a.type, std::string(reinterpret_cast<const char*>(a.bytes), a.size));
+          response.head = head;
+          return response;
+        }
+      throw Refusal{404, "no such page: " + path, ""};  // admit() let nothing else through
+    }
+    // A body is read, and a pack in it, before any lock is taken.
+    Call call{
+        *this, request, query,
+        route->changes_state ? parse_body(request.body.empty() ? "{}" : request.body) : Json()};
+    if (route->changes_state && !call.body.is_object())
+      throw Refusal{400, "the body must be a JSON object", "request body"};
+    Json answer = Json::object();
+    Response response = route->answer(call, answer);
+    if (!route->changes_state || response.status != 200 || !response.body.empty()) {
+      response.head = head;
+      return response;
+    }
+    // Every change answers with what it changed, for the page to draw again, and the marks; the
+    // rest the page has.
+    const View view = session_.view();
+    std::vector<int> teams;
+    for (const table::Change& c : call.changes)
+      if (std::find(teams.begin(), teams.end(), c.team) == teams.end()) teams.push_back(c.team);
+    Json changed = Json::array();
+    for (int team : teams) changed.push_back(team_json(view.working, team));
+    answer["version"] = view.version;
+    answer["teams"] = changed;
+    answer["unsaved"] = view.unsaved;
+    answer["clashes"] = view.clashes;
+    answer["undo"] = view.can_undo;
+    answer["redo"] = view.can_redo;
+    const Json news = news_json(session_.look_at_disk());
+    if (!news.is_null()) answer["disk"] = news;
+    return json_reply(200, answer);
   } catch (const Refusal& refusal) {
     return refused(refusal);
   } catch (const table::Failure& failure) {
     return refused({500, failure.what(), failure.place()});
   }
-}
-
-Response Handler::route(const Request& request, const std::string& path, const std::string& query) {
-  static const char* const kPosts[] = {"/api/edit", "/api/undo",   "/api/redo", "/api/copy",
-                                       "/api/swap", "/api/import", "/api/save", "/api/reload"};
-  static const char* const kGets[] = {"/api/state", "/api/template", "/api/export"};
-  const bool is_post = std::find(std::begin(kPosts), std::end(kPosts), path) != std::end(kPosts);
-  const bool is_get = std::find(std::begin(kGets), std::end(kGets), path) != std::end(kGets);
-  const std::string asset_path = path == "/" ? "/index.html" : path;
-  const Asset* asset = nullptr;
-  for (const Asset& a : assets_)
-    if (asset_path == a.path) asset = &a;
-  if (!is_post && !is_get && !asset) throw Refusal{404, "no such page: " + path, ""};
-  const char* allowed = is_post ? "POST" : "GET";
-  if (request.method != allowed) {
-    Response response = refused({405, request.method + " is not for " + path, ""});
-    response.headers.push_back({"Allow", allowed});
-    return response;
-  }
-  if (asset)
-    return reply(200, asset->type,
-                 std::string(reinterpret_cast<const char*>(asset->bytes), asset->size));
-
-  if (is_post) {
-    // Changes come only from this studio's own page, as JSON: a form or a page of another site
-    // can send neither.
-    const std::string type = ascii_lower(header(request, "content-type"));
-    if (type.substr(0, type.find(';')) != "application/json")
-      throw Refusal{415, "a change must be sent as application/json", ""};
-    const std::string origin = ascii_lower(header(request, "origin"));
-    const std::string port = std::to_string(port_);
-    if (!origin.empty() && origin != "http://127.0.0.1:" + port &&
-        origin != "http://localhost:" + port)
-      throw Refusal{403, "a change from another site is refused", ""};
-    return post(path, request.body);
-  }
-
-  if (path == "/api/state") {
-    const std::string since = query_value(query, "since");
-    const Json news = news_json(session_.look_at_disk());
-    if (since == std::to_string(session_.version())) {
-      Json same = {{"version", session_.version()}};
-      if (!news.is_null()) same["disk"] = news;
-      return json_reply(200, same);
-    }
-    Json teams = Json::array();
-    for (int team = 1; team <= kit::kTeamCount; ++team)
-      teams.push_back(team_json(session_.working(), team));
-    Json slots = Json::array();
-    for (const kit::ColourSlot& slot : kit::kSlots) slots.push_back(slot.name);
-    return json_reply(200, {{"version", session_.version()},
-                            {"file", session_.path()},
-                            {"teams", teams},
-                            {"slots", slots},
-                            {"pairs", pairs_json()},
-                            {"unsaved", session_.unsaved_teams()},
-                            {"clashes", session_.clash_teams()},
-                            {"undo", session_.can_undo()},
-                            {"redo", session_.can_redo()},
-                            {"disk", news}});
-  }
-  if (path == "/api/template") {
-    Json palette = Json::array();
-    for (const kit::PaletteEntry& e : picture_.base.Color2)
-      palette.push_back({e.red, e.green, e.blue});
-    Json entries = Json::array();
-    for (const kit::ColourSlot& slot : kit::kSlots) entries.push_back(slot.palette_entry);
-    return json_reply(200, {{"available", picture_.available},
-                            {"note", picture_.note},
-                            {"width", kit::kTemplateWidth},
-                            {"height", kit::kTemplateHeight},
-                            {"indices", picture_.base.pixeles},
-                            {"palette", palette},
-                            {"slot_entries", entries}});
-  }
-  // /api/export: the whole table, or only what differs from the file.
-  const bool unsaved = query_value(query, "only") == "unsaved";
-  std::string pack =
-      unsaved ? session_.unsaved_pack() : table::write_pack(table::all_words(session_.working()));
-  if (pack.empty()) pack = table::write_pack({});
-  Response response = reply(200, "application/json; charset=utf-8", pack);
-  const std::string name = file_name(session_.path()) + (unsaved ? ".unsaved.json" : ".json");
-  response.headers.push_back({"Content-Disposition", "attachment; filename=\"" + name + "\""});
-  return response;
-}
-
-Response Handler::post(const std::string& path, const std::string& body) {
-  const Json json = parse_body(body.empty() ? "{}" : body);
-  if (!json.is_object()) throw Refusal{400, "the body must be a JSON object", "request body"};
-  std::vector<table::Change> changes;
-  Json extra = Json::object();
-  if (path == "/api/edit") {
-    if (!json.contains("edits") || !json["edits"].is_array())
-      throw Refusal{400, "\"edits\" must be an array", "request body"};
-    std::vector<table::SlotWord> words;
-    for (size_t i = 0; i < json["edits"].size(); ++i) {
-      const Json& edit = json["edits"][i];
-      const std::string where = "edits[" + std::to_string(i) + "]";
-      const int team = team_field(edit, "team", where);
-      if (!edit.contains("slot") || !edit["slot"].is_string())
-        throw Refusal{400, where + ".slot must be a slot name", where};
-      const auto slot = table::slot_by_name(edit["slot"].get<std::string>());
-      if (!slot)
-        throw Refusal{400,
-                      where + ".slot " + edit["slot"].dump() + " is not a slot (slots are " +
-                          table::slot_names() + ")",
-                      where};
-      int levels[3];
-      for (int c = 0; c < 3; ++c) {
-        const kit::Component component = kit::kComponentsInOrder[c];
-        levels[c] = whole_field(edit, kit::component_name(component), 0,
-                                kit::component_max(component), where);
-      }
-      words.push_back({team, *slot, kit::encode_word({levels[0], levels[1], levels[2]})});
-    }
-    std::string coalesce;
-    if (json.contains("coalesce") && json["coalesce"].is_string()) coalesce = json["coalesce"];
-    changes = session_.edit(words, coalesce);
-  } else if (path == "/api/undo") {
-    changes = session_.undo();
-  } else if (path == "/api/redo") {
-    changes = session_.redo();
-  } else if (path == "/api/copy") {
-    const int from = team_field(json, "from", "request body");
-    const int to = team_field(json, "to", "request body");
-    const std::string part =
-        json.contains("part") && json["part"].is_string() ? json["part"].get<std::string>() : "all";
-    const auto named = std::find(std::begin(table::kPartNames), std::end(table::kPartNames), part);
-    if (named == std::end(table::kPartNames))
-      throw Refusal{400, "part " + part + " is not uniform, hair-and-skin or all", "request body"};
-    changes = session_.edit(table::copy_words(session_.working(), from, {to},
-                                              table::Part(named - std::begin(table::kPartNames))),
-                            "");
-  } else if (path == "/api/swap") {
-    const int a = team_field(json, "a", "request body");
-    const int b = team_field(json, "b", "request body");
-    std::vector<table::SlotWord> words;
-    for (int slot = 0; slot < kit::kSlotCount; ++slot) {
-      words.push_back({a, slot, kit::slot_word(session_.working(), b, slot)});
-      words.push_back({b, slot, kit::slot_word(session_.working(), a, slot)});
-    }
-    changes = session_.edit(words, "");
-  } else if (path == "/api/import") {
-    if (!json.contains("pack") || !json["pack"].is_string())
-      throw Refusal{400, "\"pack\" must be the pack's text", "request body"};
-    const std::string name = json.contains("name") && json["name"].is_string()
-                                 ? json["name"].get<std::string>()
-                                 : "pack.json";
-    std::vector<table::SlotWord> words;
-    try {
-      words = table::read_pack(json["pack"].get<std::string>(), name);
-    } catch (const table::Failure& failure) {
-      throw Refusal{400, failure.what(), failure.place()};
-    }
-    if (!(json.contains("apply") && json["apply"] == true)) {
-      kit::TeamTable after = session_.working();
-      return json_reply(200, {{"changes", table::changes_json(table::apply(after, words))}});
-    }
-    changes = session_.edit(words, "");
-  } else if (path == "/api/save") {
-    const bool overwrite = json.contains("overwrite") && json["overwrite"] == true;
-    const SaveOutcome outcome = session_.save(overwrite, choices_field(json));
-    if (!outcome.saved) {
-      const std::string file = file_name(session_.path());
-      Json conflicts = Json::array();
-      for (const Conflict& c : outcome.conflicts)
-        conflicts.push_back({{"team", c.team},
-                             {"name", kit::team_name(c.team)},
-                             {"slot", kit::kSlots[c.slot].name},
-                             {"file", c.file},
-                             {"studio", c.studio}});
-      return json_reply(
-          409, {{"error", outcome.replaced ? file + " was replaced by another file"
-                                           : file + " and the studio changed the same colours"},
-                {"replaced", outcome.replaced},
-                {"conflicts", conflicts}});
-    }
-    extra["saved"] = true;
-    extra["brought_in"] = changes_with_names(outcome.brought_in);
-    if (!outcome.note.empty()) extra["note"] = outcome.note;
-    changes = outcome.brought_in;
-  } else if (path == "/api/reload") {
-    changes = session_.reload();
-    extra["brought_in"] = changes_with_names(changes);
-  }
-  // What changed, for the page to draw again; the rest it has.
-  std::vector<int> teams;
-  for (const table::Change& c : changes)
-    if (std::find(teams.begin(), teams.end(), c.team) == teams.end()) teams.push_back(c.team);
-  Json changed = Json::array();
-  for (int team : teams) changed.push_back(team_json(session_.working(), team));
-  extra["version"] = session_.version();
-  extra["teams"] = changed;
-  extra["unsaved"] = session_.unsaved_teams();
-  extra["clashes"] = session_.clash_teams();
-  extra["undo"] = session_.can_undo();
-  extra["redo"] = session_.can_redo();
-  extra["disk"] = news_json(session_.look_at_disk());
-  return json_reply(200, extra);
 }
 
 }  // namespace studio

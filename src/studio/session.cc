@@ -5,11 +5,12 @@
 
 #include "table/clash.h"
 #include "table/failure.h"
-#include "table/game_io.h"
 #include "table/pack.h"
 
 namespace studio {
 namespace {
+
+using Lock = std::lock_guard<std::mutex>;
 
 // A save that found undecided conflicts, thrown out of the locked update so that nothing is
 // written.
@@ -24,6 +25,18 @@ std::vector<int> teams_of(const std::vector<table::Change>& changes) {
   return teams;
 }
 
+std::vector<int> clashing_teams(const kit::TeamTable& table) {
+  std::vector<bool> marked(kit::kTeamCount + 1, false);
+  for (const table::Finding& f : table::check_table(table, table::kDefaultClashThreshold)) {
+    marked[f.team] = true;
+    if (f.other_team) marked[f.other_team] = true;
+  }
+  std::vector<int> teams;
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    if (marked[team]) teams.push_back(team);
+  return teams;
+}
+
 int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -35,6 +48,36 @@ int64_t now_ms() {
 constexpr int64_t kNewsMaxAgeMs = 2000;
 // How long a look for news waits for another program's lock: it is tried again on the next poll.
 constexpr double kNewsLockSeconds = 0.2;
+
+// The table a save writes: `disk` with each word the studio changed since `base`, a word changed
+// on both sides only as `choices` (or `overwrite`) say. Throws Undecided for the others.
+kit::TeamTable merged_save(const kit::TeamTable& base, const kit::TeamTable& mine,
+                           const kit::TeamTable& disk, bool overwrite,
+                           const std::vector<Choice>& choices) {
+  std::vector<Conflict> undecided;
+  kit::TeamTable merged = disk;
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    for (int slot = 0; slot < kit::kSlotCount; ++slot) {
+      const uint16_t was = kit::slot_word(base, team, slot);
+      const uint16_t studio = kit::slot_word(mine, team, slot);
+      const uint16_t file = kit::slot_word(disk, team, slot);
+      if (studio == was) continue;  // the file's word stands
+      Keep keep = Keep::kStudio;
+      if (file != was && file != studio && !overwrite) {
+        auto chosen = std::find_if(choices.begin(), choices.end(), [&](const Choice& c) {
+          return c.team == team && c.slot == slot;
+        });
+        if (chosen == choices.end()) {
+          undecided.push_back({team, slot, file, studio});
+          continue;
+        }
+        keep = chosen->keep;
+      }
+      if (keep == Keep::kStudio) kit::set_slot_word(merged, team, slot, studio);
+    }
+  if (!undecided.empty()) throw Undecided{undecided};
+  return merged;
+}
 
 }  // namespace
 
@@ -52,6 +95,36 @@ void Session::take_base(const table::Game& disk) {
   news_ = {};
   seen_ = {};
   seen_at_ = 0;
+}
+
+View Session::view() const {
+  Lock lock(mutex_);
+  return {version_,
+          working_,
+          teams_of(table::changes_between(base_, working_)),
+          clashing_teams(working_),
+          done_ > 0,
+          done_ < history_.size()};
+}
+
+kit::TeamTable Session::working() const {
+  Lock lock(mutex_);
+  return working_;
+}
+
+uint64_t Session::version() const {
+  Lock lock(mutex_);
+  return version_;
+}
+
+bool Session::can_undo() const {
+  Lock lock(mutex_);
+  return done_ > 0;
+}
+
+bool Session::can_redo() const {
+  Lock lock(mutex_);
+  return done_ < history_.size();
 }
 
 std::vector<table::Change> Session::record(std::vector<table::Change> changes,
@@ -76,16 +149,41 @@ std::vector<table::Change> Session::record(std::vector<table::Change> changes,
   } else {
     history_.push_back({changes, coalesce});
     ++done_;
+    if (history_.size() > kHistorySteps) {
+      history_.erase(history_.begin());
+      --done_;
+    }
   }
   return changes;
 }
 
+std::vector<table::Change> Session::apply_step(const std::vector<table::SlotWord>& words) {
+  return record(table::apply(working_, words), "");
+}
+
 std::vector<table::Change> Session::edit(const std::vector<table::SlotWord>& words,
                                          const std::string& coalesce) {
+  Lock lock(mutex_);
   return record(table::apply(working_, words), coalesce);
 }
 
+std::vector<table::Change> Session::copy(int from, int to, table::Part part) {
+  Lock lock(mutex_);
+  return apply_step(table::copy_words(working_, from, {to}, part));
+}
+
+std::vector<table::Change> Session::swap(int a, int b, table::Part part) {
+  Lock lock(mutex_);
+  return apply_step(table::swap_words(working_, a, b, part));
+}
+
+std::vector<table::Change> Session::preview(const std::vector<table::SlotWord>& words) const {
+  kit::TeamTable after = working();
+  return table::apply(after, words);
+}
+
 std::vector<table::Change> Session::undo() {
+  Lock lock(mutex_);
   if (done_ == 0) return {};
   const Step& step = history_[--done_];
   for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
@@ -97,6 +195,7 @@ std::vector<table::Change> Session::undo() {
 }
 
 std::vector<table::Change> Session::redo() {
+  Lock lock(mutex_);
   if (done_ == history_.size()) return {};
   const Step& step = history_[done_++];
   for (const table::Change& change : step.changes)
@@ -106,54 +205,34 @@ std::vector<table::Change> Session::redo() {
 }
 
 std::vector<int> Session::unsaved_teams() const {
+  Lock lock(mutex_);
   return teams_of(table::changes_between(base_, working_));
 }
 
-std::vector<int> Session::clash_teams() const {
-  std::vector<bool> marked(kit::kTeamCount + 1, false);
-  for (const table::Finding& f : table::check_table(working_, table::kDefaultClashThreshold)) {
-    marked[f.team] = true;
-    if (f.other_team) marked[f.other_team] = true;
-  }
-  std::vector<int> teams;
-  for (int team = 1; team <= kit::kTeamCount; ++team)
-    if (marked[team]) teams.push_back(team);
-  return teams;
-}
-
 SaveOutcome Session::save(bool overwrite, const std::vector<Choice>& choices) {
+  Lock one_at_a_time(saving_);
+  kit::TeamTable base{}, mine{};
+  kit::FileId id;
+  bool backup;
+  {
+    Lock lock(mutex_);
+    base = base_;
+    mine = working_;
+    id = id_;
+    backup = backup_;
+  }
+  // The file is read, merged and written without the state's lock: a lock of another program
+  // waited for here holds up no other request.
   SaveOutcome outcome;
   kit::TeamTable merged{};
   try {
-    const table::UpdateOptions options{false, backup_, table::kLockSeconds, &id_};
-    const table::Update update = table::update_game(
-        files_, path_,
-        [&](kit::TeamTable& disk) {
-          std::vector<Conflict> undecided;
-          merged = disk;
-          for (int team = 1; team <= kit::kTeamCount; ++team)
-            for (int slot = 0; slot < kit::kSlotCount; ++slot) {
-              const uint16_t base = kit::slot_word(base_, team, slot);
-              const uint16_t mine = kit::slot_word(working_, team, slot);
-              const uint16_t file = kit::slot_word(disk, team, slot);
-              if (mine == base) continue;  // the file's word stands
-              Keep keep = Keep::kStudio;
-              if (file != base && file != mine && !overwrite) {
-                auto chosen = std::find_if(choices.begin(), choices.end(), [&](const Choice& c) {
-                  return c.team == team && c.slot == slot;
-                });
-                if (chosen == choices.end()) {
-                  undecided.push_back({team, slot, file, mine});
-                  continue;
-                }
-                keep = chosen->keep;
-              }
-              if (keep == Keep::kStudio) kit::set_slot_word(merged, team, slot, mine);
-            }
-          if (!undecided.empty()) throw Undecided{undecided};
-          disk = merged;
-        },
-        options);
+    const table::Update update =
+        table::update_game(files_, path_,
+                           [&](kit::TeamTable& disk) {
+                             merged = merged_save(base, mine, disk, overwrite, choices);
+                             disk = merged;
+                           },
+                           {false, backup, table::kLockSeconds, &id});
     outcome.note = update.note;
   } catch (const Undecided& undecided) {
     outcome.conflicts = undecided.conflicts;
@@ -162,10 +241,18 @@ SaveOutcome Session::save(bool overwrite, const std::vector<Choice>& choices) {
     outcome.replaced = true;
     return outcome;
   }
+  Lock lock(mutex_);
   // One copy of the file as it was: the first save makes it, the later ones need none.
   backup_ = false;
-  outcome.brought_in = record(table::changes_between(working_, merged), "");
-  working_ = merged;
+  // What the merge brought in joins the working table, but for a word edited while the save ran:
+  // that newer edit stays, unsaved.
+  kit::TeamTable next = working_;
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    for (int slot = 0; slot < kit::kSlotCount; ++slot)
+      if (kit::slot_word(working_, team, slot) == kit::slot_word(mine, team, slot))
+        kit::set_slot_word(next, team, slot, kit::slot_word(merged, team, slot));
+  outcome.brought_in = record(table::changes_between(working_, next), "");
+  working_ = next;
   base_ = merged;
   news_ = {};
   outcome.saved = true;
@@ -173,7 +260,9 @@ SaveOutcome Session::save(bool overwrite, const std::vector<Choice>& choices) {
 }
 
 std::vector<table::Change> Session::reload() {
+  Lock one_at_a_time(saving_);
   const table::Game disk = table::load_game(files_, path_);
+  Lock lock(mutex_);
   const kit::TeamTable merged = kit::merge_words(base_, working_, disk.table);
   std::vector<table::Change> changes = record(table::changes_between(working_, merged), "");
   working_ = merged;
@@ -182,33 +271,51 @@ std::vector<table::Change> Session::reload() {
   return changes;
 }
 
-const DiskNews& Session::look_at_disk() {
+DiskNews Session::look_at_disk() {
+  // While a save or a reload runs, the base is about to change: the news can wait for the next
+  // look.
+  std::unique_lock<std::mutex> one_at_a_time(saving_, std::try_to_lock);
+  kit::FileId id;
+  kit::FileStatus seen{};
+  int64_t seen_at;
+  {
+    Lock lock(mutex_);
+    if (!one_at_a_time) return news_;
+    id = id_;
+    seen = seen_;
+    seen_at = seen_at_;
+  }
   kit::FileStatus now{};
   if (!files_.status(path_.c_str(), now)) {
+    Lock lock(mutex_);
     news_.fault = files_.error();
     return news_;
   }
-  if (now.id != id_) {
-    news_.replaced = true;
+  const int64_t at = now_ms();
+  if (now.id != id ||
+      (now.size == seen.size && now.modified == seen.modified && at - seen_at < kNewsMaxAgeMs)) {
+    Lock lock(mutex_);
+    news_.replaced = now.id != id;
     return news_;
   }
-  const int64_t at = now_ms();
-  if (now.size == seen_.size && now.modified == seen_.modified && at - seen_at_ < kNewsMaxAgeMs)
-    return news_;
   try {
     const table::Game disk = table::load_game(files_, path_, kNewsLockSeconds);
+    Lock lock(mutex_);
     news_.replaced = disk.id != id_;
     news_.fault.clear();
     news_.changes = table::changes_between(base_, disk.table);
     seen_ = now;
     seen_at_ = at;
+    return news_;
   } catch (const table::Failure& failure) {
-    news_.fault = failure.what();  // a save of another program under way: the next poll sees it
+    Lock lock(mutex_);
+    news_.fault = failure.what();  // a save of another program under way: the next look sees it
+    return news_;
   }
-  return news_;
 }
 
 std::string Session::unsaved_pack() const {
+  Lock lock(mutex_);
   const std::vector<table::Change> changes = table::changes_between(base_, working_);
   return changes.empty() ? "" : table::write_pack(table::new_words(changes));
 }

@@ -1,6 +1,9 @@
 // The studio's working state: the team table as the page edits it, the table as it stood on disk
 // at the last load, reload or save (the base), and the history of every change, for undo and redo.
-// It does no locking of its own: the request handler calls it under one lock.
+//
+// Safe to call from several threads at once. The state has a lock of its own, held only while the
+// state is read or changed: the file is read and written outside it, so that a save waiting for
+// another program's lock holds up no other request. Saves go one at a time.
 //
 // A save is a merge at the colour word: under the file's lock, each word the studio changed since
 // the base takes the studio's value and every other word keeps what another program saved. A word
@@ -8,7 +11,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,9 @@
 #include "table/game_io.h"
 
 namespace studio {
+
+// The steps of history kept: past this, the oldest are dropped (and can no longer be undone).
+inline constexpr size_t kHistorySteps = 10000;
 
 // A colour word that another program saved and the studio changed too, each its own way.
 struct Conflict {
@@ -52,37 +58,55 @@ struct DiskNews {
   std::vector<table::Change> changes;  // base -> file, word by word
 };
 
+// The state a page is shown, taken at one moment.
+struct View {
+  uint64_t version = 0;
+  kit::TeamTable working{};
+  std::vector<int> unsaved;  // teams that differ from the base
+  std::vector<int> clashes;  // teams in a finding of the clash rule (paletas check)
+  bool can_undo = false;
+  bool can_redo = false;
+};
+
 class Session {
  public:
   // Loads FILE; throws table::Failure when it cannot be read.
   Session(kit::FileSystem& files, std::string path, bool backup);
 
   const std::string& path() const { return path_; }
-  const kit::TeamTable& working() const { return working_; }
+  // What was done about an interrupted save when the file was loaded ("" when nothing).
+  const std::string& load_note() const { return load_note_; }
+
+  View view() const;
+  kit::TeamTable working() const;
   // Goes up by one with every change of the working table, so that a page can tell it is behind.
-  uint64_t version() const { return version_; }
+  uint64_t version() const;
 
   // Sets the words as one step of the history; when `coalesce` is not empty and names the last
   // step, the words join that step instead (a slider's drag is one step). Returns the changes.
   std::vector<table::Change> edit(const std::vector<table::SlotWord>& words,
                                   const std::string& coalesce);
+  // The words of a copy of `part` of team `from` onto `to`, or of a swap of two teams, taken from
+  // the working table and set as one step.
+  std::vector<table::Change> copy(int from, int to, table::Part part);
+  std::vector<table::Change> swap(int a, int b, table::Part part);
+  // What a pack would change, without changing anything.
+  std::vector<table::Change> preview(const std::vector<table::SlotWord>& words) const;
   // Undoes or redoes one step; returns its changes, none when there was no step.
   std::vector<table::Change> undo();
   std::vector<table::Change> redo();
-  bool can_undo() const { return done_ > 0; }
-  bool can_redo() const { return done_ < history_.size(); }
+  bool can_undo() const;
+  bool can_redo() const;
 
-  // Teams that differ from the file as last loaded or saved.
+  // Teams that differ from the base.
   std::vector<int> unsaved_teams() const;
-  // Teams in a finding of the clash rule (paletas check, default threshold).
-  std::vector<int> clash_teams() const;
 
   // Saves the working table merged with the file as it stands, under the file's lock. A word
   // changed on both sides is decided by `choices`, or kept as the studio's for all with
   // `overwrite`; while any is undecided nothing is written and the outcome lists them. Refused
-  // when the name stands for another file than the one loaded. What the merge brought in joins the
-  // working table as one step of the history. Throws table::Failure when the file cannot be
-  // written; the changes stay.
+  // when the name stands for another file than the one loaded. What the merge brought in joins
+  // the working table as one step of the history (an edit made while the save ran stays). Throws
+  // table::Failure when the file cannot be written; the changes stay.
   SaveOutcome save(bool overwrite, const std::vector<Choice>& choices = {});
   // Brings in what other programs saved, keeping the studio's own unsaved words: one step of the
   // history, which undo takes back. Also takes on a file that replaced the one loaded. Throws
@@ -90,11 +114,9 @@ class Session {
   std::vector<table::Change> reload();
   // What other programs saved since the base, looked at cheaply: the file is read again only when
   // its size or time changed, or a while has passed since it was last read.
-  const DiskNews& look_at_disk();
-  // What was done about an interrupted save when the file was loaded ("" when nothing).
-  const std::string& load_note() const { return load_note_; }
+  DiskNews look_at_disk();
 
-  // A kit pack of what differs from the file as last loaded or saved; "" when nothing does.
+  // A kit pack of what differs from the base; "" when nothing does.
   std::string unsaved_pack() const;
 
  private:
@@ -102,25 +124,28 @@ class Session {
     std::vector<table::Change> changes;
     std::string coalesce;
   };
+  // All under `mutex_`.
   std::vector<table::Change> record(std::vector<table::Change> changes,
                                     const std::string& coalesce);
-
-  // Takes `disk` as the base, reading the name's file anew.
   void take_base(const table::Game& disk);
+  std::vector<table::Change> apply_step(const std::vector<table::SlotWord>& words);
 
   kit::FileSystem& files_;
-  std::string path_;
+  const std::string path_;
+  std::string load_note_;
+
+  mutable std::mutex mutex_;  // the state below
+  std::mutex saving_;         // one save at a time
   bool backup_;
   kit::TeamTable base_{};     // the file as last loaded, reloaded or saved
   kit::TeamTable working_{};  // what the page shows and a save writes
   kit::FileId id_;            // the file loaded: a save never writes another
-  std::string load_note_;
-  DiskNews news_;
-  kit::FileStatus seen_{};  // the file's size and time when it was last read for news
-  int64_t seen_at_ = 0;     // and when, in steady-clock milliseconds
   std::vector<Step> history_;
   size_t done_ = 0;  // steps of history_ in effect; the others can be redone
   uint64_t version_ = 1;
+  DiskNews news_;
+  kit::FileStatus seen_{};  // the file's size and time when it was last read for news
+  int64_t seen_at_ = 0;     // and when, in steady-clock milliseconds
 };
 
 // Writes `pack` beside the game file as PATH.unsaved.json, or PATH.unsaved.2.json, ... when that

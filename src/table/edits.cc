@@ -50,4 +50,10 @@ std::vector<SlotWord> copy_words(const kit::TeamTable& table, int from, const st
   return words;
 }
 
+std::vector<SlotWord> swap_words(const kit::TeamTable& table, int a, int b, Part part) {
+  std::vector<SlotWord> words = copy_words(table, b, {a}, part);
+  for (const SlotWord& word : copy_words(table, a, {b}, part)) words.push_back(word);
+  return words;
+}
+
 }  // namespace table

@@ -43,4 +43,7 @@ inline constexpr const char* kPartNames[] = {"uniform", "hair-and-skin", "all"};
 std::vector<SlotWord> copy_words(const kit::TeamTable& table, int from, const std::vector<int>& to,
                                  Part part);
 
+// The words that exchange `part` of teams `a` and `b`: each takes the other's.
+std::vector<SlotWord> swap_words(const kit::TeamTable& table, int a, int b, Part part);
+
 }  // namespace table

@@ -20,7 +20,7 @@ using Json = nlohmann::json;
 
 // A pack needs five levels (pack, teams, team, slots, colour); anything much deeper is not one,
 // and is refused before it costs anything.
-constexpr size_t kMaxDepth = 32;
+constexpr size_t kMaxDepth = kPackMaxDepth;
 
 // Hands the text to the parser one character at a time and remembers how far it has read, so
 // that each parser event can be placed in the text.

@@ -34,6 +34,8 @@ inline constexpr int kPackVersion = 1;
 inline constexpr char kPackFormat[] = "paletas-kit-pack";
 // A full pack of all 89 teams is about 48 KB; anything far larger is not a pack.
 inline constexpr size_t kPackMaxBytes = 1 << 20;
+// Arrays and objects nest no deeper than this in a pack.
+inline constexpr size_t kPackMaxDepth = 32;
 
 // The pack text of `words`, which must be in team order and, within a team, in slot order.
 std::string write_pack(const std::vector<SlotWord>& words);

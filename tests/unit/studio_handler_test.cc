@@ -20,6 +20,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr char kToken[] = "0123456789abcdef0123456789abcdef";
+constexpr char kSecret[] = "fedcba9876543210fedcba9876543210";  // the session cookie's value
 constexpr int kPort = 8123;
 
 class Studio : public testing::Test {
@@ -28,7 +29,8 @@ class Studio : public testing::Test {
     files.files["tizal.1"] = test_files::random_bytes(kit::kMinimumGameFileLength, 3);
     session = std::make_unique<studio::Session>(files, "tizal.1", false);
     studio::Picture picture{table::builtin_template(), true, ""};
-    handler = std::make_unique<studio::Handler>(*session, picture, kToken, studio::page_assets());
+    handler = std::make_unique<studio::Handler>(*session, picture, kToken, studio::page_assets(),
+                                                kSecret);
     handler->set_port(kPort);
   }
 
@@ -37,7 +39,7 @@ class Studio : public testing::Test {
                           const std::string& body = "") {
     studio::Request r{method, target, {}, body};
     r.headers["host"] = "127.0.0.1:8123";
-    r.headers["cookie"] = std::string("other=1; paletas_studio=") + kToken;
+    r.headers["cookie"] = std::string("other=1; paletas_studio_8123=") + kSecret;
     if (method == "POST") {
       r.headers["content-type"] = "application/json";
       r.headers["origin"] = "http://127.0.0.1:8123";
@@ -68,17 +70,40 @@ TEST_F(Studio, SecurityRulesRefuseAndChangeNothing) {
     int status;
   } cases[] = {
       {"no cookie", [](studio::Request& r) { r.headers.erase("cookie"); }, 403},
-      {"a wrong cookie", [](studio::Request& r) { r.headers["cookie"] = "paletas_studio=0123"; },
-       403},
+      {"a wrong cookie",
+       [](studio::Request& r) { r.headers["cookie"] = "paletas_studio_8123=0123"; }, 403},
       {"a cookie one character off",
        [](studio::Request& r) {
-         r.headers["cookie"] = "paletas_studio=0123456789abcdef0123456789abcdee";
+         r.headers["cookie"] = "paletas_studio_8123=fedcba9876543210fedcba9876543211";
+       },
+       403},
+      {"the token as the cookie: the cookie is a secret of its own",
+       [](studio::Request& r) {
+         r.headers["cookie"] = std::string("paletas_studio_8123=") + kToken;
+       },
+       403},
+      {"the cookie of the studio on another port",
+       [](studio::Request& r) {
+         r.headers["cookie"] = std::string("paletas_studio_8124=") + kSecret;
        },
        403},
       {"another host (DNS rebinding)",
        [](studio::Request& r) { r.headers["host"] = "evil.example:8123"; }, 403},
       {"another port", [](studio::Request& r) { r.headers["host"] = "127.0.0.1:8124"; }, 403},
-      {"no host", [](studio::Request& r) { r.headers.erase("host"); }, 403},
+      {"no host", [](studio::Request& r) { r.headers.erase("host"); }, 400},
+      {"an empty host", [](studio::Request& r) { r.headers["host"] = ""; }, 400},
+      {"a host with userinfo", [](studio::Request& r) { r.headers["host"] = "me@127.0.0.1:8123"; },
+       400},
+      {"a host with a path", [](studio::Request& r) { r.headers["host"] = "127.0.0.1:8123/x"; },
+       400},
+      {"a port that is not a number",
+       [](studio::Request& r) { r.headers["host"] = "127.0.0.1:81x3"; }, 400},
+      {"the asterisk as target", [](studio::Request& r) { r.target = "*"; }, 400},
+      {"a target with a fragment", [](studio::Request& r) { r.target = "/api/edit#x"; }, 400},
+      {"a target of raw non-ASCII bytes", [](studio::Request& r) { r.target = "/api/\xc3\xa9"; },
+       400},
+      {"a key given twice",
+       [](studio::Request& r) { r.body = R"({"edits": [], "edits": [{"team": 1}]})"; }, 400},
       {"another site's origin",
        [](studio::Request& r) { r.headers["origin"] = "http://evil.example"; }, 403},
       {"a form's content type",
@@ -117,12 +142,94 @@ TEST_F(Studio, TheTokenIsTradedOnceForAStrictCookie) {
   const studio::Response welcome = handler->handle(first);
   EXPECT_EQ(303, welcome.status);
   EXPECT_EQ("/", welcome.header("location"));
-  EXPECT_EQ(std::string("paletas_studio=") + kToken + "; HttpOnly; SameSite=Strict; Path=/",
+  EXPECT_EQ(std::string("paletas_studio_8123=") + kSecret + "; HttpOnly; SameSite=Strict; Path=/",
             welcome.header("set-cookie"));
   first.target = "/?token=wrong";
   EXPECT_EQ(403, handler->handle(first).status);
   EXPECT_EQ("", handler->handle(first).header("set-cookie"));
   EXPECT_EQ("no-referrer", welcome.header("referrer-policy"));
+
+  // The sign-in form of the local page that opens the browser: the token in the body, never in
+  // an address; the answer sends the browser on from this site, so that the strict cookie goes
+  // along.
+  studio::Request form = request("POST", "/sign-in", std::string("token=") + kToken);
+  form.headers.erase("cookie");
+  form.headers["content-type"] = "application/x-www-form-urlencoded";
+  form.headers["origin"] = "null";
+  const studio::Response signed_in = handler->handle(form);
+  EXPECT_EQ(200, signed_in.status);
+  EXPECT_NE(std::string::npos, signed_in.body.find("http-equiv=\"refresh\" content=\"0;url=/\""));
+  EXPECT_EQ(welcome.header("set-cookie"), signed_in.header("set-cookie"));
+  form.body = "token=wrong";
+  const studio::Response wrong = handler->handle(form);
+  EXPECT_EQ(403, wrong.status);
+  EXPECT_EQ("signed_out", Json::parse(wrong.body)["code"]);
+
+  // Another server of this machine may set a cookie of our name: every one sent is tried.
+  studio::Request shadowed = request("GET", "/api/state?since=0");
+  shadowed.headers["cookie"] =
+      std::string("paletas_studio_8123=planted; paletas_studio_8123=") + kSecret;
+  EXPECT_EQ(200, handler->handle(shadowed).status);
+  shadowed.headers["cookie"] = "paletas_studio_8123=planted";
+  const studio::Response out = handler->handle(shadowed);
+  EXPECT_EQ(403, out.status);
+  EXPECT_EQ("signed_out", Json::parse(out.body)["code"]);
+}
+
+TEST_F(Studio, EveryRouteOfTheTableAnswersAndHeadGivesTheHeadersOfGet) {
+  for (const char* path : {"/api/state", "/api/template", "/api/export", "/", "/studio.js"}) {
+    SCOPED_TRACE(path);
+    const studio::Response get = handler->handle(request("GET", path));
+    const studio::Response head = handler->handle(request("HEAD", path));
+    EXPECT_EQ(200, head.status);
+    EXPECT_TRUE(head.head);
+    EXPECT_EQ(get.header("content-type"), head.header("content-type"));
+    EXPECT_EQ(get.body.size(), head.body.size()) << "the length HEAD announces";
+  }
+  for (const char* path : {"/api/edit", "/api/undo", "/api/redo", "/api/copy", "/api/swap",
+                           "/api/import", "/api/save", "/api/reload"}) {
+    SCOPED_TRACE(path);
+    const studio::Response answer = handler->handle(request("POST", path, "{}"));
+    EXPECT_NE(404, answer.status);
+    EXPECT_NE(405, answer.status);
+    const studio::Response head = handler->handle(request("HEAD", path));
+    EXPECT_EQ(405, head.status);
+    EXPECT_EQ("POST", head.header("allow"));
+  }
+  EXPECT_EQ("GET, HEAD", handler->handle(request("POST", "/api/state", "{}")).header("allow"));
+}
+
+TEST_F(Studio, NumbersAndNamesAreReportedAsGivenAndNeverInjectHeaders) {
+  const studio::Response huge =
+      handler->handle(request("POST", "/api/edit",
+                              R"({"edits": [{"team": 1, "slot": "hair", "red": 18446744073709551615,
+                                  "green": 0, "blue": 0}]})"));
+  EXPECT_EQ(400, huge.status);
+  EXPECT_EQ("edits[0].red 18446744073709551615 is out of 0..31",
+            Json::parse(huge.body)["error"].get<std::string>().substr(0, 50));
+  EXPECT_EQ("attachment; filename=\"t_1__x_y_.json\"; filename*=UTF-8''t%221%0D%0Ax%5Cy%E2.json",
+            studio::attachment("t\"1\r\nx\\y\xe2.json"));
+}
+
+TEST_F(Studio, APackAsLargeAsTheToolTakesIsTakenAndTheHistoryIsBounded) {
+  // A pack of a little under 1 MiB, padded with spaces as a pack may be.
+  const std::string pack = table::write_pack({{3, 0, kit::encode_word({1, 2, 3})}});
+  const std::string padded = pack.substr(0, pack.size() - 2) +
+                             std::string(table::kPackMaxBytes - pack.size() - 10, ' ') + "}\n";
+  ASSERT_LE(padded.size(), table::kPackMaxBytes);
+  const studio::Response taken = post("/api/import", {{"pack", padded}, {"apply", true}});
+  EXPECT_EQ(200, taken.status) << taken.body.substr(0, 200);
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), word(3, 0));
+  const studio::Response over =
+      handler->handle(request("POST", "/api/import", std::string(studio::kMaxImportBody + 1, ' ')));
+  EXPECT_EQ(413, over.status);
+  EXPECT_NE(std::string::npos, over.body.find(std::to_string(studio::kMaxImportBody)));
+
+  for (size_t i = 0; i < studio::kHistorySteps + 5; ++i)
+    session->edit({{1, 0, uint16_t(i & 0x7FFF)}}, "");
+  size_t undone = 0;
+  while (!session->undo().empty()) ++undone;
+  EXPECT_EQ(studio::kHistorySteps, undone);
 }
 
 TEST_F(Studio, RoutesAnswerAndUnknownOnesDoNot) {
@@ -244,7 +351,8 @@ TEST_F(Studio, CopySwapAndImportAreOneStepEach) {
   EXPECT_EQ("bad.json:1:26", Json::parse(bad.body)["place"]);
 
   const studio::Response unsaved = handler->handle(request("GET", "/api/export?only=unsaved"));
-  EXPECT_EQ("attachment; filename=\"tizal.1.unsaved.json\"", unsaved.header("content-disposition"));
+  EXPECT_EQ("attachment; filename=\"tizal.1.unsaved.json\"; filename*=UTF-8''tizal.1.unsaved.json",
+            unsaved.header("content-disposition"));
   const auto words = table::read_pack(unsaved.body, "unsaved");
   ASSERT_EQ(1u, words.size());
   EXPECT_EQ(3, words[0].team);
