@@ -26,8 +26,8 @@ using Json = nlohmann::json;
 struct Refusal {
   int status;
   std::string reason;
-  std::string place;
-  std::string code;  // for the page: "signed_out" when the credentials are missing or wrong
+  std::string place = "";
+  std::string code = "";  // for the page: "signed_out" when the credentials are missing or wrong
 };
 
 // Whether `given` is the secret, in a time that depends on nothing but the length of `given`.
