@@ -220,7 +220,7 @@ struct Call {
   std::string query;
   Json body;
   // Set by a change: what changed, for the state answer that follows every change.
-  std::vector<table::Change> changes;
+  std::vector<table::Change> changes = {};
 };
 
 // A route that changes state fills the object that the state answer is added to; one that does
