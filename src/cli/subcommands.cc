@@ -458,7 +458,7 @@ Action setup_studio(CLI::App& command) {
     // Before any thread starts: a stop request then waits for wait_for_stop below.
     platform::hold_stop_requests();
     studio::Handler handler(session, picture, token, studio::page_assets());
-    studio::Server server([&](const studio::Request& request) { return handler.handle(request); });
+    studio::Server server(handler);
     const int port = server.listen(whole(o->port));
     handler.set_port(port);
     server.start();

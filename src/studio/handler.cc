@@ -459,6 +459,12 @@ std::string page_path(const std::string& path) { return path == "/" ? "/index.ht
 
 }  // namespace
 
+Response refusal(int status, const std::string& reason) { return refused({status, reason}); }
+
+Response body_over_limit(size_t limit) {
+  return refusal(413, "the body is over " + std::to_string(limit) + " bytes, the most this takes");
+}
+
 std::string cookie_name(int port) { return "paletas_studio_" + std::to_string(port); }
 
 std::string ascii_lower(std::string text) {
@@ -610,11 +616,7 @@ Response Handler::handle(const Request& request) {
   if (std::optional<Response> refusal = admit(request, body_limit)) return *refusal;
   const bool head = request.method == "HEAD";
   try {
-    if (request.body.size() > body_limit)
-      throw Refusal{
-          413,
-          "the body is over " + std::to_string(body_limit) + " bytes, the most this " + "takes",
-          ""};
+    if (request.body.size() > body_limit) return body_over_limit(body_limit);
     const size_t question = request.target.find('?');
     const std::string path = request.target.substr(0, question);
     const std::string query =

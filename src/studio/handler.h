@@ -81,6 +81,12 @@ Picture load_picture(kit::FileSystem& files, const std::string& game_path,
 // table::Failure when the system gives none.
 std::string new_token();
 
+// A refusal as the studio gives each: `status` and {"error": reason}. The transport answers so
+// what it refuses before the handler sees a request.
+Response refusal(int status, const std::string& reason);
+// The refusal of a body over `limit` bytes.
+Response body_over_limit(size_t limit);
+
 // `text` with A..Z as a..z: header names are compared so.
 std::string ascii_lower(std::string text);
 

@@ -1,17 +1,40 @@
-// The studio's transport: HTTP/1.1 on 127.0.0.1 with Boost.Beast, each request handed whole to
-// a plain handler. Beast stays inside server_beast.cc.
+// The studio's transport: HTTP/1.1 on 127.0.0.1 with Boost.Beast. The bytes of each connection
+// go through an Exchange (server_protocol.h), which asks the handler to admit a request on its
+// header section and then to answer it whole. Beast stays inside the server's .cc files.
+//
+// What no client can take: one thread for all the connections and a few for the handler, so
+// that a slow answer (a save waiting for another program's lock) holds up no other connection;
+// at most `connections` open at once, past which the one idle longest is closed (one that has
+// never had an answer first); time limits for waiting, for a request and for an answer to be
+// taken; and no body read before the handler has admitted its header section.
 #pragma once
 
-#include <functional>
+#include <chrono>
+#include <cstddef>
 #include <memory>
 
 #include "studio/handler.h"
 
 namespace studio {
 
+struct ServerLimits {
+  size_t connections = 64;
+  // A connection waiting for its next request is closed after this.
+  std::chrono::milliseconds idle{30000};
+  // A request must come whole (its header section and its body) within this of its first byte,
+  // or it gets 408; an answer not taken by the client within this closes the connection.
+  std::chrono::milliseconds request{30000};
+  // After an answer that ends the connection, what the client still sends is read and dropped
+  // for this long or up to `linger_bytes`, so that it reads the answer rather than a reset.
+  std::chrono::milliseconds linger{1000};
+  size_t linger_bytes = size_t(4) << 20;
+  // Threads that run the handler.
+  int workers = 4;
+};
+
 class Server {
  public:
-  explicit Server(std::function<Response(const Request&)> handler);
+  explicit Server(Handler& handler, ServerLimits limits = {});
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
@@ -19,10 +42,10 @@ class Server {
   // Listens on 127.0.0.1:`port`, any free port for 0; returns the port. Throws table::Failure
   // when it cannot.
   int listen(int port);
-  // Serves on threads of its own until stop().
+  // Serves on threads of its own until stop(). Throws table::Failure when they cannot start.
   void start();
-  // Stops taking connections and returns once the open ones have ended: one waiting for its next
-  // request at once, one being answered after its response.
+  // Closes every connection at once, whatever its client does, waits for the handler calls under
+  // way (their answers are not sent) and returns.
   void stop();
 
  private:

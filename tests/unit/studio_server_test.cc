@@ -1,20 +1,43 @@
-// The studio through a real socket on 127.0.0.1, with Beast's own HTTP client: one request of
-// each kind, and eight clients editing at once, every edit of which reaches the table and, after a
-// save, the file.
+// The studio through a real socket on 127.0.0.1: one request of each kind; HTTP as RFC 9110 and
+// RFC 9112 have it, byte for byte; the limits no client can pass (connections, time, open files,
+// memory, threads); stopping; and eight clients editing at once beside a thousand idle
+// connections, every edit of which reaches the table and, after a save, the file. Every wait has
+// a deadline.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "kit/game_file.h"
 #include "memory_files.h"
+#include "platform/files.h"
 #include "studio/assets.h"
 #include "studio/server.h"
 #include "studio/session.h"
+#include "table/demo.h"
 #include "table/picture.h"
 #include "test_files.h"
 
@@ -24,10 +47,13 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 constexpr char kToken[] = "fedcba9876543210fedcba9876543210";
+constexpr char kSecret[] = "0123456789abcdef0123456789abcdef";  // the session cookie's value
 
-// A keep-alive connection to the studio.
+// A keep-alive connection to the studio, with Beast's own HTTP client.
 class Client {
  public:
   explicit Client(int port) : port_(port), socket_(io_) {
@@ -68,6 +94,181 @@ class Client {
   }
 };
 
+// An answer as it came.
+struct Answer {
+  int status = 0;                              // 0: none came whole in time
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+  std::string header(const std::string& name) const {
+    auto found = headers.find(name);
+    return found == headers.end() ? "" : found->second;
+  }
+};
+
+// A connection of plain bytes, for requests no HTTP library would send; every wait has a
+// deadline.
+class Raw {
+ public:
+  enum End { kOpen, kClosed, kReset };
+
+  explicit Raw(int port, bool connect_now = true, int receive_buffer = 0) : port_(port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receive_buffer > 0)
+      ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    if (connect_now) connect();
+  }
+  ~Raw() { ::close(fd_); }
+  Raw(const Raw&) = delete;
+  Raw& operator=(const Raw&) = delete;
+
+  bool connect() {
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port_));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return ::connect(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+  }
+
+  // Sends all of `bytes`; false when the connection ended first or the deadline passed.
+  bool send(std::string_view bytes, Clock::duration within = 10s) {
+    const auto deadline = Clock::now() + within;
+    while (!bytes.empty()) {
+      if (!wait(POLLOUT, deadline)) return false;
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n <= 0) return false;
+      bytes.remove_prefix(size_t(n));
+    }
+    return true;
+  }
+
+  // The next answer (an interim one too); status 0 when none came whole within the deadline.
+  Answer answer(bool head = false, Clock::duration within = 10s) {
+    const auto deadline = Clock::now() + within;
+    for (;;) {
+      const size_t end = buffer_.find("\r\n\r\n");
+      if (end != std::string::npos) {
+        Answer answer;
+        std::istringstream lines(buffer_.substr(0, end));
+        std::string line;
+        std::getline(lines, line);
+        if (line.rfind("HTTP/1.1 ", 0) == 0) answer.status = std::atoi(line.c_str() + 9);
+        while (std::getline(lines, line)) {
+          const size_t colon = line.find(':');
+          std::string name = line.substr(0, colon);
+          for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+          std::string value = line.substr(colon + 2);
+          if (!value.empty() && value.back() == '\r') value.pop_back();
+          answer.headers[name] = value;
+        }
+        const size_t length = head || answer.status < 200
+                                  ? 0
+                                  : size_t(std::atoll(answer.header("content-length").c_str()));
+        if (buffer_.size() >= end + 4 + length) {
+          answer.body = buffer_.substr(end + 4, length);
+          buffer_.erase(0, end + 4 + length);
+          return answer;
+        }
+      }
+      if (fill(deadline) <= 0) return {};
+    }
+  }
+
+  // How the connection ends by the deadline, reading and dropping what still comes.
+  End end(Clock::duration within = 10s) {
+    const auto deadline = Clock::now() + within;
+    buffer_.clear();
+    for (;;) {
+      const int got = fill(deadline);
+      buffer_.clear();
+      if (got == 0) return kClosed;
+      if (got == -1) return errno == ECONNRESET ? kReset : kClosed;
+      if (got == -2) return kOpen;
+    }
+  }
+
+  int fd() const { return fd_; }
+
+ private:
+  bool wait(short events, Clock::time_point deadline) {
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fd_, events, 0};
+      const int n = ::poll(&p, 1, int(left.count()));
+      if (n > 0) return true;
+      if (n < 0 && errno != EINTR) return false;
+    }
+  }
+
+  // More bytes: how many, 0 at the end, -1 on an error (in errno), -2 at the deadline.
+  int fill(Clock::time_point deadline) {
+    if (!wait(POLLIN, deadline)) return -2;
+    char bytes[65536];
+    const ssize_t n = ::recv(fd_, bytes, sizeof bytes, 0);
+    if (n > 0) buffer_.append(bytes, size_t(n));
+    return n < 0 ? -1 : int(n);
+  }
+
+  int port_;
+  int fd_;
+  std::string buffer_;
+};
+
+studio::ServerLimits quick_limits() {
+  studio::ServerLimits limits;
+  limits.idle = 1s;
+  limits.request = 1s;
+  return limits;
+}
+
+// A value of /proc/self/status, in kB ("VmRSS", "VmHWM") or as a count ("Threads").
+long proc_status(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key + ":", 0) == 0) return std::atol(line.c_str() + key.size() + 1);
+  return -1;
+}
+
+long open_descriptors() {
+  long count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+
+double cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Takes every descriptor left to the process, until release().
+class NoFilesLeft {
+ public:
+  NoFilesLeft() {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lower = saved_;
+    lower.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 4096);
+    ::setrlimit(RLIMIT_NOFILE, &lower);
+    for (int fd; (fd = ::dup(0)) >= 0;) taken_.push_back(fd);
+    EXPECT_EQ(EMFILE, errno);
+  }
+  ~NoFilesLeft() { release(); }
+  void release() {
+    for (int fd : taken_) ::close(fd);
+    taken_.clear();
+    ::setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+
+ private:
+  rlimit saved_{};
+  std::vector<int> taken_;
+};
+
 class StudioServer : public testing::Test {
  protected:
   StudioServer() {
@@ -75,14 +276,39 @@ class StudioServer : public testing::Test {
     session = std::make_unique<studio::Session>(files, "tizal.1", false);
     handler = std::make_unique<studio::Handler>(
         *session, studio::Picture{table::builtin_template(), true, ""}, kToken,
-        studio::page_assets());
-    server = std::make_unique<studio::Server>(
-        [this](const studio::Request& r) { return handler->handle(r); });
+        studio::page_assets(), kSecret);
+    serve({});
+  }
+  ~StudioServer() override { server->stop(); }
+
+  // A server of these limits in place of the one there is, on a port of its own.
+  void serve(const studio::ServerLimits& limits) {
+    if (server) server->stop();
+    server = std::make_unique<studio::Server>(*handler, limits);
     port = server->listen(0);
     handler->set_port(port);
     server->start();
   }
-  ~StudioServer() override { server->stop(); }
+
+  std::string host() const { return "127.0.0.1:" + std::to_string(port); }
+
+  // The header section of a request as a script of the studio's sends it: to its Host, with the
+  // token; `fields` are lines of more header fields, each ending in CRLF.
+  std::string header_section(const std::string& method, const std::string& target,
+                             const std::string& fields = "") const {
+    std::string text = method + " " + target + " HTTP/1.1\r\nHost: " + host() +
+                       "\r\nAuthorization: Bearer " + kToken + "\r\n" + fields;
+    if (method == "POST") text += "Content-Type: application/json\r\n";
+    return text + "\r\n";
+  }
+  std::string request(const std::string& method, const std::string& target,
+                      const std::string& body = "", const std::string& fields = "") const {
+    const std::string length =
+        method == "POST" ? "Content-Length: " + std::to_string(body.size()) + "\r\n" : "";
+    return header_section(method, target, length + fields) + body;
+  }
+
+  uint16_t word(int team, int slot) { return kit::slot_word(session->working(), team, slot); }
 
   fakes::MemoryFileSystem files;
   std::unique_ptr<studio::Session> session;
@@ -91,23 +317,377 @@ class StudioServer : public testing::Test {
   int port = 0;
 };
 
+const char kEdit[] = R"({"edits":[{"team":5,"slot":"hair","red":1,"green":2,"blue":3}]})";
+
 TEST_F(StudioServer, AnswersOnLoopbackAndRefusesBodiesOverOneMegabyte) {
   ASSERT_GT(port, 0);
   Client client(port);
   EXPECT_EQ(200, client.send(http::verb::get, "/api/state").result_int());
   EXPECT_EQ(403, client.send(http::verb::get, "/api/state", "", false).result_int());
-  const auto page = client.send(http::verb::get, "/");
+  Client again(port);  // a refusal ends its connection
+  const auto page = again.send(http::verb::get, "/");
   EXPECT_EQ(200, page.result_int());
   EXPECT_NE(std::string::npos, page.body().find("<script type=\"module\" src=\"/studio.js\">"));
-  const auto edit =
-      client.send(http::verb::post, "/api/edit",
-                  R"({"edits":[{"team":5,"slot":"hair","red":1,"green":2,"blue":3}]})");
+  const auto edit = again.send(http::verb::post, "/api/edit", kEdit);
   EXPECT_EQ(200, edit.result_int()) << edit.body();
-  EXPECT_EQ(kit::encode_word({1, 2, 3}), kit::slot_word(session->working(), 5, 0));
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), word(5, 0));
   Client big(port);
   EXPECT_EQ(413,
             big.send(http::verb::post, "/api/edit", std::string((1 << 20) + 10, ' ')).result_int());
-  EXPECT_EQ(kit::encode_word({1, 2, 3}), kit::slot_word(session->working(), 5, 0));
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), word(5, 0));
+}
+
+// Each request alone on a connection of its own: the answer's status, whether the server ends the
+// connection after it, and a piece of its body.
+TEST_F(StudioServer, HttpAsRfc9110And9112HaveIt) {
+  const std::string token = std::string("Authorization: Bearer ") + kToken + "\r\n";
+  const std::string chunked = "Transfer-Encoding: chunked\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    int status;
+    bool closes;
+    const char* says = "";
+  } cases[] = {
+      {"a plain GET", request("GET", "/api/state"), 200, false},
+      {"several Cookie lines, joined",
+       "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nCookie: paletas_studio_" +
+           std::to_string(port) + "=" + kSecret + "\r\nCookie: other=1\r\n\r\n",
+       200, false},
+      {"two Hosts",
+       "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nHost: " + host() + "\r\n" + token +
+           "\r\n",
+       400, true, "Host"},
+      {"no Host", "GET /api/state HTTP/1.1\r\n" + token + "\r\n", 400, true, "Host"},
+      {"the credentials only in the trailer section",
+       "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\n" + chunked + "\r\n0\r\n" + token +
+           "\r\n",
+       403, true},
+      {"the right Host only in the trailer section",
+       "GET /api/state HTTP/1.1\r\nHost: evil.example:" + std::to_string(port) + "\r\n" + token +
+           chunked + "\r\n0\r\nHost: " + host() + "\r\n\r\n",
+       403, true},
+      {"a chunked body, then the connection ends",
+       header_section("POST", "/api/undo", chunked) + "2\r\n{}\r\n0\r\n\r\n", 200, true},
+      {"a last coding that is not chunked",
+       request("GET", "/api/state", "", "Transfer-Encoding: gzip\r\n"), 400, true, "chunked"},
+      {"chunked, then another",
+       request("GET", "/api/state", "", "Transfer-Encoding: chunked, gzip\r\n"), 400, true,
+       "chunked"},
+      {"chunked twice", request("GET", "/api/state", "", "Transfer-Encoding: chunked, chunked\r\n"),
+       400, true, "chunked"},
+      {"an unknown coding", request("GET", "/api/state", "", "Transfer-Encoding: zstd-ish\r\n"),
+       501, true, "zstd-ish"},
+      {"a known coding this server does not apply",
+       request("GET", "/api/state", "", "Transfer-Encoding: gzip, chunked\r\n") + "0\r\n\r\n", 501,
+       true},
+      {"Transfer-Encoding with Content-Length", request("POST", "/api/undo", "{}", chunked), 400,
+       true},
+      {"a bad Content-Length", request("GET", "/api/state", "", "Content-Length: 1x\r\n"), 400,
+       true},
+      {"two Content-Lengths that differ",
+       request("GET", "/api/state", "", "Content-Length: 1\r\nContent-Length: 2\r\n") + "ab", 400,
+       true},
+      {"a space before a field's colon", request("GET", "/api/state", "", "Accept : */*\r\n"), 400,
+       true},
+      {"bare LF line ends",
+       "GET /api/state HTTP/1.1\nHost: " + host() + "\n" + token.substr(0, token.size() - 2) +
+           "\n\n",
+       400, true},
+      {"a bare LF in a field", request("GET", "/api/state", "", "Accept: */*\nX: 1\r\n"), 400,
+       true},
+      {"CR-only line ends",
+       "GET /api/state HTTP/1.1\rHost: " + host() + "\r" + token.substr(0, token.size() - 2) +
+           "\r\r",
+       400, true},
+      {"a bare LF in a chunk's size line",
+       header_section("POST", "/api/undo", chunked) + "2\n{}\n0\n\n", 400, true, "CRLF"},
+      {"two spaces in the request line", "GET  /api/state HTTP/1.1\r\nHost: " + host() + "\r\n\r\n",
+       400, true},
+      {"no version", "GET /api/state\r\nHost: " + host() + "\r\n\r\n", 400, true},
+      {"HTTP/2.0", "GET /api/state HTTP/2.0\r\nHost: " + host() + "\r\n\r\n", 400, true},
+      {"a body over the route's limit",
+       header_section("POST", "/api/edit", "Content-Length: 1048577\r\n"), 413, true, "1048576"},
+      {"a chunk over the route's limit",
+       header_section("POST", "/api/edit", chunked) + "200000\r\n", 413, true, "1048576"},
+      {"a header section over 16 KB",
+       request("GET", "/api/state", "", "X-Padding: " + std::string(17 * 1024, 'a') + "\r\n"), 431,
+       true, "16384"},
+  };
+  const std::regex imf_fixdate(
+      R"((Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d\d:\d\d:\d\d GMT)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Raw raw(port);
+    ASSERT_TRUE(raw.send(c.bytes));
+    const Answer answer = raw.answer();
+    EXPECT_EQ(c.status, answer.status) << answer.body;
+    EXPECT_NE(std::string::npos, answer.body.find(c.says)) << answer.body;
+    // Every answer is dated, to the second, by the clock of this machine.
+    const std::string date = answer.header("date");
+    EXPECT_TRUE(std::regex_match(date, imf_fixdate)) << date;
+    std::tm parsed{};
+    strptime(date.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &parsed);
+    EXPECT_LE(std::abs(double(timegm(&parsed) - std::time(nullptr))), 5.0) << date;
+    EXPECT_EQ(c.closes ? Raw::kClosed : Raw::kOpen, raw.end(c.closes ? 10s : 300ms));
+  }
+}
+
+TEST_F(StudioServer, HeadAnswersEveryGetRouteWithItsHeadersAndNoBody) {
+  for (const char* target : {"/api/state", "/api/template", "/api/export", "/", "/studio.js"}) {
+    SCOPED_TRACE(target);
+    Raw raw(port);
+    // One after the other in one send: a byte of body after the HEAD's answer would spoil the
+    // GET's.
+    ASSERT_TRUE(raw.send(request("HEAD", target) + request("GET", target)));
+    const Answer head = raw.answer(true);
+    const Answer get = raw.answer();
+    EXPECT_EQ(200, head.status);
+    EXPECT_EQ(200, get.status);
+    EXPECT_FALSE(get.body.empty());
+    EXPECT_EQ(std::to_string(get.body.size()), head.header("content-length"));
+    EXPECT_EQ(get.header("content-type"), head.header("content-type"));
+    EXPECT_EQ(Raw::kOpen, raw.end(300ms));  // and nothing more came
+  }
+}
+
+TEST_F(StudioServer, AClientThatWaitsToBeToldToSendItsBodyIsTold) {
+  Raw raw(port);
+  const std::string edit = request("POST", "/api/edit", kEdit, "Expect: 100-continue\r\n");
+  const size_t body = edit.size() - std::strlen(kEdit);
+  ASSERT_TRUE(raw.send(edit.substr(0, body)));
+  EXPECT_EQ(100, raw.answer().status);
+  ASSERT_TRUE(raw.send(edit.substr(body)));
+  EXPECT_EQ(200, raw.answer().status);
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), word(5, 0));
+}
+
+// The Host and the credentials are judged on the header section: a body is never waited for, or
+// kept, before.
+TEST_F(StudioServer, TheHeaderSectionIsJudgedBeforeAnyBodyIsRead) {
+  const std::string lines =
+      "POST /api/edit HTTP/1.1\r\nContent-Type: application/json\r\n"
+      "Content-Length: 1048576\r\n";
+  const std::string token = std::string("Authorization: Bearer ") + kToken + "\r\n";
+  const struct {
+    const char* what;
+    std::string header_section;
+    int status;
+  } cases[] = {
+      {"no credentials", lines + "Host: " + host() + "\r\n\r\n", 403},
+      {"another Host",
+       lines + "Host: evil.example:" + std::to_string(port) + "\r\n" + token + "\r\n", 403},
+      {"a method the route does not take",
+       "PUT /api/edit HTTP/1.1\r\nContent-Length: 1048576\r\nHost: " + host() + "\r\n" + token +
+           "\r\n",
+       405},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Raw raw(port);
+    ASSERT_TRUE(raw.send(c.header_section));
+    EXPECT_EQ(c.status, raw.answer(false, 5s).status);
+  }
+  // 200 such requests at once, each with all its body but a byte: each answered, and the bodies
+  // read and dropped rather than kept.
+  constexpr int kClients = 200;
+  const long before = proc_status("VmRSS");
+  std::atomic<int> refused{0};
+  std::vector<std::thread> clients;
+  const std::string almost =
+      lines + "Host: " + host() + "\r\n\r\n" + std::string((1 << 20) - 1, '[');
+  for (int i = 0; i < kClients; ++i)
+    clients.emplace_back([&] {
+      Raw raw(port);
+      raw.send(almost);
+      if (raw.answer(false, 20s).status == 403) ++refused;
+    });
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(kClients, refused.load());
+  EXPECT_LT(proc_status("VmRSS") - before, 32 * 1024) << "kB";
+}
+
+// RFC 9112 §9.6: the answer to a request refused before its body was read is still there to read
+// after the client has sent all of that body.
+TEST_F(StudioServer, AClientThatSendsItsWholeBodyFirstReadsTheRefusal) {
+  const std::string two_megabytes((2 << 20), ' ');
+  const struct {
+    const char* what;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"over the limit", request("POST", "/api/edit", two_megabytes), 413},
+      {"without the token",
+       "POST /api/edit HTTP/1.1\r\nHost: " + host() +
+           "\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(two_megabytes.size()) + "\r\n\r\n" + two_megabytes,
+       403},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Raw raw(port);
+    ASSERT_TRUE(raw.send(c.bytes));
+    EXPECT_EQ(c.status, raw.answer().status);
+    EXPECT_EQ(Raw::kClosed, raw.end());
+  }
+}
+
+TEST_F(StudioServer, ConnectionsTimeOutWaitingAndInTheMiddleOfARequest) {
+  serve(quick_limits());
+  const std::string edit = request("POST", "/api/edit", kEdit);
+  const struct {
+    const char* what;
+    std::string sent;
+    int status;  // of the answer before the end; 0 for none
+  } cases[] = {
+      {"nothing sent", "", 0},
+      {"half a header section", edit.substr(0, 40), 408},
+      {"the header section and half the body", edit.substr(0, edit.size() - 10), 408},
+      {"after an answer", request("GET", "/api/state"), 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Raw raw(port);
+    const auto start = Clock::now();
+    ASSERT_TRUE(raw.send(c.sent));
+    if (c.status) {
+      EXPECT_EQ(c.status, raw.answer().status);
+    }
+    EXPECT_EQ(Raw::kClosed, raw.end(10s));
+    EXPECT_GE(Clock::now() - start, 900ms);
+  }
+  // A client that takes no answer: pipelined requests whose answers fill what the sockets hold.
+  Raw deaf(port, true, 4096);
+  std::string many;
+  for (int i = 0; i < 400; ++i) many += request("GET", "/api/template");
+  ASSERT_TRUE(deaf.send(many));
+  // Reading nothing for a while, then at once: what the sockets held, and the end. A server that
+  // waited would send the rest now and keep the connection.
+  std::this_thread::sleep_for(3s);
+  EXPECT_NE(Raw::kOpen, deaf.end(500ms));
+}
+
+TEST_F(StudioServer, AtTheCapTheConnectionIdleLongestMakesRoom) {
+  studio::ServerLimits limits;
+  limits.connections = 3;
+  serve(limits);
+  Raw answered(port);
+  ASSERT_TRUE(answered.send(request("GET", "/api/state")));
+  ASSERT_EQ(200, answered.answer().status);
+  Raw oldest(port), midway(port);
+  ASSERT_TRUE(midway.send(request("GET", "/api/state").substr(0, 30)));
+  // Room for one more: the idle connection that never had an answer goes first ...
+  Raw next(port);
+  EXPECT_EQ(Raw::kClosed, oldest.end(5s));
+  ASSERT_TRUE(next.send(request("GET", "/api/state")));
+  EXPECT_EQ(200, next.answer().status);
+  // ... then the one idle longest; one in the middle of a request is never closed for room.
+  Raw last(port);
+  EXPECT_EQ(Raw::kClosed, answered.end(5s));
+  ASSERT_TRUE(midway.send(request("GET", "/api/state").substr(30)));
+  EXPECT_EQ(200, midway.answer().status);
+  ASSERT_TRUE(last.send(request("GET", "/api/state")));
+  EXPECT_EQ(200, last.answer().status);
+}
+
+// 1,100 idle connections from another process while this one may open 1,024 files: the server
+// holds at most its 64, with no thread of their own, and answers a client of its own at once.
+TEST_F(StudioServer, ThousandsOfIdleConnectionsTakeNeitherThreadsNorRoom) {
+  constexpr int kIdle = 1100;
+  int go[2], ready[2], hold[2];
+  ASSERT_EQ(0, ::pipe(go));
+  ASSERT_EQ(0, ::pipe(ready));
+  ASSERT_EQ(0, ::pipe(hold));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Only calls that are safe after fork() in a process of several threads.
+    ::close(go[1]);
+    ::close(ready[0]);
+    ::close(hold[1]);
+    char byte;
+    if (::read(go[0], &byte, 1) != 1) ::_exit(1);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < kIdle; ++i)
+      ::connect(::socket(AF_INET, SOCK_STREAM, 0), reinterpret_cast<sockaddr*>(&at), sizeof at);
+    if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+    while (::read(hold[0], &byte, 1) > 0) {
+    }
+    ::_exit(0);
+  }
+  ::close(go[0]);
+  ::close(ready[1]);
+  ::close(hold[0]);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit lower = saved;
+  lower.rlim_cur = 1024;
+  ::setrlimit(RLIMIT_NOFILE, &lower);
+  ASSERT_EQ(1, ::write(go[1], "g", 1));
+  pollfd p{ready[0], POLLIN, 0};
+  ASSERT_EQ(1, ::poll(&p, 1, 30000));
+  const auto start = Clock::now();
+  Raw client(port);
+  ASSERT_TRUE(client.send(request("GET", "/api/state")));
+  EXPECT_EQ(200, client.answer(false, 5s).status);
+  EXPECT_LT(Clock::now() - start, 5s);
+  EXPECT_LE(proc_status("Threads"), 16);
+  EXPECT_LE(open_descriptors(), 64 + 32);
+  ::close(hold[1]);
+  ::close(go[1]);
+  ::close(ready[0]);
+  ::waitpid(child, nullptr, 0);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+TEST_F(StudioServer, AtTheOpenFileLimitTheServerClosesAnIdleConnectionOrWaitsButNeverSpins) {
+  {
+    // Nothing idle to close: it waits, taking almost no time of the processor, and takes the
+    // client once there are descriptors again.
+    Raw client(port, false);
+    NoFilesLeft none;
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(client.send(request("GET", "/api/state")));
+    const double cpu = cpu_seconds();
+    const auto start = Clock::now();
+    EXPECT_EQ(0, client.answer(false, 1s).status);
+    EXPECT_LT(cpu_seconds() - cpu,
+              0.3 * std::chrono::duration<double>(Clock::now() - start).count());
+    none.release();
+    EXPECT_EQ(200, client.answer(false, 5s).status);
+  }
+  {
+    Raw idle(port);
+    Raw client(port, false);
+    // A round trip on another connection: the idle one is surely taken by now.
+    Raw other(port);
+    ASSERT_TRUE(other.send(request("GET", "/api/state", "", "Connection: close\r\n")));
+    ASSERT_EQ(200, other.answer().status);
+    NoFilesLeft none;
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(client.send(request("GET", "/api/state")));
+    EXPECT_EQ(200, client.answer(false, 5s).status);
+    EXPECT_EQ(Raw::kClosed, idle.end(5s));
+  }
+}
+
+TEST_F(StudioServer, ARestartOnTheSamePortListensAtOnce) {
+  {
+    // The server ends this connection first, so its side waits in TIME_WAIT.
+    Raw raw(port);
+    ASSERT_TRUE(raw.send(request("GET", "/api/state", "", "Connection: close\r\n")));
+    ASSERT_EQ(200, raw.answer().status);
+    ASSERT_EQ(Raw::kClosed, raw.end());
+  }
+  server->stop();
+  server = std::make_unique<studio::Server>(*handler);
+  EXPECT_EQ(port, server->listen(port));
+  server->start();
+  Client client(port);
+  EXPECT_EQ(200, client.send(http::verb::get, "/api/state").result_int());
 }
 
 TEST_F(StudioServer, StopEndsTheConnectionsThatWaitForTheirNextRequest) {
@@ -117,8 +697,85 @@ TEST_F(StudioServer, StopEndsTheConnectionsThatWaitForTheirNextRequest) {
   EXPECT_TRUE(idle.closed());
 }
 
-TEST_F(StudioServer, EightClientsEditingAtOnceLoseNoEdit) {
+TEST_F(StudioServer, StopEndsAtOnceWhateverTheClientsDo) {
+  Raw idle(port), midway(port), lingering(port), deaf(port, true, 4096);
+  ASSERT_TRUE(midway.send(request("POST", "/api/edit", kEdit).substr(0, 60)));
+  ASSERT_TRUE(lingering.send(request("GET", "/api/nothing")));
+  ASSERT_EQ(404, lingering.answer().status);
+  std::string many;
+  for (int i = 0; i < 400; ++i) many += request("GET", "/api/template");
+  ASSERT_TRUE(deaf.send(many));
+  std::this_thread::sleep_for(300ms);  // for the server to be stuck writing; not what is checked
+  const auto start = Clock::now();
+  server->stop();
+  EXPECT_LT(Clock::now() - start, 2s);
+  for (Raw* raw : {&idle, &midway, &lingering, &deaf}) EXPECT_NE(Raw::kOpen, raw->end(2s));
+}
+
+// A save that waits for another program's lock holds up no request of other clients.
+TEST(StudioServerOnDisk, ASaveWaitingForTheFilesLockHoldsUpNoOtherRequest) {
+  test_files::TempDir dir;
+  const std::string path = dir.file("tizal.1");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << table::game_file_bytes(table::demo_table());
+  }
+  platform::Files files;
+  studio::Session session(files, path, false);
+  studio::Handler handler(session, studio::Picture{table::builtin_template(), true, ""}, kToken,
+                          studio::page_assets());
+  studio::Server server(handler);
+  const int port = server.listen(0);
+  handler.set_port(port);
+  server.start();
+  auto request = [&](const std::string& target, const std::string& body) {
+    return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+           "\r\nAuthorization: Bearer " + kToken +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+  };
+
+  const int other = ::open(path.c_str(), O_RDWR);
+  ASSERT_EQ(0, ::flock(other, LOCK_EX));
+  Raw saving(port);
+  ASSERT_TRUE(saving.send(request("/api/save", "{}")));
+  std::this_thread::sleep_for(200ms);  // for the save to reach the lock; not what is checked
+  std::vector<std::thread> clients;
+  std::atomic<int> late{0};
+  for (int c = 0; c < 8; ++c)
+    clients.emplace_back([&, c] {
+      Raw raw(port);
+      for (int n = 0; n < 20; ++n) {
+        const auto start = Clock::now();
+        const std::string edit = R"({"edits":[{"team":)" + std::to_string(c + 1) +
+                                 R"(,"slot":"hair","red":)" + std::to_string(n) +
+                                 R"(,"green":1,"blue":1}]})";
+        if (!raw.send(request("/api/edit", edit)) || raw.answer(false, 1s).status != 200 ||
+            Clock::now() - start > 1s)
+          ++late;
+      }
+    });
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(0, late.load());
+  EXPECT_EQ(0, saving.answer(false, 10ms).status) << "the save went through a held lock";
+  ::flock(other, LOCK_UN);
+  ::close(other);
+  EXPECT_EQ(200, saving.answer(false, 10s).status);
+  server.stop();
+}
+
+TEST_F(StudioServer, EightClientsEditingBesideAThousandIdleConnectionsLoseNoEdit) {
   constexpr int kClients = 8, kEdits = 2000;
+  // The idle connections need a descriptor each on this side.
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  const int idle_count = int(std::min<rlim_t>(1000, limit.rlim_cur - 200));
+  if (idle_count < 1000)
+    std::cout << "The hard limit of open files, " << limit.rlim_max << ", holds only " << idle_count
+              << " idle connections\n";
+
   // Client c owns the slots whose number is c modulo 8, and sets them one after the other, round
   // and round: no slot is another client's.
   constexpr int kCells = kit::kTeamCount * kit::kSlotCount;
@@ -129,9 +786,12 @@ TEST_F(StudioServer, EightClientsEditingAtOnceLoseNoEdit) {
   auto value = [](int client, int n) { return kit::Components(n % 32, client, (n / 32) % 32); };
   std::vector<std::thread> clients;
   std::vector<int> failures(kClients, 0);
+  std::atomic<int> started{0};
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
       Client client(port);
+      if (client.send(http::verb::get, "/api/state").result_int() != 200) ++failures[c];
+      ++started;
       for (int n = 0; n < kEdits; ++n) {
         const int cell = cell_of(c, n);
         const kit::Components colour = value(c, n);
@@ -146,6 +806,11 @@ TEST_F(StudioServer, EightClientsEditingAtOnceLoseNoEdit) {
       }
     });
   }
+  // While they edit, the idle connections come, and stay open on this side.
+  std::vector<std::unique_ptr<Raw>> idle;
+  while (started < kClients) std::this_thread::yield();
+  for (int i = 0; i < idle_count; ++i) idle.push_back(std::make_unique<Raw>(port));
+  EXPECT_LE(proc_status("Threads"), 1 + kClients + 16) << "none for an idle connection";
   for (std::thread& t : clients) t.join();
   for (int c = 0; c < kClients; ++c) EXPECT_EQ(0, failures[c]) << "client " << c;
   // The last edit of each slot is what the table holds.
@@ -167,6 +832,10 @@ TEST_F(StudioServer, EightClientsEditingAtOnceLoseNoEdit) {
     ASSERT_EQ(want[cell], kit::slot_word(session->working(), team, slot)) << team << " " << slot;
     ASSERT_EQ(want[cell], kit::slot_word(on_disk, team, slot)) << team << " " << slot;
   }
+#if !defined(__SANITIZE_ADDRESS__)
+  // Sanitizers keep memory of their own: the bound is the plain build's.
+  EXPECT_LT(proc_status("VmHWM"), 64 * 1024) << "kB at most";
+#endif
 }
 
 }  // namespace
