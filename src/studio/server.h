@@ -2,11 +2,12 @@
 // go through an Exchange (server_protocol.h), which asks the handler to admit a request on its
 // header section and then to answer it whole. Beast stays inside the server's .cc files.
 //
-// What no client can take: one thread for all the connections and a few for the handler, so
-// that a slow answer (a save waiting for another program's lock) holds up no other connection;
-// at most `connections` open at once, past which the one idle longest is closed (one that has
-// never had an answer first); time limits for waiting, for a request and for an answer to be
-// taken; and no body read before the handler has admitted its header section.
+// What no client can take: a thread (a few serve every connection, so that a slow answer such as
+// a save waiting for another program's lock holds up one of them and no other connection); more
+// than `connections` connections (past them the one idle longest is closed, one that has never
+// had an answer first); time (limits for waiting, for a request and for an answer to be taken);
+// memory (no body is read before the handler has admitted its header section, and none past the
+// limit it set).
 #pragma once
 
 #include <chrono>
@@ -28,8 +29,8 @@ struct ServerLimits {
   // for this long or up to `linger_bytes`, so that it reads the answer rather than a reset.
   std::chrono::milliseconds linger{1000};
   size_t linger_bytes = size_t(4) << 20;
-  // Threads that run the handler.
-  int workers = 4;
+  // Threads that run the sockets and the handler.
+  int threads = 4;
 };
 
 class Server {

@@ -1,18 +1,24 @@
-// The studio's HTTP server over Boost.Asio: one thread runs every socket and timer
-// asynchronously and a few others run the handler, so that no client gets a thread of its own
-// and a slow answer holds up no other connection. Each connection's bytes go through an
-// Exchange (server_protocol.h); this file only moves them and keeps the limits of ServerLimits.
+// The studio's HTTP server over Boost.Asio: a few threads run every socket and timer
+// asynchronously, and the handler in line, so that no client gets a thread of its own, an answer
+// takes no more hand-over between threads than in a thread of its own, and a slow answer (a save
+// waiting for a lock) holds up one thread, not the other connections. Each connection's bytes go
+// through an Exchange (server_protocol.h); this file only moves them and keeps the limits of
+// ServerLimits.
+//
+// Locks: each connection has its own, held by each of its steps but not while the handler runs;
+// the server's guards taking connections and the lists of them, and is taken after a
+// connection's, never before.
 #include <atomic>
-#include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
-#include <future>
+#include <condition_variable>
 #include <iostream>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -30,7 +36,6 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
 using Clock = std::chrono::steady_clock;
-using Guard = asio::executor_work_guard<asio::io_context::executor_type>;
 
 // How long taking connections waits when the system has no descriptor or memory for one.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
@@ -53,36 +58,40 @@ struct Server::Impl {
 
   class Connection;
 
-  // Takes the next connection, when there is room for it or an idle one can make room.
+  // Under `mutex`: takes the next connection when there is room for it, or an idle one can make
+  // room.
   void accept();
   void accepted(const error_code& error, tcp::socket socket);
   void serve(tcp::socket socket);
-  // A connection ended or came to wait for a request: accept() once what runs now is done.
-  void room_may_have_come();
+  // Closes the connection idle longest, one never answered first.
   bool close_oldest_idle();
-  void close_all();
+  // Without `mutex`: a connection ended or came to wait for a request, which accept() may be
+  // waiting for.
+  void room_may_have_come();
   static void run(asio::io_context& context);
 
   Handler& handler;
   const ServerLimits limits;
-  asio::io_context io;    // every socket and timer, on the one thread that runs it
-  asio::io_context work;  // the handler's calls, on the workers
-  std::optional<Guard> io_guard, work_guard;
+  asio::io_context io;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> io_guard;
+  std::vector<std::thread> threads;
+  std::atomic<bool> stopping{false};
+
+  std::mutex mutex;
+  // Under `mutex`.
   tcp::acceptor acceptor;
   asio::steady_timer accept_pause;
-  std::thread io_thread;
-  std::vector<std::thread> workers;
-  std::atomic<bool> stopping{false};
-  // The rest only on the I/O thread.
   bool accepting = false;
-  bool accept_posted = false;
-  std::optional<tcp::socket> waiting;  // taken at the cap when no idle one could make room
   bool paused = false;
-  bool troubled = false;  // said already that connections cannot be taken
+  bool troubled = false;               // said already that connections cannot be taken
+  std::optional<tcp::socket> waiting;  // taken at the cap when no idle one could make room
+  std::atomic<bool> room_wanted{false};
+  // The connections that count against the cap, and of them those waiting for a request, the
+  // one waiting longest first: those never answered, and those answered before, whose client has
+  // shown it is the studio's own.
   std::list<std::shared_ptr<Connection>> connections;
-  // Connections waiting for a request, the one waiting longest first: those never answered, and
-  // those answered before, whose client has shown it is the studio's own.
   std::list<Connection*> fresh_idle, used_idle;
+  std::condition_variable none_left;
 };
 
 class Server::Impl::Connection : public std::enable_shared_from_this<Connection> {
@@ -94,47 +103,102 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
         exchange_(server.handler),
         buffer_(kReadSize) {}
 
-  void start() { read(); }
-
-  void close() {
-    if (phase_ == Phase::kClosed) return;
-    const std::shared_ptr<Connection> keep = shared_from_this();
-    phase_ = Phase::kClosed;
-    leave_idle();
-    error_code ignored;
-    socket_.close(ignored);
-    timer_.cancel();
-    server_.connections.erase(listed_at);
-    server_.room_may_have_come();
+  void start() {
+    asio::post(server_.io, [self = shared_from_this()] {
+      self->step([&] {
+        if (self->phase_ == Phase::kClosed) return;
+        error_code error;
+        self->socket_.non_blocking(true, error);  // for send()
+        self->read();
+      });
+    });
   }
 
-  bool has_bytes_waiting() {
+  // From any thread without a lock.
+  void close_later() {
+    asio::post(server_.io, [self = shared_from_this()] { self->step([&] { self->close(); }); });
+  }
+
+  // Under the server's mutex: counted, and idle from the start, in the order taken.
+  void list(std::list<std::shared_ptr<Connection>>::iterator at) {
+    listed_at_ = at;
+    listed_ = true;
+    enter_idle_locked();
+  }
+  // Under the server's mutex, for one that is idle, and so has its socket open. One whose request
+  // has come but is not read yet is not idle: its client would get a reset.
+  bool can_make_room() {
     error_code error;
-    return socket_.available(error) > 0;
+    return socket_.available(error) == 0 && !error;
   }
-
-  // Where the server lists it.
-  std::list<std::shared_ptr<Connection>>::iterator listed_at;
+  // Under the server's mutex: no longer counted, and closed soon.
+  void evict_locked() {
+    evicted_ = true;
+    close_later();
+    leave_idle_locked();
+    if (listed_) server_.connections.erase(listed_at_);
+    listed_ = false;
+  }
 
  private:
   enum class Phase { kReading, kHandling, kWriting, kLingering, kClosed };
 
-  // Runs a step of the connection; what fails in it (memory, mostly) ends this connection only.
+  // Runs a step of the connection under its lock; what fails in it (memory, mostly) ends this
+  // connection only. A whole request is answered here, with the lock let go meanwhile.
   template <typename Step>
-  void guarded(Step&& step) {
+  void step(Step&& what) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    guarded(what);
+    while (phase_ == Phase::kHandling && !answering_) {
+      answering_ = true;
+      lock.unlock();
+      Response response;
+      try {
+        response = server_.handler.handle(exchange_.request());
+      } catch (const std::exception& e) {
+        response = refusal(500, std::string("the studio failed to answer: ") + e.what());
+      }
+      lock.lock();
+      answering_ = false;
+      if (phase_ != Phase::kHandling) return;  // closed meanwhile
+      guarded([&] { go(exchange_.answer(response)); });
+    }
+  }
+
+  template <typename Step>
+  void guarded(Step&& what) {
     try {
-      step();
+      what();
     } catch (const std::exception& e) {
       log(std::string("a connection is closed after a failure: ") + e.what());
       close();
     }
   }
 
+  void close() {
+    if (phase_ == Phase::kClosed) return;
+    const std::shared_ptr<Connection> keep = shared_from_this();
+    phase_ = Phase::kClosed;
+    {
+      std::lock_guard<std::mutex> lock(server_.mutex);
+      leave_idle_locked();
+      if (listed_) {
+        server_.connections.erase(listed_at_);
+        listed_ = false;
+      }
+      if (server_.connections.empty()) server_.none_left.notify_all();
+    }
+    error_code ignored;
+    socket_.close(ignored);
+    timer_.cancel();
+    server_.room_may_have_come();
+  }
+
   void read() {
     phase_ = Phase::kReading;
-    if (exchange_.idle()) {
+    const bool idle = exchange_.idle();
+    if (idle) {
       timing_request_ = false;
-      enter_idle();
       arm(Clock::now() + server_.limits.idle);
     } else {
       if (!timing_request_) request_deadline_ = Clock::now() + server_.limits.request;
@@ -144,13 +208,18 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     socket_.async_read_some(
         asio::buffer(buffer_),
         [self = shared_from_this(), round = ++read_round_](const error_code& error, size_t size) {
-          if (self->phase_ != Phase::kReading || round != self->read_round_) return;
-          self->guarded([&] { self->on_read(error, size); });
+          self->step([&] {
+            if (self->phase_ == Phase::kReading && round == self->read_round_)
+              self->on_read(error, size);
+          });
         });
+    // Only now, with the read under way: its end waits for this step's lock.
+    if (idle) enter_idle();
   }
 
   void on_read(const error_code& error, size_t size) {
     leave_idle();
+    if (evicted_) return close();
     if (error == asio::error::eof) return go(exchange_.receive_end());
     if (error) return close();
     go(exchange_.receive(std::string_view(buffer_.data(), size)));
@@ -163,7 +232,10 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
       case Exchange::Step::kRead:
         return read();
       case Exchange::Step::kHandle:
-        return handle();
+        // step() answers it once this step is done.
+        phase_ = Phase::kHandling;
+        timing_request_ = false;
+        return disarm();
       case Exchange::Step::kClose:
         return linger();
     }
@@ -173,39 +245,28 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     phase_ = Phase::kWriting;
     sending_ = std::move(exchange_.output());
     exchange_.output().clear();
+    // Most answers fit in what the socket holds: written at once, they need no wait.
+    size_t sent = 0;
+    error_code error;
+    while (sent < sending_.size() && !error)
+      sent +=
+          socket_.write_some(asio::buffer(sending_.data() + sent, sending_.size() - sent), error);
+    if (error && error != asio::error::would_block) return close();
+    if (sent == sending_.size()) {
+      sending_.clear();
+      return go(then);
+    }
     // A client that takes no answer is not waited for.
     arm(Clock::now() + server_.limits.request);
-    asio::async_write(socket_, asio::buffer(sending_),
+    asio::async_write(socket_, asio::buffer(sending_.data() + sent, sending_.size() - sent),
                       [self = shared_from_this(), then](const error_code& error, size_t) {
-                        if (self->phase_ != Phase::kWriting) return;
-                        if (error) return self->close();
-                        self->sending_.clear();
-                        self->guarded([&] { self->go(then); });
+                        self->step([&] {
+                          if (self->phase_ != Phase::kWriting) return;
+                          if (error) return self->close();
+                          self->sending_.clear();
+                          self->go(then);
+                        });
                       });
-  }
-
-  // The handler runs on a worker; the answer comes back to this thread.
-  void handle() {
-    phase_ = Phase::kHandling;
-    timing_request_ = false;
-    disarm();
-    asio::post(server_.work, [self = shared_from_this()]() mutable {
-      Response response;
-      const bool answering = !self->server_.stopping;  // else its connection is closed already
-      if (answering) {
-        try {
-          response = self->server_.handler.handle(self->exchange_.request());
-        } catch (const std::exception& e) {
-          response = refusal(500, std::string("the studio failed to answer: ") + e.what());
-        }
-      }
-      // The connection goes back whole, so that it ends on the thread of its socket.
-      asio::io_context& io = self->server_.io;
-      asio::post(io, [self = std::move(self), response = std::move(response), answering] {
-        if (!answering || self->phase_ != Phase::kHandling) return;
-        self->guarded([&] { self->go(self->exchange_.answer(response)); });
-      });
-    });
   }
 
   // RFC 9112 §9.6: the sending side is shut and what the client still sends is read, so that it
@@ -222,25 +283,40 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     socket_.async_read_some(
         asio::buffer(buffer_),
         [self = shared_from_this(), round = ++read_round_](const error_code& error, size_t size) {
-          if (self->phase_ != Phase::kLingering || round != self->read_round_) return;
-          self->drained_ += size;
-          if (error || self->drained_ >= self->server_.limits.linger_bytes) return self->close();
-          self->drain();
+          self->step([&] {
+            if (self->phase_ != Phase::kLingering || round != self->read_round_) return;
+            self->drained_ += size;
+            if (error || self->drained_ >= self->server_.limits.linger_bytes) return self->close();
+            self->drain();
+          });
         });
   }
 
+  // The connection's deadline. The timer's wait is set again only when the deadline comes
+  // sooner than it: a wait that ends before the deadline waits on, so that the many requests of
+  // a page cost no timer call each.
   void arm(Clock::time_point at) {
+    deadline_ = at;
+    if (waiting_until_ && *waiting_until_ <= at) return;
+    wait_until(at);
+  }
+
+  void wait_until(Clock::time_point at) {
+    waiting_until_ = at;
     timer_.expires_at(at);
     timer_.async_wait([self = shared_from_this(), round = ++timer_round_](const error_code& error) {
-      if (error || round != self->timer_round_) return;
-      self->guarded([&] { self->on_deadline(); });
+      if (error) return;  // cancelled: a sooner wait or the end took over
+      self->step([&] {
+        if (round != self->timer_round_) return;
+        self->waiting_until_.reset();
+        if (self->deadline_ == Clock::time_point::max()) return;
+        if (Clock::now() < self->deadline_) return self->wait_until(self->deadline_);
+        self->on_deadline();
+      });
     });
   }
 
-  void disarm() {
-    ++timer_round_;
-    timer_.cancel();
-  }
+  void disarm() { deadline_ = Clock::time_point::max(); }
 
   void on_deadline() {
     switch (phase_) {
@@ -263,60 +339,92 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   }
 
   void enter_idle() {
+    {
+      std::lock_guard<std::mutex> lock(server_.mutex);
+      enter_idle_locked();
+    }
+    server_.room_may_have_come();
+  }
+
+  void enter_idle_locked() {
+    if (!listed_ || idle_in_) return;  // made room already, or idle already
     std::list<Connection*>& list =
         exchange_.answered_before() ? server_.used_idle : server_.fresh_idle;
     idle_at_ = list.insert(list.end(), this);
     idle_in_ = &list;
-    server_.room_may_have_come();
   }
 
   void leave_idle() {
+    std::lock_guard<std::mutex> lock(server_.mutex);
+    leave_idle_locked();
+  }
+
+  void leave_idle_locked() {
     if (!idle_in_) return;
     idle_in_->erase(idle_at_);
     idle_in_ = nullptr;
   }
 
   Server::Impl& server_;
+  std::mutex mutex_;  // what follows, but for what is under the server's
   tcp::socket socket_;
   asio::steady_timer timer_;
   Exchange exchange_;
   std::vector<char> buffer_;
   std::string sending_;
   Phase phase_ = Phase::kReading;
+  bool answering_ = false;  // the handler runs, without the lock
   // Each wait and read has its round: one that a later one has taken over from is ignored.
   unsigned timer_round_ = 0;
+  Clock::time_point deadline_ = Clock::time_point::max();
+  std::optional<Clock::time_point> waiting_until_;  // of the timer's wait under way
   unsigned read_round_ = 0;
   bool timing_request_ = false;
   Clock::time_point request_deadline_;
   size_t drained_ = 0;
+  // Under the server's mutex.
+  bool listed_ = false;
+  std::list<std::shared_ptr<Connection>>::iterator listed_at_;
   std::list<Connection*>* idle_in_ = nullptr;
   std::list<Connection*>::iterator idle_at_;
+  std::atomic<bool> evicted_{false};
 };
 
 void Server::Impl::room_may_have_come() {
-  if (accept_posted || stopping) return;
-  accept_posted = true;
-  asio::post(io, [this] {
-    accept_posted = false;
-    accept();
-  });
+  if (stopping || !room_wanted.exchange(false)) return;
+  std::lock_guard<std::mutex> lock(mutex);
+  accept();
 }
 
 void Server::Impl::accept() {
   if (stopping) return;
   if (waiting) {
-    if (connections.size() >= limits.connections && !close_oldest_idle()) return;
-    serve(std::move(*waiting));
+    if (connections.size() >= limits.connections && !close_oldest_idle()) {
+      room_wanted = true;
+      return;
+    }
+    tcp::socket socket = std::move(*waiting);
     waiting.reset();
+    serve(std::move(socket));
   }
   if (accepting || paused || !acceptor.is_open()) return;
   // At the cap with no connection idle, the next waits in the listening queue until one ends or
   // comes to wait for its next request.
-  if (connections.size() >= limits.connections && fresh_idle.empty() && used_idle.empty()) return;
+  if (connections.size() >= limits.connections && fresh_idle.empty() && used_idle.empty()) {
+    room_wanted = true;
+    return;
+  }
   accepting = true;
-  acceptor.async_accept([this](const error_code& error, tcp::socket socket) {
+  // Taken only once one is there: an accept() without one would fail too when the process has no
+  // descriptor left, and make room for nobody.
+  acceptor.async_wait(tcp::acceptor::wait_read, [this](const error_code& error) {
+    std::lock_guard<std::mutex> lock(mutex);
     accepting = false;
-    accepted(error, std::move(socket));
+    tcp::socket socket(io);
+    error_code taken = error;
+    if (!taken) acceptor.accept(socket, taken);
+    if (taken == asio::error::would_block || taken == asio::error::try_again) return accept();
+    accepted(taken, std::move(socket));
   });
 }
 
@@ -332,6 +440,7 @@ void Server::Impl::accepted(const error_code& error, tcp::socket socket) {
       paused = true;
       accept_pause.expires_after(kAcceptPause);
       accept_pause.async_wait([this](const error_code& waited) {
+        std::lock_guard<std::mutex> lock(mutex);
         paused = false;
         if (!waited) accept();
       });
@@ -344,6 +453,7 @@ void Server::Impl::accepted(const error_code& error, tcp::socket socket) {
   if (connections.size() >= limits.connections && !close_oldest_idle()) {
     // The idle ones had requests coming after all: this one waits for room.
     waiting = std::move(socket);
+    room_wanted = true;
     return;
   }
   serve(std::move(socket));
@@ -353,7 +463,7 @@ void Server::Impl::accepted(const error_code& error, tcp::socket socket) {
 void Server::Impl::serve(tcp::socket socket) {
   try {
     auto connection = std::make_shared<Connection>(*this, std::move(socket));
-    connection->listed_at = connections.insert(connections.end(), connection);
+    connection->list(connections.insert(connections.end(), connection));
     connection->start();
   } catch (const std::exception& e) {
     log(std::string("cannot serve a connection: ") + e.what());
@@ -361,22 +471,13 @@ void Server::Impl::serve(tcp::socket socket) {
 }
 
 bool Server::Impl::close_oldest_idle() {
-  // One whose request has come but is not read yet is not idle: its client would get a reset.
   for (std::list<Connection*>* list : {&fresh_idle, &used_idle})
     for (Connection* connection : *list)
-      if (!connection->has_bytes_waiting()) {
-        connection->close();
+      if (connection->can_make_room()) {
+        connection->evict_locked();
         return true;
       }
   return false;
-}
-
-void Server::Impl::close_all() {
-  error_code ignored;
-  acceptor.close(ignored);
-  accept_pause.cancel();
-  if (waiting) waiting->close(ignored);
-  while (!connections.empty()) connections.front()->close();
 }
 
 void Server::Impl::run(asio::io_context& context) {
@@ -408,6 +509,7 @@ int Server::listen(int port) {
 #endif
   if (!error) acceptor.bind(at, error);
   if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (!error) acceptor.non_blocking(true, error);
   if (error)
     throw table::Failure("127.0.0.1:" + std::to_string(port), "cannot listen: " + error.message());
   return acceptor.local_endpoint().port();
@@ -417,36 +519,32 @@ void Server::start() {
   Impl& x = *impl_;
   try {
     x.io_guard.emplace(x.io.get_executor());
-    x.work_guard.emplace(x.work.get_executor());
-    x.io_thread = std::thread([&x] { Impl::run(x.io); });
-    for (int i = 0; i < std::max(1, x.limits.workers); ++i)
-      x.workers.emplace_back([&x] { Impl::run(x.work); });
+    for (int i = 0; i < std::max(1, x.limits.threads); ++i)
+      x.threads.emplace_back([&x] { Impl::run(x.io); });
   } catch (const std::system_error& e) {
     stop();
     throw table::Failure("the studio's server", std::string("cannot start: ") + e.what());
   }
-  asio::post(x.io, [&x] { x.accept(); });
+  std::lock_guard<std::mutex> lock(x.mutex);
+  x.accept();
 }
 
 void Server::stop() {
   Impl& x = *impl_;
   if (x.stopping.exchange(true)) return;
-  if (x.io_thread.joinable()) {
-    std::promise<void> closed;
-    asio::post(x.io, [&] {
-      x.close_all();
-      closed.set_value();
-    });
-    closed.get_future().wait();
-  } else {
-    x.close_all();
+  {
+    std::unique_lock<std::mutex> lock(x.mutex);
+    error_code ignored;
+    x.acceptor.close(ignored);
+    x.accept_pause.cancel();
+    if (x.waiting) x.waiting->close(ignored);
+    for (const std::shared_ptr<Impl::Connection>& connection : x.connections)
+      connection->close_later();
+    // A connection being answered closes once its answer is made.
+    if (!x.threads.empty()) x.none_left.wait(lock, [&] { return x.connections.empty(); });
   }
-  // Calls of the handler under way end; those not begun are dropped. Then the I/O thread sees
-  // their answers come back to closed connections, and ends.
-  x.work_guard.reset();
-  for (std::thread& worker : x.workers) worker.join();
   x.io_guard.reset();
-  if (x.io_thread.joinable()) x.io_thread.join();
+  for (std::thread& thread : x.threads) thread.join();
 }
 
 }  // namespace studio

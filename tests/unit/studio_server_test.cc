@@ -832,7 +832,7 @@ TEST_F(StudioServer, EightClientsEditingBesideAThousandIdleConnectionsLoseNoEdit
     ASSERT_EQ(want[cell], kit::slot_word(session->working(), team, slot)) << team << " " << slot;
     ASSERT_EQ(want[cell], kit::slot_word(on_disk, team, slot)) << team << " " << slot;
   }
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // Sanitizers keep memory of their own: the bound is the plain build's.
   EXPECT_LT(proc_status("VmHWM"), 64 * 1024) << "kB at most";
 #endif
