@@ -1,51 +1,102 @@
 """The studio's costs, measured in one run (not a timed test): an edit's round trip on loopback
-against a bare GET of a tiny resource from the same server; the page's load until the overview
-shows 89 players; and, in the browser with performance.now(), the time from a slider's input
-event to the redrawn preview, over 100 moves. Also saves a screenshot of the team view.
-Usage: bench/studio_bench.py [SCREENSHOT.png]"""
+against a bare GET of a tiny resource from the same server, for this build and, given one, an
+earlier build of the tool, taking turns; each studio's memory after 50,000 edits; the page's load
+until the overview shows 89 players; and, in the browser with performance.now(), the time from a
+slider's input event to the redrawn preview, over 100 moves. Also saves a screenshot of the team
+view.
+Usage: bench/studio_bench.py [--before EARLIER_PALETAS] [SCREENSHOT.png]"""
+import argparse
 import http.client
 import json
 import os
+import shutil
 import statistics
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "studio"))
-from browser import Studio, chromium  # noqa: E402
+from browser import TOOL, Studio, chromium  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 
-def round_trips(studio, rounds=500):
-    host, port = studio.base.split("//")[1].split(":")
-    connection = http.client.HTTPConnection(host, int(port))
-    headers = {"Authorization": "Bearer " + studio.token, "Host": f"127.0.0.1:{port}"}
+class Plain:
+    """The studio of the tool at `tool` on a demo folder of its own, without a browser."""
 
-    def timed(method, path, body=None):
+    def __init__(self, tool):
+        self.folder = tempfile.mkdtemp(prefix="paletas-studio-bench-")
+        subprocess.run([tool, "demo", self.folder], check=True, capture_output=True)
+        self.process = subprocess.Popen([tool, "studio", "tizal.1", "--no-open"], cwd=self.folder,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        assert line.startswith("Studio: http://127.0.0.1:"), line
+        url = line.split(" ", 1)[1].strip()
+        self.port = int(url.split("/?")[0].rsplit(":", 1)[1])
+        self.token = url.split("token=")[1]
+        self.connection = http.client.HTTPConnection("127.0.0.1", self.port)
+        self.version = json.loads(self.call("GET", "/api/state")[1])["version"]
+
+    def call(self, method, path, body=None):
+        headers = {"Authorization": "Bearer " + self.token, "Host": f"127.0.0.1:{self.port}"}
+        if body is not None:
+            headers["Content-Type"] = "application/json"
         start = time.perf_counter()
-        extra = {"Content-Type": "application/json"} if body is not None else {}
-        connection.request(method, path, body=body, headers={**headers, **extra})
-        response = connection.getresponse()
+        self.connection.request(method, path, body=body, headers=headers)
+        response = self.connection.getresponse()
         data = response.read()
         spent = time.perf_counter() - start
         assert response.status == 200, (response.status, data)
         return spent, data
 
-    _, data = timed("GET", "/api/state")
-    version = json.loads(data)["version"]
-    gets, edits = [], []
-    for i in range(rounds):
-        spent, data = timed("GET", f"/api/state?since={version}")
+    def bare_get(self):
+        spent, data = self.call("GET", f"/api/state?since={self.version}")
         if len(data) > 40:  # the version moved on: ask with the new one
-            version = json.loads(data)["version"]
-        gets.append(spent)
+            self.version = json.loads(data)["version"]
+        return spent
+
+    def edit(self, i):
         body = json.dumps({"edits": [{"team": 1 + i % 89, "slot": "shirt2", "red": i % 32,
-                                      "green": 3, "blue": 4}]})
-        spent, data = timed("POST", "/api/edit", body)
-        version = json.loads(data)["version"]
-        edits.append(spent)
-    connection.close()
-    return statistics.median(gets), statistics.median(edits)
+                                      "green": (i // 32) % 32, "blue": 4}]})
+        spent, data = self.call("POST", "/api/edit", body)
+        self.version = json.loads(data)["version"]
+        return spent
+
+    def memory(self):
+        """(VmRSS, VmHWM) of the studio's process, in MB."""
+        with open(f"/proc/{self.process.pid}/status") as status:
+            fields = dict(line.split(":", 1) for line in status)
+        return tuple(int(fields[key].split()[0]) / 1024 for key in ("VmRSS", "VmHWM"))
+
+    def stop(self):
+        self.connection.close()
+        self.process.send_signal(2)
+        self.process.communicate(timeout=30)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def round_trips(studios, rounds=20, per_round=50):
+    """Medians of the bare GET and the edit of each studio, which take turns in blocks."""
+    gets = {name: [] for name in studios}
+    edits = {name: [] for name in studios}
+    names = list(studios)
+    for r in range(rounds):
+        for name in names if r % 2 == 0 else reversed(names):
+            studio = studios[name]
+            for i in range(per_round):
+                gets[name].append(studio.bare_get())
+                edits[name].append(studio.edit(r * per_round + i))
+    return {name: (statistics.median(gets[name]), statistics.median(edits[name])) for name in names}
+
+
+def memory_after_edits(studios, edits=50000, block=1000):
+    """Each studio's memory once it has taken `edits` edits, the studios taking turns."""
+    for done in range(0, edits, block):
+        for studio in studios.values():
+            for i in range(done, done + block):
+                studio.edit(i)
+    return {name: studio.memory() for name, studio in studios.items()}
 
 
 def page_load(browser, studio, loads=5):
@@ -79,22 +130,45 @@ move();
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--before", help="an earlier build of paletas to measure beside this one")
+    parser.add_argument("screenshot", nargs="?")
+    arguments = parser.parse_args()
+
+    tools = {"this build": TOOL}
+    if arguments.before:
+        tools["before"] = os.path.abspath(arguments.before)
+    plain = {name: Plain(tool) for name, tool in tools.items()}
+    try:
+        trips = round_trips(plain)
+        memory = memory_after_edits(plain)
+    finally:
+        for studio in plain.values():
+            studio.stop()
+
     studio = Studio()
     browser = chromium()
     try:
         load = page_load(browser, studio)
         browser.find_element(By.ID, "team-6").click()
         WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "team-view").is_displayed())
-        if len(sys.argv) > 1:
-            browser.save_screenshot(sys.argv[1])
+        if arguments.screenshot:
+            browser.save_screenshot(arguments.screenshot)
         browser.set_script_timeout(60)
         drawn, shown = browser.execute_async_script(SLIDER)
-        get, edit = round_trips(studio)
     finally:
         browser.quit()
         studio.stop()
-    print(f"bare GET of a tiny resource:        {get * 1e6:8.0f} us (median of 500)")
-    print(f"an edit's round trip:               {edit * 1e6:8.0f} us = {edit / get:.2f} x the GET (target <= 2)")
+
+    for name, (get, edit) in trips.items():
+        print(f"{name}: bare GET of a tiny resource:  {get * 1e6:8.0f} us (median of 1000)")
+        print(f"{name}: an edit's round trip:         {edit * 1e6:8.0f} us = {edit / get:.2f} x the GET "
+              "(goal <= 1.5)")
+    if "before" in trips:
+        (get, edit), (get0, edit0) = trips["this build"], trips["before"]
+        print(f"this build against before: the GET {get / get0:.2f} x, the edit {edit / edit0:.2f} x")
+    for name, (rss, peak) in memory.items():
+        print(f"{name}: the studio after 50,000 edits: {rss:.1f} MB resident, {peak:.1f} MB at most")
     print(f"page load until 89 players show:    {load:8.0f} ms (median of 5)")
     print(f"slider input to redrawn preview:    {statistics.median(drawn):8.2f} ms median, "
           f"{max(drawn):.2f} ms at most, over 100 moves (target: within one 60 Hz frame, 16.7 ms)")

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr char kToken[] = "00112233445566778899aabbccddeeff";
+constexpr char kSecret[] = "ffeeddccbbaa99887766554433221100";  // the session cookie's value
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (at != std::string::npos) request.body = rest.substr(at + 1);
   if (flags & 1) request.headers["host"] = "127.0.0.1:4242";
-  if (flags & 2) request.headers["cookie"] = std::string("paletas_studio=") + kToken;
+  if (flags & 2) request.headers["cookie"] = std::string("paletas_studio_4242=") + kSecret;
   if (flags & 4) request.headers["content-type"] = "application/json";
   if (flags & 8) request.headers["origin"] = "http://127.0.0.1:4242";
 
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.files["tizal.1"].assign(game().begin(), game().end());
   studio::Session session(files, "tizal.1", false);
   static const table::Template base = table::builtin_template();
-  studio::Handler handler(session, studio::Picture{base, true, ""}, kToken, studio::page_assets());
+  studio::Handler handler(session, studio::Picture{base, true, ""}, kToken, studio::page_assets(),
+                          kSecret);
   handler.set_port(4242);
 
   const kit::TeamTable before = session.working();
