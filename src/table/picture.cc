@@ -1,6 +1,7 @@
 #include "table/picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -110,10 +111,15 @@ Image render_team(const Template& base, const kit::TeamTable& table, int team, i
   std::vector<uint8_t> frame(size_t(editor::kPreviewWidth) * editor::kPreviewHeight);
   editor::draw_blocks(base.pixeles, entries, frame.data(), editor::kPreviewWidth);
   image.pixels.resize(size_t(image.width) * image.height);
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      image.pixels[size_t(y) * image.width + x] =
-          frame[size_t(y / scale) * editor::kPreviewWidth + x / scale];
+  // Each frame row becomes one picture row of runs of `scale` pixels, copied `scale` times.
+  const size_t width = size_t(image.width);
+  for (int y = 0; y < editor::kPreviewHeight; ++y) {
+    uint8_t* row = &image.pixels[size_t(y) * scale * width];
+    const uint8_t* from = &frame[size_t(y) * editor::kPreviewWidth];
+    for (int x = 0; x < editor::kPreviewWidth; ++x)
+      std::memset(row + size_t(x) * scale, from[x], size_t(scale));
+    for (int copy = 1; copy < scale; ++copy) std::memcpy(row + copy * width, row, width);
+  }
   return image;
 }
 
