@@ -72,7 +72,9 @@ TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {
   } cases[] = {
       {"another program changes the game's bytes meanwhile, holding the lock 3 s", false, 3000},
       {"another program cuts the file short meanwhile", true, 400},
-      {"another program holds the lock too long", false, 6000},
+      // A lock held past the 5 seconds is refused:
+      // GameIo.NothingIsWrittenWhenTheFileCannotBeHadWhole shows it through the file interface,
+      // without waiting for real.
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,12 +101,6 @@ TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {
       EXPECT_EQ(1, exit) << said;
       EXPECT_NE(std::string::npos, said.find("300000 bytes, shorter than")) << said;
       EXPECT_EQ(300000u, after.size());
-    } else if (c.hold_ms > 5000) {
-      EXPECT_EQ(1, exit) << said;
-      EXPECT_NE(std::string::npos,
-                said.find("is being saved by another program; waited 5 seconds; nothing written"))
-          << said;
-      EXPECT_EQ(word_at(original, 1, 6), word_at(after, 1, 6));
     } else {
       EXPECT_EQ(0, exit) << said;
       EXPECT_EQ(0x001F, word_at(after, 1, 6));
