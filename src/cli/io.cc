@@ -123,7 +123,7 @@ void write_output(const std::string& path, const std::string& bytes) {
     out(bytes);
     return;
   }
-  if (system_files().write_file(path.c_str(), bytes, kit::Replace::kAlways) !=
+  if (system_files().write_file(path.c_str(), bytes, kit::Replace::kAlways, nullptr) !=
       kit::WriteResult::kWritten)
     throw table::Failure(
         path, "cannot be written: " + system_files().error() + "; what was there is as it was");

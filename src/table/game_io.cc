@@ -29,8 +29,10 @@ std::string make_backup(kit::FileSystem& files, kit::File& file, int64_t length,
                             " bytes, too long to back up (a backup is made of "
                             "files up to 64 MiB); nothing changed");
   const std::string bytes = read_all(file, length, path);
+  // A copy of FILE is as private as FILE.
   const NewFile backup = write_new_file(
-      files, [&](int n) { return path + ".bak" + (n == 1 ? "" : "." + std::to_string(n)); }, bytes);
+      files, [&](int n) { return path + ".bak" + (n == 1 ? "" : "." + std::to_string(n)); }, bytes,
+      path.c_str());
   if (backup.result == kit::WriteResult::kFailed)
     throw Failure(backup.name,
                   "the backup cannot be written: " + files.error() + "; nothing changed");
@@ -42,10 +44,11 @@ std::string make_backup(kit::FileSystem& files, kit::File& file, int64_t length,
 }  // namespace
 
 NewFile write_new_file(kit::FileSystem& files, const std::function<std::string(int)>& name_for,
-                       const std::string& bytes) {
+                       const std::string& bytes, const char* like) {
   for (int n = 1; n <= 1000; ++n) {
     const std::string name = name_for(n);
-    const kit::WriteResult result = files.write_file(name.c_str(), bytes, kit::Replace::kNever);
+    const kit::WriteResult result =
+        files.write_file(name.c_str(), bytes, kit::Replace::kNever, like);
     if (result != kit::WriteResult::kNameTaken) return {result, name};
   }
   return {kit::WriteResult::kNameTaken, ""};

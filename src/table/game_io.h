@@ -33,8 +33,7 @@ struct Game {
 
 // Reads the team records of FILE under a shared lock. Throws Failure with the system's reason
 // when it cannot be opened, locked or read, or when it is too short to be the game's data file.
-Game load_game(kit::FileSystem& files, const std::string& path,
-               double lock_seconds = kLockSeconds);
+Game load_game(kit::FileSystem& files, const std::string& path, double lock_seconds = kLockSeconds);
 
 struct UpdateOptions {
   bool dry_run = false;  // read and report, write nothing
@@ -73,9 +72,11 @@ struct NewFile {
 };
 
 // Writes `bytes` under the first of name_for(1), name_for(2), ... that nothing has (a file, a
-// folder or a link): never over anything. On kFailed, files.error() says why.
+// folder or a link): never over anything. The file takes the permissions, owner and group of the
+// file named `like`, when one is (see kit::FileSystem::write_file). On kFailed, files.error()
+// says why.
 NewFile write_new_file(kit::FileSystem& files, const std::function<std::string(int)>& name_for,
-                       const std::string& bytes);
+                       const std::string& bytes, const char* like = nullptr);
 
 // Throws the Failure that says what `report` means for FILE, when it is not ok().
 void check_report(const kit::Report& report, const std::string& path, bool saving);
