@@ -118,7 +118,9 @@ table::Template read_template(const std::string& path) {
   return base;
 }
 
-void write_output(const std::string& path, const std::string& bytes) {
+void write_output(const std::string& path, const std::string& bytes,
+                  const std::vector<table::Input>& inputs) {
+  table::refuse_output_over_input(system_files(), path, inputs);
   if (path == "-") {
     out(bytes);
     return;

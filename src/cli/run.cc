@@ -9,6 +9,7 @@
 #include "cli/io.h"
 #include "cli/subcommands.h"
 #include "table/failure.h"
+#include "table/game_io.h"
 #include "version.h"
 
 namespace cli {
@@ -66,6 +67,11 @@ int run(int argc, char** argv) {
   int code;
   try {
     code = actions[chosen]();
+  } catch (const table::OutputIsInput& e) {
+    // A command line that names one file as input and output is wrong whatever the subcommand:
+    // 2 in every exit style.
+    std::cerr << "paletas: " << e.what() << "\n";
+    code = 2;
   } catch (const std::exception& e) {
     std::cerr << "paletas: " << e.what() << "\n";
     code = trouble;

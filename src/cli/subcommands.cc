@@ -290,7 +290,7 @@ Action setup_export(CLI::App& command) {
     std::vector<table::SlotWord> words;
     for (const table::SlotWord& word : table::all_words(read_game(o->path).table))
       if (chosen[word.team]) words.push_back(word);
-    write_output(o->out, table::write_pack(words));
+    write_output(o->out, table::write_pack(words), {{"FILE", o->path}});
     return 0;
   };
 }
@@ -326,7 +326,8 @@ Action setup_diff(CLI::App& command) {
     const kit::TeamTable after = read_game(o->second).table;
     const std::vector<table::Change> changes = table::changes_between(before, after);
     if (o->pack)
-      write_output(o->out, table::write_pack(table::new_words(changes)));
+      write_output(o->out, table::write_pack(table::new_words(changes)),
+                   {{"A", o->first}, {"B", o->second}});
     else if (o->json)
       out(Json{{"a", o->first}, {"b", o->second}, {"changes", table::changes_json(changes)}}.dump(
               2) +
@@ -395,7 +396,8 @@ Action setup_render(CLI::App& command) {
     const table::Template base = read_template(o->template_path);
     const table::Image image =
         table::render_team(base, read_game(o->path).table, team, whole(o->scale));
-    write_output(o->out, table::png_bytes(image));
+    write_output(o->out, table::png_bytes(image),
+                 {{"FILE", o->path}, {"--template", o->template_path}});
     return 0;
   };
 }
@@ -412,7 +414,8 @@ Action setup_sheet(CLI::App& command) {
       ->check(whole_in(1, kit::kTeamCount));
   return [o] {
     const table::Template base = read_template(o->template_path);
-    write_output(o->out, table::sheet_png(base, read_game(o->path).table, whole(o->columns)));
+    write_output(o->out, table::sheet_png(base, read_game(o->path).table, whole(o->columns)),
+                 {{"FILE", o->path}, {"--template", o->template_path}});
     return 0;
   };
 }

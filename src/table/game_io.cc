@@ -101,6 +101,19 @@ Update update_game(kit::FileSystem& files, const std::string& path,
   return update;
 }
 
+void refuse_output_over_input(kit::FileSystem& files, const std::string& output,
+                              const std::vector<Input>& inputs) {
+  kit::FileStatus out;
+  if (output == "-" || !files.status(output.c_str(), out)) return;
+  for (const Input& input : inputs) {
+    kit::FileStatus in;
+    if (input.path == "-" || !files.status(input.path.c_str(), in) || in.id != out.id) continue;
+    const std::string which = input.path == output ? input.role : input.role + (", " + input.path);
+    throw OutputIsInput(output,
+                        "is also an input of this command (" + which + "); nothing written");
+  }
+}
+
 std::string read_small_file(kit::FileSystem& files, const std::string& path, size_t max_bytes) {
   std::unique_ptr<kit::File> file = open(files, path, kit::Access::kRead, "for reading");
   const int64_t length = file->length();

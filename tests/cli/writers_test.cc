@@ -230,6 +230,46 @@ TEST_F(Cli, AChangeIsSavedBeforeItIsReportedAndAClosedOutputSaysSo) {
   EXPECT_EQ("", refused.out);
 }
 
+TEST_F(Cli, AnOutputThatIsAlsoAnInputIsRefusedAndNothingIsWritten) {
+  const Bytes game = game_file(37);
+  put("x.1", game);
+  put("a.1", game_file(38));
+  put("mitad.bmp", test_files::read_file(PALETAS_TEMPLATE));
+  std::filesystem::create_symlink("x.1", dir.file("link.1"));
+  std::filesystem::create_hard_link(dir.file("x.1"), dir.file("hard.1"));
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"export x.1 -o x.1", "x.1: is also an input of this command (FILE); nothing written"},
+      {"export x.1 1 -o link.1", "link.1: is also an input of this command (FILE, x.1)"},
+      {"export link.1 -o hard.1", "hard.1: is also an input of this command (FILE, link.1)"},
+      {"render x.1 1 -o x.1", "x.1: is also an input of this command (FILE)"},
+      {"render x.1 1 -o hard.1 --scale 2", "(FILE, x.1)"},
+      {"sheet hard.1 -o x.1", "(FILE, hard.1)"},
+      {"diff a.1 x.1 --pack -o x.1", "x.1: is also an input of this command (B)"},
+      {"diff x.1 a.1 --pack -o link.1", "(A, x.1)"},
+      {"render x.1 1 -o mitad.bmp --template mitad.bmp", "(--template)"},
+      {"sheet x.1 -o ./mitad.bmp --template mitad.bmp", "(--template, mitad.bmp)"},
+  };
+  const std::vector<std::string> names = folder_names();
+  for (const auto& c : cases) {
+    const Outcome run = paletas(c.args);
+    EXPECT_EQ(2, run.exit) << c.args;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    EXPECT_EQ("", run.out) << c.args;
+    EXPECT_EQ(game, get("x.1")) << c.args;
+    EXPECT_EQ(test_files::read_file(PALETAS_TEMPLATE), get("mitad.bmp")) << c.args;
+    EXPECT_EQ(names, folder_names()) << c.args;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.1")));
+  // A name that nothing has yet, and standard output, are never an input.
+  EXPECT_EQ(0, paletas("export x.1 -o new.json").exit);
+  EXPECT_EQ(0, paletas("export x.1 -o -").exit);
+  EXPECT_EQ(0, paletas("render - 1 -o out.png < x.1").exit);
+}
+
 TEST_F(Cli, ASignalWhileAnOutputIsWrittenLeavesNothingBehind) {
   if (shell("strace -o /dev/null true").exit != 0) GTEST_SKIP() << "needs strace, and ptrace";
   put("t.1", game_file(39));
