@@ -289,18 +289,20 @@ TEST_F(Cli, ASignalWhileAnOutputIsWrittenLeavesNothingBehind) {
   const std::string named = " -e inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed);
   const struct {
     const char* signal;
-    const char* at;  // the first call of this name, which the signal comes with
-    bool named;      // the temporary file has a name
+    // The first call of this name, which the signal comes with: the written file is pushed to the
+    // disk, or linked in under a temporary name before it is renamed over the old one.
+    const char* at;
+    bool named;  // the temporary file has a name
   } cases[] = {
-      {"KILL", "write", false}, {"INT", "write", false},  {"TERM", "write", false},
-      {"HUP", "write", false},  {"INT", "linkat", false}, {"TERM", "linkat", false},
-      {"INT", "write", true},   {"TERM", "write", true},  {"HUP", "write", true},
+      {"KILL", "fsync", false}, {"INT", "fsync", false},  {"TERM", "fsync", false},
+      {"HUP", "fsync", false},  {"INT", "linkat", false}, {"TERM", "linkat", false},
+      {"INT", "fsync", true},   {"TERM", "fsync", true},  {"HUP", "fsync", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.signal) + " at " + c.at + (c.named ? ", named" : ""));
     put_text("out/pack.json", "what the user had");
     const Outcome run =
-        shell("strace -o calls.txt -e trace=openat,write,linkat -e inject=" + std::string(c.at) +
+        shell("strace -o calls.txt -e trace=openat,fsync,linkat -e inject=" + std::string(c.at) +
               ":signal=" + c.signal + ":when=1" + (c.named ? named : "") + " " + command);
     EXPECT_NE(0, run.exit);
     const Bytes calls = get("calls.txt");
