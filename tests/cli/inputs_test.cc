@@ -230,6 +230,7 @@ TEST_F(Cli, AWrongNameIsQuotedAtMostSixtyCharacters) {
       {"copy t.1 1 2 --part " + x, cut(x, 59) + " is not one of"},
       {"check t.1 --threshold " + x, "the threshold " + cut(x, 59) + " is not"},
       {"render t.1 1 -o out.png --scale " + nines, "the value " + cut(nines, 59) + " is out"},
+      {"teams " + x, "was not expected: " + cut(x, 59) + "\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = paletas(c.args);
