@@ -9,6 +9,8 @@
 #include "cli/io.h"
 #include "cli/subcommands.h"
 #include "table/failure.h"
+#include "table/game_io.h"
+#include "table/text.h"
 #include "version.h"
 
 namespace cli {
@@ -23,6 +25,18 @@ std::string usage_of(const CLI::App* app) {
     if (line.rfind("Usage: ", 0) == 0)
       return line.rfind("Usage: paletas", 0) == 0 ? line : "Usage: paletas " + line.substr(7);
   return "Usage: paletas --help";
+}
+
+// CLI11's message for a wrong command line, with the words it did not expect quoted as every
+// message quotes input: at most 60 characters of each.
+std::string parse_error(const CLI::ParseError& e, const CLI::App& where) {
+  const std::vector<std::string> extras = where.remaining();
+  if (!dynamic_cast<const CLI::ExtrasError*>(&e) || extras.empty()) return e.what();
+  std::string words;
+  for (const std::string& extra : extras) words += " " + table::echoed(extra);
+  return std::string(extras.size() == 1 ? "The following argument was not expected:"
+                                        : "The following arguments were not expected:") +
+         words;
 }
 
 }  // namespace
@@ -54,7 +68,7 @@ int run(int argc, char** argv) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
     const CLI::App* where = &app;
     for (const CLI::App* sub : app.get_subcommands()) where = sub;
-    std::cerr << "paletas: " << e.what() << "\n" << usage_of(where) << "\n";
+    std::cerr << "paletas: " << parse_error(e, *where) << "\n" << usage_of(where) << "\n";
     return 2;
   }
   size_t chosen = 0;
@@ -66,6 +80,11 @@ int run(int argc, char** argv) {
   int code;
   try {
     code = actions[chosen]();
+  } catch (const table::OutputIsInput& e) {
+    // A command line that names one file as input and output is wrong whatever the subcommand:
+    // 2 in every exit style.
+    std::cerr << "paletas: " << e.what() << "\n";
+    code = 2;
   } catch (const std::exception& e) {
     std::cerr << "paletas: " << e.what() << "\n";
     code = trouble;

@@ -31,7 +31,7 @@ int team_number(const std::string& text) {
 }
 
 std::string unknown_name(const std::string& name) {
-  std::string message = "no team is called \"" + name + "\"";
+  std::string message = "no team is called \"" + echoed(name) + "\"";
   const std::vector<int> near = nearest_teams(name);
   for (size_t i = 0; i < near.size(); ++i)
     message += std::string(i == 0                 ? "; did you mean "
@@ -79,8 +79,8 @@ std::vector<int> parse_teams(const std::string& selector) {
     const size_t comma = std::min(selector.find(',', start), selector.size());
     const std::string part = trim(selector.substr(start, comma - start));
     start = comma + 1;
-    if (part.empty()) throw Failure("the team list \"" + selector + "\" has an empty part");
-    if (part == "all") {
+    if (part.empty()) throw Failure("the team list \"" + echoed(selector) + "\" has an empty part");
+    if (folded_name(part) == U"all") {
       for (int team = 1; team <= kit::kTeamCount; ++team) add(team);
       continue;
     }
@@ -90,9 +90,12 @@ std::vector<int> parse_teams(const std::string& selector) {
     }
     const size_t dash = part.find('-', 1);
     if (dash != std::string::npos && looks_like_a_number(part)) {
+      const std::string last = trim(part.substr(dash + 1));
+      if (last.empty())
+        throw Failure("the team range \"" + echoed(part) + "\" needs two ends, as in 1-36");
       const int from = team_number(trim(part.substr(0, dash)));
-      const int to = team_number(trim(part.substr(dash + 1)));
-      if (from > to) throw Failure("team range " + part + " runs backwards");
+      const int to = team_number(last);
+      if (from > to) throw Failure("team range " + echoed(part) + " runs backwards");
       for (int team = from; team <= to; ++team) add(team);
       continue;
     }

@@ -65,4 +65,34 @@ TEST(CliSmoke, AFileLockedByAnotherProgramIsRefusedUntilItIsLetGo) {
   EXPECT_NE(before, folder.read("tizal.1"));
 }
 
+// The tool shares the console it was started from; the code page it sets for its own UTF-8 output
+// must not stay behind for what runs in that console next.
+TEST(CliSmoke, TheConsolesOutputCodePageIsPutBackHoweverTheToolEnds) {
+  // Started without a usable console (ctest runs Wine with none), the test makes one for the tool
+  // to share.
+  if (GetConsoleOutputCP() == 0) {
+    FreeConsole();
+    AllocConsole();
+  }
+  const UINT own = GetConsoleOutputCP();
+  if (!SetConsoleOutputCP(850) || GetConsoleOutputCP() != 850)
+    GTEST_SKIP() << "no console whose code page can be set";
+  driver::Folder folder;
+  const struct {
+    const char* arguments;
+    DWORD exit;
+  } cases[] = {
+      {"teams", 0},
+      {"show missing.1", 1},
+      {"frobnicate", 2},
+      {"--version", 0},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(c.exit, run_cli(folder, c.arguments, out)) << c.arguments << ": " << out;
+    EXPECT_EQ(850u, GetConsoleOutputCP()) << c.arguments;
+  }
+  SetConsoleOutputCP(own);
+}
+
 }  // namespace
