@@ -349,6 +349,23 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
   return std::make_unique<PosixFile>(fd);
 }
 
+namespace {
+
+// Pushes the folder that holds `name` to the disk; a file system that cannot is left as it is.
+void sync_folder_of(const char* name) {
+  const std::string path = name;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
 kit::WriteResult Files::write_file(const char* name, const std::string& bytes, kit::Replace replace,
                                    const char* like) {
   using kit::WriteResult;
@@ -421,8 +438,9 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes, k
     error_ = system_error(code);
     return code == EEXIST ? WriteResult::kNameTaken : WriteResult::kFailed;
   }
-  // The folder is not pushed to the disk: after a crash the name holds the old file or the new
-  // one, each whole, which is all that is promised.
+  // The folder too is pushed to the disk, so that the new name outlives a power cut: a save's
+  // journal must be on the disk before the blocks it guards are written.
+  sync_folder_of(name);
   return WriteResult::kWritten;
 }
 

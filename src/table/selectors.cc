@@ -41,12 +41,22 @@ std::string unknown_name(const std::string& name) {
   return message + (near.empty() ? "" : "?") + " (see: paletas teams)";
 }
 
+// The team names as names are compared, folded once: a pack names up to 89 of them.
+const std::u32string& folded_team_name(int team) {
+  static const std::vector<std::u32string> folded = [] {
+    std::vector<std::u32string> names(kit::kTeamCount + 1);
+    for (int t = 1; t <= kit::kTeamCount; ++t) names[t] = folded_name(kit::team_name(t));
+    return names;
+  }();
+  return folded[team];
+}
+
 }  // namespace
 
 std::optional<int> team_by_typed_name(const std::string& name) {
   const std::u32string typed = folded_name(name);
   for (int team = 1; team <= kit::kTeamCount; ++team)
-    if (typed == folded_name(kit::team_name(team))) return team;
+    if (typed == folded_team_name(team)) return team;
   return std::nullopt;
 }
 
@@ -56,7 +66,7 @@ std::vector<int> nearest_teams(const std::string& name) {
   size_t best = std::max<size_t>(1, typed.size() / 3) + 1;
   std::vector<int> nearest;
   for (int team = 1; team <= kit::kTeamCount; ++team) {
-    const size_t distance = edit_distance(typed, folded_name(kit::team_name(team)));
+    const size_t distance = edit_distance(typed, folded_team_name(team));
     if (distance < best) {
       best = distance;
       nearest.clear();
