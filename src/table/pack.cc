@@ -152,7 +152,7 @@ class PackReader {
     return scalar(v);
   }
   bool string(std::string& value) {
-    Value v = other(Json(value).dump());
+    Value v = other("");  // shown() quotes the string itself, when a message needs it
     v.is_string = true;
     v.string = value;
     return scalar(v);
@@ -205,7 +205,8 @@ class PackReader {
     Value v;
     v.offset = token_start();
     size_t end = v.offset;
-    while (end < text_.size() && std::string("+-0123456789").find(text_[end]) != std::string::npos)
+    while (end < text_.size() &&
+           (text_[end] == '+' || text_[end] == '-' || (text_[end] >= '0' && text_[end] <= '9')))
       ++end;
     v.text = text_.substr(v.offset, end - v.offset);
     consumed_ = end;
@@ -219,8 +220,11 @@ class PackReader {
   // its white space and the separators between them.
   size_t token_start() const {
     size_t at = consumed_;
-    while (at < text_.size() && std::string(" \t\r\n:,").find(text_[at]) != std::string::npos) ++at;
+    while (at < text_.size() && separator(text_[at])) ++at;
     return at;
+  }
+  static bool separator(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':' || c == ',';
   }
 
   bool open(bool is_array) {
@@ -337,10 +341,13 @@ class PackReader {
       root_keys_ |= bit;
     } else if (in == Frame::kTeam) {
       const unsigned bit = name == "team" ? 1 : name == "name" ? 2 : name == "slots" ? 4 : 0;
+      // Only an entry's first fault is kept: the text of the others is never made.
+      if (draft_.shape_fault) return;
       if (!bit) shape_fault(offset, "unknown field \"" + echoed(name) + "\"", "");
       if (bit && (draft_.keys_seen & bit)) shape_fault(offset, "\"" + name + "\" given twice", "");
       draft_.keys_seen |= bit;
     } else if (in == Frame::kSlots) {
+      if (draft_.shape_fault) return;  // the entry is refused already: its first fault stands
       const std::optional<int> slot = slot_by_name(name);
       if (!slot) {
         shape_fault(offset, "unknown slot (slots are " + slot_names() + ")", echoed(name));
