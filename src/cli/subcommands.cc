@@ -24,6 +24,7 @@
 #include "table/edits.h"
 #include "table/failure.h"
 #include "table/game_io.h"
+#include "table/json_writer.h"
 #include "table/numbers.h"
 #include "table/pack.h"
 #include "table/picture.h"
@@ -209,15 +210,31 @@ Action setup_show(CLI::App& command) {
         teams_of(o->teams.empty() ? std::vector<std::string>{"all"} : o->teams);
     const kit::TeamTable table = read_game(o->path).table;
     if (o->json) {
-      Json shown = {{"file", o->path}, {"teams", Json::array()}};
+      // Written as it goes: every slot of every team is a quarter of a megabyte.
+      std::string text;
+      table::JsonWriter json(text);
+      json.begin_object();
+      json.member("file", o->path);
+      json.key("teams");
+      json.begin_array();
       for (int team : teams) {
-        Json slots = Json::object();
-        for (int slot = 0; slot < kit::kSlotCount; ++slot)
-          slots[kit::kSlots[slot].name] = table::word_json(kit::slot_word(table, team, slot));
-        shown["teams"].push_back(
-            {{"team", team}, {"name", kit::team_name(team)}, {"slots", slots}});
+        json.begin_object();
+        json.member("team", int64_t(team));
+        json.member("name", std::string(kit::team_name(team)));
+        json.key("slots");
+        json.begin_object();
+        for (int slot = 0; slot < kit::kSlotCount; ++slot) {
+          json.key(kit::kSlots[slot].name);
+          json.begin_object();
+          table::write_word(json, kit::slot_word(table, team, slot));
+          json.end_object();
+        }
+        json.end_object();
+        json.end_object();
       }
-      out(json_text(shown));
+      json.end_array();
+      json.end_object();
+      out(text + "\n");
       return 0;
     }
     for (int team : teams) {
