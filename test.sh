@@ -49,23 +49,29 @@ fi
 run_suite native -j "$(nproc)"
 run_suite asan -j "$(nproc)"
 
-# The studio in a real browser: Debian's headless Chromium, driven by Selenium.
-echo "== studio in a browser"
-/usr/bin/python3 tests/studio/browser_test.py >build/studio-browser.log 2>&1
-ran=$(grep -oE '^Ran [0-9]+ tests?' build/studio-browser.log | grep -oE '[0-9]+' || true)
-if [ -z "$ran" ]; then
-  failed=$((failed + 1))
-  tail -n 20 build/studio-browser.log
-else
+# Python unittest suites: the studio in a real browser (Debian's headless Chromium, driven by
+# Selenium), and the studio killed in the middle of a save.
+run_python_suite() {
+  local name=$1 script=$2 log="build/$1.log" ran bad
+  echo "== $name"
+  /usr/bin/python3 "$script" >"$log" 2>&1
+  ran=$(grep -oE '^Ran [0-9]+ tests?' "$log" | grep -oE '[0-9]+' || true)
+  if [ -z "$ran" ]; then
+    failed=$((failed + 1))
+    tail -n 20 "$log"
+    return
+  fi
   bad=0
-  for n in $(grep -oE '(failures|errors)=[0-9]+' build/studio-browser.log | grep -oE '[0-9]+'); do
+  for n in $(grep -oE '(failures|errors)=[0-9]+' "$log" | grep -oE '[0-9]+'); do
     bad=$((bad + n))
   done
   passed=$((passed + ran - bad))
   failed=$((failed + bad))
-  grep -E ' \.\.\. (FAIL|ERROR)' build/studio-browser.log || true
-  echo "$ran browser tests, $bad failed"
-fi
+  grep -E ' \.\.\. (FAIL|ERROR)' "$log" || true
+  echo "$ran tests, $bad failed"
+}
+run_python_suite studio-browser tests/studio/browser_test.py
+run_python_suite studio-kills tests/studio/kill_test.py
 
 # Each fuzz target briefly, from its committed seeds; a crash fails the run.
 echo "== fuzz"

@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(loaded == (length >= kit::kMinimumGameFileLength ? 1 : 0));
   if (!loaded) check(table == before);
 
+  const kit::TeamTable before_edits = table;
   // Decode then encode is the identity; then an edit of every slot the editor can reach.
   kit::Palette palette{};
   kit::ComponentBuffer buffer{};
@@ -74,15 +75,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kit::guardamemoria(buffer, team, table);
   }
 
-  const kit::SaveResult saved = kit::guardaarchivo(files, "tizal.1", table);
+  // Saved as the editor saves: the words changed since the load, merged into what is on disk.
+  kit::TeamTable base = before_edits;
+  const kit::Fault saved = kit::guardaarchivo(files, "tizal.1", table, base).fault;
   const fakes::Bytes& after = files.files["tizal.1"];
   check(after.size() == file.size());
+  check(files.files.count("tizal.1-journal") == 0);
   if (length < kit::kMinimumGameFileLength) {
-    check(saved == kit::SaveResult::kNotGameFile);
+    check(saved == kit::Fault::kNotGameFile);
     check(after == file);
     return 0;
   }
-  check(saved == kit::SaveResult::kSaved);
+  check(saved == kit::Fault::kNone);
+  check(base == table);
   // Outside the blocks, in file order: block 3, block 1, block 2.
   check(same(after, file, 0, kit::kBlocks[2].file_offset));
   check(same(after, file, kit::kBlocks[2].file_offset + kit::kBlocks[2].length,

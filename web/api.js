@@ -24,6 +24,7 @@ export const api = {
   copy: (from, to, part) => call("POST", "/api/copy", { from, to, part }),
   swap: (a, b) => call("POST", "/api/swap", { a, b }),
   importPack: (pack, name, apply) => call("POST", "/api/import", { pack, name, apply }),
-  save: (overwrite) => call("POST", "/api/save", { overwrite }),
+  // keep: [{team, slot, keep: "file" | "studio"}] for the words both sides changed.
+  save: (overwrite, keep) => call("POST", "/api/save", keep ? { overwrite, keep } : { overwrite }),
   reload: () => call("POST", "/api/reload", {}),
 };

@@ -55,9 +55,12 @@ function putTexts() {
   set("import-title", t.importTitle);
   set("import-apply", t.apply);
   set("import-cancel", t.cancel);
-  set("conflict-text", t.conflict);
+  set("conflict-title", t.conflictTitle);
+  set("keep-mine", t.keepMine);
+  set("keep-file", t.keepFile);
+  set("save-choices", t.saveChoices);
   set("reload", t.reload);
-  set("overwrite", t.overwrite);
+  set("bring-in", t.bringIn);
   for (const c of COMPONENTS) $(`${c}-number`).setAttribute("aria-label", t[c]);
   for (const [part, name] of Object.entries(t.parts)) {
     const option = document.createElement("option");
@@ -341,19 +344,19 @@ async function redo() {
   await change(api.redo);
 }
 
-async function save(overwrite) {
+// Teams named once each, in the order of the changes: "30 Uruguay 1, 31 EuroA 1".
+function teamsOf(changes) {
+  const named = new Map();
+  for (const c of changes) named.set(c.team, t.teamHeading(c.team, c.name));
+  return [...named.values()].join(", ");
+}
+
+async function save(overwrite, keep) {
   await flush();
   say(t.saving);
-  const answer = await api.save(overwrite);
+  const answer = await api.save(overwrite, keep);
   if (answer.status === 409) {
-    const list = $("conflict-teams");
-    list.textContent = "";
-    answer.json.names.forEach((name, i) => {
-      const item = document.createElement("li");
-      item.textContent = t.teamHeading(answer.json.conflicts[i], name);
-      list.append(item);
-    });
-    $("conflict").hidden = false;
+    showConflict(answer.json);
     say(answer.json.error);
     return;
   }
@@ -363,16 +366,92 @@ async function save(overwrite) {
   }
   $("conflict").hidden = true;
   takeDelta(answer.json);
-  say(t.saved);
+  showNews(answer.json.disk);
+  const brought = answer.json.brought_in || [];
+  say(brought.length ? t.savedBrought(brought.length, teamsOf(brought)) : t.saved);
+  // An interrupted save of another program, put right before this one.
+  if (answer.json.note) showNote(answer.json.note);
 }
 
-async function reload() {
-  if (!window.confirm(t.confirmReload)) return;
-  const answer = await change(api.reload);
-  if (answer.ok) {
-    $("conflict").hidden = true;
-    say("");
+function showNote(text) {
+  $("note").hidden = false;
+  $("note").textContent = text;
+}
+
+// The words another program saved where this page changed them too, each with both colours:
+// the user keeps either, one by one or all at once. A file swapped in under the name is only
+// to be taken on.
+function showConflict(json) {
+  const list = $("conflict-words");
+  list.textContent = "";
+  $("conflict-text").textContent = json.replaced ? t.replaced(state.file) : t.conflict;
+  json.conflicts.forEach((c, i) => {
+    const item = document.createElement("li");
+    item.dataset.team = c.team;
+    item.dataset.slot = c.slot;
+    const what = document.createElement("span");
+    what.textContent = `${t.teamHeading(c.team, c.name)} · ${t.slotNames[c.slot]}:`;
+    item.append(what);
+    for (const [side, word, label] of [["file", c.file, t.keepFileChoice], ["studio", c.studio, t.keepMineChoice]]) {
+      const choice = document.createElement("label");
+      const radio = document.createElement("input");
+      radio.type = "radio";
+      radio.name = `keep-${i}`;
+      radio.value = side;
+      const swatch = document.createElement("span");
+      swatch.className = "swatch";
+      swatch.style.background = previewHex(word);
+      const text = document.createElement("span");
+      text.textContent = `${label} ${previewHex(word)}`;
+      choice.append(radio, swatch, text);
+      item.append(choice);
+    }
+    list.append(item);
+  });
+  for (const id of ["keep-mine", "keep-file", "save-choices"]) $(id).hidden = json.replaced;
+  $("reload").hidden = !json.replaced;
+  $("conflict").hidden = false;
+  $(json.replaced ? "reload" : "keep-mine").focus();
+}
+
+// Every conflicting word's choice, or null while one is not made.
+function chosen() {
+  const keep = [];
+  for (const [i, item] of [...$("conflict-words").children].entries()) {
+    const picked = item.querySelector(`input[name="keep-${i}"]:checked`);
+    if (!picked) return null;
+    keep.push({ team: Number(item.dataset.team), slot: item.dataset.slot, keep: picked.value });
   }
+  return keep;
+}
+
+function keepAll(side) {
+  for (const radio of $("conflict-words").querySelectorAll(`input[value="${side}"]`)) radio.checked = true;
+  save(false, chosen());
+}
+
+// What other programs saved since this page's last load or save, as the server last looked.
+function showNews(disk) {
+  state.news = disk || null;
+  if (!disk) {
+    $("disk-news").hidden = true;
+    return;
+  }
+  $("disk-news-text").textContent = disk.replaced
+    ? t.replaced(state.file)
+    : t.diskChanged(state.file, disk.changes.length, teamsOf(disk.changes));
+  $("bring-in").textContent = disk.replaced ? t.reload : t.bringIn;
+  $("disk-news").hidden = false;
+}
+
+// Brings in what other programs saved; the page's own unsaved colours stay.
+async function reload() {
+  const answer = await change(api.reload);
+  if (!answer.ok) return;
+  $("conflict").hidden = true;
+  showNews(answer.json.disk);
+  const brought = answer.json.brought_in || [];
+  say(brought.length ? t.broughtIn(brought.length, teamsOf(brought)) : "");
 }
 
 function wireKeys() {
@@ -446,6 +525,7 @@ function wirePacks() {
 async function poll() {
   if (!sending && !pending) {
     const answer = await api.state(state.version);
+    if (answer.ok) showNews(answer.json.disk);
     if (answer.ok && answer.json.teams) {
       takeFull(answer.json);
       for (const team of state.teams) drawThumbnail(team.team);
@@ -465,12 +545,12 @@ async function start() {
     return;
   }
   state.template = template.json;
-  if (!template.json.available || template.json.note) {
-    $("note").hidden = false;
-    $("note").textContent = template.json.available ? template.json.note : `${t.noTemplate} (${template.json.note})`;
-  }
+  if (!template.json.available || template.json.note)
+    showNote(template.json.available ? template.json.note : `${t.noTemplate} (${template.json.note})`);
   takeFull(full.json);
+  state.file = full.json.file.split(/[\\/]/).pop();
   $("file").textContent = full.json.file;
+  showNews(full.json.disk);
   buildOverview();
   wireEditor();
   wireKeys();
@@ -479,8 +559,15 @@ async function start() {
   $("undo").addEventListener("click", undo);
   $("redo").addEventListener("click", redo);
   $("save").addEventListener("click", () => save(false));
-  $("overwrite").addEventListener("click", () => save(true));
+  $("keep-mine").addEventListener("click", () => save(true));
+  $("keep-file").addEventListener("click", () => keepAll("file"));
+  $("save-choices").addEventListener("click", () => {
+    const keep = chosen();
+    if (keep) save(false, keep);
+    else say(t.chooseAll);
+  });
   $("reload").addEventListener("click", reload);
+  $("bring-in").addEventListener("click", reload);
   window.addEventListener("beforeunload", (event) => {
     if (state.unsaved.size === 0 && !pending && !sending) return;
     event.preventDefault();

@@ -31,12 +31,12 @@ int LoadFile2(FileSystem& files, const char* name, TeamTable& equipos) {
 
 Report guardaarchivo(FileSystem& files, const char* name, TeamTable& equipos, TeamTable& base) {
   TeamTable written{};
-  const Report report = save_game_file(files, name,
-                                       [&](File&, int64_t, const TeamTable& disk, TeamTable& out) {
-                                         out = merge_words(base, equipos, disk);
-                                         written = out;
-                                         return true;
-                                       });
+  const Report report =
+      save_game_file(files, name, [&](File&, int64_t, const TeamTable& disk, TeamTable& out) {
+        out = merge_words(base, equipos, disk);
+        written = out;
+        return true;
+      });
   if (report.written) {
     equipos = written;
     base = written;

@@ -53,8 +53,7 @@ std::string journal_bytes(const TeamTable& old_blocks, const TeamTable& new_bloc
   }
   std::memcpy(&bytes[kOldAt], old_blocks.data(), kTableSize);
   std::memcpy(&bytes[kNewAt], new_blocks.data(), kTableSize);
-  put32(bytes, kChecksumAt,
-        crc32(reinterpret_cast<const uint8_t*>(bytes.data()), kChecksumAt));
+  put32(bytes, kChecksumAt, crc32(reinterpret_cast<const uint8_t*>(bytes.data()), kChecksumAt));
   return bytes;
 }
 
@@ -165,8 +164,9 @@ Recovery recover(FileSystem& files, const char* name, File& file, Report& report
       bool written = false;
       if (!write_checked(file, old_blocks, written)) {
         report.fault = Fault::kJournal;
-        report.reason = "the blocks from before an interrupted save cannot be put back: " +
-                        file.error() + "; " + journal + " keeps them";
+        report.reason =
+            "the blocks from before an interrupted save cannot be put back: " + file.error() +
+            "; " + journal + " keeps them";
         return Recovery::kNone;
       }
       recovery = Recovery::kPutBack;
@@ -232,8 +232,8 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
     if (!file) {
       report.fault = Fault::kJournal;
       report.reason = "an interrupted save left " + journal_name(name) +
-                      ", and putting back the blocks from before it needs to write " + name +
-                      ": " + report.reason;
+                      ", and putting back the blocks from before it needs to write " + name + ": " +
+                      report.reason;
       return report;
     }
     if (!take_lock(*file, LockKind::kExclusive, deadline, report)) return report;
@@ -313,9 +313,8 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
 
 std::string describe(const Report& report, bool saving) {
   const std::string nothing = saving ? "nothing written" : "nothing read";
-  const std::string waited =
-      "waited " + std::to_string(int(report.waited + 0.5)) + " second" +
-      (int(report.waited + 0.5) == 1 ? "" : "s");
+  const std::string waited = "waited " + std::to_string(int(report.waited + 0.5)) + " second" +
+                             (int(report.waited + 0.5) == 1 ? "" : "s");
   const std::string system = report.reason.empty() ? "" : " (" + report.reason + ")";
   switch (report.fault) {
     case Fault::kNone:
@@ -360,8 +359,9 @@ std::string describe_recovery(Recovery recovery, const std::string& name) {
     case Recovery::kTorn:
       return "an unfinished " + journal + " was removed; the file had not been touched";
     case Recovery::kForeign:
-      return journal + " did not fit the file as it stands and was removed; the file was left "
-                       "as it is";
+      return journal +
+             " did not fit the file as it stands and was removed; the file was left "
+             "as it is";
     case Recovery::kNone:
     case Recovery::kCleared:
       break;

@@ -37,11 +37,11 @@ std::string journal_name(const std::string& name);
 
 // What was found of a save that another program did not finish.
 enum class Recovery {
-  kNone,      // no journal
-  kCleared,   // a journal whose save had finished or had not begun: removed, nothing to do
-  kPutBack,   // the save was cut short: the blocks from before it were put back
-  kTorn,      // a journal that is not whole (the blocks were not touched yet): removed
-  kForeign,   // a journal that does not fit the file as it stands: removed, the file left alone
+  kNone,     // no journal
+  kCleared,  // a journal whose save had finished or had not begun: removed, nothing to do
+  kPutBack,  // the save was cut short: the blocks from before it were put back
+  kTorn,     // a journal that is not whole (the blocks were not touched yet): removed
+  kForeign,  // a journal that does not fit the file as it stands: removed, the file left alone
 };
 
 enum class Fault {
@@ -66,8 +66,8 @@ struct Report {
   int64_t length = -1;
   FileId id;
   Recovery recovery = Recovery::kNone;
-  bool written = false;        // the blocks were written, read back and the journal removed
-  std::string unguarded;       // why a save had no journal ("" when it had one)
+  bool written = false;   // the blocks were written, read back and the journal removed
+  std::string unguarded;  // why a save had no journal ("" when it had one)
   bool ok() const { return fault == Fault::kNone; }
 };
 
@@ -85,8 +85,8 @@ struct SaveOptions {
 // Given the file open under the exclusive lock and its blocks as they stand (`disk`, also the
 // starting value of `write`), sets `write` to what the blocks are to hold and returns whether to
 // write them. It may throw, and then nothing is written.
-using Decide = std::function<bool(File& file, int64_t length, const TeamTable& disk,
-                                  TeamTable& write)>;
+using Decide =
+    std::function<bool(File& file, int64_t length, const TeamTable& disk, TeamTable& write)>;
 
 // Saves `name` under the discipline above.
 Report save_game_file(FileSystem& files, const char* name, const Decide& decide,

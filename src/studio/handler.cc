@@ -146,9 +146,7 @@ Json team_json(const kit::TeamTable& table, int team) {
 }
 
 // The file's own name, without its folder.
-std::string file_name(const std::string& path) {
-  return path.substr(path.find_last_of("/\\") + 1);
-}
+std::string file_name(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
 
 // Changes with their team's name, for the page to say what came in.
 Json changes_with_names(const std::vector<table::Change>& changes) {
@@ -482,11 +480,11 @@ Response Handler::post(const std::string& path, const std::string& body) {
                              {"slot", kit::kSlots[c.slot].name},
                              {"file", c.file},
                              {"studio", c.studio}});
-      return json_reply(409, {{"error", outcome.replaced
-                                            ? file + " was replaced by another file"
-                                            : file + " and the studio changed the same colours"},
-                              {"replaced", outcome.replaced},
-                              {"conflicts", conflicts}});
+      return json_reply(
+          409, {{"error", outcome.replaced ? file + " was replaced by another file"
+                                           : file + " and the studio changed the same colours"},
+                {"replaced", outcome.replaced},
+                {"conflicts", conflicts}});
     }
     extra["saved"] = true;
     extra["brought_in"] = changes_with_names(outcome.brought_in);
@@ -494,6 +492,7 @@ Response Handler::post(const std::string& path, const std::string& body) {
     changes = outcome.brought_in;
   } else if (path == "/api/reload") {
     changes = session_.reload();
+    extra["brought_in"] = changes_with_names(changes);
   }
   // What changed, for the page to draw again; the rest it has.
   std::vector<int> teams;

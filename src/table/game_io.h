@@ -33,8 +33,7 @@ struct Game {
 
 // Reads the team records of FILE under a shared lock. Throws Failure with the system's reason
 // when it cannot be opened, locked or read, or when it is too short to be the game's data file.
-Game load_game(kit::FileSystem& files, const std::string& path,
-               double lock_seconds = kLockSeconds);
+Game load_game(kit::FileSystem& files, const std::string& path, double lock_seconds = kLockSeconds);
 
 struct UpdateOptions {
   bool dry_run = false;  // read and report, write nothing

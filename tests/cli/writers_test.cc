@@ -70,7 +70,7 @@ TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {
     bool cut_short;
     int hold_ms;
   } cases[] = {
-      {"another program changes the game's bytes meanwhile", false, 400},
+      {"another program changes the game's bytes meanwhile, holding the lock 3 s", false, 3000},
       {"another program cuts the file short meanwhile", true, 400},
       {"another program holds the lock too long", false, 6000},
   };
@@ -101,7 +101,9 @@ TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {
       EXPECT_EQ(300000u, after.size());
     } else if (c.hold_ms > 5000) {
       EXPECT_EQ(1, exit) << said;
-      EXPECT_NE(std::string::npos, said.find("is being saved by another program; waited 5 seconds; nothing written")) << said;
+      EXPECT_NE(std::string::npos,
+                said.find("is being saved by another program; waited 5 seconds; nothing written"))
+          << said;
       EXPECT_EQ(word_at(original, 1, 6), word_at(after, 1, 6));
     } else {
       EXPECT_EQ(0, exit) << said;

@@ -119,22 +119,44 @@ class StudioInTheBrowser(unittest.TestCase):
         self.until_server_has(6, SHIRT1, after)
         self.wait.until(lambda b: self.element("slot-shirt1").text.startswith("Shirt 1"))
 
-    def test_a_save_after_another_program_saved_is_refused_and_the_conflict_shown(self):
+    def test_another_programs_save_is_brought_in_and_only_words_both_changed_are_asked_about(self):
         self.open_spain()
         self.element("red").send_keys(Keys.ARROW_LEFT)
         self.wait.until(lambda b: 6 in self.studio.api("/api/state")[1]["unsaved"])
+        mine = self.studio.words(6)[SHIRT1]
+        # Another program saves another team: the page hears of it without a save.
         tool("set", self.studio.file, "30", "hair", "1", "2", "3")
+        self.wait.until(lambda b: self.element("disk-news").is_displayed())
+        self.assertIn("30 All Star 1", self.element("disk-news-text").text)
+        # The save keeps both and says what it brought in.
+        self.element("save").click()
+        self.wait.until(lambda b: "brought in 1 change" in self.element("status").text)
+        self.assertIn("30 All Star 1", self.element("status").text)
+        self.assertFalse(self.element("disk-news").is_displayed())
+        shown = tool("show", self.studio.file, "6", "30").stdout
+        self.assertIn("r  1 g  2 b  3", shown)
+        self.assertEqual(mine, self.studio.words(6)[SHIRT1])
+
+        # The same word changed on both sides: the page asks, with both colours, and writes
+        # nothing until the user chooses.
+        self.element("red").send_keys(Keys.ARROW_LEFT)
+        self.wait.until(lambda b: 6 in self.studio.api("/api/state")[1]["unsaved"])
+        tool("set", self.studio.file, "6", "shirt1", "31", "31", "0")
         with open(self.studio.file, "rb") as f:
             by_the_tool = f.read()
         self.element("save").click()
         self.wait.until(lambda b: self.element("conflict").is_displayed())
-        self.assertIn("30 All Star 1", self.element("conflict-teams").text)
+        words = self.element("conflict-words").text
+        self.assertIn("6 España 1 · Shirt 1", words)
+        self.assertIn("the file's #F8F800", words)
         with open(self.studio.file, "rb") as f:
             self.assertEqual(by_the_tool, f.read())
-        # Reload from the file, after a confirmation: the tool's change is in, the page's out.
-        self.element("reload").click()
-        self.wait.until(expected_conditions.alert_is_present()).accept()
+        self.browser.find_element(By.CSS_SELECTOR, '#conflict-words input[value="file"]').click()
+        self.element("save-choices").click()
         self.wait.until(lambda b: not self.element("conflict").is_displayed())
+        self.assertEqual(0x03FF, self.studio.words(6)[SHIRT1])
+        with open(self.studio.file, "rb") as f:
+            self.assertEqual(by_the_tool, f.read())
         self.assertEqual([], self.studio.api("/api/state")[1]["unsaved"])
 
     def test_without_the_token_nothing_is_shown(self):

@@ -78,6 +78,7 @@ class MemoryFileSystem : public kit::FileSystem {
   int steps = 0;
   int kill_at = 0;
   bool torn_kill = false;
+  int fail_at = 0;  // the write at this step fails half-way, once, as a passing fault would
 
   // The number of the file `name` has: a replaced file gets a new one.
   uint64_t id_of(const std::string& name) {
@@ -190,7 +191,7 @@ class MemoryFileSystem : public kit::FileSystem {
 bool MemoryFile::write(const void* data, uint32_t size, uint32_t* done) {
   if (files_.steps + 1 == files_.kill_at && files_.torn_kill) write_bytes(data, size / 2, false);
   files_.step();
-  if (!files_.take_write()) {
+  if (files_.steps == files_.fail_at || !files_.take_write()) {
     // A full disk: half the bytes arrive.
     write_bytes(data, size / 2, files_.garble_writes);
     *done = size / 2;

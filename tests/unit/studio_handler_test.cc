@@ -9,6 +9,7 @@
 #include "studio/handler.h"
 #include "studio/session.h"
 #include "table/demo.h"
+#include "table/edits.h"
 #include "table/failure.h"
 #include "table/pack.h"
 #include "table/picture.h"
@@ -332,7 +333,8 @@ TEST_F(Studio, ASaveMergesWithAnotherProgramsSaveAndAsksOnlyAboutWordsBothChange
   files.lock_held.insert("tizal.1");
   const studio::Response locked = post("/api/save", Json::object());
   EXPECT_EQ(500, locked.status);
-  EXPECT_NE(std::string::npos, locked.body.find("is being saved by another program")) << locked.body;
+  EXPECT_NE(std::string::npos, locked.body.find("is being saved by another program"))
+      << locked.body;
   EXPECT_FALSE(session->unsaved_teams().empty());
 }
 
@@ -360,6 +362,32 @@ TEST_F(Studio, ThePollSaysWhatChangedOnDiskAndASwappedFileIsNeverWritten) {
   post("/api/reload", Json::object());
   ASSERT_EQ(200, post("/api/save", Json::object()).status);
   EXPECT_EQ(kit::encode_word({3, 3, 3}), file_word(files, 3, 0));
+}
+
+TEST_F(Studio, AStudioKilledAtAnyStepOfASaveLeavesTheFileOldOrNewForTheNextProgram) {
+  const fakes::Bytes original = files.files["tizal.1"];
+  // A save of the whole table, every team changed.
+  Json edits = Json::array();
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    edits.push_back({{"team", team}, {"slot", "shirt2"}, {"red", 9}, {"green", 9}, {"blue", 9}});
+  const int start = files.steps;
+  ASSERT_EQ(200, post("/api/edit", {{"edits", edits}}).status);
+  ASSERT_EQ(200, post("/api/save", Json::object()).status);
+  const fakes::Bytes saved = files.files["tizal.1"];
+  const int steps = files.steps - start;
+  for (int kill_at = 1; kill_at <= steps; ++kill_at) {
+    SCOPED_TRACE("killed at step " + std::to_string(kill_at));
+    fakes::MemoryFileSystem disk;
+    disk.files["tizal.1"] = original;
+    studio::Session killed(disk, "tizal.1", false);
+    killed.edit(table::all_words(session->working()), "");
+    disk.kill_at = disk.steps + kill_at;
+    EXPECT_THROW(killed.save(false), fakes::Killed);
+    disk.kill_at = 0;
+    const studio::Session next(disk, "tizal.1", false);
+    EXPECT_TRUE(disk.files["tizal.1"] == original || disk.files["tizal.1"] == saved);
+    EXPECT_EQ(0u, disk.files.count("tizal.1-journal"));
+  }
 }
 
 TEST_F(Studio, AClosedStudioChangesNothingAndKeepsItsUnsavedPack) {

@@ -1,0 +1,121 @@
+// The tool killed for real at each system call that changes a file, and readers running while a
+// writer loops: whatever program opens the file next finds it wholly old or wholly new, and no
+// reader ever sees half a save.
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "cli_fixture.h"
+
+namespace {
+
+using cli_fixture::Bytes;
+using cli_fixture::Cli;
+using cli_fixture::Outcome;
+
+// A pack that sets `slot` of every team to `colour`, so that every block changes.
+std::string pack_of_all(const char* slot, int red, int green, int blue) {
+  nlohmann::json teams = nlohmann::json::array();
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    teams.push_back({{"team", team}, {"slots", {{slot, {red, green, blue}}}}});
+  return nlohmann::json{{"version", 1}, {"teams", teams}}.dump();
+}
+
+bool strace_works() { return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0; }
+
+class Kills : public Cli {
+ protected:
+  // The set of `slot` over all 89 teams, as the file holds it.
+  std::set<uint16_t> words_of_slot(const Bytes& file, int slot) {
+    std::set<uint16_t> words;
+    for (int team = 1; team <= kit::kTeamCount; ++team) words.insert(word_at(file, team, slot));
+    return words;
+  }
+};
+
+TEST_F(Kills, AKillAtEachCallThatChangesAFileLeavesTheFileOldOrNew) {
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
+  put_text("pack.json", pack_of_all("shirt2", 1, 2, 3));
+  const struct {
+    const char* command;
+    int slot;
+    uint16_t word;
+  } commands[] = {
+      {"import t.1 pack.json", 7, kit::encode_word({1, 2, 3})},
+      {"set t.1 all pants3 4 5 6", 11, kit::encode_word({4, 5, 6})},
+  };
+  // Every call by which the tool can change a file's bytes or names.
+  const char* calls[] = {"openat", "write",     "pwrite64", "fsync",  "fdatasync",
+                         "rename", "renameat2", "linkat",   "unlink", "unlinkat"};
+  const Bytes original = game_file(50);
+  for (const auto& c : commands) {
+    for (const char* call : calls) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(std::string(c.command) + ", killed at " + call + " #" + std::to_string(n));
+        put("t.1", original);
+        ::unlink(dir.file("t.1-journal").c_str());
+        const Outcome killed =
+            shell("strace -f -o /dev/null -e trace=" + std::string(call) + " -e inject=" + call +
+                  ":signal=KILL:when=" + std::to_string(n) + " \"$P\" " + c.command +
+                  " >/dev/null 2>&1; echo $?");
+        const bool was_killed = killed.out == "137\n";
+        // Any program's open: here the tool's own reading of the file.
+        const Outcome next = paletas("show t.1 1");
+        ASSERT_EQ(0, next.exit) << next.err;
+        const Bytes after = get("t.1");
+        const std::set<uint16_t> words = words_of_slot(after, c.slot);
+        const bool is_new = words == std::set<uint16_t>{c.word};
+        const bool is_old = after == original;
+        EXPECT_TRUE(is_new || is_old) << words.size() << " different words";
+        EXPECT_EQ(original.size(), after.size());
+        for (size_t i = 0; i < original.size(); i += 997) {
+          if (!test_files::inside_blocks(i)) {
+            ASSERT_EQ(original[i], after[i]) << i;
+          }
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("t.1-journal")));
+        if (!was_killed) {
+          EXPECT_TRUE(is_new);
+          break;  // the call came no more often: every one of them was tried
+        }
+        ASSERT_LT(n, 200) << killed.out;
+      }
+    }
+  }
+}
+
+TEST_F(Kills, AReaderNeverSeesHalfASaveWhileAWriterLoops) {
+  put("t.1", game_file(51));
+  put_text("a.json", pack_of_all("shirt1", 31, 0, 0));
+  put_text("b.json", pack_of_all("shirt1", 0, 31, 0));
+  ASSERT_EQ(0, paletas("import t.1 a.json").exit);
+  // A writer that alternates between two full imports for three seconds, and a reader that shows
+  // the table over and over meanwhile, each a process of its own.
+  const Outcome run = shell(
+      "touch writing; ( end=$(($(date +%s) + 3)); while [ $(date +%s) -lt $end ]; do \"$P\" "
+      "import t.1 b.json >/dev/null && \"$P\" import t.1 a.json >/dev/null || echo "
+      "WRITER-FAILED; done; rm writing ) & "
+      "while [ -e writing ]; do \"$P\" show t.1 all --json || echo READER-FAILED; echo; done; "
+      "wait");
+  EXPECT_EQ(std::string::npos, run.out.find("FAILED")) << run.err;
+  size_t reads = 0, mixed = 0;
+  std::istringstream shown(run.out);
+  std::string block, line;
+  while (std::getline(shown, line)) {
+    if (!line.empty()) {
+      block += line;
+      continue;
+    }
+    if (block.empty()) continue;
+    const auto json = nlohmann::json::parse(block);
+    block.clear();
+    std::set<uint16_t> words;
+    for (const auto& team : json["teams"])
+      words.insert(uint16_t(std::stoul(team["slots"]["shirt1"]["word"].get<std::string>(), 0, 16)));
+    ++reads;
+    if (words.size() != 1) ++mixed;
+  }
+  EXPECT_GE(reads, 20u);  // hundreds natively; fewer in an instrumented build
+  EXPECT_EQ(0u, mixed) << "reads that saw some teams of one save and some of another";
+}
+
+}  // namespace
