@@ -30,8 +30,7 @@ double run(const std::string& tool, const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t child;
-  if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-    std::exit(1);
+  if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::exit(1);
   int status = 0;
   waitpid(child, &status, 0);
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
