@@ -41,7 +41,7 @@ std::string parse_error(const CLI::ParseError& e, const CLI::App& where) {
 
 }  // namespace
 
-std::vector<Action> build_command_line(CLI::App& app) {
+std::vector<Action> build_command_line(CLI::App& app, const char* only) {
   app.description("paletas: the kit colours of the game's 89 teams, in its data file tizal.1");
   app.name("paletas");
   app.set_version_flag("--version", kVersion);
@@ -54,14 +54,20 @@ std::vector<Action> build_command_line(CLI::App& app) {
   for (const Subcommand& row : kSubcommands) {
     CLI::App* command = app.add_subcommand(row.name, row.help);
     command->footer(exit_codes(row.exit_style));
-    actions.push_back(row.setup(*command));
+    const bool wanted = !only || std::string(only) == row.name;
+    actions.push_back(wanted ? row.setup(*command) : Action());
   }
   return actions;
 }
 
 int run(int argc, char** argv) {
+  // The subcommand is the first argument; anything else (--help, --version, a mistake) gets the
+  // whole command line to read it.
+  const char* only = nullptr;
+  for (const Subcommand& row : kSubcommands)
+    if (argc > 1 && std::string(argv[1]) == row.name) only = row.name;
   CLI::App app;
-  const std::vector<Action> actions = build_command_line(app);
+  const std::vector<Action> actions = build_command_line(app, only);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
