@@ -454,9 +454,7 @@ Action setup_render(CLI::App& command) {
   return [o] {
     const int team = one_team(o->team, "render");
     const table::Template base = read_template(o->template_path);
-    const table::Image image =
-        table::render_team(base, read_game(o->path).table, team, whole(o->scale));
-    write_output(o->out, table::png_bytes(image),
+    write_output(o->out, table::team_png(base, read_game(o->path).table, team, whole(o->scale)),
                  {{"FILE", o->path}, {"--template", o->template_path}});
     return 0;
   };
