@@ -289,18 +289,19 @@ function selectSlot(slot) {
   showTeam(false);
 }
 
-// The selected slot's components in the sliders, number fields and hex field.
-function showSlot() {
+// The selected slot's components in the sliders, number fields and hex field; the one being used
+// keeps what the user is doing with it, unless `all`.
+function showSlot(all = false) {
   const name = state.slots[state.slot];
   $("slot-title").textContent = t.slotNames[name];
   const word = currentWords()[state.slot];
   const c = decodeWord(word);
   for (const component of COMPONENTS) {
-    if (document.activeElement !== $(component)) $(component).value = c[component];
-    if (document.activeElement !== $(`${component}-number`)) $(`${component}-number`).value = c[component];
+    if (all || document.activeElement !== $(component)) $(component).value = c[component];
+    if (all || document.activeElement !== $(`${component}-number`)) $(`${component}-number`).value = c[component];
   }
   $("bit15").hidden = c.blue <= 31;
-  if (document.activeElement !== $("hex")) $("hex").value = previewHex(word);
+  if (all || document.activeElement !== $("hex")) $("hex").value = previewHex(word);
 }
 
 // --- Changes -----------------------------------------------------------------------------------
@@ -352,7 +353,10 @@ async function send() {
     }
   }
   sending = false;
-  if (refused && !signedOut) await catchUp(true);
+  if (refused && !signedOut) {
+    await catchUp(true);
+    if (state.open) showSlot(true);  // the field in use too: it holds the refused value
+  }
 }
 
 // A change other than an edit is sent once: were it sent again, an undo whose answer was lost
