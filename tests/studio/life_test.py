@@ -104,9 +104,6 @@ class StudioLife(unittest.TestCase):
                     f.write(original)
 
     def test_a_killed_studio_loses_nothing_and_the_next_one_offers_it_back(self):
-        first = Studio(self.folder)
-        first.api("/api/edit", EDIT)
-        first.api("/api/edit", {"edits": [{"team": 7, "slot": "hair", "red": 1, "green": 2, "blue": 3}]})
         running = self.file + ".studio-unsaved.json"
 
         def kept():
@@ -115,8 +112,14 @@ class StudioLife(unittest.TestCase):
                     return '"team": 7' in f.read()
             except FileNotFoundError:
                 return False
-        until(kept, what="the running pack with both edits")
-        first.kill()
+
+        first = Studio(self.folder)
+        try:
+            first.api("/api/edit", EDIT)
+            first.api("/api/edit", {"edits": [{"team": 7, "slot": "hair", "red": 1, "green": 2, "blue": 3}]})
+            until(kept, what="the running pack with both edits")
+        finally:
+            first.kill()
 
         second = Studio(self.folder)
         try:
