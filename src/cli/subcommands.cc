@@ -441,7 +441,9 @@ Action setup_studio(CLI::App& command) {
   add_edit_file(command, o->path);
   command.add_option("--port", o->port, "Port on 127.0.0.1 (0, the default: any free one)")
       ->check(whole_in(0, 65535));
-  command.add_flag("--no-open", o->no_open, "Print the address and open no browser");
+  command.add_flag("--no-open", o->no_open,
+                   "Print the address and open no browser (else the system's default one, or the "
+                   "program PALETAS_BROWSER names)");
   command.add_option("--template", o->template_path,
                      "Template image (mitad.bmp beside FILE by default)");
   command.add_flag(
