@@ -4,6 +4,7 @@
 #include "cli/subcommands.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,11 +14,7 @@
 #include "cli/output.h"
 #include "kit/colour.h"
 #include "kit/team_names.h"
-#include "platform/system.h"
-#include "studio/assets.h"
-#include "studio/handler.h"
-#include "studio/server.h"
-#include "studio/session.h"
+#include "studio/run.h"
 #include "table/change_json.h"
 #include "table/clash.h"
 #include "table/demo.h"
@@ -508,7 +505,9 @@ Action setup_studio(CLI::App& command) {
   command.add_option("--port", o->port, "Port on 127.0.0.1 (0, the default: any free one)")
       ->type_name(kind::kNumber)
       ->check(whole_in(0, 65535));
-  command.add_flag("--no-open", o->no_open, "Print the address and open no browser");
+  command.add_flag("--no-open", o->no_open,
+                   "Print the address and open no browser (else the system's default one, or the "
+                   "program PALETAS_BROWSER names)");
   command
       .add_option("--template", o->template_path,
                   "Template image (mitad.bmp beside FILE by default)")
@@ -518,43 +517,47 @@ Action setup_studio(CLI::App& command) {
       "--backup", o->backup,
       "Copy FILE to a new FILE.bak (FILE.bak.2, ... when taken) before the first save");
   return [o] {
-    studio::Picture picture = studio::load_picture(system_files(), o->path, o->template_path);
-    studio::Session session(system_files(), o->path, o->backup);
-    note(o->path, session.load_note());
-    const std::string token = studio::new_token();
-    // Before any thread starts: a stop request then waits for wait_for_stop below.
-    platform::hold_stop_requests();
-    studio::Handler handler(session, picture, token, studio::page_assets());
-    studio::Server server([&](const studio::Request& request) { return handler.handle(request); });
-    const int port = server.listen(whole(o->port));
-    handler.set_port(port);
-    server.start();
-    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/?token=" + token;
-    out("Studio: " + address + "\n");
-    flush_output();
-    std::string error;
-    if (!o->no_open && !platform::open_browser(address, error))
-      std::cerr << "paletas: warning: no browser could be opened (" << error
-                << "); open the address above\n";
-    platform::wait_for_stop();
-    server.stop();
-    handler.close();
-    // Nothing is lost by stopping: what was not saved goes into a pack beside FILE, never over
-    // an earlier one.
-    const std::string pack = handler.unsaved_pack();
-    if (pack.empty()) return 0;
-    const size_t teams = handler.unsaved_teams().size();
-    std::string name;
-    try {
-      name = studio::write_recovery_pack(system_files(), o->path, pack);
-    } catch (const table::Failure& failure) {
-      // No file for them: they go to standard output, whence they can still be kept.
-      out(pack);
+    studio::RunOptions options;
+    options.path = o->path;
+    options.template_path = o->template_path;
+    options.port = whole(o->port);
+    options.open = !o->no_open;
+    options.backup = o->backup;
+    // The program that opens the page, for those whose xdg-open picks the wrong one.
+    if (const char* browser = std::getenv("PALETAS_BROWSER")) options.browser = browser;
+    studio::RunEvents events;
+    events.note = note;
+    events.serving = [](const std::string& address) {
+      out("Studio: " + address + "\n");
       flush_output();
-      throw table::Failure(failure.place(), failure.reason() + "; the pack is on standard output");
+    };
+    events.offered = [o](const studio::Offered& offered) {
+      if (!offered.fault.empty())
+        note("warning: " + offered.file,
+             "a studio that was killed left this, which is not a kit pack (" + offered.fault + ")");
+      else if (offered.teams == 0)
+        out("The unsaved changes a killed studio left are in " + o->path + " already\n");
+      else
+        out("Unsaved changes of " + std::to_string(offered.teams) + " team" +
+            plural(offered.teams) + " that a killed studio left are kept in " + offered.file +
+            ": the page offers to bring them back\n");
+      flush_output();
+    };
+    events.warning = [](const std::string& text) {
+      std::cerr << "paletas: warning: " << text << "\n";
+    };
+    const studio::Ending ending = studio::run(options, events);
+    if (ending.failure) {
+      // No file for them: they go to standard output, whence they can still be kept.
+      out(ending.pack);
+      flush_output();
+      throw table::Failure(ending.failure->place(),
+                           ending.failure->reason() + "; the pack is on standard output");
     }
-    out("Unsaved changes of " + std::to_string(teams) + " team" + plural(teams) + " written to " +
-        name + " (paletas import " + o->path + " " + name + " brings them back)\n");
+    if (ending.teams == 0) return 0;
+    out("Unsaved changes of " + std::to_string(ending.teams) + " team" + plural(ending.teams) +
+        " written to " + ending.file + " (paletas import " + o->path + " " + ending.file +
+        " brings them back)\n");
     return 0;
   };
 }

@@ -89,6 +89,12 @@ Session::Session(kit::FileSystem& files, std::string path, bool backup)
   working_ = base_;
 }
 
+void Session::changed() {
+  if (listener_) listener_();
+}
+
+void Session::on_change(std::function<void()> listener) { listener_ = std::move(listener); }
+
 void Session::take_base(const table::Game& disk) {
   base_ = disk.table;
   id_ = disk.id;
@@ -99,12 +105,19 @@ void Session::take_base(const table::Game& disk) {
 
 View Session::view() const {
   Lock lock(mutex_);
-  return {version_,
-          working_,
-          teams_of(table::changes_between(base_, working_)),
-          clashing_teams(working_),
-          done_ > 0,
-          done_ < history_.size()};
+  View view;
+  view.version = version_;
+  view.working = working_;
+  view.unsaved = teams_of(table::changes_between(base_, working_));
+  view.clashes = clashing_teams(working_);
+  view.can_undo = done_ > 0;
+  view.can_redo = done_ < history_.size();
+  if (offer_) {
+    kit::TeamTable after = working_;
+    view.offer_teams = teams_of(table::apply(after, offer_->words));
+    view.offer_file = offer_->file;
+  }
+  return view;
 }
 
 kit::TeamTable Session::working() const {
@@ -131,6 +144,7 @@ std::vector<table::Change> Session::record(std::vector<table::Change> changes,
                                            const std::string& coalesce) {
   if (changes.empty()) return changes;
   ++version_;
+  changed();
   const bool joins = !coalesce.empty() && done_ > 0 && done_ == history_.size() &&
                      history_[done_ - 1].coalesce == coalesce;
   history_.resize(done_);  // a new change drops what could be redone
@@ -189,6 +203,7 @@ std::vector<table::Change> Session::undo() {
   for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
     kit::set_slot_word(working_, change->team, change->slot, change->before);
   ++version_;
+  changed();
   std::vector<table::Change> undone;
   for (const table::Change& c : step.changes) undone.push_back({c.team, c.slot, c.after, c.before});
   return undone;
@@ -201,6 +216,7 @@ std::vector<table::Change> Session::redo() {
   for (const table::Change& change : step.changes)
     kit::set_slot_word(working_, change.team, change.slot, change.after);
   ++version_;
+  changed();
   return step.changes;
 }
 
@@ -255,6 +271,7 @@ SaveOutcome Session::save(bool overwrite, const std::vector<Choice>& choices) {
   working_ = next;
   base_ = merged;
   news_ = {};
+  changed();
   outcome.saved = true;
   return outcome;
 }
@@ -268,6 +285,7 @@ std::vector<table::Change> Session::reload() {
   working_ = merged;
   take_base(disk);
   ++version_;
+  changed();
   return changes;
 }
 
@@ -318,6 +336,31 @@ std::string Session::unsaved_pack() const {
   Lock lock(mutex_);
   const std::vector<table::Change> changes = table::changes_between(base_, working_);
   return changes.empty() ? "" : table::write_pack(table::new_words(changes));
+}
+
+void Session::offer(Offer offer) {
+  Lock lock(mutex_);
+  offer_ = std::move(offer);
+}
+
+bool Session::bring_back(std::vector<table::Change>& changes, std::string& note) {
+  // The pack is removed as the file system is used, one at a time with saves and looks.
+  Lock one_at_a_time(saving_);
+  std::string file;
+  {
+    Lock lock(mutex_);
+    if (!offer_) return false;
+    file = offer_->file;
+    changes = apply_step(offer_->words);
+    offer_.reset();
+    // The offer is gone even when it changes nothing now: every page is to hear of it.
+    ++version_;
+  }
+  if (!files_.remove(file.c_str()))
+    note = file + " could not be removed (" + files_.error() +
+           "): it is a pack of the changes "
+           "just brought back, not to be imported again";
+  return true;
 }
 
 std::string write_recovery_pack(kit::FileSystem& files, const std::string& path,

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/team_names.h"
 #include "memory_files.h"
 #include "studio/assets.h"
 #include "studio/handler.h"
@@ -187,7 +188,7 @@ TEST_F(Studio, EveryRouteOfTheTableAnswersAndHeadGivesTheHeadersOfGet) {
     EXPECT_EQ(get.body.size(), head.body.size()) << "the length HEAD announces";
   }
   for (const char* path : {"/api/edit", "/api/undo", "/api/redo", "/api/copy", "/api/swap",
-                           "/api/import", "/api/save", "/api/reload"}) {
+                           "/api/import", "/api/save", "/api/reload", "/api/bring-back"}) {
     SCOPED_TRACE(path);
     const studio::Response answer = handler->handle(request("POST", path, "{}"));
     EXPECT_NE(404, answer.status);
@@ -505,6 +506,33 @@ TEST_F(Studio, AClosedStudioChangesNothingAndKeepsItsUnsavedPack) {
   const auto words = table::read_pack(handler->unsaved_pack(), "unsaved");
   ASSERT_EQ(1u, words.size());
   EXPECT_EQ(kit::encode_word({1, 2, 3}), words[0].word);
+}
+
+TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack) {
+  const std::vector<table::SlotWord> left = {{5, 0, kit::encode_word({1, 2, 3})},
+                                             {9, 0, kit::encode_word({4, 5, 6})}};
+  files.files["tizal.1.unsaved.json"] = {'{', '}'};
+  session->offer({"tizal.1.unsaved.json", left});
+  const Json offer = Json::parse(handler->handle(request("GET", "/api/state")).body)["offer"];
+  EXPECT_EQ("tizal.1.unsaved.json", offer["file"]);
+  EXPECT_EQ(2u, offer["teams"].size());
+  // This page made one of the two changes meanwhile: only the other is offered, and brought.
+  post("/api/edit", edit(5, "hair", 1, 2, 3));
+  const Json now = Json::parse(handler->handle(request("GET", "/api/state")).body)["offer"];
+  EXPECT_EQ(Json::array({{{"team", 9}, {"name", kit::team_name(9)}}}), now["teams"]);
+  const uint64_t version = session->version();
+  files.read_only_folder = true;  // the pack cannot be removed: the answer says so
+  const studio::Response brought = post("/api/bring-back", Json::object());
+  ASSERT_EQ(200, brought.status) << brought.body;
+  EXPECT_NE(std::string::npos, Json::parse(brought.body)["note"].get<std::string>().find(
+                                   "tizal.1.unsaved.json could not be removed"));
+  EXPECT_EQ(kit::encode_word({4, 5, 6}), word(9, 0));
+  EXPECT_LT(version, session->version()) << "every page hears the offer is gone";
+  EXPECT_FALSE(Json::parse(handler->handle(request("GET", "/api/state")).body).contains("offer"));
+  EXPECT_EQ(409, post("/api/bring-back", Json::object()).status);
+  post("/api/undo", Json::object());
+  EXPECT_NE(kit::encode_word({4, 5, 6}), word(9, 0)) << "one step";
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), word(5, 0));
 }
 
 TEST_F(Studio, TheRecoveryPackTakesAFreeNameAndSaysWhenItCannotBeWritten) {
