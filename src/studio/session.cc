@@ -25,16 +25,20 @@ std::vector<int> teams_of(const std::vector<table::Change>& changes) {
   return teams;
 }
 
-std::vector<int> clashing_teams(const kit::TeamTable& table) {
-  std::vector<bool> marked(kit::kTeamCount + 1, false);
-  for (const table::Finding& f : table::check_table(table, table::kDefaultClashThreshold)) {
-    marked[f.team] = true;
-    if (f.other_team) marked[f.other_team] = true;
-  }
-  std::vector<int> teams;
-  for (int team = 1; team <= kit::kTeamCount; ++team)
-    if (marked[team]) teams.push_back(team);
-  return teams;
+// The pairs of table::kit_pairs(), and for each team the pair it is in (-1 for none).
+const std::vector<std::pair<int, int>>& pairs() {
+  static const std::vector<std::pair<int, int>> all = table::kit_pairs();
+  return all;
+}
+
+int pair_of(int team) {
+  static const std::vector<int> index = [] {
+    std::vector<int> of(kit::kTeamCount + 1, -1);
+    for (size_t i = 0; i < pairs().size(); ++i)
+      of[pairs()[i].first] = of[pairs()[i].second] = int(i);
+    return of;
+  }();
+  return index[team];
 }
 
 int64_t now_ms() {
@@ -87,6 +91,7 @@ Session::Session(kit::FileSystem& files, std::string path, bool backup)
   load_note_ = game.note;
   take_base(game);
   working_ = base_;
+  mark_all();
 }
 
 void Session::changed() {
@@ -108,8 +113,11 @@ View Session::view() const {
   View view;
   view.version = version_;
   view.working = working_;
-  view.unsaved = teams_of(table::changes_between(base_, working_));
-  view.clashes = clashing_teams(working_);
+  for (int team = 1; team <= kit::kTeamCount; ++team) {
+    if (unsaved_[team]) view.unsaved.push_back(team);
+    const int pair = pair_of(team);
+    if (alone_[team] || (pair >= 0 && pair_clash_[pair])) view.clashes.push_back(team);
+  }
   view.can_undo = done_ > 0;
   view.can_redo = done_ < history_.size();
   if (offer_) {
@@ -143,6 +151,7 @@ bool Session::can_redo() const {
 std::vector<table::Change> Session::record(std::vector<table::Change> changes,
                                            const std::string& coalesce) {
   if (changes.empty()) return changes;
+  mark(changes);
   ++version_;
   changed();
   const bool joins = !coalesce.empty() && done_ > 0 && done_ == history_.size() &&
@@ -202,6 +211,7 @@ std::vector<table::Change> Session::undo() {
   const Step& step = history_[--done_];
   for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
     kit::set_slot_word(working_, change->team, change->slot, change->before);
+  mark(step.changes);
   ++version_;
   changed();
   std::vector<table::Change> undone;
@@ -215,6 +225,7 @@ std::vector<table::Change> Session::redo() {
   const Step& step = history_[done_++];
   for (const table::Change& change : step.changes)
     kit::set_slot_word(working_, change.team, change.slot, change.after);
+  mark(step.changes);
   ++version_;
   changed();
   return step.changes;
@@ -222,7 +233,34 @@ std::vector<table::Change> Session::redo() {
 
 std::vector<int> Session::unsaved_teams() const {
   Lock lock(mutex_);
-  return teams_of(table::changes_between(base_, working_));
+  std::vector<int> teams;
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    if (unsaved_[team]) teams.push_back(team);
+  return teams;
+}
+
+void Session::mark_team(int team) {
+  const int at = kit::record_offset(team);
+  unsaved_[team] = !std::equal(base_.begin() + at, base_.begin() + at + 2 * kit::kSlotCount,
+                               working_.begin() + at);
+  alone_[team] = !table::team_findings(working_, team, table::kDefaultClashThreshold).empty();
+  const int pair = pair_of(team);
+  if (pair >= 0)
+    pair_clash_[pair] =
+        table::pair_finding(working_, pairs()[pair], table::kDefaultClashThreshold).has_value();
+}
+
+void Session::mark(const std::vector<table::Change>& changes) {
+  int last = 0;
+  for (const table::Change& c : changes)
+    if (c.team != last) mark_team(last = c.team);
+}
+
+void Session::mark_all() {
+  unsaved_.assign(kit::kTeamCount + 1, false);
+  alone_.assign(kit::kTeamCount + 1, false);
+  pair_clash_.assign(pairs().size(), false);
+  for (int team = 1; team <= kit::kTeamCount; ++team) mark_team(team);
 }
 
 SaveOutcome Session::save(bool overwrite, const std::vector<Choice>& choices) {
@@ -270,6 +308,7 @@ SaveOutcome Session::save(bool overwrite, const std::vector<Choice>& choices) {
   outcome.brought_in = record(table::changes_between(working_, next), "");
   working_ = next;
   base_ = merged;
+  mark_all();
   news_ = {};
   changed();
   outcome.saved = true;
@@ -284,6 +323,7 @@ std::vector<table::Change> Session::reload() {
   std::vector<table::Change> changes = record(table::changes_between(working_, merged), "");
   working_ = merged;
   take_base(disk);
+  mark_all();
   ++version_;
   changed();
   return changes;

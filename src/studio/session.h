@@ -151,6 +151,11 @@ class Session {
   void take_base(const table::Game& disk);
   void changed();
   std::vector<table::Change> apply_step(const std::vector<table::SlotWord>& words);
+  // The marks of the teams that `changes` touch (and of their kit partners), or of all teams:
+  // kept as the table changes rather than worked out over all 89 for every answer.
+  void mark(const std::vector<table::Change>& changes);
+  void mark_all();
+  void mark_team(int team);
 
   kit::FileSystem& files_;
   const std::string path_;
@@ -168,8 +173,11 @@ class Session {
   DiskNews news_;
   std::function<void()> listener_;
   std::optional<Offer> offer_;
-  kit::FileStatus seen_{};  // the file's size and time when it was last read for news
-  int64_t seen_at_ = 0;     // and when, in steady-clock milliseconds
+  std::vector<bool> unsaved_;     // by team: differs from the base
+  std::vector<bool> alone_;       // by team: a finding of its own (bit 15, shirt and pants)
+  std::vector<bool> pair_clash_;  // by pair of table::kit_pairs(): their shirts clash
+  kit::FileStatus seen_{};        // the file's size and time when it was last read for news
+  int64_t seen_at_ = 0;           // and when, in steady-clock milliseconds
 };
 
 // Writes `pack` beside the game file as PATH.unsaved.json, or PATH.unsaved.2.json, ... when that

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
+#include <set>
 
 #include "kit/team_names.h"
 #include "memory_files.h"
 #include "studio/assets.h"
 #include "studio/handler.h"
 #include "studio/session.h"
+#include "table/clash.h"
 #include "table/demo.h"
 #include "table/edits.h"
 #include "table/failure.h"
@@ -496,6 +499,49 @@ TEST_F(Studio, AStudioKilledAtAnyStepOfASaveLeavesTheFileOldOrNewForTheNextProgr
     const studio::Session next(disk, "tizal.1", false);
     EXPECT_TRUE(disk.files["tizal.1"] == original || disk.files["tizal.1"] == saved);
     EXPECT_EQ(0u, disk.files.count("tizal.1-journal"));
+  }
+}
+
+// The marks are kept up to date team by team: after any run of changes they are what the whole
+// table says.
+TEST_F(Studio, TheMarksAreWhatTheWholeTableSaysAfterAnyRunOfChanges) {
+  std::mt19937 random(5);
+  for (int step = 0; step < 400; ++step) {
+    const int team = 1 + int(random() % kit::kTeamCount);
+    switch (random() % 8) {
+      case 0:
+        session->undo();
+        break;
+      case 1:
+        session->redo();
+        break;
+      case 2:
+        session->swap(team, 1 + int(random() % kit::kTeamCount), table::Part::kAll);
+        break;
+      case 3:
+        if (step % 50 == 3) session->save(true);
+        break;
+      default: {
+        // Shirts and pants alike now and then, so that clashes come and go; bit 15 too.
+        const int slot = int(random() % 3) == 0 ? kit::kPants1 : kit::kShirt1;
+        session->edit({{team, slot, uint16_t(random() % 4 * 0x2108 | (random() % 9 == 0) << 15)}},
+                      "");
+      }
+    }
+    const studio::View view = session->view();
+    kit::TeamTable base{};
+    ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", base));
+    std::vector<int> unsaved;
+    for (const table::Change& c : table::changes_between(base, view.working))
+      if (unsaved.empty() || unsaved.back() != c.team) unsaved.push_back(c.team);
+    std::set<int> clashing;
+    for (const table::Finding& f :
+         table::check_table(view.working, table::kDefaultClashThreshold)) {
+      clashing.insert(f.team);
+      if (f.other_team) clashing.insert(f.other_team);
+    }
+    ASSERT_EQ(unsaved, view.unsaved) << "step " << step;
+    ASSERT_EQ(std::vector<int>(clashing.begin(), clashing.end()), view.clashes) << "step " << step;
   }
 }
 
