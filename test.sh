@@ -50,7 +50,8 @@ run_suite native -j "$(nproc)"
 run_suite asan -j "$(nproc)"
 
 # Python unittest suites: the studio in a real browser (Debian's headless Chromium, driven by
-# Selenium), and the studio killed in the middle of a save.
+# Selenium), the studio killed in the middle of a save, and its life as a process (signals, a
+# kill, the browser it opens).
 run_python_suite() {
   local name=$1 script=$2 log="build/$1.log" ran bad
   echo "== $name"
@@ -72,6 +73,7 @@ run_python_suite() {
 }
 run_python_suite studio-browser tests/studio/browser_test.py
 run_python_suite studio-kills tests/studio/kill_test.py
+run_python_suite studio-life tests/studio/life_test.py
 
 # Each fuzz target briefly, from its committed seeds; a crash fails the run.
 echo "== fuzz"

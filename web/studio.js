@@ -1,7 +1,7 @@
 // The studio's page: a view of the working table the server holds. It draws the players itself,
 // from the template's indices and the same colour mapping as the program, and sends every change
 // to the server, which keeps the history; what it shows after a change is what a save writes.
-import { api } from "./api.js";
+import { api, whenSignedOut } from "./api.js";
 import { decodeWord, encodeWord, parseHex, previewHex } from "./colour.js";
 import { drawTeam } from "./picture.js";
 import { pickTexts } from "./texts.js";
@@ -10,6 +10,8 @@ const t = pickTexts(navigator.language);
 const $ = (id) => document.getElementById(id);
 const COMPONENTS = ["red", "green", "blue"];
 const FIRST_SHIRT = 6;  // a team opens on its first shirt colour, as the window starts
+const POLL_MS = 1000;
+const RETRY_FIRST_MS = 250, RETRY_MOST_MS = 4000;  // waits between tries while the studio is unreachable
 
 const state = {
   version: 0,
@@ -23,7 +25,11 @@ const state = {
   slot: FIRST_SHIRT,
 };
 let gesture = 0;  // a slider's drag, or one key press, is one step of the history
+// Coalescing keys are the server's, shared by every tab: a random prefix of this page's own keeps
+// one tab's drag from joining another tab's step, or a reloaded page's from joining its earlier self.
+const PAGE_KEY = Array.from(crypto.getRandomValues(new Uint32Array(2)), (n) => n.toString(16).padStart(8, "0")).join("");
 let importing = null;
+let offerDismissed = false;
 
 // --- Texts -------------------------------------------------------------------------------------
 function putTexts() {
@@ -61,6 +67,8 @@ function putTexts() {
   set("save-choices", t.saveChoices);
   set("reload", t.reload);
   set("bring-in", t.bringIn);
+  set("bring-back", t.bringBack);
+  set("offer-dismiss", t.offerDismiss);
   for (const c of COMPONENTS) $(`${c}-number`).setAttribute("aria-label", t[c]);
   for (const [part, name] of Object.entries(t.parts)) {
     const option = document.createElement("option");
@@ -74,6 +82,29 @@ function say(text) {
   $("status").textContent = text;
 }
 
+// --- Reaching the studio -----------------------------------------------------------------------
+let signedOut = false;    // the studio no longer knows this browser: nothing more is sent
+let unreachable = false;  // the last request did not reach the studio
+
+function showProblem() {
+  $("problem").hidden = !(signedOut || unreachable);
+  $("problem").textContent = signedOut ? t.signedOut : unreachable ? t.unreachable : "";
+}
+
+// Whether an answer came from the studio; the page says so while none does.
+function reached(answer) {
+  unreachable = Boolean(answer.unreachable);
+  showProblem();
+  return !unreachable;
+}
+
+whenSignedOut(() => {
+  signedOut = true;
+  showProblem();
+});
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
 // --- The state from the server ------------------------------------------------------------------
 function takeFull(json) {
   state.version = json.version;
@@ -85,6 +116,7 @@ function takeFull(json) {
     state.pairs.set(b, a);
   }
   takeMarks(json);
+  showOffer(json.offer);
 }
 
 function takeMarks(json) {
@@ -102,6 +134,24 @@ function takeDelta(json) {
   for (const team of json.teams) drawThumbnail(team.team);
   markAll();
   if (state.open) showTeam(false);
+}
+
+function drawAll() {
+  for (const team of state.teams) drawThumbnail(team.team);
+  markAll();
+  if (state.open) showTeam(false);
+}
+
+// Takes the server's state again: all of it, or only what is newer than the page's.
+async function catchUp(whole) {
+  const answer = await api.state(whole ? undefined : state.version);
+  if (!reached(answer) || !answer.ok) return answer;
+  showNews(answer.json.disk);
+  if (answer.json.teams) {
+    takeFull(answer.json);
+    drawAll();
+  }
+  return answer;
 }
 
 // --- The overview ------------------------------------------------------------------------------
@@ -239,24 +289,27 @@ function selectSlot(slot) {
   showTeam(false);
 }
 
-// The selected slot's components in the sliders, number fields and hex field.
-function showSlot() {
+// The selected slot's components in the sliders, number fields and hex field; the one being used
+// keeps what the user is doing with it, unless `all`.
+function showSlot(all = false) {
   const name = state.slots[state.slot];
   $("slot-title").textContent = t.slotNames[name];
   const word = currentWords()[state.slot];
   const c = decodeWord(word);
   for (const component of COMPONENTS) {
-    if (document.activeElement !== $(component)) $(component).value = c[component];
-    if (document.activeElement !== $(`${component}-number`)) $(`${component}-number`).value = c[component];
+    if (all || document.activeElement !== $(component)) $(component).value = c[component];
+    if (all || document.activeElement !== $(`${component}-number`)) $(`${component}-number`).value = c[component];
   }
   $("bit15").hidden = c.blue <= 31;
-  if (document.activeElement !== $("hex")) $("hex").value = previewHex(word);
+  if (all || document.activeElement !== $("hex")) $("hex").value = previewHex(word);
 }
 
 // --- Changes -----------------------------------------------------------------------------------
-// Edits go to the server one request at a time, the latest of each waiting one replacing the one
-// before, so that a fast drag neither floods it nor arrives out of order.
-let pending = null;
+// Edits go to the server one request at a time, in order; the newest edit of a gesture on one
+// colour replaces one of the same still waiting, so that a fast drag neither floods the server nor
+// arrives out of order. An edit that cannot reach the server is sent again, later and later, until
+// it arrives; one the server refuses is drawn back as the server holds it.
+let queue = [];  // [{edit, coalesce}] not yet answered, the first one perhaps under way
 let sending = false;
 
 function setColour(components, source) {
@@ -269,36 +322,56 @@ function setColour(components, source) {
   showTeam(false);
   drawThumbnail(team);
   if (source !== "hex") $("hex").value = previewHex(word);
-  pending = { edits: [{ team, slot: state.slots[slot], ...components }], coalesce: `g${gesture}` };
+  const item = { edit: { team, slot: state.slots[slot], ...components }, coalesce: `${PAGE_KEY}-${gesture}` };
+  const last = queue[queue.length - 1];
+  if (last && last.coalesce === item.coalesce && last.edit.team === team && last.edit.slot === item.edit.slot)
+    queue[queue.length - 1] = item;
+  else
+    queue.push(item);
   send();
 }
 
 async function send() {
-  if (sending || !pending) return;
+  if (sending) return;
   sending = true;
-  while (pending) {
-    const { edits, coalesce } = pending;
-    pending = null;
-    const answer = await api.edit(edits, coalesce);
-    if (!answer.ok) say(t.failed + answer.json.error);
-    else if (!pending) takeDelta(answer.json);
+  let wait = RETRY_FIRST_MS, refused = false;
+  while (queue.length && !signedOut) {
+    const item = queue[0];
+    const answer = await api.edit([item.edit], item.coalesce);
+    if (!reached(answer)) {
+      await sleep(wait);
+      wait = Math.min(2 * wait, RETRY_MOST_MS);
+      continue;
+    }
+    wait = RETRY_FIRST_MS;
+    if (queue[0] === item) queue.shift();  // else a newer edit took its place: that one goes next
+    if (!answer.ok) {
+      refused = true;
+      if (!signedOut) say(`${t.failed}${answer.json.error} ${t.drawnBack}`);
+    } else if (!queue.length && !refused) {
+      takeDelta(answer.json);
+    }
   }
   sending = false;
+  if (refused && !signedOut) {
+    await catchUp(true);
+    if (state.open) showSlot(true);  // the field in use too: it holds the refused value
+  }
 }
 
+// A change other than an edit is sent once: were it sent again, an undo whose answer was lost
+// would undo twice. What the page shows then comes from the next poll.
 async function change(call) {
   await flush();
   const answer = await call();
-  if (!answer.ok) {
-    say(t.failed + answer.json.error);
-    return answer;
-  }
-  takeDelta(answer.json);
+  if (!reached(answer)) say(t.notReached);
+  else if (!answer.ok && !signedOut) say(t.failed + answer.json.error);
+  else if (answer.ok) takeDelta(answer.json);
   return answer;
 }
 
 async function flush() {
-  while (sending || pending) await new Promise((done) => setTimeout(done, 5));
+  while ((sending || queue.length) && !signedOut) await sleep(5);
 }
 
 function componentsFromFields(source) {
@@ -355,13 +428,17 @@ async function save(overwrite, keep) {
   await flush();
   say(t.saving);
   const answer = await api.save(overwrite, keep);
+  if (!reached(answer)) {
+    say(t.notReached);
+    return;
+  }
   if (answer.status === 409) {
     showConflict(answer.json);
     say(answer.json.error);
     return;
   }
   if (!answer.ok) {
-    say(t.failed + answer.json.error);
+    say(signedOut ? "" : t.failed + answer.json.error);
     return;
   }
   $("conflict").hidden = true;
@@ -478,8 +555,12 @@ function wireKeys() {
 async function readPack(file) {
   const text = await file.text();
   const answer = await api.importPack(text, file.name, false);
+  if (!reached(answer)) {
+    say(t.notReached);
+    return;
+  }
   if (!answer.ok) {
-    say(t.failed + answer.json.error);
+    say(signedOut ? "" : t.failed + answer.json.error);
     return;
   }
   importing = { text, name: file.name };
@@ -520,28 +601,47 @@ function wirePacks() {
   });
 }
 
+// --- The last run's unsaved changes ------------------------------------------------------------
+// A studio on this file that was killed left them; the server offers them until one page takes them.
+function showOffer(offer) {
+  $("offer").hidden = !offer || offerDismissed;
+  if (offer) $("offer-text").textContent = t.offer(offer.file, teamsOf(offer.teams));
+}
+
+async function bringBack() {
+  const answer = await change(api.bringBack);
+  if (!answer.ok) return;
+  $("offer").hidden = true;
+  say(t.broughtBack(teamsOf(answer.json.teams)));
+  if (answer.json.note) showNote(answer.json.note);
+}
+
 // --- Other tabs --------------------------------------------------------------------------------
-// The server's table is the truth: another tab's changes arrive here within a second.
+// The server's table is the truth: another tab's changes arrive here within a second. While the
+// studio cannot be reached the page asks less and less often; signed out, it stops asking.
+let pollWait = POLL_MS;
+
 async function poll() {
-  if (!sending && !pending) {
-    const answer = await api.state(state.version);
-    if (answer.ok) showNews(answer.json.disk);
-    if (answer.ok && answer.json.teams) {
-      takeFull(answer.json);
-      for (const team of state.teams) drawThumbnail(team.team);
-      markAll();
-      if (state.open) showTeam(false);
-    }
+  if (signedOut) return;
+  if (!sending && !queue.length) {
+    const answer = await catchUp(false);
+    pollWait = answer.unreachable ? Math.min(2 * pollWait, RETRY_MOST_MS) : POLL_MS;
   }
-  setTimeout(poll, 1000);
+  if (!signedOut) setTimeout(poll, pollWait);
 }
 
 // --- Start -------------------------------------------------------------------------------------
 async function start() {
   putTexts();
-  const [template, full] = await Promise.all([api.template(), api.state()]);
+  let template, full, wait = RETRY_FIRST_MS;
+  for (;;) {
+    [template, full] = await Promise.all([api.template(), api.state()]);
+    if (reached(template.unreachable ? template : full)) break;
+    await sleep(wait);
+    wait = Math.min(2 * wait, RETRY_MOST_MS);
+  }
   if (!template.ok || !full.ok) {
-    say(t.failed + (template.json.error || full.json.error));
+    if (!signedOut) say(t.failed + (template.json.error || full.json.error));
     return;
   }
   state.template = template.json;
@@ -568,15 +668,20 @@ async function start() {
   });
   $("reload").addEventListener("click", reload);
   $("bring-in").addEventListener("click", reload);
+  $("bring-back").addEventListener("click", bringBack);
+  $("offer-dismiss").addEventListener("click", () => {
+    offerDismissed = true;
+    $("offer").hidden = true;
+  });
   window.addEventListener("beforeunload", (event) => {
-    if (state.unsaved.size === 0 && !pending && !sending) return;
+    if (state.unsaved.size === 0 && !queue.length && !sending) return;
     event.preventDefault();
     event.returnValue = t.leave;
   });
   // When the overview first showed all its players, for the benchmark.
   document.body.dataset.readyAt = String(performance.now());
   document.body.dataset.ready = "true";
-  setTimeout(poll, 1000);
+  setTimeout(poll, POLL_MS);
 }
 
 start();

@@ -17,13 +17,16 @@ namespace {
 
 // A game data file is a few hundred kilobytes; standard input is read up to this much.
 constexpr size_t kMaxGameInput = 64 << 20;
+// The template is 4550 bytes.
+constexpr size_t kMaxTemplateInput = 1 << 20;
 
 std::string output_error;
 std::string done;
 bool standard_input_taken = false;
 
-// Reads standard input whole, or up to one byte more than `max_bytes`.
-std::string read_standard_input(size_t max_bytes) {
+// Reads standard input whole, up to `max_bytes` (a whole number of MiB). More is refused, unread
+// past a little more, as "far more than `what`"; or with no `what`, cut there.
+std::string read_standard_input(size_t max_bytes, const char* what) {
   if (standard_input_taken) throw table::Failure("-", "standard input can be read only once");
   standard_input_taken = true;
   std::string bytes;
@@ -32,6 +35,11 @@ std::string read_standard_input(size_t max_bytes) {
   while (bytes.size() <= max_bytes && (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
     bytes.append(buffer, n);
   if (std::ferror(stdin)) throw table::Failure("standard input", std::strerror(errno));
+  if (bytes.size() > max_bytes && !what) bytes.resize(max_bytes);
+  // How much more there was is not known: it was never read.
+  if (bytes.size() > max_bytes)
+    throw table::Failure("standard input", "more than " + std::to_string(max_bytes >> 20) +
+                                               " MiB, far more than " + what);
   return bytes;
 }
 
@@ -89,16 +97,14 @@ table::Game read_game(const std::string& path) {
     note(path, game.note);
     return game;
   }
-  const std::string bytes = read_standard_input(kMaxGameInput);
-  if (bytes.size() > kMaxGameInput)
-    throw table::Failure("standard input", "more than 64 MiB, far more than a game data file");
+  const std::string bytes = read_standard_input(kMaxGameInput, "a game data file");
   kit::ByteFiles files;
   files.add("standard input", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   return table::load_game(files, "standard input");
 }
 
 std::string read_pack_text(const std::string& path) {
-  if (path == "-") return read_standard_input(table::kPackMaxBytes);
+  if (path == "-") return read_standard_input(table::kPackMaxBytes, "a kit pack may have");
   return table::read_small_file(system_files(), path, table::kPackMaxBytes);
 }
 
@@ -107,7 +113,8 @@ table::Template read_template(const std::string& path) {
   std::string warning;
   table::Template base;
   if (path == "-") {
-    const std::string bytes = read_standard_input(1 << 20);
+    // Read as the editor reads a template: what it needs, whatever follows.
+    const std::string bytes = read_standard_input(kMaxTemplateInput, nullptr);
     kit::ByteFiles files;
     files.add("standard input", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     base = table::load_template(files, "standard input", warning);
@@ -118,12 +125,14 @@ table::Template read_template(const std::string& path) {
   return base;
 }
 
-void write_output(const std::string& path, const std::string& bytes) {
+void write_output(const std::string& path, const std::string& bytes,
+                  const std::vector<table::Input>& inputs) {
+  table::refuse_output_over_input(system_files(), path, inputs);
   if (path == "-") {
     out(bytes);
     return;
   }
-  if (system_files().write_file(path.c_str(), bytes, kit::Replace::kAlways) !=
+  if (system_files().write_file(path.c_str(), bytes, kit::Replace::kAlways, nullptr) !=
       kit::WriteResult::kWritten)
     throw table::Failure(
         path, "cannot be written: " + system_files().error() + "; what was there is as it was");

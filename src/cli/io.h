@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kit/file_io.h"
 #include "table/game_io.h"
@@ -47,7 +48,9 @@ std::string read_pack_text(const std::string& path);
 // otherwise, with a warning on standard error when it is not shaped like the editor's.
 table::Template read_template(const std::string& path);
 
-// Makes OUT a file of `bytes`, all or nothing (standard output for "-").
-void write_output(const std::string& path, const std::string& bytes);
+// Makes OUT a file of `bytes`, all or nothing (standard output for "-"); refused with
+// table::OutputIsInput, before anything is written, when OUT is one of the command's `inputs`.
+void write_output(const std::string& path, const std::string& bytes,
+                  const std::vector<table::Input>& inputs);
 
 }  // namespace cli

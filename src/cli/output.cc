@@ -9,6 +9,10 @@
 
 namespace cli {
 
+std::string json_text(const Json& json) {
+  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 std::string team_label(int team) {
   char number[8];
   std::snprintf(number, sizeof number, "%2d ", team);

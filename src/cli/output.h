@@ -13,6 +13,10 @@ namespace cli {
 
 using Json = nlohmann::ordered_json;
 
+// `json` as the tool prints it, a line of its own. Bytes that are not UTF-8 (a file's name may
+// hold any) become U+FFFD, so that what is printed is JSON whatever the names.
+std::string json_text(const Json& json);
+
 // "NN name" padded to one width, counting characters rather than UTF-8 bytes.
 std::string team_label(int team);
 

@@ -9,6 +9,8 @@
 #include "cli/io.h"
 #include "cli/subcommands.h"
 #include "table/failure.h"
+#include "table/game_io.h"
+#include "table/text.h"
 #include "version.h"
 
 namespace cli {
@@ -25,9 +27,21 @@ std::string usage_of(const CLI::App* app) {
   return "Usage: paletas --help";
 }
 
+// CLI11's message for a wrong command line, with the words it did not expect quoted as every
+// message quotes input: at most 60 characters of each.
+std::string parse_error(const CLI::ParseError& e, const CLI::App& where) {
+  const std::vector<std::string> extras = where.remaining();
+  if (!dynamic_cast<const CLI::ExtrasError*>(&e) || extras.empty()) return e.what();
+  std::string words;
+  for (const std::string& extra : extras) words += " " + table::echoed(extra);
+  return std::string(extras.size() == 1 ? "The following argument was not expected:"
+                                        : "The following arguments were not expected:") +
+         words;
+}
+
 }  // namespace
 
-std::vector<Action> build_command_line(CLI::App& app) {
+std::vector<Action> build_command_line(CLI::App& app, const char* only) {
   app.description("paletas: the kit colours of the game's 89 teams, in its data file tizal.1");
   app.name("paletas");
   app.set_version_flag("--version", kVersion);
@@ -40,21 +54,27 @@ std::vector<Action> build_command_line(CLI::App& app) {
   for (const Subcommand& row : kSubcommands) {
     CLI::App* command = app.add_subcommand(row.name, row.help);
     command->footer(exit_codes(row.exit_style));
-    actions.push_back(row.setup(*command));
+    const bool wanted = !only || std::string(only) == row.name;
+    actions.push_back(wanted ? row.setup(*command) : Action());
   }
   return actions;
 }
 
 int run(int argc, char** argv) {
+  // The subcommand is the first argument; anything else (--help, --version, a mistake) gets the
+  // whole command line to read it.
+  const char* only = nullptr;
+  for (const Subcommand& row : kSubcommands)
+    if (argc > 1 && std::string(argv[1]) == row.name) only = row.name;
   CLI::App app;
-  const std::vector<Action> actions = build_command_line(app);
+  const std::vector<Action> actions = build_command_line(app, only);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
     const CLI::App* where = &app;
     for (const CLI::App* sub : app.get_subcommands()) where = sub;
-    std::cerr << "paletas: " << e.what() << "\n" << usage_of(where) << "\n";
+    std::cerr << "paletas: " << parse_error(e, *where) << "\n" << usage_of(where) << "\n";
     return 2;
   }
   size_t chosen = 0;
@@ -66,6 +86,11 @@ int run(int argc, char** argv) {
   int code;
   try {
     code = actions[chosen]();
+  } catch (const table::OutputIsInput& e) {
+    // A command line that names one file as input and output is wrong whatever the subcommand:
+    // 2 in every exit style.
+    std::cerr << "paletas: " << e.what() << "\n";
+    code = 2;
   } catch (const std::exception& e) {
     std::cerr << "paletas: " << e.what() << "\n";
     code = trouble;

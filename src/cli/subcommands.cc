@@ -4,6 +4,7 @@
 #include "cli/subcommands.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,22 +14,20 @@
 #include "cli/output.h"
 #include "kit/colour.h"
 #include "kit/team_names.h"
-#include "platform/system.h"
-#include "studio/assets.h"
-#include "studio/handler.h"
-#include "studio/server.h"
-#include "studio/session.h"
+#include "studio/run.h"
 #include "table/change_json.h"
 #include "table/clash.h"
 #include "table/demo.h"
 #include "table/edits.h"
 #include "table/failure.h"
 #include "table/game_io.h"
+#include "table/json_writer.h"
 #include "table/numbers.h"
 #include "table/pack.h"
 #include "table/picture.h"
 #include "table/png.h"
 #include "table/selectors.h"
+#include "table/text.h"
 
 namespace cli {
 namespace {
@@ -47,6 +46,23 @@ CLI::Validator whole_in(int64_t min, int64_t max) {
       },
       std::to_string(min) + ".." + std::to_string(max));
 }
+
+// A word out of `names`, for an option whose mistakes are usage errors; its description, the set
+// in braces, is what the completion offers.
+CLI::Validator one_of(const std::vector<std::string>& names) {
+  std::string set;
+  for (const std::string& name : names) set += (set.empty() ? "" : ",") + name;
+  return CLI::Validator(
+      [names, set](std::string& text) {
+        for (const std::string& name : names)
+          if (text == name) return std::string();
+        return table::echoed(text) + " is not one of " + set;
+      },
+      "{" + set + "}");
+}
+
+// An empty name names no file; "the file is missing" would send the user looking for one.
+std::string named(const std::string& path) { return path.empty() ? "the file name is empty" : ""; }
 
 int whole(const std::string& text) {
   return int(table::read_whole(text, INT32_MIN, INT32_MAX).value);
@@ -68,7 +84,7 @@ std::vector<int> teams_of(const std::vector<std::string>& selectors) {
 int one_team(const std::string& selector, const char* what) {
   const std::vector<int> teams = table::parse_teams(selector);
   if (teams.size() != 1)
-    throw table::Failure(std::string(what) + " takes one team, not " + selector);
+    throw table::Failure(std::string(what) + " takes one team, not " + table::echoed(selector));
   return teams[0];
 }
 
@@ -117,18 +133,30 @@ int edit_game(const EditOptions& o, const std::function<void(kit::TeamTable&)>& 
 void add_edit_file(CLI::App& command, std::string& path) {
   command.add_option("FILE", path, "Game data file (tizal.1)")
       ->required()
+      ->type_name(kind::kPath)
       ->check([](const std::string& path) {
-        return path == "-" ? "FILE is changed in place, so it cannot be standard input" : "";
+        return path == "-" ? "FILE is changed in place, so it cannot be standard input"
+                           : named(path);
       });
 }
 
 void add_game_file(CLI::App& command, std::string& path, const char* name = "FILE") {
-  command.add_option(name, path, "Game data file (tizal.1), or - for standard input")->required();
+  command.add_option(name, path, "Game data file (tizal.1), or - for standard input")
+      ->required()
+      ->type_name(kind::kPath)
+      ->check(named);
 }
 
 void add_template(CLI::App& command, std::string& path) {
-  command.add_option("--template", path,
-                     "Template image (the built-in one by default), or - for standard input");
+  command
+      .add_option("--template", path,
+                  "Template image (the built-in one by default), or - for standard input")
+      ->type_name(kind::kPath)
+      ->check(named);
+}
+
+CLI::Option* add_output(CLI::App& command, std::string& path, const char* help) {
+  return command.add_option("-o,--output", path, help)->type_name(kind::kPath)->check(named);
 }
 
 }  // namespace
@@ -154,7 +182,7 @@ Action setup_teams(CLI::App& command) {
       Json teams = Json::array();
       for (int team = 1; team <= kit::kTeamCount; ++team)
         teams.push_back({{"team", team}, {"name", kit::team_name(team)}});
-      out(teams.dump(2) + "\n");
+      out(json_text(teams));
       return 0;
     }
     for (int team = 1; team <= kit::kTeamCount; ++team)
@@ -171,22 +199,39 @@ Action setup_show(CLI::App& command) {
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
-  command.add_option("TEAM", o->teams, "Teams: number, name, range A-B, list or all");
+  command.add_option("TEAM", o->teams, "Teams: number, name, range A-B, list or all")
+      ->type_name(kind::kTeams);
   command.add_flag("--json", o->json, "Print JSON");
   return [o] {
     const std::vector<int> teams =
         teams_of(o->teams.empty() ? std::vector<std::string>{"all"} : o->teams);
     const kit::TeamTable table = read_game(o->path).table;
     if (o->json) {
-      Json shown = {{"file", o->path}, {"teams", Json::array()}};
+      // Written as it goes: every slot of every team is a quarter of a megabyte.
+      std::string text;
+      table::JsonWriter json(text);
+      json.begin_object();
+      json.member("file", o->path);
+      json.key("teams");
+      json.begin_array();
       for (int team : teams) {
-        Json slots = Json::object();
-        for (int slot = 0; slot < kit::kSlotCount; ++slot)
-          slots[kit::kSlots[slot].name] = table::word_json(kit::slot_word(table, team, slot));
-        shown["teams"].push_back(
-            {{"team", team}, {"name", kit::team_name(team)}, {"slots", slots}});
+        json.begin_object();
+        json.member("team", int64_t(team));
+        json.member("name", std::string(kit::team_name(team)));
+        json.key("slots");
+        json.begin_object();
+        for (int slot = 0; slot < kit::kSlotCount; ++slot) {
+          json.key(kit::kSlots[slot].name);
+          json.begin_object();
+          table::write_word(json, kit::slot_word(table, team, slot));
+          json.end_object();
+        }
+        json.end_object();
+        json.end_object();
       }
-      out(shown.dump(2) + "\n");
+      json.end_array();
+      json.end_object();
+      out(text + "\n");
       return 0;
     }
     for (int team : teams) {
@@ -208,14 +253,21 @@ Action setup_set(CLI::App& command) {
   };
   auto o = std::make_shared<Options>();
   add_edit_options(command, *o);
-  command.add_option("TEAMS", o->teams, "Number, name, range A-B, comma list or all")->required();
-  command.add_option("SLOT", o->slot, "hair, footwear, skin1..4, shirt1..3, pants1..3, socks1..3")
+  command.add_option("TEAMS", o->teams, "Number, name, range A-B, comma list or all")
+      ->type_name(kind::kTeams)
       ->required();
+  command.add_option("SLOT", o->slot, "hair, footwear, skin1..4, shirt1..3, pants1..3, socks1..3")
+      ->required()
+      ->type_name(kind::kSlot);
   CLI::Option* rgb =
       command.add_option("RGB", o->rgb, "Red and green 0..31, blue 0..63 (32..63 set bit 15)")
-          ->expected(3);
-  CLI::Option* hex = command.add_option(
-      "--hex", o->hex, "Colour as RRGGBB or #RRGGBB, each channel rounded to its nearest level");
+          ->expected(3)
+          ->type_name(kind::kNumber);
+  CLI::Option* hex =
+      command
+          .add_option("--hex", o->hex,
+                      "Colour as RRGGBB or #RRGGBB, each channel rounded to its nearest level")
+          ->type_name("RRGGBB");
   rgb->excludes(hex);
   command.callback([o] {
     if (o->rgb.empty() && o->hex.empty())
@@ -224,13 +276,14 @@ Action setup_set(CLI::App& command) {
   return [o] {
     const auto slot = table::slot_by_name(o->slot);
     if (!slot)
-      throw table::Failure("unknown slot \"" + o->slot + "\" (slots are " + table::slot_names() +
-                           ")");
+      throw table::Failure("unknown slot \"" + table::echoed(o->slot) + "\" (slots are " +
+                           table::slot_names() + ")");
     const std::vector<int> teams = table::parse_teams(o->teams);
     kit::Components colour;
     if (!o->hex.empty()) {
       const auto parsed = kit::parse_hex(o->hex);
-      if (!parsed) throw table::Failure("--hex takes six hex digits RRGGBB, not " + o->hex);
+      if (!parsed)
+        throw table::Failure("--hex takes six hex digits RRGGBB, not " + table::echoed(o->hex));
       colour = *parsed;
     } else {
       int levels[3];
@@ -257,10 +310,11 @@ Action setup_copy(CLI::App& command) {
   };
   auto o = std::make_shared<Options>();
   add_edit_options(command, *o);
-  command.add_option("FROM", o->from, "Team to copy from")->required();
-  command.add_option("TO", o->to, "Teams to copy onto")->required();
+  command.add_option("FROM", o->from, "Team to copy from")->type_name(kind::kTeam)->required();
+  command.add_option("TO", o->to, "Teams to copy onto")->type_name(kind::kTeams)->required();
   command.add_option("--part", o->part, "uniform, hair-and-skin or all (default)")
-      ->check(CLI::IsMember(
+      ->type_name("PART")
+      ->check(one_of(
           std::vector<std::string>(std::begin(table::kPartNames), std::end(table::kPartNames))));
   return [o] {
     table::Part part = table::Part::kAll;
@@ -281,8 +335,9 @@ Action setup_export(CLI::App& command) {
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
-  command.add_option("TEAMS", o->teams, "Teams to export (all by default)");
-  command.add_option("-o,--output", o->out, "Pack file, or - for standard output (the default)");
+  command.add_option("TEAMS", o->teams, "Teams to export (all by default)")
+      ->type_name(kind::kTeams);
+  add_output(command, o->out, "Pack file, or - for standard output (the default)");
   return [o] {
     const std::vector<int> teams = table::parse_teams(o->teams);
     std::vector<bool> chosen(kit::kTeamCount + 1, false);
@@ -290,7 +345,7 @@ Action setup_export(CLI::App& command) {
     std::vector<table::SlotWord> words;
     for (const table::SlotWord& word : table::all_words(read_game(o->path).table))
       if (chosen[word.team]) words.push_back(word);
-    write_output(o->out, table::write_pack(words));
+    write_output(o->out, table::write_pack(words), {{"FILE", o->path}});
     return 0;
   };
 }
@@ -301,7 +356,10 @@ Action setup_import(CLI::App& command) {
   };
   auto o = std::make_shared<Options>();
   add_edit_options(command, *o);
-  command.add_option("PACK", o->pack, "Kit pack (JSON), or - for standard input")->required();
+  command.add_option("PACK", o->pack, "Kit pack (JSON), or - for standard input")
+      ->required()
+      ->type_name(kind::kPath)
+      ->check(named);
   return [o] {
     const std::vector<table::SlotWord> words = table::read_pack(
         read_pack_text(o->pack), o->pack == "-" ? std::string("standard input") : o->pack);
@@ -318,19 +376,18 @@ Action setup_diff(CLI::App& command) {
   add_game_file(command, o->first, "A");
   add_game_file(command, o->second, "B");
   CLI::Option* pack = command.add_flag("--pack", o->pack, "Write a kit pack of what B changes");
-  command.add_option("-o,--output", o->out, "Where --pack writes (standard output by default)")
-      ->needs(pack);
+  add_output(command, o->out, "Where --pack writes (standard output by default)")->needs(pack);
   command.add_flag("--json", o->json, "Print the differences as JSON")->excludes(pack);
   return [o] {
     const kit::TeamTable before = read_game(o->first).table;
     const kit::TeamTable after = read_game(o->second).table;
     const std::vector<table::Change> changes = table::changes_between(before, after);
     if (o->pack)
-      write_output(o->out, table::write_pack(table::new_words(changes)));
+      write_output(o->out, table::write_pack(table::new_words(changes)),
+                   {{"A", o->first}, {"B", o->second}});
     else if (o->json)
-      out(Json{{"a", o->first}, {"b", o->second}, {"changes", table::changes_json(changes)}}.dump(
-              2) +
-          "\n");
+      out(json_text(
+          Json{{"a", o->first}, {"b", o->second}, {"changes", table::changes_json(changes)}}));
     else
       print_changes(changes);
     return changes.empty() ? 0 : 1;
@@ -347,11 +404,13 @@ Action setup_check(CLI::App& command) {
   command
       .add_option("--threshold", o->threshold,
                   "Colours closer than this clash: a decimal number 0..442 (default 48)")
+      ->type_name(kind::kNumber)
       ->check(CLI::Validator(
           [](std::string& text) {
             return table::read_decimal(text, 0, table::kMaxColourDistance)
                        ? std::string()
-                       : "the threshold " + text + " is not a decimal number in 0..442";
+                       : "the threshold " + table::echoed(text) +
+                             " is not a decimal number in 0..442";
           },
           "0..442"));
   command.add_flag("--json", o->json, "Print the findings as JSON");
@@ -362,12 +421,10 @@ Action setup_check(CLI::App& command) {
     if (o->json) {
       Json problems = Json::array();
       for (const table::Finding& finding : findings) problems.push_back(finding_json(finding));
-      out(Json{{"file", o->path},
-               {"bytes", game.length},
-               {"threshold", threshold},
-               {"problems", problems}}
-              .dump(2) +
-          "\n");
+      out(json_text(Json{{"file", o->path},
+                         {"bytes", game.length},
+                         {"threshold", threshold},
+                         {"problems", problems}}));
     } else {
       outf("%s: %lld bytes, the 89 team records load\n", o->path.c_str(),
            static_cast<long long>(game.length));
@@ -385,17 +442,17 @@ Action setup_render(CLI::App& command) {
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
-  command.add_option("TEAM", o->team, "Team number or name")->required();
-  command.add_option("-o,--output", o->out, "PNG to write, or - for standard output")->required();
+  command.add_option("TEAM", o->team, "Team number or name")->type_name(kind::kTeam)->required();
+  add_output(command, o->out, "PNG to write, or - for standard output")->required();
   add_template(command, o->template_path);
   command.add_option("--scale", o->scale, "Pixels per preview pixel (1..16)")
+      ->type_name(kind::kNumber)
       ->check(whole_in(1, 16));
   return [o] {
     const int team = one_team(o->team, "render");
     const table::Template base = read_template(o->template_path);
-    const table::Image image =
-        table::render_team(base, read_game(o->path).table, team, whole(o->scale));
-    write_output(o->out, table::png_bytes(image));
+    write_output(o->out, table::team_png(base, read_game(o->path).table, team, whole(o->scale)),
+                 {{"FILE", o->path}, {"--template", o->template_path}});
     return 0;
   };
 }
@@ -406,13 +463,15 @@ Action setup_sheet(CLI::App& command) {
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
-  command.add_option("-o,--output", o->out, "PNG to write, or - for standard output")->required();
+  add_output(command, o->out, "PNG to write, or - for standard output")->required();
   add_template(command, o->template_path);
   command.add_option("--columns", o->columns, "Pictures a row (1..89)")
+      ->type_name(kind::kNumber)
       ->check(whole_in(1, kit::kTeamCount));
   return [o] {
     const table::Template base = read_template(o->template_path);
-    write_output(o->out, table::sheet_png(base, read_game(o->path).table, whole(o->columns)));
+    write_output(o->out, table::sheet_png(base, read_game(o->path).table, whole(o->columns)),
+                 {{"FILE", o->path}, {"--template", o->template_path}});
     return 0;
   };
 }
@@ -425,6 +484,7 @@ Action setup_demo(CLI::App& command) {
   auto o = std::make_shared<Options>();
   command.add_option("DIR", o->dir, "Folder to write into (made when missing)")
       ->required()
+      ->type_name(kind::kFolder)
       ->check([](const std::string& dir) { return dir.empty() ? "DIR is empty" : ""; });
   command.add_flag("--force", o->force, "Replace an existing tizal.1 and mitad.bmp");
   return [o] {
@@ -443,51 +503,61 @@ Action setup_studio(CLI::App& command) {
   auto o = std::make_shared<Options>();
   add_edit_file(command, o->path);
   command.add_option("--port", o->port, "Port on 127.0.0.1 (0, the default: any free one)")
+      ->type_name(kind::kNumber)
       ->check(whole_in(0, 65535));
-  command.add_flag("--no-open", o->no_open, "Print the address and open no browser");
-  command.add_option("--template", o->template_path,
-                     "Template image (mitad.bmp beside FILE by default)");
+  command.add_flag("--no-open", o->no_open,
+                   "Print the address and open no browser (else the system's default one, or the "
+                   "program PALETAS_BROWSER names)");
+  command
+      .add_option("--template", o->template_path,
+                  "Template image (mitad.bmp beside FILE by default)")
+      ->type_name(kind::kPath)
+      ->check(named);
   command.add_flag(
       "--backup", o->backup,
       "Copy FILE to a new FILE.bak (FILE.bak.2, ... when taken) before the first save");
   return [o] {
-    studio::Picture picture = studio::load_picture(system_files(), o->path, o->template_path);
-    studio::Session session(system_files(), o->path, o->backup);
-    note(o->path, session.load_note());
-    const std::string token = studio::new_token();
-    // Before any thread starts: a stop request then waits for wait_for_stop below.
-    platform::hold_stop_requests();
-    studio::Handler handler(session, picture, token, studio::page_assets());
-    studio::Server server(handler);
-    const int port = server.listen(whole(o->port));
-    handler.set_port(port);
-    server.start();
-    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/?token=" + token;
-    out("Studio: " + address + "\n");
-    flush_output();
-    std::string error;
-    if (!o->no_open && !platform::open_browser(address, error))
-      std::cerr << "paletas: warning: no browser could be opened (" << error
-                << "); open the address above\n";
-    platform::wait_for_stop();
-    server.stop();
-    handler.close();
-    // Nothing is lost by stopping: what was not saved goes into a pack beside FILE, never over
-    // an earlier one.
-    const std::string pack = handler.unsaved_pack();
-    if (pack.empty()) return 0;
-    const size_t teams = handler.unsaved_teams().size();
-    std::string name;
-    try {
-      name = studio::write_recovery_pack(system_files(), o->path, pack);
-    } catch (const table::Failure& failure) {
-      // No file for them: they go to standard output, whence they can still be kept.
-      out(pack);
+    studio::RunOptions options;
+    options.path = o->path;
+    options.template_path = o->template_path;
+    options.port = whole(o->port);
+    options.open = !o->no_open;
+    options.backup = o->backup;
+    // The program that opens the page, for those whose xdg-open picks the wrong one.
+    if (const char* browser = std::getenv("PALETAS_BROWSER")) options.browser = browser;
+    studio::RunEvents events;
+    events.note = note;
+    events.serving = [](const std::string& address) {
+      out("Studio: " + address + "\n");
       flush_output();
-      throw table::Failure(failure.place(), failure.reason() + "; the pack is on standard output");
+    };
+    events.offered = [o](const studio::Offered& offered) {
+      if (!offered.fault.empty())
+        note("warning: " + offered.file,
+             "a studio that was killed left this, which is not a kit pack (" + offered.fault + ")");
+      else if (offered.teams == 0)
+        out("The unsaved changes a killed studio left are in " + o->path + " already\n");
+      else
+        out("Unsaved changes of " + std::to_string(offered.teams) + " team" +
+            plural(offered.teams) + " that a killed studio left are kept in " + offered.file +
+            ": the page offers to bring them back\n");
+      flush_output();
+    };
+    events.warning = [](const std::string& text) {
+      std::cerr << "paletas: warning: " << text << "\n";
+    };
+    const studio::Ending ending = studio::run(options, events);
+    if (ending.failure) {
+      // No file for them: they go to standard output, whence they can still be kept.
+      out(ending.pack);
+      flush_output();
+      throw table::Failure(ending.failure->place(),
+                           ending.failure->reason() + "; the pack is on standard output");
     }
-    out("Unsaved changes of " + std::to_string(teams) + " team" + plural(teams) + " written to " +
-        name + " (paletas import " + o->path + " " + name + " brings them back)\n");
+    if (ending.teams == 0) return 0;
+    out("Unsaved changes of " + std::to_string(ending.teams) + " team" + plural(ending.teams) +
+        " written to " + ending.file + " (paletas import " + o->path + " " + ending.file +
+        " brings them back)\n");
     return 0;
   };
 }

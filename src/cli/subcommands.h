@@ -14,6 +14,18 @@ namespace cli {
 // What a subcommand runs once its command line is read; returns the exit code.
 using Action = std::function<int()>;
 
+// The kinds of value on the command line, as the help names them (CLI11's type names). The bash
+// completion goes by them: file names for a path, folders for a folder, team and slot names, and
+// nothing for a number or another kind; a choice of words by its set ("{uniform,...}").
+namespace kind {
+inline constexpr char kPath[] = "PATH";
+inline constexpr char kFolder[] = "FOLDER";
+inline constexpr char kTeam[] = "TEAM";
+inline constexpr char kTeams[] = "TEAMS";
+inline constexpr char kSlot[] = "SLOT";
+inline constexpr char kNumber[] = "NUMBER";
+}  // namespace kind
+
 enum class ExitStyle {
   kPlain,               // 0 done, 1 failed, 2 the command line is wrong
   kFindings,            // 0 nothing found, 1 found something, 2 trouble, as diff(1)

@@ -16,7 +16,7 @@ class ByteFiles : public FileSystem {
   // Serves `size` bytes at `data` (which must outlive this) as the file `name`.
   void add(const std::string& name, const uint8_t* data, size_t size);
   std::unique_ptr<File> open_existing(const char* name, Access access) override;
-  WriteResult write_file(const char*, const std::string&, Replace) override {
+  WriteResult write_file(const char*, const std::string&, Replace, const char*) override {
     refuse();
     return WriteResult::kFailed;
   }

@@ -14,19 +14,27 @@ int hex_digit(char c) {
 
 }  // namespace
 
-std::string preview_hex(uint16_t word) {
-  const Components c = decode_word(word);
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", preview_level(c.red), preview_level(c.green),
-                preview_level(c.blue));
+namespace {
+
+// `value` as `digits` upper-case hex digits after `prefix`; a whole listing prints thousands.
+std::string hex(const char* prefix, uint32_t value, int digits) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text(prefix);
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 15];
   return text;
 }
 
-std::string word_hex(uint16_t word) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%04X", word);
-  return text;
+}  // namespace
+
+std::string preview_hex(uint16_t word) {
+  const Components c = decode_word(word);
+  return hex("#",
+             uint32_t(preview_level(c.red)) << 16 | uint32_t(preview_level(c.green)) << 8 |
+                 preview_level(c.blue),
+             6);
 }
+
+std::string word_hex(uint16_t word) { return hex("0x", word, 4); }
 
 std::optional<Components> parse_hex(const std::string& text) {
   const size_t start = !text.empty() && text[0] == '#' ? 1 : 0;

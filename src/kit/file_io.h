@@ -87,8 +87,12 @@ class FileSystem {
   // Makes `name` a file of `bytes`, all or nothing: the bytes go to a new file beside it, are
   // pushed to the disk and the new file takes the name, so that a failure leaves what had the
   // name as it was and no partial file anywhere. A folder of that name is refused; a device or
-  // pipe of that name is written into, since replacing it is never what was meant.
-  virtual WriteResult write_file(const char* name, const std::string& bytes, Replace replace) = 0;
+  // pipe of that name is written into, since replacing it is never what was meant. The new file
+  // takes the permissions of the file named `like` when one is named (a backup, those of its
+  // original), and otherwise of the file it replaces; and, as far as the system lets this program
+  // give them, that file's owner and group. With neither it gets a new file's defaults.
+  virtual WriteResult write_file(const char* name, const std::string& bytes, Replace replace,
+                                 const char* like) = 0;
   // Removes the file `name` (a link itself, never what it points to; never a folder).
   virtual bool remove(const char* name) = 0;
   // The file `name` stands for now, through links; false when there is none.

@@ -280,7 +280,7 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
 
   const std::string journal = journal_name(name);
   const WriteResult journaled =
-      files.write_file(journal.c_str(), journal_bytes(disk, write), Replace::kNever);
+      files.write_file(journal.c_str(), journal_bytes(disk, write), Replace::kNever, name);
   if (journaled != WriteResult::kWritten)
     report.unguarded = journaled == WriteResult::kNameTaken
                            ? journal + " is taken by something that is not a journal"

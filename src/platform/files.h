@@ -20,8 +20,8 @@ class Files : public kit::FileSystem {
  public:
   explicit Files(Names names = Names::kUtf8) : names_(names) {}
   std::unique_ptr<kit::File> open_existing(const char* name, kit::Access access) override;
-  kit::WriteResult write_file(const char* name, const std::string& bytes,
-                              kit::Replace replace) override;
+  kit::WriteResult write_file(const char* name, const std::string& bytes, kit::Replace replace,
+                              const char* like) override;
   bool remove(const char* name) override;
   bool status(const char* name, kit::FileStatus& status) override;
   bool make_folders(const char* name) override;

@@ -3,6 +3,7 @@
 // and go to CreateFileA as they are; the tool's are UTF-8 and go to the wide calls.
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -142,6 +143,26 @@ bool write_all(HANDLE handle, const std::string& bytes) {
   return true;
 }
 
+// A name beside `target` that nothing else takes, ".NAME.PID-N-T.tmp", with the part taken from
+// NAME shortened (never between the halves of a surrogate pair) so that the whole fits in the 255
+// UTF-16 units a name may have.
+std::wstring temporary_name(const std::wstring& target) {
+  static std::atomic<unsigned> counter{0};
+  const size_t slash = target.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+  std::wstring base = target.substr(folder.size());
+  const std::wstring tail = L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(++counter) + L"-" +
+                            std::to_wstring(GetTickCount64() % 100000) + L".tmp";
+  constexpr size_t kMostInAName = 255;
+  size_t room = kMostInAName - 1 - tail.size();
+  if (base.size() > room) {
+    if (room > 0 && base[room] >= 0xDC00 && base[room] <= 0xDFFF) --room;
+    base.resize(room);
+  }
+  return folder + L"." + base + tail;
+}
+
 }  // namespace
 
 std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access access) {
@@ -175,8 +196,10 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
   return std::make_unique<Win32File>(handle);
 }
 
-kit::WriteResult Files::write_file(const char* name, const std::string& bytes,
-                                   kit::Replace replace) {
+// The new file gets the permissions that the folder gives every file made in it (its inherited
+// access control list); those of `like`, or of the file replaced, are not copied.
+kit::WriteResult Files::write_file(const char* name, const std::string& bytes, kit::Replace replace,
+                                   const char*) {
   using kit::WriteResult;
   const std::wstring target = wide_of(name, names_);
   const bool exists = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -201,16 +224,10 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes,
     CloseHandle(existing);
   }
 
-  const size_t slash = target.find_last_of(L"\\/");
-  const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
-  const std::wstring base = slash == std::wstring::npos ? target : target.substr(slash + 1);
-  static unsigned counter = 0;
   std::wstring temporary;
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = folder + L"." + base + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++counter) + L"-" + std::to_wstring(GetTickCount64() % 100000) +
-                L".tmp";
+    temporary = temporary_name(target);
     handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;

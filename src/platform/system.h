@@ -1,6 +1,6 @@
-// What the studio asks of the operating system besides files: secret random bytes, a browser,
-// and the signal to stop. One implementation a system, side by side: system_posix.cc and
-// system_win32.cc.
+// What the studio asks of the operating system besides files: secret random bytes, a browser, a
+// file only the user can read, and the signal to stop. One implementation a system, side by side:
+// system_posix.cc and system_win32.cc.
 #pragma once
 
 #include <cstddef>
@@ -12,13 +12,26 @@ namespace platform {
 // BCryptGenRandom on Windows). False when it cannot give them.
 bool secure_random(void* buffer, size_t size);
 
-// Opens `url` in the user's default browser without waiting for it (xdg-open, ShellExecute).
+// Opens `target`, a file or an address, with `program` without waiting for it; with the system's
+// own way to open it in the user's browser when `program` is empty (xdg-open, ShellExecute).
 // False, with `error` saying why, when it could not be started.
-bool open_browser(const std::string& url, std::string& error);
+bool open_browser(const std::string& target, const std::string& program, std::string& error);
 
-// From now on, a request to stop (Ctrl+C or SIGTERM on Linux; Ctrl+C, Ctrl+Break or closing the
-// console on Windows) no longer ends the program but wakes wait_for_stop. Call it before the
-// program starts any thread.
+// Makes a file of `bytes` that only this user can read, `name` in a new folder of its own that
+// only this user can enter: under $XDG_RUNTIME_DIR (else the temporary folder) on Linux, in the
+// user's %TEMP% on Windows. Returns its path; "" with `error` saying why when it cannot.
+std::string write_private_file(const std::string& name, const std::string& bytes,
+                               std::string& error);
+
+// Removes a file that write_private_file made, and its folder.
+void remove_private_file(const std::string& path);
+
+// From now on, a request to stop no longer ends the program but wakes wait_for_stop: on Linux
+// Ctrl+C, SIGTERM and the terminal's hangup (SIGHUP, when its window is closed); on Windows
+// Ctrl+C, Ctrl+Break, closing the console, logging off and shutting down. For the last three
+// Windows ends the process as soon as it is told the request was dealt with, so it is never told:
+// the process ends when the program returns from main, having kept what it must. Call it before
+// the program starts any thread.
 void hold_stop_requests();
 
 // Returns once the program is asked to stop.

@@ -1,13 +1,16 @@
-// The studio's system services on Linux: getrandom(2), xdg-open, and sigwait(3).
+// The studio's system services on Linux: getrandom(2), xdg-open, a file in a folder of mode 0700,
+// and sigwait(3).
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -23,6 +26,9 @@ sigset_t stop_signals() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  // The terminal went away (its window closed, the SSH connection dropped): the user cannot stop
+  // the program any other way now, and by default it would end without keeping anything.
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
@@ -53,8 +59,9 @@ bool secure_random(void* buffer, size_t size) {
   return true;
 }
 
-bool open_browser(const std::string& url, std::string& error) {
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+bool open_browser(const std::string& target, const std::string& program, std::string& error) {
+  const std::string opener = program.empty() ? "xdg-open" : program;
+  const char* argv[] = {opener.c_str(), target.c_str(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -67,12 +74,12 @@ bool open_browser(const std::string& url, std::string& error) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
-  const int result = posix_spawnp(&child, "xdg-open", &actions, &attributes,
+  const int result = posix_spawnp(&child, opener.c_str(), &actions, &attributes,
                                   const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (result != 0) {
-    error = std::string("xdg-open: ") + std::strerror(result);
+    error = opener + ": " + std::strerror(result);
     return false;
   }
   // xdg-open ends soon; reaped in the background so that it leaves no zombie.
@@ -81,6 +88,58 @@ bool open_browser(const std::string& url, std::string& error) {
     ::waitpid(child, &status, 0);
   }).detach();
   return true;
+}
+
+std::string write_private_file(const std::string& name, const std::string& bytes,
+                               std::string& error) {
+  // The runtime folder is the user's own and lives in memory; a folder of its own below it (or
+  // below the temporary folder) is made with mode 0700 by mkdtemp, whatever the umask.
+  std::string folder;
+  for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* base = std::getenv(variable);
+    if (!base || !*base) continue;
+    std::string pattern = std::string(base) + "/paletas-XXXXXX";
+    if (::mkdtemp(pattern.data())) {
+      folder = pattern;
+      break;
+    }
+  }
+  if (folder.empty()) {
+    std::string pattern = "/tmp/paletas-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+      error = std::string("no private folder can be made: ") + std::strerror(errno);
+      return "";
+    }
+    folder = pattern;
+  }
+  const std::string path = folder + "/" + name;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0;
+  int code = ok ? 0 : errno;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok)
+      done += size_t(n);
+    else
+      code = n < 0 ? errno : ENOSPC;
+  }
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    code = errno;
+  }
+  if (!ok) {
+    error = path + ": " + std::strerror(code);
+    remove_private_file(path);
+    return "";
+  }
+  return path;
+}
+
+void remove_private_file(const std::string& path) {
+  ::unlink(path.c_str());
+  ::rmdir(path.substr(0, path.find_last_of('/')).c_str());
 }
 
 // Blocked in this thread, and so in every thread it starts from now on: only sigwait takes them.

@@ -1,5 +1,5 @@
-// The studio's system services on Windows: BCryptGenRandom, ShellExecute, and the console's
-// control handler.
+// The studio's system services on Windows: BCryptGenRandom, ShellExecute, a file in the user's
+// %TEMP%, and the console's control handler with a hidden window for the end of the session.
 #include <windows.h>
 // After windows.h:
 #include <bcrypt.h>
@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "platform/system.h"
 
@@ -17,16 +18,66 @@ std::mutex stop_mutex;
 std::condition_variable stop_asked;
 bool stopping = false;
 
-// Ctrl+C, Ctrl+Break, closing the console, logging off: wakes wait_for_stop, then waits, since
-// Windows ends the process when this returns from a close.
-BOOL WINAPI on_control(DWORD) {
+std::wstring wide_of(const std::string& text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(size_t(size > 0 ? size : 1), L'\0');
+  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
+  wide.resize(wide.size() - 1);
+  return wide;
+}
+
+std::string utf8_of(const std::wstring& text) {
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(size > 0 ? size : 0), '\0');
+  if (size > 0)
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), out.data(), size, nullptr,
+                        nullptr);
+  return out;
+}
+
+void ask_to_stop() {
   {
     std::lock_guard<std::mutex> lock(stop_mutex);
     stopping = true;
   }
   stop_asked.notify_all();
-  Sleep(INFINITE);
+}
+
+// Windows ends the process as soon as the handler returns from a close, a log-off or a shutdown
+// (and a few seconds after it was called in any case): this one never returns from those, so the
+// process ends when the program has kept its unsaved changes and returns from main.
+BOOL WINAPI on_control(DWORD event) {
+  ask_to_stop();
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+    Sleep(INFINITE);
   return TRUE;
+}
+
+// A console program that loads user32 (as ShellExecute does) is not sent CTRL_LOGOFF_EVENT and
+// CTRL_SHUTDOWN_EVENT: Windows tells its windows instead, and ends it once WM_ENDSESSION returns.
+LRESULT CALLBACK on_session_message(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_QUERYENDSESSION) return TRUE;
+  if (message == WM_ENDSESSION && w) {
+    ask_to_stop();
+    Sleep(INFINITE);
+  }
+  return DefWindowProcW(window, message, w, l);
+}
+
+// A window never shown, on a thread of its own: it only hears of the end of the session. (A
+// message-only window would not: the end of the session is told to top-level windows alone.)
+void watch_the_session() {
+  WNDCLASSW kind{};
+  kind.lpfnWndProc = on_session_message;
+  kind.hInstance = GetModuleHandleW(nullptr);
+  kind.lpszClassName = L"paletas_session";
+  if (!RegisterClassW(&kind)) return;
+  if (!CreateWindowExW(0, kind.lpszClassName, L"paletas", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
+                       nullptr, kind.hInstance, nullptr))
+    return;
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
 }
 
 }  // namespace
@@ -36,18 +87,64 @@ bool secure_random(void* buffer, size_t size) {
                                         BCRYPT_USE_SYSTEM_PREFERRED_RNG));
 }
 
-bool open_browser(const std::string& url, std::string& error) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, url.c_str(), -1, nullptr, 0);
-  std::wstring wide(size_t(size > 0 ? size : 1), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, url.c_str(), -1, wide.data(), size);
+bool open_browser(const std::string& target, const std::string& program, std::string& error) {
+  const std::wstring file = wide_of(program.empty() ? target : program);
+  const std::wstring quoted = L"\"" + wide_of(target) + L"\"";
   const INT_PTR result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+      ShellExecuteW(nullptr, L"open", file.c_str(), program.empty() ? nullptr : quoted.c_str(),
+                    nullptr, SW_SHOWNORMAL));
   if (result > 32) return true;
   error = "ShellExecute failed with " + std::to_string(result);
   return false;
 }
 
-void hold_stop_requests() { SetConsoleCtrlHandler(on_control, TRUE); }
+std::string write_private_file(const std::string& name, const std::string& bytes,
+                               std::string& error) {
+  // %TEMP% is below the user's profile, which only the user (and the system's administrators) may
+  // enter; the folder of its own has a name no one can guess.
+  wchar_t temporary[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
+  unsigned char random[8];
+  if (length == 0 || length > MAX_PATH || !secure_random(random, sizeof random)) {
+    error = "no temporary folder";
+    return "";
+  }
+  std::wstring folder = std::wstring(temporary, length) + L"paletas-";
+  for (unsigned char byte : random) {
+    folder += L"0123456789abcdef"[byte >> 4];
+    folder += L"0123456789abcdef"[byte & 15];
+  }
+  if (!CreateDirectoryW(folder.c_str(), nullptr)) {
+    error = utf8_of(folder) + ": cannot be made (error " + std::to_string(GetLastError()) + ")";
+    return "";
+  }
+  const std::wstring path = folder + L"\\" + wide_of(name);
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  const bool ok = file != INVALID_HANDLE_VALUE &&
+                  WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                  written == bytes.size();
+  const DWORD code = GetLastError();
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!ok) {
+    error = utf8_of(path) + ": cannot be written (error " + std::to_string(code) + ")";
+    remove_private_file(utf8_of(path));
+    return "";
+  }
+  return utf8_of(path);
+}
+
+void remove_private_file(const std::string& path) {
+  const std::wstring wide = wide_of(path);
+  DeleteFileW(wide.c_str());
+  RemoveDirectoryW(wide.substr(0, wide.find_last_of(L'\\')).c_str());
+}
+
+void hold_stop_requests() {
+  SetConsoleCtrlHandler(on_control, TRUE);
+  std::thread(watch_the_session).detach();
+}
 
 void wait_for_stop() {
   std::unique_lock<std::mutex> lock(stop_mutex);

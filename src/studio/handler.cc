@@ -247,6 +247,12 @@ Response get_state(Call& call, Json&) {
                 {"slots", slots},          {"pairs", pairs},         {"unsaved", view.unsaved},
                 {"clashes", view.clashes}, {"undo", view.can_undo},  {"redo", view.can_redo}};
   if (!news.is_null()) state["disk"] = news;
+  if (!view.offer_file.empty()) {
+    Json teams_offered = Json::array();
+    for (int team : view.offer_teams)
+      teams_offered.push_back({{"team", team}, {"name", kit::team_name(team)}});
+    state["offer"] = {{"file", file_name(view.offer_file)}, {"teams", teams_offered}};
+  }
   return json_reply(200, state);
 }
 
@@ -398,6 +404,15 @@ Response post_reload(Call& call, Json& answer) {
   return {};
 }
 
+// The unsaved changes of a studio that was killed, offered when this one started.
+Response post_bring_back(Call& call, Json& answer) {
+  std::string note;
+  if (!call.handler.session().bring_back(call.changes, note))
+    throw Refusal{409, "there are no unsaved changes of a last run to bring back (any more)", ""};
+  if (!note.empty()) answer["note"] = note;
+  return {};
+}
+
 struct Route {
   const char* method;
   const char* path;
@@ -418,8 +433,9 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/import", true, kMaxImportBody, post_import},
     {"POST", "/api/save", true, kMaxBody, post_save},
     {"POST", "/api/reload", true, kMaxBody, post_reload},
+    {"POST", "/api/bring-back", true, kMaxBody, post_bring_back},
 };
-static_assert(std::size(kRoutes) == 11, "eleven routes besides the page's files and the sign-in");
+static_assert(std::size(kRoutes) == 12, "twelve routes besides the page's files and the sign-in");
 
 // --- The rules every request meets -------------------------------------------------------------
 
@@ -466,6 +482,17 @@ Response body_over_limit(size_t limit) {
 }
 
 std::string cookie_name(int port) { return "paletas_studio_" + std::to_string(port); }
+
+std::string sign_in_page(int port, const std::string& token) {
+  const std::string address = "http://127.0.0.1:" + std::to_string(port);
+  // The token is hex and the port a number: nothing here needs escaping.
+  return "<!doctype html>\n<html><head><meta charset=\"utf-8\"><meta name=\"referrer\" "
+         "content=\"no-referrer\"><title>paletas studio</title></head>\n<body>\n<form "
+         "method=\"post\" action=\"" +
+         address + kSignIn + "\">\n<input type=\"hidden\" name=\"token\" value=\"" + token +
+         "\">\n<button type=\"submit\">paletas studio: " + address +
+         "</button>\n</form>\n<script>document.forms[0].submit()</script>\n</body></html>\n";
+}
 
 std::string ascii_lower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));

@@ -41,6 +41,12 @@ inline constexpr int kMaxBodyDepth = 16;
 // The name of the session cookie of the studio on `port`.
 std::string cookie_name(int port);
 
+// A page that signs in to the studio on `port` as soon as a browser opens it: a form that posts
+// the token to "/sign-in" at once, with its button for a browser that runs no script. Opened from
+// a file only the user can read, so that the token is on no process's command line and in no
+// browser history.
+std::string sign_in_page(int port, const std::string& token);
+
 struct Request {
   std::string method;
   std::string target;                          // path and query, as sent

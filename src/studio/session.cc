@@ -25,16 +25,20 @@ std::vector<int> teams_of(const std::vector<table::Change>& changes) {
   return teams;
 }
 
-std::vector<int> clashing_teams(const kit::TeamTable& table) {
-  std::vector<bool> marked(kit::kTeamCount + 1, false);
-  for (const table::Finding& f : table::check_table(table, table::kDefaultClashThreshold)) {
-    marked[f.team] = true;
-    if (f.other_team) marked[f.other_team] = true;
-  }
-  std::vector<int> teams;
-  for (int team = 1; team <= kit::kTeamCount; ++team)
-    if (marked[team]) teams.push_back(team);
-  return teams;
+// The pairs of table::kit_pairs(), and for each team the pair it is in (-1 for none).
+const std::vector<std::pair<int, int>>& pairs() {
+  static const std::vector<std::pair<int, int>> all = table::kit_pairs();
+  return all;
+}
+
+int pair_of(int team) {
+  static const std::vector<int> index = [] {
+    std::vector<int> of(kit::kTeamCount + 1, -1);
+    for (size_t i = 0; i < pairs().size(); ++i)
+      of[pairs()[i].first] = of[pairs()[i].second] = int(i);
+    return of;
+  }();
+  return index[team];
 }
 
 int64_t now_ms() {
@@ -87,7 +91,14 @@ Session::Session(kit::FileSystem& files, std::string path, bool backup)
   load_note_ = game.note;
   take_base(game);
   working_ = base_;
+  mark_all();
 }
+
+void Session::changed() {
+  if (listener_) listener_();
+}
+
+void Session::on_change(std::function<void()> listener) { listener_ = std::move(listener); }
 
 void Session::take_base(const table::Game& disk) {
   base_ = disk.table;
@@ -99,12 +110,22 @@ void Session::take_base(const table::Game& disk) {
 
 View Session::view() const {
   Lock lock(mutex_);
-  return {version_,
-          working_,
-          teams_of(table::changes_between(base_, working_)),
-          clashing_teams(working_),
-          done_ > 0,
-          done_ < history_.size()};
+  View view;
+  view.version = version_;
+  view.working = working_;
+  for (int team = 1; team <= kit::kTeamCount; ++team) {
+    if (unsaved_[team]) view.unsaved.push_back(team);
+    const int pair = pair_of(team);
+    if (alone_[team] || (pair >= 0 && pair_clash_[pair])) view.clashes.push_back(team);
+  }
+  view.can_undo = done_ > 0;
+  view.can_redo = done_ < history_.size();
+  if (offer_) {
+    kit::TeamTable after = working_;
+    view.offer_teams = teams_of(table::apply(after, offer_->words));
+    view.offer_file = offer_->file;
+  }
+  return view;
 }
 
 kit::TeamTable Session::working() const {
@@ -130,7 +151,9 @@ bool Session::can_redo() const {
 std::vector<table::Change> Session::record(std::vector<table::Change> changes,
                                            const std::string& coalesce) {
   if (changes.empty()) return changes;
+  mark(changes);
   ++version_;
+  changed();
   const bool joins = !coalesce.empty() && done_ > 0 && done_ == history_.size() &&
                      history_[done_ - 1].coalesce == coalesce;
   history_.resize(done_);  // a new change drops what could be redone
@@ -188,7 +211,9 @@ std::vector<table::Change> Session::undo() {
   const Step& step = history_[--done_];
   for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
     kit::set_slot_word(working_, change->team, change->slot, change->before);
+  mark(step.changes);
   ++version_;
+  changed();
   std::vector<table::Change> undone;
   for (const table::Change& c : step.changes) undone.push_back({c.team, c.slot, c.after, c.before});
   return undone;
@@ -200,13 +225,42 @@ std::vector<table::Change> Session::redo() {
   const Step& step = history_[done_++];
   for (const table::Change& change : step.changes)
     kit::set_slot_word(working_, change.team, change.slot, change.after);
+  mark(step.changes);
   ++version_;
+  changed();
   return step.changes;
 }
 
 std::vector<int> Session::unsaved_teams() const {
   Lock lock(mutex_);
-  return teams_of(table::changes_between(base_, working_));
+  std::vector<int> teams;
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    if (unsaved_[team]) teams.push_back(team);
+  return teams;
+}
+
+void Session::mark_team(int team) {
+  const int at = kit::record_offset(team);
+  unsaved_[team] = !std::equal(base_.begin() + at, base_.begin() + at + 2 * kit::kSlotCount,
+                               working_.begin() + at);
+  alone_[team] = !table::team_findings(working_, team, table::kDefaultClashThreshold).empty();
+  const int pair = pair_of(team);
+  if (pair >= 0)
+    pair_clash_[pair] =
+        table::pair_finding(working_, pairs()[pair], table::kDefaultClashThreshold).has_value();
+}
+
+void Session::mark(const std::vector<table::Change>& changes) {
+  int last = 0;
+  for (const table::Change& c : changes)
+    if (c.team != last) mark_team(last = c.team);
+}
+
+void Session::mark_all() {
+  unsaved_.assign(kit::kTeamCount + 1, false);
+  alone_.assign(kit::kTeamCount + 1, false);
+  pair_clash_.assign(pairs().size(), false);
+  for (int team = 1; team <= kit::kTeamCount; ++team) mark_team(team);
 }
 
 SaveOutcome Session::save(bool overwrite, const std::vector<Choice>& choices) {
@@ -254,7 +308,9 @@ SaveOutcome Session::save(bool overwrite, const std::vector<Choice>& choices) {
   outcome.brought_in = record(table::changes_between(working_, next), "");
   working_ = next;
   base_ = merged;
+  mark_all();
   news_ = {};
+  changed();
   outcome.saved = true;
   return outcome;
 }
@@ -267,7 +323,9 @@ std::vector<table::Change> Session::reload() {
   std::vector<table::Change> changes = record(table::changes_between(working_, merged), "");
   working_ = merged;
   take_base(disk);
+  mark_all();
   ++version_;
+  changed();
   return changes;
 }
 
@@ -318,6 +376,31 @@ std::string Session::unsaved_pack() const {
   Lock lock(mutex_);
   const std::vector<table::Change> changes = table::changes_between(base_, working_);
   return changes.empty() ? "" : table::write_pack(table::new_words(changes));
+}
+
+void Session::offer(Offer offer) {
+  Lock lock(mutex_);
+  offer_ = std::move(offer);
+}
+
+bool Session::bring_back(std::vector<table::Change>& changes, std::string& note) {
+  // The pack is removed as the file system is used, one at a time with saves and looks.
+  Lock one_at_a_time(saving_);
+  std::string file;
+  {
+    Lock lock(mutex_);
+    if (!offer_) return false;
+    file = offer_->file;
+    changes = apply_step(offer_->words);
+    offer_.reset();
+    // The offer is gone even when it changes nothing now: every page is to hear of it.
+    ++version_;
+  }
+  if (!files_.remove(file.c_str()))
+    note = file + " could not be removed (" + files_.error() +
+           "): it is a pack of the changes "
+           "just brought back, not to be imported again";
+  return true;
 }
 
 std::string write_recovery_pack(kit::FileSystem& files, const std::string& path,

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,12 @@ struct DiskNews {
   std::vector<table::Change> changes;  // base -> file, word by word
 };
 
+// The unsaved changes of a studio on the same file that was killed, found when this one started.
+struct Offer {
+  std::string file;  // the pack they are kept in
+  std::vector<table::SlotWord> words;
+};
+
 // The state a page is shown, taken at one moment.
 struct View {
   uint64_t version = 0;
@@ -66,6 +74,8 @@ struct View {
   std::vector<int> clashes;  // teams in a finding of the clash rule (paletas check)
   bool can_undo = false;
   bool can_redo = false;
+  std::string offer_file;        // an Offer still standing: its pack, "" when none
+  std::vector<int> offer_teams;  // and the teams it would change now
 };
 
 class Session {
@@ -119,6 +129,17 @@ class Session {
   // A kit pack of what differs from the base; "" when nothing does.
   std::string unsaved_pack() const;
 
+  // Called whenever the working table or the base changes, with the state's lock held: it must
+  // not call the session. Set before serving.
+  void on_change(std::function<void()> listener);
+
+  // Offers `offer`'s words to bring back; set before serving.
+  void offer(Offer offer);
+  // Brings the offered words back as one step of the history and removes their pack, so that
+  // they are not offered again; `note` says why that pack could not be removed. False, with
+  // nothing done, when nothing is offered (any more).
+  bool bring_back(std::vector<table::Change>& changes, std::string& note);
+
  private:
   struct Step {
     std::vector<table::Change> changes;
@@ -128,7 +149,13 @@ class Session {
   std::vector<table::Change> record(std::vector<table::Change> changes,
                                     const std::string& coalesce);
   void take_base(const table::Game& disk);
+  void changed();
   std::vector<table::Change> apply_step(const std::vector<table::SlotWord>& words);
+  // The marks of the teams that `changes` touch (and of their kit partners), or of all teams:
+  // kept as the table changes rather than worked out over all 89 for every answer.
+  void mark(const std::vector<table::Change>& changes);
+  void mark_all();
+  void mark_team(int team);
 
   kit::FileSystem& files_;
   const std::string path_;
@@ -144,8 +171,13 @@ class Session {
   size_t done_ = 0;  // steps of history_ in effect; the others can be redone
   uint64_t version_ = 1;
   DiskNews news_;
-  kit::FileStatus seen_{};  // the file's size and time when it was last read for news
-  int64_t seen_at_ = 0;     // and when, in steady-clock milliseconds
+  std::function<void()> listener_;
+  std::optional<Offer> offer_;
+  std::vector<bool> unsaved_;     // by team: differs from the base
+  std::vector<bool> alone_;       // by team: a finding of its own (bit 15, shirt and pants)
+  std::vector<bool> pair_clash_;  // by pair of table::kit_pairs(): their shirts clash
+  kit::FileStatus seen_{};        // the file's size and time when it was last read for news
+  int64_t seen_at_ = 0;           // and when, in steady-clock milliseconds
 };
 
 // Writes `pack` beside the game file as PATH.unsaved.json, or PATH.unsaved.2.json, ... when that

@@ -21,23 +21,32 @@ std::vector<std::pair<int, int>> kit_pairs() {
   return pairs;
 }
 
+std::vector<Finding> team_findings(const kit::TeamTable& table, int team, double threshold) {
+  std::vector<Finding> findings;
+  for (int slot = 0; slot < kit::kSlotCount; ++slot) {
+    const uint16_t word = kit::slot_word(table, team, slot);
+    if (word & kit::kBit15) findings.push_back({Finding::Kind::kBit15, team, 0, slot, word, 0});
+  }
+  const double d = colour_distance(kit::slot_word(table, team, kit::kShirt1),
+                                   kit::slot_word(table, team, kit::kPants1));
+  if (d < threshold) findings.push_back({Finding::Kind::kShirtAndPants, team, 0, 0, 0, d});
+  return findings;
+}
+
+std::optional<Finding> pair_finding(const kit::TeamTable& table, std::pair<int, int> pair,
+                                    double threshold) {
+  const double d = colour_distance(kit::slot_word(table, pair.first, kit::kShirt1),
+                                   kit::slot_word(table, pair.second, kit::kShirt1));
+  if (d >= threshold) return std::nullopt;
+  return Finding{Finding::Kind::kShirtsOfTwoKits, pair.first, pair.second, 0, 0, d};
+}
+
 std::vector<Finding> check_table(const kit::TeamTable& table, double threshold) {
   std::vector<Finding> findings;
-  for (int team = 1; team <= kit::kTeamCount; ++team) {
-    for (int slot = 0; slot < kit::kSlotCount; ++slot) {
-      const uint16_t word = kit::slot_word(table, team, slot);
-      if (word & kit::kBit15) findings.push_back({Finding::Kind::kBit15, team, 0, slot, word, 0});
-    }
-    const double d = colour_distance(kit::slot_word(table, team, kit::kShirt1),
-                                     kit::slot_word(table, team, kit::kPants1));
-    if (d < threshold) findings.push_back({Finding::Kind::kShirtAndPants, team, 0, 0, 0, d});
-  }
-  for (const auto& [first, second] : kit_pairs()) {
-    const double d = colour_distance(kit::slot_word(table, first, kit::kShirt1),
-                                     kit::slot_word(table, second, kit::kShirt1));
-    if (d < threshold)
-      findings.push_back({Finding::Kind::kShirtsOfTwoKits, first, second, 0, 0, d});
-  }
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    for (const Finding& f : team_findings(table, team, threshold)) findings.push_back(f);
+  for (const auto& pair : kit_pairs())
+    if (auto f = pair_finding(table, pair, threshold)) findings.push_back(*f);
   return findings;
 }
 

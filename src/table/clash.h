@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,5 +36,11 @@ struct Finding {
 
 // Every finding of the table, team by team (bit 15 and shirt against pants), then the kit pairs.
 std::vector<Finding> check_table(const kit::TeamTable& table, double threshold);
+
+// The same rule a team or a pair at a time, for marks kept up to date as teams change: the
+// findings of `team` alone (bit 15, shirt against pants), and whether the shirts of a pair clash.
+std::vector<Finding> team_findings(const kit::TeamTable& table, int team, double threshold);
+std::optional<Finding> pair_finding(const kit::TeamTable& table, std::pair<int, int> pair,
+                                    double threshold);
 
 }  // namespace table

@@ -99,6 +99,15 @@ void RunDeflater::add(const uint8_t* bytes, size_t size) {
   }
 }
 
+void RunDeflater::add_run(uint8_t value, size_t count) {
+  if (count == 0) return;
+  if (value != run_value_) {
+    flush_run();
+    run_value_ = value;
+  }
+  run_length_ += count;
+}
+
 void RunDeflater::flush_run() {
   if (run_length_ == 0) return;
   const uint8_t value = uint8_t(run_value_);

@@ -15,6 +15,8 @@ class RunDeflater {
   RunDeflater();
   // Adds bytes to the stream; a run may go on from one call to the next.
   void add(const uint8_t* bytes, size_t size);
+  // The same as `count` bytes of `value` given to add(), without reading them.
+  void add_run(uint8_t value, size_t count);
   // The whole zlib stream of what was added.
   std::string finish();
 

@@ -71,7 +71,7 @@ DemoFolder write_demo_folder(kit::FileSystem& files, const std::string& dir, boo
   const kit::Replace replace = force ? kit::Replace::kAlways : kit::Replace::kNever;
   DemoFolder result;
   const std::string game = folder + kit::kGameFileName;
-  switch (files.write_file(game.c_str(), game_file_bytes(demo_table()), replace)) {
+  switch (files.write_file(game.c_str(), game_file_bytes(demo_table()), replace, nullptr)) {
     case kit::WriteResult::kWritten:
       result.made.push_back(game);
       break;
@@ -81,7 +81,7 @@ DemoFolder write_demo_folder(kit::FileSystem& files, const std::string& dir, boo
       throw Failure(game, "cannot be written: " + files.error());
   }
   const std::string picture = folder + kit::kTemplateFileName;
-  switch (files.write_file(picture.c_str(), template_bytes(), replace)) {
+  switch (files.write_file(picture.c_str(), template_bytes(), replace, nullptr)) {
     case kit::WriteResult::kWritten:
       result.made.push_back(picture);
       break;

@@ -29,8 +29,10 @@ std::string make_backup(kit::FileSystem& files, kit::File& file, int64_t length,
                             " bytes, too long to back up (a backup is made of "
                             "files up to 64 MiB); nothing changed");
   const std::string bytes = read_all(file, length, path);
+  // A copy of FILE is as private as FILE.
   const NewFile backup = write_new_file(
-      files, [&](int n) { return path + ".bak" + (n == 1 ? "" : "." + std::to_string(n)); }, bytes);
+      files, [&](int n) { return path + ".bak" + (n == 1 ? "" : "." + std::to_string(n)); }, bytes,
+      path.c_str());
   if (backup.result == kit::WriteResult::kFailed)
     throw Failure(backup.name,
                   "the backup cannot be written: " + files.error() + "; nothing changed");
@@ -42,10 +44,11 @@ std::string make_backup(kit::FileSystem& files, kit::File& file, int64_t length,
 }  // namespace
 
 NewFile write_new_file(kit::FileSystem& files, const std::function<std::string(int)>& name_for,
-                       const std::string& bytes) {
+                       const std::string& bytes, const char* like) {
   for (int n = 1; n <= 1000; ++n) {
     const std::string name = name_for(n);
-    const kit::WriteResult result = files.write_file(name.c_str(), bytes, kit::Replace::kNever);
+    const kit::WriteResult result =
+        files.write_file(name.c_str(), bytes, kit::Replace::kNever, like);
     if (result != kit::WriteResult::kNameTaken) return {result, name};
   }
   return {kit::WriteResult::kNameTaken, ""};
@@ -96,6 +99,19 @@ Update update_game(kit::FileSystem& files, const std::string& path,
   update.unguarded = report.unguarded;
   check_report(report, path, true);
   return update;
+}
+
+void refuse_output_over_input(kit::FileSystem& files, const std::string& output,
+                              const std::vector<Input>& inputs) {
+  kit::FileStatus out;
+  if (output == "-" || !files.status(output.c_str(), out)) return;
+  for (const Input& input : inputs) {
+    kit::FileStatus in;
+    if (input.path == "-" || !files.status(input.path.c_str(), in) || in.id != out.id) continue;
+    const std::string which = input.path == output ? input.role : input.role + (", " + input.path);
+    throw OutputIsInput(output,
+                        "is also an input of this command (" + which + "); nothing written");
+  }
 }
 
 std::string read_small_file(kit::FileSystem& files, const std::string& path, size_t max_bytes) {

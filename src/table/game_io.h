@@ -72,12 +72,32 @@ struct NewFile {
 };
 
 // Writes `bytes` under the first of name_for(1), name_for(2), ... that nothing has (a file, a
-// folder or a link): never over anything. On kFailed, files.error() says why.
+// folder or a link): never over anything. The file takes the permissions, owner and group of the
+// file named `like`, when one is (see kit::FileSystem::write_file). On kFailed, files.error()
+// says why.
 NewFile write_new_file(kit::FileSystem& files, const std::function<std::string(int)>& name_for,
-                       const std::string& bytes);
+                       const std::string& bytes, const char* like = nullptr);
 
 // Throws the Failure that says what `report` means for FILE, when it is not ok().
 void check_report(const kit::Report& report, const std::string& path, bool saving);
+
+// An output refused because it is the same file as one of the command's inputs.
+class OutputIsInput : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+// An input file of a command, with the name its command line gives it ("FILE", "--template").
+struct Input {
+  const char* role;
+  std::string path;
+};
+
+// Throws OutputIsInput when `output` is the same file as one of `inputs`, told by the file the
+// names stand for (through symbolic and hard links), not by the names. "-" and a name that no
+// file has yet are never the same file as anything.
+void refuse_output_over_input(kit::FileSystem& files, const std::string& output,
+                              const std::vector<Input>& inputs);
 
 // The whole of a small input file (a pack), refused unseen when it is longer than `max_bytes`.
 std::string read_small_file(kit::FileSystem& files, const std::string& path, size_t max_bytes);

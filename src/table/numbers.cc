@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "table/text.h"
+
 namespace table {
 namespace {
 
@@ -18,6 +20,9 @@ WholeNumber read_whole(const std::string& text, int64_t min, int64_t max) {
   const bool negative = !text.empty() && text[0] == '-';
   const size_t start = negative ? 1 : 0;
   if (!digits(text, start, text.size())) return {NumberFault::kNotDecimal, 0};
+  // A minus before nothing but zeros is as much a sign too many as a plus is.
+  if (negative && text.find_first_not_of('0', start) == std::string::npos)
+    return {NumberFault::kNotDecimal, 0};
   int64_t value = 0;
   bool huge = false;
   for (size_t i = start; i < text.size(); ++i) {
@@ -34,7 +39,7 @@ WholeNumber read_whole(const std::string& text, int64_t min, int64_t max) {
 
 std::string number_fault(const std::string& what, const std::string& text, int64_t min, int64_t max,
                          NumberFault fault) {
-  const std::string shown = text.empty() ? "\"\"" : text;
+  const std::string shown = text.empty() ? "\"\"" : echoed(text);
   if (fault == NumberFault::kNotDecimal) return what + " " + shown + " is not a decimal number";
   return what + " " + shown + " is out of " + std::to_string(min) + ".." + std::to_string(max);
 }

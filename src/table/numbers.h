@@ -15,8 +15,8 @@ struct WholeNumber {
   int64_t value;
 };
 
-// A whole number written as decimal digits with an optional leading '-', within min..max. A
-// number too large for any type is out of range, not malformed.
+// A whole number written as decimal digits with an optional leading '-' (not before a zero),
+// within min..max. A number too large for any type is out of range, not malformed.
 WholeNumber read_whole(const std::string& text, int64_t min, int64_t max);
 
 // "red 32 is out of 0..31", "team 0x1f is not a decimal number".

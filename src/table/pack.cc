@@ -69,14 +69,19 @@ struct Value {
   size_t offset = 0;
 };
 
+// A value as a message quotes it: a string in JSON's quotes, anything cut short when long.
+std::string shown(const Value& v) {
+  return v.is_string ? Json(echoed(v.string)).dump() : echoed(v.text);
+}
+
 // Why a whole number in min..max it is not, or nothing when it is one.
 std::optional<std::string> whole_number_fault(const Value& v, int64_t min, int64_t max) {
   if (v.kind == Value::Kind::kWhole && v.fits && v.number >= min && v.number <= max)
     return std::nullopt;
   if (v.kind == Value::Kind::kWhole)
-    return v.text + " is out of " + std::to_string(min) + ".." + std::to_string(max);
-  if (v.kind == Value::Kind::kFraction) return v.text + " is not a whole number";
-  return v.text + " is not a number";
+    return shown(v) + " is out of " + std::to_string(min) + ".." + std::to_string(max);
+  if (v.kind == Value::Kind::kFraction) return shown(v) + " is not a whole number";
+  return shown(v) + " is not a number";
 }
 
 struct Fault {
@@ -147,7 +152,7 @@ class PackReader {
     return scalar(v);
   }
   bool string(std::string& value) {
-    Value v = other(Json(value).dump());
+    Value v = other("");  // shown() quotes the string itself, when a message needs it
     v.is_string = true;
     v.string = value;
     return scalar(v);
@@ -169,7 +174,7 @@ class PackReader {
     const size_t at = position > 0 ? position - 1 : 0;
     if (e.id == 406) {  // a number too large for any type
       const size_t start = number_start(at);
-      fail_syntax(start, "number overflow: " + text_.substr(start, at + 1 - start) +
+      fail_syntax(start, "number overflow: " + echoed(text_.substr(start, at + 1 - start)) +
                              " does not fit in a number");
     } else {
       const Fault where = unexpected(at, string_open_before(at));
@@ -200,7 +205,8 @@ class PackReader {
     Value v;
     v.offset = token_start();
     size_t end = v.offset;
-    while (end < text_.size() && std::string("+-0123456789").find(text_[end]) != std::string::npos)
+    while (end < text_.size() &&
+           (text_[end] == '+' || text_[end] == '-' || (text_[end] >= '0' && text_[end] <= '9')))
       ++end;
     v.text = text_.substr(v.offset, end - v.offset);
     consumed_ = end;
@@ -214,8 +220,11 @@ class PackReader {
   // its white space and the separators between them.
   size_t token_start() const {
     size_t at = consumed_;
-    while (at < text_.size() && std::string(" \t\r\n:,").find(text_[at]) != std::string::npos) ++at;
+    while (at < text_.size() && separator(text_[at])) ++at;
     return at;
+  }
+  static bool separator(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':' || c == ',';
   }
 
   bool open(bool is_array) {
@@ -294,7 +303,7 @@ class PackReader {
       have_version_ = true;
       if (!version_fault_ && (v.kind != Value::Kind::kWhole || !v.fits || v.number != kPackVersion))
         version_fault_ =
-            Fault{v.offset, "version " + v.text + " is not supported (this tool reads version " +
+            Fault{v.offset, "version " + shown(v) + " is not supported (this tool reads version " +
                                 std::to_string(kPackVersion) + ")"};
       return Frame::kIgnored;
     }
@@ -306,7 +315,7 @@ class PackReader {
       if (is_container && is_array) return Frame::kTeams;
       fault(v.offset, "\"teams\" must be an array");
     } else {
-      fault(key_offset_, "unknown field \"" + key_ + "\"");
+      fault(key_offset_, "unknown field \"" + echoed(key_) + "\"");
     }
     return Frame::kIgnored;
   }
@@ -332,13 +341,16 @@ class PackReader {
       root_keys_ |= bit;
     } else if (in == Frame::kTeam) {
       const unsigned bit = name == "team" ? 1 : name == "name" ? 2 : name == "slots" ? 4 : 0;
-      if (!bit) shape_fault(offset, "unknown field \"" + name + "\"", "");
+      // Only an entry's first fault is kept: the text of the others is never made.
+      if (draft_.shape_fault) return;
+      if (!bit) shape_fault(offset, "unknown field \"" + echoed(name) + "\"", "");
       if (bit && (draft_.keys_seen & bit)) shape_fault(offset, "\"" + name + "\" given twice", "");
       draft_.keys_seen |= bit;
     } else if (in == Frame::kSlots) {
+      if (draft_.shape_fault) return;  // the entry is refused already: its first fault stands
       const std::optional<int> slot = slot_by_name(name);
       if (!slot) {
-        shape_fault(offset, "unknown slot (slots are " + slot_names() + ")", name);
+        shape_fault(offset, "unknown slot (slots are " + slot_names() + ")", echoed(name));
       } else if (draft_.slots_seen & (1u << *slot)) {
         shape_fault(offset, "\"" + name + "\" given twice", "");
       } else {
@@ -360,7 +372,7 @@ class PackReader {
     const Value& number = *draft_.team;
     if (auto problem = whole_number_fault(number, 1, kit::kTeamCount)) {
       if (number.kind == Value::Kind::kWhole)
-        return fault(number.offset, "unknown team " + number.text + " (teams are 1..89)");
+        return fault(number.offset, "unknown team " + shown(number) + " (teams are 1..89)");
       return fault(number.offset, "team " + *problem);
     }
     const int team = int(number.number);
@@ -378,9 +390,15 @@ class PackReader {
       consider(draft_.shape_fault->offset, where + (slot.empty() ? "" : ", slot \"" + slot + "\"") +
                                                ": " + draft_.shape_fault->reason);
     }
-    if (draft_.name && (!draft_.name->is_string || draft_.name->string != kit::team_name(team)))
-      consider(draft_.name->offset,
-               where + " is \"" + kit::team_name(team) + "\", not " + draft_.name->text);
+    // A name matches as a typed one does: in any case, its accents encoded either way.
+    const Value* name = draft_.name ? &*draft_.name : nullptr;
+    if (name && !(name->is_string && team_by_typed_name(name->string) == team)) {
+      const std::string own = kit::team_name(team);
+      std::string reason = where + " is \"" + own + "\", not " + shown(*name);
+      if (name->is_string && look_alike(own, name->string))
+        reason += " (" + code_point_difference(own, name->string) + ")";
+      consider(name->offset, reason);
+    }
     std::vector<SlotWord> words;
     for (const TeamDraft::Slot& slot : draft_.slots) {
       const std::string at = where + ", slot \"" + slot.name + "\": ";
@@ -430,7 +448,7 @@ class PackReader {
         while (start >= backslashes + 1 && text_[start - backslashes - 1] == '\\') ++backslashes;
         if (text_[start] == '"' && backslashes % 2 == 0) break;
       }
-      return {start, "unexpected string " + text_.substr(start, at + 1 - start)};
+      return {start, "unexpected string " + echoed(text_.substr(start, at + 1 - start))};
     }
     if (in_string) return {at, "unexpected " + describe_character(text_, at) + " inside a string"};
     // A number or word the parser stopped in, or right after one that is not a value: name all
@@ -441,7 +459,7 @@ class PackReader {
       size_t end = start;
       while (end < text_.size() && word_character(text_[end])) ++end;
       const std::string word = text_.substr(start, end - start);
-      if (in_word || !Json::accept(word)) return {start, "unexpected " + word};
+      if (in_word || !Json::accept(word)) return {start, "unexpected " + echoed(word)};
     }
     return {at, "unexpected " + describe_character(text_, at)};
   }

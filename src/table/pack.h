@@ -17,7 +17,8 @@
 //
 // Each slot is [red, green, blue] on the game's scale: red and green 0..31, blue 0..63 (32..63
 // stand for the word's bit 15). A pack may set any teams and any of their slots; "name" may be
-// left out and, when given, must be the team's name; "format" may be left out, "version" may not.
+// left out and, when given, must be the team's name as a typed one matches it (any case, accents
+// encoded either way); "format" may be left out, "version" may not.
 // Packs are written one slot a line, teams in team order and slots in slot order, so that the
 // same colours always give the same bytes.
 #pragma once

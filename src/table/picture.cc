@@ -1,6 +1,7 @@
 #include "table/picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -98,22 +99,36 @@ void Image::put(int x, int y, uint32_t colour) {
   pixels[3 * i + 2] = uint8_t(colour >> 16);
 }
 
-Image render_team(const Template& base, const kit::TeamTable& table, int team, int scale) {
-  Image image;
-  image.width = editor::kPreviewWidth * scale;
-  image.height = editor::kPreviewHeight * scale;
+std::vector<uint32_t> team_palette(const Template& base, const kit::TeamTable& table, int team) {
   uint32_t colours[kit::kPaletteEntries];
   team_colours(base, table, team, colours);
-  image.palette.assign(std::begin(colours), std::end(colours));
+  return std::vector<uint32_t>(std::begin(colours), std::end(colours));
+}
+
+void team_rows(const Template& base, int scale, const std::function<void(const uint8_t*)>& row) {
   uint8_t entries[kit::kPaletteEntries];
   for (int i = 0; i < kit::kPaletteEntries; ++i) entries[i] = uint8_t(i);
   std::vector<uint8_t> frame(size_t(editor::kPreviewWidth) * editor::kPreviewHeight);
   editor::draw_blocks(base.pixeles, entries, frame.data(), editor::kPreviewWidth);
-  image.pixels.resize(size_t(image.width) * image.height);
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      image.pixels[size_t(y) * image.width + x] =
-          frame[size_t(y / scale) * editor::kPreviewWidth + x / scale];
+  // Each frame row becomes one picture row of runs of `scale` pixels, given `scale` times.
+  std::vector<uint8_t> scaled(size_t(editor::kPreviewWidth) * scale);
+  for (int y = 0; y < editor::kPreviewHeight; ++y) {
+    const uint8_t* from = &frame[size_t(y) * editor::kPreviewWidth];
+    for (int x = 0; x < editor::kPreviewWidth; ++x)
+      std::fill_n(&scaled[size_t(x) * scale], scale, from[x]);
+    for (int copy = 0; copy < scale; ++copy) row(scaled.data());
+  }
+}
+
+Image render_team(const Template& base, const kit::TeamTable& table, int team, int scale) {
+  Image image;
+  image.width = editor::kPreviewWidth * scale;
+  image.height = editor::kPreviewHeight * scale;
+  image.palette = team_palette(base, table, team);
+  image.pixels.reserve(size_t(image.width) * image.height);
+  team_rows(base, scale, [&](const uint8_t* row) {
+    image.pixels.insert(image.pixels.end(), row, row + image.width);
+  });
   return image;
 }
 

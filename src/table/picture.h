@@ -47,6 +47,11 @@ struct Image {
 
 // The preview of `team`, each preview pixel `scale` x `scale` pixels.
 Image render_team(const Template& base, const kit::TeamTable& table, int team, int scale);
+// The same a row at a time: the palette of `team`'s preview (its 40 entries), and the rows of
+// palette indices, which are every team's, given top first to `row` (each frame row `scale` times
+// in a row, from one buffer), so that a large picture need not be held whole.
+std::vector<uint32_t> team_palette(const Template& base, const kit::TeamTable& table, int team);
+void team_rows(const Template& base, int scale, const std::function<void(const uint8_t*)>& row);
 // The sheet: all 89 previews, `columns` a row, each under its team's number and name. It is drawn
 // one band at a time (a row of teams with the gap above it; the last band ends with the gap
 // under it), each band as wide as the sheet and with its palette, so that a sheet need not be

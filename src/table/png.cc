@@ -54,6 +54,12 @@ PngWriter::PngWriter(int width, int height, const std::vector<uint32_t>& palette
 }
 
 void PngWriter::add_row(const uint8_t* row) {
+  // A row like the one above (most rows of a scaled picture) filters to zeros.
+  if (!first_row_ && std::memcmp(row, above_.data(), stride_) == 0) {
+    deflater_.add(filtered_.data(), 1);
+    deflater_.add_run(0, stride_);
+    return;
+  }
   uint8_t* out = filtered_.data() + 1;
   if (first_row_) {
     std::memcpy(out, row, stride_);
@@ -87,6 +93,13 @@ std::string png_bytes(const Image& image) {
   PngWriter png(image.width, image.height, image.palette);
   const size_t stride = size_t(image.width) * (image.indexed() ? 1 : 3);
   for (int y = 0; y < image.height; ++y) png.add_row(&image.pixels[size_t(y) * stride]);
+  return png.finish();
+}
+
+std::string team_png(const Template& base, const kit::TeamTable& table, int team, int scale) {
+  PngWriter png(editor::kPreviewWidth * scale, editor::kPreviewHeight * scale,
+                team_palette(base, table, team));
+  team_rows(base, scale, [&](const uint8_t* row) { png.add_row(row); });
   return png.finish();
 }
 

@@ -36,6 +36,9 @@ class PngWriter {
 // The PNG file of `image`.
 std::string png_bytes(const Image& image);
 
+// The PNG file of render_team's picture, drawn and compressed a row at a time.
+std::string team_png(const Template& base, const kit::TeamTable& table, int team, int scale);
+
 // The PNG file of the sheet (render_sheet), drawn and compressed a band at a time.
 std::string sheet_png(const Template& base, const kit::TeamTable& table, int columns);
 

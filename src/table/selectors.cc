@@ -31,7 +31,7 @@ int team_number(const std::string& text) {
 }
 
 std::string unknown_name(const std::string& name) {
-  std::string message = "no team is called \"" + name + "\"";
+  std::string message = "no team is called \"" + echoed(name) + "\"";
   const std::vector<int> near = nearest_teams(name);
   for (size_t i = 0; i < near.size(); ++i)
     message += std::string(i == 0                 ? "; did you mean "
@@ -41,12 +41,22 @@ std::string unknown_name(const std::string& name) {
   return message + (near.empty() ? "" : "?") + " (see: paletas teams)";
 }
 
+// The team names as names are compared, folded once: a pack names up to 89 of them.
+const std::u32string& folded_team_name(int team) {
+  static const std::vector<std::u32string> folded = [] {
+    std::vector<std::u32string> names(kit::kTeamCount + 1);
+    for (int t = 1; t <= kit::kTeamCount; ++t) names[t] = folded_name(kit::team_name(t));
+    return names;
+  }();
+  return folded[team];
+}
+
 }  // namespace
 
 std::optional<int> team_by_typed_name(const std::string& name) {
   const std::u32string typed = folded_name(name);
   for (int team = 1; team <= kit::kTeamCount; ++team)
-    if (typed == folded_name(kit::team_name(team))) return team;
+    if (typed == folded_team_name(team)) return team;
   return std::nullopt;
 }
 
@@ -56,7 +66,7 @@ std::vector<int> nearest_teams(const std::string& name) {
   size_t best = std::max<size_t>(1, typed.size() / 3) + 1;
   std::vector<int> nearest;
   for (int team = 1; team <= kit::kTeamCount; ++team) {
-    const size_t distance = edit_distance(typed, folded_name(kit::team_name(team)));
+    const size_t distance = edit_distance(typed, folded_team_name(team));
     if (distance < best) {
       best = distance;
       nearest.clear();
@@ -79,8 +89,8 @@ std::vector<int> parse_teams(const std::string& selector) {
     const size_t comma = std::min(selector.find(',', start), selector.size());
     const std::string part = trim(selector.substr(start, comma - start));
     start = comma + 1;
-    if (part.empty()) throw Failure("the team list \"" + selector + "\" has an empty part");
-    if (part == "all") {
+    if (part.empty()) throw Failure("the team list \"" + echoed(selector) + "\" has an empty part");
+    if (folded_name(part) == U"all") {
       for (int team = 1; team <= kit::kTeamCount; ++team) add(team);
       continue;
     }
@@ -90,9 +100,12 @@ std::vector<int> parse_teams(const std::string& selector) {
     }
     const size_t dash = part.find('-', 1);
     if (dash != std::string::npos && looks_like_a_number(part)) {
+      const std::string last = trim(part.substr(dash + 1));
+      if (last.empty())
+        throw Failure("the team range \"" + echoed(part) + "\" needs two ends, as in 1-36");
       const int from = team_number(trim(part.substr(0, dash)));
-      const int to = team_number(trim(part.substr(dash + 1)));
-      if (from > to) throw Failure("team range " + part + " runs backwards");
+      const int to = team_number(last);
+      if (from > to) throw Failure("team range " + echoed(part) + " runs backwards");
       for (int team = from; team <= to; ++team) add(team);
       continue;
     }

@@ -8,9 +8,10 @@
 namespace table {
 
 // Teams named by a selector: a number 1..89, a team's name, a range "A-B" of numbers, a comma
-// list of those, or "all". Each team once, in the order first named. Names match without regard
-// to case or to how accents are encoded ("españa 1", a decomposed "España 1"). Throws Failure
-// naming the part it does not take, with the nearest names for a name it does not know.
+// list of those, or "all" (in any case). Each team once, in the order first named. Names match
+// without regard to case or to how accents are encoded ("españa 1", a decomposed "España 1").
+// Throws Failure naming the part it does not take, with the nearest names for a name it does not
+// know.
 std::vector<int> parse_teams(const std::string& selector);
 
 // The team whose name is `name` as parse_teams matches names, if any.

@@ -80,6 +80,51 @@ char32_t compose(char32_t base, char32_t mark) {
   return 0;
 }
 
+// The code points of UTF-8 `text`; a byte that is not part of well-formed UTF-8 is U+FFFD.
+std::u32string code_points(const std::string& text) {
+  std::u32string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = sequence_length(text, at);
+    out.push_back(length ? code_point(text, at, length) : 0xFFFD);
+    at += length ? length : 1;
+  }
+  return out;
+}
+
+bool white_space(char32_t c) {
+  return c == ' ' || c == '\t' || c == 0xA0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+// Characters that show as nothing at all: zero-width spaces and joiners, the soft hyphen.
+bool invisible(char32_t c) {
+  return c == 0xAD || (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF;
+}
+
+bool combining_mark(char32_t c) { return c >= 0x300 && c <= 0x36F; }
+
+char32_t lower(char32_t c);
+
+// A name as it looks to a reader who does not look closely: Latin-1 letters without their
+// accents, no combining marks or invisible characters, one plain space for any run of white
+// space, and no case.
+std::u32string look(const std::string& name) {
+  // The letter under each accented Latin-1 letter, U+00C0..U+00FF.
+  static const char kBase[] = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
+  std::u32string out;
+  for (char32_t c : code_points(name)) {
+    if (combining_mark(c) || invisible(c)) continue;
+    if (white_space(c)) {
+      if (!out.empty() && out.back() != ' ') out.push_back(' ');
+      continue;
+    }
+    if (c >= 0xC0 && c <= 0xFF) c = char32_t(static_cast<unsigned char>(kBase[c - 0xC0]));
+    out.push_back(lower(c));
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 char32_t lower(char32_t c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
   return c;
@@ -167,6 +212,41 @@ size_t edit_distance(const std::u32string& a, const std::u32string& b) {
     }
   }
   return row[b.size()];
+}
+
+std::string echoed(const std::string& text) {
+  size_t characters = 0, cut = 0;
+  for (size_t at = 0; at < text.size(); ++characters) {
+    if (characters == kMostEchoed - 1) cut = at;
+    const size_t length = sequence_length(text, at);
+    at += length ? length : 1;
+  }
+  return characters <= kMostEchoed ? text : text.substr(0, cut) + "\xE2\x80\xA6";  // …
+}
+
+bool look_alike(const std::string& a, const std::string& b) { return look(a) == look(b); }
+
+std::string code_point_difference(const std::string& a, const std::string& b) {
+  const std::u32string x = code_points(a), y = code_points(b);
+  size_t first = 0;
+  while (first < x.size() && first < y.size() && x[first] == y[first]) ++first;
+  size_t last = 0;
+  while (last < x.size() - first && last < y.size() - first &&
+         x[x.size() - 1 - last] == y[y.size() - 1 - last])
+    ++last;
+  const auto spelled = [](const std::u32string& text, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to; ++i) {
+      char code[16];
+      if (text[i] > 0x20 && text[i] < 0x7F)
+        std::snprintf(code, sizeof code, "%c", char(text[i]));
+      else
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(text[i]));
+      out += (out.empty() ? "" : " ") + std::string(code);
+    }
+    return out.empty() ? std::string("nothing") : out;
+  };
+  return spelled(x, first, x.size() - last) + " vs " + spelled(y, first, y.size() - last);
 }
 
 }  // namespace table

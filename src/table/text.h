@@ -32,4 +32,19 @@ std::u32string folded_name(const std::string& utf8);
 // How many characters must be inserted, deleted or changed to turn one into the other.
 size_t edit_distance(const std::u32string& a, const std::u32string& b);
 
+// A message quotes at most this many characters of what it was given.
+inline constexpr size_t kMostEchoed = 60;
+
+// `text`, as given by the user, the way a message quotes it: at most kMostEchoed characters, cut
+// with "…" and never inside a UTF-8 character.
+std::string echoed(const std::string& text);
+
+// Whether two names would look the same, or all but, in a message: alike once case, accents and
+// the kind of white space are set aside ("España 1", "Espana  1").
+bool look_alike(const std::string& a, const std::string& b);
+
+// Where two texts differ, code point by code point, printable ASCII as itself: "U+00F1 vs n
+// U+0303".
+std::string code_point_difference(const std::string& a, const std::string& b);
+
 }  // namespace table

@@ -112,4 +112,24 @@ TEST_F(Cli, ATemplateNotShapedLikeTheEditorsIsDrawnWithAWarning) {
   EXPECT_EQ("", good.err);
 }
 
+TEST_F(Cli, JsonIsJsonWhateverBytesTheFileNamesHold) {
+  // A Latin-1 "ñ": a name that is not UTF-8, as file names on Linux may be.
+  put("espa\xf1"
+      "a.1",
+      game_file(54));
+  put("b.1", game_file(55));
+  for (const char* args : {"show espa\xf1"
+                           "a.1 1 --json",
+                           "check espa\xf1"
+                           "a.1 --json",
+                           "diff espa\xf1"
+                           "a.1 b.1 --json"}) {
+    const Outcome run = paletas(args);
+    EXPECT_EQ("", run.err) << args;
+    const auto json = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << args << ": " << run.out.substr(0, 200);
+    EXPECT_EQ("espa\ufffda.1", json.contains("file") ? json["file"] : json["a"]) << args;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The tool on hostile and mistyped input: every input refused with its place and its reason, in
 // time that grows with its length, and nothing written.
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <chrono>
 
@@ -180,6 +181,93 @@ TEST_F(Cli, TeamNamesMatchAsPeopleTypeThemAndUnknownOnesGetSuggestions) {
   EXPECT_NE(std::string::npos, far.err.find("no team is called \"Atlantis United\" (see"))
       << far.err;
   EXPECT_EQ(original, get("t.1"));
+}
+
+TEST_F(Cli, APackThatCannotBeReadFailsAndADryRunCallsItTrouble) {
+  const Bytes original = game_file(45);
+  put("t.1", original);
+  ASSERT_EQ(0, ::mkfifo(dir.file("fifo").c_str(), 0600));
+  std::filesystem::create_directory(dir.file("folder"));
+  const struct {
+    const char* pack;
+    const char* reason;
+  } cases[] = {
+      {"missing.json", "missing.json: cannot be opened for reading: No such file or directory"},
+      {"folder", "folder: cannot be opened for reading: Is a directory"},
+      {"fifo", "fifo: cannot be opened for reading: Is a FIFO"},
+  };
+  for (const auto& c : cases) {
+    for (const char* dry_run : {"", " --dry-run"}) {
+      const Outcome run = shell("timeout 10 \"$P\" import t.1 " + std::string(c.pack) + dry_run);
+      EXPECT_EQ(*dry_run ? 2 : 1, run.exit) << c.pack << dry_run;
+      EXPECT_NE(std::string::npos, run.err.find(c.reason)) << run.err;
+    }
+  }
+  EXPECT_EQ(original, get("t.1"));
+}
+
+TEST_F(Cli, AWrongNameIsQuotedAtMostSixtyCharacters) {
+  const Bytes original = game_file(46);
+  put("t.1", original);
+  std::string enes;
+  for (int i = 0; i < 100; ++i) enes += "\u00f1";
+  const std::string x(100, 'x'), nines(100, '9');
+  const auto cut = [](const std::string& text, size_t bytes) {
+    return text.substr(0, bytes) + "\u2026";
+  };
+  const struct {
+    std::string args;
+    std::string quoted;
+  } cases[] = {
+      {"set t.1 '" + x + "' hair 1 2 3", "no team is called \"" + cut(x, 59) + "\""},
+      {"set t.1 '" + enes + "' hair 1 2 3", "no team is called \"" + cut(enes, 59 * 2) + "\""},
+      {"set t.1 '1," + x + "' hair 1 2 3", "no team is called \"" + cut(x, 59) + "\""},
+      {"set t.1 '1,," + x + "' hair 1 2 3", "the team list \"1,," + cut(x, 56) + "\""},
+      {"set t.1 1 '" + x + "' 1 2 3", "unknown slot \"" + cut(x, 59) + "\""},
+      {"set t.1 1 hair --hex " + x, "not " + cut(x, 59)},
+      {"set t.1 1 hair " + nines + " 0 0", "red " + cut(nines, 59) + " is out of 0..31"},
+      {"render t.1 1," + x + " -o out.png", "no team is called \"" + cut(x, 59) + "\""},
+      {"copy t.1 1 2 --part " + x, cut(x, 59) + " is not one of"},
+      {"check t.1 --threshold " + x, "the threshold " + cut(x, 59) + " is not"},
+      {"render t.1 1 -o out.png --scale " + nines, "the value " + cut(nines, 59) + " is out"},
+      {"teams " + x, "was not expected: " + cut(x, 59) + "\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = paletas(c.args);
+    EXPECT_NE(0, run.exit) << c.args;
+    EXPECT_NE(std::string::npos, run.err.find(c.quoted)) << run.err;
+  }
+  EXPECT_EQ(original, get("t.1"));
+}
+
+TEST_F(Cli, EdgesOfNumbersTeamListsFileNamesAndPipedPacks) {
+  const Bytes original = game_file(47);
+  put("t.1", original);
+  const struct {
+    const char* command;
+    int exit;
+    const char* message;
+  } cases[] = {
+      {"\"$P\" set t.1 1 hair -0 0 0", 1, "red -0 is not a decimal number"},
+      {"\"$P\" set t.1 -0 hair 1 2 3", 1, "team -0 is not a decimal number"},
+      {"\"$P\" show t.1 1-", 1, "the team range \"1-\" needs two ends"},
+      {"\"$P\" show ''", 2, "FILE: the file name is empty"},
+      {"\"$P\" set '' 1 hair 1 2 3", 2, "FILE: the file name is empty"},
+      {"\"$P\" import t.1 ''", 2, "PACK: the file name is empty"},
+      {"\"$P\" diff t.1 ''", 2, "B: the file name is empty"},
+      {"\"$P\" export t.1 -o ''", 2, "--output: the file name is empty"},
+      {"\"$P\" render t.1 1 -o x.png --template ''", 2, "--template: the file name is empty"},
+      {"head -c 2000000 /dev/zero | \"$P\" import t.1 -", 1,
+       "standard input: more than 1 MiB, far more than a kit pack may have"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = shell(c.command);
+    EXPECT_EQ(c.exit, run.exit) << c.command;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.command << ": " << run.err;
+  }
+  EXPECT_EQ(original, get("t.1"));
+  EXPECT_EQ(paletas("show t.1 all").out, paletas("show t.1 ALL").out);
+  EXPECT_EQ(paletas("show t.1 1-89").out, paletas("show t.1 All").out);
 }
 
 }  // namespace

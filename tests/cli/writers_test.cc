@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 #include "cli_fixture.h"
@@ -72,7 +74,9 @@ TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {
   } cases[] = {
       {"another program changes the game's bytes meanwhile, holding the lock 3 s", false, 3000},
       {"another program cuts the file short meanwhile", true, 400},
-      {"another program holds the lock too long", false, 6000},
+      // A lock held past the 5 seconds is refused:
+      // GameIo.NothingIsWrittenWhenTheFileCannotBeHadWhole shows it through the file interface,
+      // without waiting for real.
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,12 +103,6 @@ TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {
       EXPECT_EQ(1, exit) << said;
       EXPECT_NE(std::string::npos, said.find("300000 bytes, shorter than")) << said;
       EXPECT_EQ(300000u, after.size());
-    } else if (c.hold_ms > 5000) {
-      EXPECT_EQ(1, exit) << said;
-      EXPECT_NE(std::string::npos,
-                said.find("is being saved by another program; waited 5 seconds; nothing written"))
-          << said;
-      EXPECT_EQ(word_at(original, 1, 6), word_at(after, 1, 6));
     } else {
       EXPECT_EQ(0, exit) << said;
       EXPECT_EQ(0x001F, word_at(after, 1, 6));
@@ -226,6 +224,145 @@ TEST_F(Cli, AChangeIsSavedBeforeItIsReportedAndAClosedOutputSaysSo) {
   const Outcome refused = paletas("set short.1 1 hair 1 1 1");
   EXPECT_EQ(1, refused.exit);
   EXPECT_EQ("", refused.out);
+}
+
+TEST_F(Cli, AnOutputThatIsAlsoAnInputIsRefusedAndNothingIsWritten) {
+  const Bytes game = game_file(37);
+  put("x.1", game);
+  put("a.1", game_file(38));
+  put("mitad.bmp", test_files::read_file(PALETAS_TEMPLATE));
+  std::filesystem::create_symlink("x.1", dir.file("link.1"));
+  std::filesystem::create_hard_link(dir.file("x.1"), dir.file("hard.1"));
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"export x.1 -o x.1", "x.1: is also an input of this command (FILE); nothing written"},
+      {"export x.1 1 -o link.1", "link.1: is also an input of this command (FILE, x.1)"},
+      {"export link.1 -o hard.1", "hard.1: is also an input of this command (FILE, link.1)"},
+      {"render x.1 1 -o x.1", "x.1: is also an input of this command (FILE)"},
+      {"render x.1 1 -o hard.1 --scale 2", "(FILE, x.1)"},
+      {"sheet hard.1 -o x.1", "(FILE, hard.1)"},
+      {"diff a.1 x.1 --pack -o x.1", "x.1: is also an input of this command (B)"},
+      {"diff x.1 a.1 --pack -o link.1", "(A, x.1)"},
+      {"render x.1 1 -o mitad.bmp --template mitad.bmp", "(--template)"},
+      {"sheet x.1 -o ./mitad.bmp --template mitad.bmp", "(--template, mitad.bmp)"},
+  };
+  const std::vector<std::string> names = folder_names();
+  for (const auto& c : cases) {
+    const Outcome run = paletas(c.args);
+    EXPECT_EQ(2, run.exit) << c.args;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    EXPECT_EQ("", run.out) << c.args;
+    EXPECT_EQ(game, get("x.1")) << c.args;
+    EXPECT_EQ(test_files::read_file(PALETAS_TEMPLATE), get("mitad.bmp")) << c.args;
+    EXPECT_EQ(names, folder_names()) << c.args;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.1")));
+  // A name that nothing has yet, and standard output, are never an input.
+  EXPECT_EQ(0, paletas("export x.1 -o new.json").exit);
+  EXPECT_EQ(0, paletas("export x.1 -o -").exit);
+  EXPECT_EQ(0, paletas("render - 1 -o out.png < x.1").exit);
+}
+
+TEST_F(Cli, ASignalWhileAnOutputIsWrittenLeavesNothingBehind) {
+  if (shell("strace -o /dev/null true").exit != 0) GTEST_SKIP() << "needs strace, and ptrace";
+  put("t.1", game_file(39));
+  std::filesystem::create_directory(dir.file("out"));
+  put_text("out/pack.json", "what the user had");  // so that it is replaced
+  const std::string command = "\"$P\" export t.1 -o out/pack.json";
+  // Failing the call that makes the unnamed file sends the tool to a named temporary file, as on
+  // a file system without O_TMPFILE.
+  shell("strace -o trace.txt -e trace=openat " + command);
+  const Bytes trace = get("trace.txt");
+  std::istringstream lines(std::string(trace.begin(), trace.end()));
+  int unnamed = 0;
+  std::string line;
+  for (int n = 1; unnamed == 0 && std::getline(lines, line); ++n)
+    if (line.find("O_TMPFILE") != std::string::npos) unnamed = n;
+  ASSERT_NE(0, unnamed) << "the output is made as an unnamed file where the system allows";
+  const std::string named = " -e inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed);
+  const struct {
+    const char* signal;
+    // The first call of this name, which the signal comes with: the written file is pushed to the
+    // disk, or linked in under a temporary name before it is renamed over the old one.
+    const char* at;
+    bool named;  // the temporary file has a name
+  } cases[] = {
+      {"KILL", "fsync", false}, {"INT", "fsync", false},  {"TERM", "fsync", false},
+      {"HUP", "fsync", false},  {"INT", "linkat", false}, {"TERM", "linkat", false},
+      {"INT", "fsync", true},   {"TERM", "fsync", true},  {"HUP", "fsync", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.signal) + " at " + c.at + (c.named ? ", named" : ""));
+    put_text("out/pack.json", "what the user had");
+    const Outcome run =
+        shell("strace -o calls.txt -e trace=openat,fsync,linkat -e inject=" + std::string(c.at) +
+              ":signal=" + c.signal + ":when=1" + (c.named ? named : "") + " " + command);
+    EXPECT_NE(0, run.exit);
+    const Bytes calls = get("calls.txt");
+    EXPECT_EQ(c.named,
+              std::string(calls.begin(), calls.end()).find("O_CREAT|O_EXCL") != std::string::npos)
+        << "the temporary file is made as the case says";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("out")))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"pack.json"}, names);
+    const Bytes kept = get("out/pack.json");
+    EXPECT_EQ("what the user had", std::string(kept.begin(), kept.end()).substr(0, 40));
+  }
+}
+
+TEST_F(Cli, BackupsAndReplacedOutputsKeepTheOriginalsPermissionsAndOwner) {
+  namespace fs = std::filesystem;
+  put("t.1", game_file(40));
+  put_text("out.json", "what the user had");
+  fs::permissions(dir.file("t.1"), fs::perms(0640));
+  fs::permissions(dir.file("out.json"), fs::perms(0604));
+  // Only root may give a file away; anyone else keeps the permissions alone.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(0, ::chown(dir.file("t.1").c_str(), 65534, 65534));
+    ASSERT_EQ(0, ::chown(dir.file("out.json").c_str(), 65534, 0));
+  }
+  ASSERT_EQ(0, paletas("set t.1 1 hair 1 2 3 --backup").exit);
+  ASSERT_EQ(0, paletas("export t.1 -o out.json").exit);
+  const struct {
+    const char* name;
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+  } cases[] = {
+      {"t.1", 0640, 65534, 65534},
+      {"t.1.bak", 0640, 65534, 65534},
+      {"out.json", 0604, 65534, 0},
+  };
+  for (const auto& c : cases) {
+    struct stat st;
+    ASSERT_EQ(0, ::stat(dir.file(c.name).c_str(), &st)) << c.name;
+    EXPECT_EQ(c.mode, st.st_mode & 07777) << c.name;
+    if (root) {
+      EXPECT_EQ(c.owner, st.st_uid) << c.name;
+      EXPECT_EQ(c.group, st.st_gid) << c.name;
+    }
+  }
+  EXPECT_EQ(get("t.1.bak").size(), get("t.1").size());
+}
+
+TEST_F(Cli, OutputsOfTheLongestNamesAreWritten) {
+  put("t.1", game_file(41));
+  std::string enes;
+  for (int i = 0; i < 127; ++i) enes += "\u00f1";
+  // Names of 255 bytes, the most a name may have: replacing one goes through a temporary name,
+  // which must fit as well.
+  for (const std::string& name : {std::string(255, 'a'), enes + "b"}) {
+    put_text(name.c_str(), "what was there");
+    const Outcome run = paletas("export t.1 -o '" + name + "'");
+    EXPECT_EQ(0, run.exit) << run.err;
+    EXPECT_EQ(paletas("export t.1").out.size(), get(name.c_str()).size());
+  }
+  EXPECT_EQ(3u, folder_names().size());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import time
 import urllib.request
 import zlib
 
@@ -23,17 +24,21 @@ def tool(*arguments, check=True):
 
 
 class Studio:
-    """The studio serving a fresh demo folder; stopped with stop()."""
+    """The studio serving `folder` (a fresh demo folder when None); stopped with stop(). With
+    `browser`, the program that opens the page (PALETAS_BROWSER); without, --no-open."""
 
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="paletas-studio-")
-        tool("demo", self.folder)
+    def __init__(self, folder=None, browser=None):
+        self.folder = folder or tempfile.mkdtemp(prefix="paletas-studio-")
+        if folder is None:
+            tool("demo", self.folder)
         self.file = os.path.join(self.folder, "tizal.1")
         with open(self.file, "rb") as f:
             self.original = f.read()
         # Started in the game's folder, as a modder starts it there.
-        self.process = subprocess.Popen([TOOL, "studio", "tizal.1", "--no-open"], cwd=self.folder,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        env = dict(os.environ, PALETAS_BROWSER=browser) if browser else None
+        self.process = subprocess.Popen([TOOL, "studio", "tizal.1"] + ([] if browser else ["--no-open"]),
+                                        cwd=self.folder, env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         assert line.startswith("Studio: http://127.0.0.1:"), line
         self.url = line.split(" ", 1)[1].strip()
@@ -42,27 +47,61 @@ class Studio:
 
     def api(self, path, body=None, token=True):
         """The studio's answer to a request of this test's own: (status, JSON)."""
-        request = urllib.request.Request(self.base + path)
-        if token:
-            request.add_header("Authorization", "Bearer " + self.token)
-        if body is not None:
-            request.data = json.dumps(body).encode()
-            request.add_header("Content-Type", "application/json")
-        try:
-            with urllib.request.urlopen(request) as response:
-                return response.status, json.loads(response.read() or b"null")
-        except urllib.error.HTTPError as error:
-            return error.code, json.loads(error.read() or b"null")
+        return call(self.base, self.token if token else None, path, body)
 
     def words(self, team):
         return self.api("/api/state")[1]["teams"][team - 1]["words"]
 
-    def stop(self):
+    def stop(self, keep_folder=False):
         """Stops the studio as Ctrl+C does; returns what it printed after its address."""
         self.process.send_signal(2)
         out, _ = self.process.communicate(timeout=20)
-        shutil.rmtree(self.folder, ignore_errors=True)
+        if not keep_folder:
+            shutil.rmtree(self.folder, ignore_errors=True)
         return out
+
+    def kill(self):
+        """Ends the studio as the out-of-memory killer does, leaving its folder."""
+        self.process.kill()
+        self.process.communicate(timeout=20)
+
+
+def recording_browser(folder):
+    """A stand-in for the program that opens the page: it writes the arguments it was given, one a
+    line, to the file it returns, and ends."""
+    script, record = os.path.join(folder, "browser.sh"), os.path.join(folder, "browser-argv")
+    with open(script, "w") as f:
+        f.write(f'#!/bin/sh\nprintf "%s\\n" "$0" "$@" > "{record}.part" && mv "{record}.part" "{record}"\n')
+    os.chmod(script, 0o755)
+    return script, record
+
+
+def until(check, seconds=10, what="the condition"):
+    """Polls `check` until it gives a true value, which it returns; fails after `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what} did not come within {seconds} s")
+        time.sleep(0.02)
+
+
+def call(base, token, path, body=None):
+    """The answer of the studio at `base` to a request of a script's own, signed in with `token`
+    unless it is None: (status, JSON)."""
+    request = urllib.request.Request(base + path)
+    if token:
+        request.add_header("Authorization", "Bearer " + token)
+    if body is not None:
+        request.data = json.dumps(body).encode()
+        request.add_header("Content-Type", "application/json")
+    try:
+        with urllib.request.urlopen(request, timeout=20) as response:
+            return response.status, json.loads(response.read() or b"null")
+    except urllib.error.HTTPError as error:
+        return error.code, json.loads(error.read() or b"null")
 
 
 def chromium(language="en-US"):

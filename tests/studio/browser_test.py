@@ -2,6 +2,7 @@
 import os
 import shutil
 import sys
+import tempfile
 import time
 import unittest
 
@@ -13,7 +14,7 @@ from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import Studio, chromium, png_pixels, tool  # noqa: E402
+from browser import Studio, chromium, png_pixels, recording_browser, tool, until  # noqa: E402
 
 SHIRT1 = 6
 
@@ -34,14 +35,20 @@ class StudioInTheBrowser(unittest.TestCase):
         self.wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
 
     def tearDown(self):
+        self.leave_the_page()
+        self.studio.stop()
+
+    def leave_the_page(self, to="about:blank"):
         # Nothing holds the next page: changes this test left are the studio's to keep.
         self.browser.execute_script("window.onbeforeunload = null;")
         try:
-            self.browser.get("about:blank")
+            self.browser.get(to)
             self.browser.switch_to.alert.accept()
         except NoAlertPresentException:
             pass
-        self.studio.stop()
+
+    def until_ready(self):
+        self.wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
 
     def element(self, id):
         return self.browser.find_element(By.ID, id)
@@ -207,6 +214,111 @@ class StudioInTheBrowser(unittest.TestCase):
         with open(os.path.join(folder, "tizal.1.unsaved.json")) as pack:
             self.assertIn('"team": 6', pack.read())
         self.studio.stop = lambda: shutil.rmtree(folder, ignore_errors=True)  # stopped already
+
+    def test_a_fresh_browser_signs_in_through_the_private_page_the_studio_opens(self):
+        stub_folder = tempfile.mkdtemp(prefix="paletas-browser-")
+        script, record = recording_browser(stub_folder)
+        opened = Studio(browser=script)
+        fresh = chromium()
+        try:
+            until(lambda: os.path.exists(record), what="the browser's start")
+            with open(record) as f:
+                page = f.read().splitlines()[1]
+            # The form posts the token, and the page it answers sends the browser on to "/" from
+            # the studio's own site, so that the strict cookie goes along.
+            fresh.get("file://" + page)
+            WebDriverWait(fresh, 10).until(
+                lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+            self.assertEqual(opened.base + "/", fresh.current_url)
+            self.assertEqual(89, len(fresh.find_elements(By.CSS_SELECTOR, ".team .label")))
+        finally:
+            fresh.quit()
+            opened.stop()
+            shutil.rmtree(stub_folder, ignore_errors=True)
+
+    def test_a_page_signed_out_says_what_to_do(self):
+        # As when another server of 127.0.0.1 or another studio in this browser replaced the cookie.
+        self.browser.delete_all_cookies()
+        self.wait.until(lambda b: self.element("problem").is_displayed())
+        self.assertIn("Open the address the studio printed again", self.element("problem").text)
+
+    def test_the_drags_of_two_tabs_are_two_steps_of_the_history(self):
+        first = self.browser.current_window_handle
+        self.open_spain()
+        start = self.studio.words(6)[SHIRT1]
+        self.element("red").send_keys(Keys.ARROW_LEFT)
+        self.wait.until(lambda b: self.red_of(6, SHIRT1) == (start & 0x1F) - 1)
+        after_first = self.studio.words(6)[SHIRT1]
+        self.browser.switch_to.new_window("tab")
+        try:
+            self.browser.get(self.studio.url)
+            self.until_ready()
+            self.open_spain()
+            self.element("green").send_keys(Keys.ARROW_LEFT)
+            self.wait.until(lambda b: self.studio.words(6)[SHIRT1] != after_first)
+            self.studio.api("/api/undo", {})
+            self.assertEqual(after_first, self.studio.words(6)[SHIRT1], "only the second tab's edit")
+        finally:
+            self.leave_the_page()
+            self.browser.close()
+            self.browser.switch_to.window(first)
+
+    def test_the_page_goes_on_after_a_request_fails(self):
+        self.open_spain()
+        start = self.red_of(6, SHIRT1)
+        # The network fails: the edit cannot reach the studio, and the page says so.
+        self.browser.set_network_conditions(offline=True, latency=0, download_throughput=0,
+                                            upload_throughput=0)
+        try:
+            self.element("red").send_keys(Keys.ARROW_LEFT)
+            self.wait.until(lambda b: self.element("problem").is_displayed())
+            self.assertIn("does not answer", self.element("problem").text)
+            self.assertEqual(start, self.red_of(6, SHIRT1))
+        finally:
+            self.browser.delete_network_conditions()
+        # Back: the edit is sent again and arrives, and the poll catches another tab's change.
+        self.wait.until(lambda b: self.red_of(6, SHIRT1) == start - 1)
+        self.wait.until(lambda b: not self.element("problem").is_displayed())
+        self.studio.api("/api/edit", {"edits": [{"team": 6, "slot": "shirt1", "red": 3, "green": 4, "blue": 5}]})
+        self.wait.until(lambda b: self.element("red-number").get_attribute("value") == "3")
+
+        # The studio refuses an edit (its answer put in place of the next one's): the page shows
+        # why and draws the colour back as the studio holds it.
+        self.browser.execute_script("""
+            const real = window.fetch;
+            window.fetch = (path, options) => {
+              if (path !== "/api/edit") return real(path, options);
+              window.fetch = real;
+              return Promise.resolve(new Response(JSON.stringify({error: "refused for the test"}),
+                {status: 400, headers: {"Content-Type": "application/json"}}));
+            };""")
+        self.element("red").send_keys(Keys.ARROW_RIGHT)
+        self.wait.until(lambda b: "refused for the test" in self.element("status").text)
+        self.wait.until(lambda b: self.element("red").get_attribute("value") == "3")
+        self.assertEqual("3", self.element("red-number").get_attribute("value"))
+        self.assertEqual(3, self.red_of(6, SHIRT1))
+        # And the next edit goes through.
+        self.element("red").send_keys(Keys.ARROW_RIGHT)
+        self.wait.until(lambda b: self.red_of(6, SHIRT1) == 4)
+
+    def test_the_page_brings_back_what_a_killed_studio_left(self):
+        self.open_spain()
+        self.element("red").send_keys(Keys.ARROW_LEFT)
+        self.wait.until(lambda b: 6 in self.studio.api("/api/state")[1]["unsaved"])
+        edited = self.studio.words(6)[SHIRT1]
+        until(lambda: os.path.exists(self.studio.file + ".studio-unsaved.json"), what="the running pack")
+        folder = self.studio.folder
+        self.studio.kill()
+        self.studio = Studio(folder)
+        self.leave_the_page(self.studio.url)
+        self.until_ready()
+        self.wait.until(lambda b: self.element("offer").is_displayed())
+        self.assertIn("6 España 1", self.element("offer-text").text)
+        self.assertIn("tizal.1.unsaved.json", self.element("offer-text").text)
+        self.element("bring-back").click()
+        self.until_server_has(6, SHIRT1, edited)
+        self.wait.until(lambda b: not self.element("offer").is_displayed())
+        self.assertIn("Brought back", self.element("status").text)
 
 
 if __name__ == "__main__":

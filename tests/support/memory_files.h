@@ -119,8 +119,8 @@ class MemoryFileSystem : public kit::FileSystem {
     return file;
   }
 
-  kit::WriteResult write_file(const char* name, const std::string& bytes,
-                              kit::Replace replace) override {
+  kit::WriteResult write_file(const char* name, const std::string& bytes, kit::Replace replace,
+                              const char*) override {
     const bool taken = files.count(name) || pipes.count(name) || folders.count(name);
     if (taken && replace == kit::Replace::kNever) {
       refuse("File exists");

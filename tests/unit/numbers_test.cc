@@ -27,6 +27,8 @@ TEST(Numbers, WholeNumbersAreDecimalDigitsOnly) {
       {"5 ", NumberFault::kNotDecimal, 0},
       {"", NumberFault::kNotDecimal, 0},
       {"-", NumberFault::kNotDecimal, 0},
+      {"-0", NumberFault::kNotDecimal, 0},
+      {"-00", NumberFault::kNotDecimal, 0},
       {"1e1", NumberFault::kNotDecimal, 0},
       {"1.0", NumberFault::kNotDecimal, 0},
   };

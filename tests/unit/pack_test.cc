@@ -78,4 +78,54 @@ TEST(Pack, EachFaultIsPlacedAtItsLineAndColumn) {
   }
 }
 
+// The reason a pack of one team entry is refused for, or "" when it is read.
+std::string refusal(const std::string& entry) {
+  try {
+    table::read_pack("{\"version\": 1, \"teams\": [" + entry + "]}", "p.json");
+    return "";
+  } catch (const table::Failure& failure) {
+    return failure.reason();
+  }
+}
+
+TEST(Pack, NamesMatchAsTypedOnesDoAndLookAlikesAreSpelledOut) {
+  // Team 6 is "España 1", its ñ U+00F1.
+  for (const char* name : {"Espa\u00f1a 1", "ESPA\u00d1A 1", "espan\u0303a 1", "ESPAN\u0303A 1"})
+    EXPECT_EQ("", refusal(std::string("{\"team\": 6, \"name\": \"") + name + "\"}")) << name;
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"Espana 1", "team 6 is \"Espa\u00f1a 1\", not \"Espana 1\" (U+00F1 vs n)"},
+      {"Espa\u00f1a\u00a01", "(U+0020 vs U+00A0)"},
+      {"Espa\u00f1a  1", "(nothing vs U+0020)"},
+      {"Espan\u0303\u0303a 1", "(U+00F1 vs n U+0303 U+0303)"},
+      {"Holanda 1", "team 6 is \"Espa\u00f1a 1\", not \"Holanda 1\""},
+  };
+  for (const auto& c : cases) {
+    const std::string reason = refusal(std::string("{\"team\": 6, \"name\": \"") + c.name + "\"}");
+    EXPECT_NE(std::string::npos, reason.find(c.reason)) << reason;
+  }
+  EXPECT_EQ(std::string::npos, refusal("{\"team\": 6, \"name\": \"Holanda 1\"}").find("U+"))
+      << "names that do not look alike are not spelled out";
+}
+
+TEST(Pack, WhatAFaultQuotesIsCutShort) {
+  const std::string digits(200, '9'), word(200, 'x');
+  const struct {
+    std::string entry;
+    std::string quoted;
+  } cases[] = {
+      {"{\"team\": " + digits + "}", "unknown team " + digits.substr(0, 59) + "\u2026 ("},
+      {"{\"team\": 1, \"" + word + "\": 1}", "unknown field \"" + word.substr(0, 59) + "\u2026\""},
+      {"{\"team\": 1, \"slots\": {\"" + word + "\": [1, 2, 3]}}",
+       "slot \"" + word.substr(0, 59) + "\u2026\": unknown slot"},
+      {"{\"team\": 1, \"name\": \"" + word + "\"}", "not \"" + word.substr(0, 59) + "\u2026\""},
+      {"{\"team\": 1, \"slots\": {\"hair\": [\"" + word + "\", 2, 3]}}",
+       "red \"" + word.substr(0, 59) + "\u2026\" is not a number"},
+  };
+  for (const auto& c : cases)
+    EXPECT_NE(std::string::npos, refusal(c.entry).find(c.quoted)) << refusal(c.entry);
+}
+
 }  // namespace

@@ -52,20 +52,20 @@ TEST(PlatformFiles, WholeFileWritesReplaceOnlyWhatTheyMay) {
   using kit::WriteResult;
   for (const char* name : {"link", "folder", "target"})
     EXPECT_EQ(WriteResult::kNameTaken,
-              files.write_file(dir.file(name).c_str(), "new", Replace::kNever))
+              files.write_file(dir.file(name).c_str(), "new", Replace::kNever, nullptr))
         << name;
   EXPECT_EQ("old", text_of(dir.file("target")));
   EXPECT_EQ(WriteResult::kFailed,
-            files.write_file(dir.file("folder").c_str(), "new", Replace::kAlways));
+            files.write_file(dir.file("folder").c_str(), "new", Replace::kAlways, nullptr));
   EXPECT_EQ("Is a directory", files.error());
   // Over a link, the link itself is replaced: what it points to is not written through.
   EXPECT_EQ(WriteResult::kWritten,
-            files.write_file(dir.file("link").c_str(), "new", Replace::kAlways));
+            files.write_file(dir.file("link").c_str(), "new", Replace::kAlways, nullptr));
   EXPECT_FALSE(fs::is_symlink(dir.file("link")));
   EXPECT_EQ("new", text_of(dir.file("link")));
   EXPECT_EQ("old", text_of(dir.file("target")));
   EXPECT_EQ(WriteResult::kWritten,
-            files.write_file(dir.file("fresh").c_str(), "made", Replace::kNever));
+            files.write_file(dir.file("fresh").c_str(), "made", Replace::kNever, nullptr));
   EXPECT_EQ("made", text_of(dir.file("fresh")));
   // Nothing but the names made here: no temporary file stays behind.
   size_t names = 0;

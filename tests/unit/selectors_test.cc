@@ -23,6 +23,8 @@ TEST(Selectors, NumbersNamesRangesAndListsEachTeamOnce) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.teams, table::parse_teams(c.selector)) << c.selector;
   EXPECT_EQ(89u, table::parse_teams("all").size());
+  EXPECT_EQ(89u, table::parse_teams("ALL").size());
+  EXPECT_EQ(89u, table::parse_teams("All").size());
 }
 
 TEST(Selectors, NamesMatchInAnyCaseAndAnyEncodingOfTheirAccents) {
@@ -56,6 +58,9 @@ TEST(Selectors, EachWrongPartIsNamed) {
       {"-1", "team -1 is out of 1..89"},
       {"0x10", "team 0x10 is not a decimal number"},
       {"5-2", "team range 5-2 runs backwards"},
+      {"1-", "the team range \"1-\" needs two ends"},
+      {"3,7 - ", "the team range \"7 -\" needs two ends"},
+      {"-0", "team -0 is not a decimal number"},
       {"1,,2", "the team list \"1,,2\" has an empty part"},
       {"1,", "has an empty part"},
       {"", "no team given"},

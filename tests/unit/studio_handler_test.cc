@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
+#include <set>
 
+#include "kit/team_names.h"
 #include "memory_files.h"
 #include "studio/assets.h"
 #include "studio/handler.h"
 #include "studio/session.h"
+#include "table/clash.h"
 #include "table/demo.h"
 #include "table/edits.h"
 #include "table/failure.h"
@@ -187,7 +191,7 @@ TEST_F(Studio, EveryRouteOfTheTableAnswersAndHeadGivesTheHeadersOfGet) {
     EXPECT_EQ(get.body.size(), head.body.size()) << "the length HEAD announces";
   }
   for (const char* path : {"/api/edit", "/api/undo", "/api/redo", "/api/copy", "/api/swap",
-                           "/api/import", "/api/save", "/api/reload"}) {
+                           "/api/import", "/api/save", "/api/reload", "/api/bring-back"}) {
     SCOPED_TRACE(path);
     const studio::Response answer = handler->handle(request("POST", path, "{}"));
     EXPECT_NE(404, answer.status);
@@ -498,6 +502,49 @@ TEST_F(Studio, AStudioKilledAtAnyStepOfASaveLeavesTheFileOldOrNewForTheNextProgr
   }
 }
 
+// The marks are kept up to date team by team: after any run of changes they are what the whole
+// table says.
+TEST_F(Studio, TheMarksAreWhatTheWholeTableSaysAfterAnyRunOfChanges) {
+  std::mt19937 random(5);
+  for (int step = 0; step < 400; ++step) {
+    const int team = 1 + int(random() % kit::kTeamCount);
+    switch (random() % 8) {
+      case 0:
+        session->undo();
+        break;
+      case 1:
+        session->redo();
+        break;
+      case 2:
+        session->swap(team, 1 + int(random() % kit::kTeamCount), table::Part::kAll);
+        break;
+      case 3:
+        if (step % 50 == 3) session->save(true);
+        break;
+      default: {
+        // Shirts and pants alike now and then, so that clashes come and go; bit 15 too.
+        const int slot = int(random() % 3) == 0 ? kit::kPants1 : kit::kShirt1;
+        session->edit({{team, slot, uint16_t(random() % 4 * 0x2108 | (random() % 9 == 0) << 15)}},
+                      "");
+      }
+    }
+    const studio::View view = session->view();
+    kit::TeamTable base{};
+    ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", base));
+    std::vector<int> unsaved;
+    for (const table::Change& c : table::changes_between(base, view.working))
+      if (unsaved.empty() || unsaved.back() != c.team) unsaved.push_back(c.team);
+    std::set<int> clashing;
+    for (const table::Finding& f :
+         table::check_table(view.working, table::kDefaultClashThreshold)) {
+      clashing.insert(f.team);
+      if (f.other_team) clashing.insert(f.other_team);
+    }
+    ASSERT_EQ(unsaved, view.unsaved) << "step " << step;
+    ASSERT_EQ(std::vector<int>(clashing.begin(), clashing.end()), view.clashes) << "step " << step;
+  }
+}
+
 TEST_F(Studio, AClosedStudioChangesNothingAndKeepsItsUnsavedPack) {
   post("/api/edit", edit(7, "socks2", 1, 2, 3));
   handler->close();
@@ -505,6 +552,33 @@ TEST_F(Studio, AClosedStudioChangesNothingAndKeepsItsUnsavedPack) {
   const auto words = table::read_pack(handler->unsaved_pack(), "unsaved");
   ASSERT_EQ(1u, words.size());
   EXPECT_EQ(kit::encode_word({1, 2, 3}), words[0].word);
+}
+
+TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack) {
+  const std::vector<table::SlotWord> left = {{5, 0, kit::encode_word({1, 2, 3})},
+                                             {9, 0, kit::encode_word({4, 5, 6})}};
+  files.files["tizal.1.unsaved.json"] = {'{', '}'};
+  session->offer({"tizal.1.unsaved.json", left});
+  const Json offer = Json::parse(handler->handle(request("GET", "/api/state")).body)["offer"];
+  EXPECT_EQ("tizal.1.unsaved.json", offer["file"]);
+  EXPECT_EQ(2u, offer["teams"].size());
+  // This page made one of the two changes meanwhile: only the other is offered, and brought.
+  post("/api/edit", edit(5, "hair", 1, 2, 3));
+  const Json now = Json::parse(handler->handle(request("GET", "/api/state")).body)["offer"];
+  EXPECT_EQ(Json::array({{{"team", 9}, {"name", kit::team_name(9)}}}), now["teams"]);
+  const uint64_t version = session->version();
+  files.read_only_folder = true;  // the pack cannot be removed: the answer says so
+  const studio::Response brought = post("/api/bring-back", Json::object());
+  ASSERT_EQ(200, brought.status) << brought.body;
+  EXPECT_NE(std::string::npos, Json::parse(brought.body)["note"].get<std::string>().find(
+                                   "tizal.1.unsaved.json could not be removed"));
+  EXPECT_EQ(kit::encode_word({4, 5, 6}), word(9, 0));
+  EXPECT_LT(version, session->version()) << "every page hears the offer is gone";
+  EXPECT_FALSE(Json::parse(handler->handle(request("GET", "/api/state")).body).contains("offer"));
+  EXPECT_EQ(409, post("/api/bring-back", Json::object()).status);
+  post("/api/undo", Json::object());
+  EXPECT_NE(kit::encode_word({4, 5, 6}), word(9, 0)) << "one step";
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), word(5, 0));
 }
 
 TEST_F(Studio, TheRecoveryPackTakesAFreeNameAndSaysWhenItCannotBeWritten) {

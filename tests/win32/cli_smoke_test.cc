@@ -44,25 +44,77 @@ TEST(CliSmoke, ANameTypedInTheConsolesCodePageArrivesWhole) {
       << out;
 }
 
-TEST(CliSmoke, AFileLockedByAnotherProgramIsRefusedUntilItIsLetGo) {
+// Another program's hold on the file: a lock, or an open that lets nobody else write (a sharing
+// violation for every other open for writing). Either is waited for five seconds: one let go
+// after three is waited out, one kept longer gets its message and nothing written.
+TEST(CliSmoke, AFileLockedOrHeldOpenByAnotherProgramIsWaitedForFiveSeconds) {
+  const struct {
+    const char* what;
+    DWORD access, sharing;
+    bool lock;
+    const char* message;
+  } holds[] = {
+      {"locked", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true,
+       "tizal.1: is being saved by another program; waited 5 seconds; nothing written"},
+      {"held open", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, false,
+       "tizal.1: is held open by another program that lets nobody else write it"},
+  };
+  for (const auto& hold : holds) {
+    SCOPED_TRACE(hold.what);
+    driver::Folder folder;
+    std::string out;
+    ASSERT_EQ(0u, run_cli(folder, "demo .", out));
+    const driver::Bytes before = folder.read("tizal.1");
+    {
+      driver::Hold other(folder.file("tizal.1"), hold.access, hold.sharing, hold.lock);
+      ASSERT_TRUE(other.held());
+      out.clear();
+      EXPECT_EQ(1u, run_cli(folder, "set tizal.1 1 hair 1 2 3", out));
+      EXPECT_NE(std::string::npos, out.find(hold.message)) << out;
+      EXPECT_EQ(before, folder.read("tizal.1"));
+    }
+    driver::Hold other(folder.file("tizal.1"), hold.access, hold.sharing, hold.lock);
+    ASSERT_TRUE(other.held());
+    auto tool =
+        driver::run_in_background(PALETAS_CLI_EXE, folder.path(), "set tizal.1 1 hair 1 2 3");
+    EXPECT_EQ(std::future_status::timeout, tool.wait_for(std::chrono::seconds(3)));
+    other.release();
+    const driver::Ran ran = tool.get();
+    EXPECT_EQ(0u, ran.code) << ran.out;
+    const driver::Bytes after = folder.read("tizal.1");
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_EQ(0x0C41, after[296386] | after[296387] << 8);  // team 1's hair: 1 | 2 << 5 | 3 << 10
+  }
+}
+
+// The tool shares the console it was started from; the code page it sets for its own UTF-8 output
+// must not stay behind for what runs in that console next.
+TEST(CliSmoke, TheConsolesOutputCodePageIsPutBackHoweverTheToolEnds) {
+  // Started without a usable console (ctest runs Wine with none), the test makes one for the tool
+  // to share.
+  if (GetConsoleOutputCP() == 0) {
+    FreeConsole();
+    AllocConsole();
+  }
+  const UINT own = GetConsoleOutputCP();
+  if (!SetConsoleOutputCP(850) || GetConsoleOutputCP() != 850)
+    GTEST_SKIP() << "no console whose code page can be set";
   driver::Folder folder;
-  std::string out;
-  ASSERT_EQ(0u, run_cli(folder, "demo .", out));
-  const driver::Bytes before = folder.read("tizal.1");
-  HANDLE other =
-      CreateFileA(folder.file("tizal.1").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, other);
-  OVERLAPPED whole = {};
-  ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
-  out.clear();
-  EXPECT_EQ(1u, run_cli(folder, "set tizal.1 1 hair 1 2 3", out));
-  EXPECT_NE(std::string::npos, out.find("is being saved by another program")) << out;
-  EXPECT_EQ(before, folder.read("tizal.1"));
-  CloseHandle(other);
-  out.clear();
-  EXPECT_EQ(0u, run_cli(folder, "set tizal.1 1 hair 1 2 3", out)) << out;
-  EXPECT_NE(before, folder.read("tizal.1"));
+  const struct {
+    const char* arguments;
+    DWORD exit;
+  } cases[] = {
+      {"teams", 0},
+      {"show missing.1", 1},
+      {"frobnicate", 2},
+      {"--version", 0},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(c.exit, run_cli(folder, c.arguments, out)) << c.arguments << ": " << out;
+    EXPECT_EQ(850u, GetConsoleOutputCP()) << c.arguments;
+  }
+  SetConsoleOutputCP(own);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace driver {
 namespace {
 
 struct Search {
-  DWORD pid;
+  DWORD pid;  // 0: any process
   const char* class_name;
   const char* caption;  // null: any
   HWND found;
@@ -24,7 +24,7 @@ BOOL CALLBACK match_window(HWND window, LPARAM param) {
   Search* search = reinterpret_cast<Search*>(param);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid != search->pid) return TRUE;
+  if (search->pid != 0 && pid != search->pid) return TRUE;
   char name[64] = {};
   GetClassNameA(window, name, sizeof name);
   if (std::string(name) != search->class_name) return TRUE;
@@ -114,13 +114,40 @@ Editor::Editor(const std::string& folder, const char* exe) {
   RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW);
 }
 
+std::unique_ptr<Editor> Editor::started_elsewhere(double seconds) {
+  std::unique_ptr<Editor> editor(new Editor());
+  PROCESS_INFORMATION& process = editor->process_;
+  // A window of an editor that just ended stays listed for a while: only a shown window of a
+  // running process counts.
+  wait_for(
+      [&] {
+        HWND window = find_window(0, editor::kWindowClass, nullptr);
+        if (!window || !IsWindowVisible(window)) return false;
+        GetWindowThreadProcessId(window, &process.dwProcessId);
+        process.hProcess =
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE,
+                        process.dwProcessId);
+        if (process.hProcess && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+          editor->window_ = window;
+          return true;
+        }
+        if (process.hProcess) CloseHandle(process.hProcess);
+        process.hProcess = nullptr;
+        return false;
+      },
+      seconds);
+  if (!editor->window_) throw std::runtime_error("no editor's window appeared");
+  RedrawWindow(editor->window_, nullptr, nullptr, RDW_UPDATENOW);
+  return editor;
+}
+
 Editor::~Editor() {
   if (running()) {
     TerminateProcess(process_.hProcess, 99);
     WaitForSingleObject(process_.hProcess, 5000);
   }
-  CloseHandle(process_.hThread);
-  CloseHandle(process_.hProcess);
+  if (process_.hThread) CloseHandle(process_.hThread);
+  if (process_.hProcess) CloseHandle(process_.hProcess);
 }
 
 std::string Editor::text(int id) const { return window_text(control(id)); }
@@ -193,6 +220,10 @@ DWORD Editor::close(bool by_menu) {
 
 bool Editor::running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
 
+bool Editor::ended(double seconds) const {
+  return WaitForSingleObject(process_.hProcess, DWORD(seconds * 1000)) == WAIT_OBJECT_0;
+}
+
 DWORD run_program(const char* exe, const std::string& folder, const std::string& arguments,
                   std::string& out) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -221,6 +252,74 @@ DWORD run_program(const char* exe, const std::string& folder, const std::string&
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return code;
+}
+
+std::future<Ran> run_in_background(const char* exe, const std::string& folder,
+                                   const std::string& arguments) {
+  return std::async(std::launch::async, [=] {
+    Ran ran;
+    ran.code = run_program(exe, folder, arguments, ran.out);
+    return ran;
+  });
+}
+
+Hold::Hold(const std::string& name, DWORD access, DWORD sharing, bool lock) {
+  handle_ = CreateFileA(name.c_str(), access, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+  held_ = handle_ != INVALID_HANDLE_VALUE;
+  if (held_ && lock) {
+    OVERLAPPED whole = {};
+    held_ = LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0;
+  }
+}
+
+void Hold::release() {
+  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  handle_ = INVALID_HANDLE_VALUE;
+  held_ = false;
+}
+
+std::string unix_path(const std::string& windows_path) {
+  // Wine's own export, absent on Windows.
+  using UnixFileName = char*(CDECL*)(const wchar_t*);
+  const auto unix_file_name = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+  if (!unix_file_name) return "";
+  const std::wstring wide(windows_path.begin(), windows_path.end());
+  char* name = unix_file_name(wide.c_str());
+  if (!name) return "";
+  std::string path = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return path;
+}
+
+bool start_unix_shell(const std::string& script) {
+  // Wine splits the command line into the Unix program's arguments as Windows does: the script
+  // is one argument in double quotes, with its quotes and the backslashes before them escaped.
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : script) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    quoted += c;
+    backslashes = 0;
+  }
+  quoted.append(2 * backslashes, '\\');
+  quoted += '"';
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!start_process("Z:\\bin\\sh", "sh -c " + quoted, "", false, startup, process)) return false;
+  if (process.hThread) CloseHandle(process.hThread);
+  if (process.hProcess) CloseHandle(process.hProcess);
+  return true;
+}
+
+std::string box_text(HWND box) {
+  // The message of a message box is its static control of id 0xFFFF, in Wine as in Windows.
+  return window_text(GetDlgItem(box, 0xFFFF));
 }
 
 void dismiss(HWND box) {

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,9 @@ class Editor {
   // Starts the exe with `folder` as its working directory and waits for its main window.
   explicit Editor(const Folder& folder);
   Editor(const std::string& folder, const char* exe);
+  // The editor that another program started (under a Unix tracer, say): the window of the
+  // editor's class that appears within `seconds`, whichever process it is in.
+  static std::unique_ptr<Editor> started_elsewhere(double seconds);
   ~Editor();  // ends the process if a test left it running
 
   HWND window() const { return window_; }
@@ -54,8 +59,11 @@ class Editor {
   // Closes the window with WM_CLOSE, or "&Salir" when `by_menu`, and returns the exit code.
   DWORD close(bool by_menu = false);
   bool running() const;
+  // Waits up to `seconds` for the process to end; true when it did.
+  bool ended(double seconds) const;
 
  private:
+  Editor() = default;
   PROCESS_INFORMATION process_{};
   HWND window_ = nullptr;
 };
@@ -74,8 +82,43 @@ bool start_process(const char* exe, std::string command, const std::string& fold
 DWORD run_program(const char* exe, const std::string& folder, const std::string& arguments,
                   std::string& out);
 
+// The exit code and the output of a program run in the background.
+struct Ran {
+  DWORD code;
+  std::string out;
+};
+std::future<Ran> run_in_background(const char* exe, const std::string& folder,
+                                   const std::string& arguments);
+
+// Another program's hold on a file while this lives or until release(): the file open with
+// `access` and `sharing`, and locked whole and exclusively with LockFileEx when `lock`.
+class Hold {
+ public:
+  Hold(const std::string& name, DWORD access, DWORD sharing, bool lock);
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+  ~Hold() { release(); }
+  bool held() const { return held_; }
+  void release();
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  bool held_ = false;
+};
+
+// The Unix path of a Windows path as Wine maps it, through the prefix's drive links ("" when it
+// has none).
+std::string unix_path(const std::string& windows_path);
+
+// Starts `script` under the Unix /bin/sh. Wine starts a Unix program through CreateProcess but
+// gives back no handle that can be waited on and no exit code: the script must leave its own
+// traces.
+bool start_unix_shell(const std::string& script);
+
 // Text of a window of another process.
 std::string window_text(HWND window);
+// The message of a message box of another process.
+std::string box_text(HWND box);
 
 // Clicks the first button of a message box or dialog and waits for it to go.
 void dismiss(HWND box);

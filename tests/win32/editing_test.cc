@@ -139,8 +139,13 @@ TEST_F(Editing, FileHeldOpenAtSaveTimeGivesAnErrorAndLosesNothing) {
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
   editor().post_command(IDM_SAVE);
-  HWND box = editor().find_box("Error");
+  // The editor waits five seconds for the file to be let go before it gives up.
+  HWND box = editor().find_box("Error", 10);
   ASSERT_NE(nullptr, box);
+  EXPECT_EQ(
+      "No se ha guardado nada: \"tizal.1\" lo tiene abierto otro programa que no deja "
+      "escribirlo; se esper\xf3 5 segundos. Los cambios siguen en el editor.",
+      driver::box_text(box));
   driver::dismiss(box);
   CloseHandle(held);
   EXPECT_EQ(fixture_, folder_.read("tizal.1"));

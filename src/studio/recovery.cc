@@ -1,0 +1,116 @@
+#include "studio/recovery.h"
+
+#include "table/failure.h"
+#include "table/game_io.h"
+#include "table/pack.h"
+
+namespace studio {
+
+std::string running_pack_name(const std::string& path) { return path + ".studio-unsaved.json"; }
+
+RecoveryFile::RecoveryFile(kit::FileSystem& files, Session& session, const std::string& path,
+                           std::function<void(const std::string&)> warn,
+                           std::chrono::milliseconds delay)
+    : files_(files),
+      session_(session),
+      name_(running_pack_name(path)),
+      warn_(std::move(warn)),
+      delay_(delay),
+      thread_([this] { keep_writing(); }) {}
+
+RecoveryFile::~RecoveryFile() { finish(); }
+
+void RecoveryFile::changed() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dirty_ = true;
+  }
+  wake_.notify_all();
+}
+
+void RecoveryFile::keep_writing() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return dirty_ || stopping_; });
+    // The changes of the next moments join this write: a drag is a few writes, not one a step.
+    wake_.wait_for(lock, delay_, [this] { return stopping_; });
+    if (stopping_) return;  // finish() writes what is left
+    dirty_ = false;
+    lock.unlock();
+    write_latest();
+    lock.lock();
+  }
+}
+
+void RecoveryFile::finish() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  bool dirty;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dirty = dirty_;
+    dirty_ = false;
+  }
+  if (dirty) write_latest();
+}
+
+void RecoveryFile::remove() {
+  if (written_ && files_.remove(name_.c_str())) written_ = false;
+}
+
+void RecoveryFile::write_latest() {
+  // Taken now, not when the change was told: the latest state wins.
+  const std::string pack = session_.unsaved_pack();
+  bool ok = true;
+  if (!pack.empty()) {
+    // With the game file's permissions: it holds what the game file will.
+    ok = files_.write_file(name_.c_str(), pack, kit::Replace::kAlways, session_.path().c_str()) ==
+         kit::WriteResult::kWritten;
+    written_ = written_ || ok;
+  } else if (written_) {
+    ok = files_.remove(name_.c_str());
+    written_ = !ok;
+  }
+  if (!ok && !failing_)
+    warn_(name_ + ": the unsaved changes cannot be kept there (" + files_.error() +
+          "); they are still kept when the studio stops");
+  failing_ = !ok;
+}
+
+LastRun take_last_run(kit::FileSystem& files, const std::string& path) {
+  LastRun last;
+  const std::string running = running_pack_name(path);
+  kit::FileStatus status;
+  if (!files.status(running.c_str(), status)) return last;
+  const std::string keep =
+      "; it holds the unsaved changes of a studio that was killed: import or "
+      "move it, then start again";
+  std::string bytes;
+  try {
+    bytes = table::read_small_file(files, running, table::kPackMaxBytes);
+  } catch (const table::Failure& failure) {
+    throw table::Failure(running, failure.reason() + keep);
+  }
+  try {
+    last.file = write_recovery_pack(files, path, bytes);
+  } catch (const table::Failure& failure) {
+    throw table::Failure(failure.place(), failure.reason() + keep);
+  }
+  if (!files.remove(running.c_str())) {
+    const std::string reason = files.error();
+    files.remove(last.file.c_str());
+    throw table::Failure(running, "cannot be moved: " + reason + keep);
+  }
+  try {
+    last.words = table::read_pack(bytes, last.file);
+  } catch (const table::Failure& failure) {
+    last.fault = failure.what();
+  }
+  return last;
+}
+
+}  // namespace studio

@@ -1,0 +1,100 @@
+#include "studio/run.h"
+
+#include "platform/files.h"
+#include "platform/system.h"
+#include "studio/assets.h"
+#include "studio/handler.h"
+#include "studio/recovery.h"
+#include "studio/server.h"
+#include "studio/session.h"
+
+namespace studio {
+namespace {
+
+// The sign-in page, removed however the run ends but a kill (and then its token is worth nothing).
+class SignInFile {
+ public:
+  ~SignInFile() {
+    if (!path.empty()) platform::remove_private_file(path);
+  }
+  std::string path;
+};
+
+// Teams named in `changes`, each once.
+size_t team_count(const std::vector<table::Change>& changes) {
+  std::vector<bool> named(kit::kTeamCount + 1, false);
+  size_t count = 0;
+  for (const table::Change& change : changes)
+    if (!named[change.team]) {
+      named[change.team] = true;
+      ++count;
+    }
+  return count;
+}
+
+}  // namespace
+
+Ending run(const RunOptions& options, const RunEvents& events) {
+  // The session and the recovery pack each have a file system of their own: they are used from
+  // different threads.
+  platform::Files files;
+  platform::Files recovery_files;
+  Picture picture = load_picture(files, options.path, options.template_path);
+  Session session(files, options.path, options.backup);
+  events.note(options.path, session.load_note());
+  const std::string token = new_token();
+
+  // Before any thread starts: a stop request then waits for wait_for_stop below.
+  platform::hold_stop_requests();
+  Handler handler(session, picture, token, page_assets());
+  // Made before the server and so ended after it: no request can tell it of a change once gone.
+  RecoveryFile recovery(recovery_files, session, options.path, events.warning);
+  session.on_change([&recovery] { recovery.changed(); });
+  Server server(handler);
+  const int port = server.listen(options.port);
+  handler.set_port(port);
+  // Taken once the studio can start, and before it writes a pack of its own under that name.
+  const LastRun last = take_last_run(files, options.path);
+  std::optional<Offered> offered;
+  if (!last.file.empty()) {
+    offered = Offered{last.file, team_count(session.preview(last.words)), last.fault};
+    if (offered->teams > 0)
+      session.offer({last.file, last.words});
+    else if (last.fault.empty())
+      files.remove(last.file.c_str());  // FILE holds them all already: a pack of nothing new
+  }
+  server.start();
+  events.serving("http://127.0.0.1:" + std::to_string(port) + "/?token=" + token);
+  if (offered) events.offered(*offered);
+
+  SignInFile sign_in;
+  if (options.open) {
+    std::string error;
+    sign_in.path =
+        platform::write_private_file("paletas-studio.html", sign_in_page(port, token), error);
+    if (sign_in.path.empty() || !platform::open_browser(sign_in.path, options.browser, error))
+      events.warning("no browser could be opened (" + error + "); open the address above");
+  }
+
+  platform::wait_for_stop();
+  server.stop();
+  handler.close();
+  recovery.finish();
+
+  // Nothing is lost by stopping: what was not saved goes into a pack beside FILE, never over an
+  // earlier one. The running pack goes only once that one is written.
+  Ending ending;
+  const std::string pack = session.unsaved_pack();
+  if (pack.empty()) return ending;
+  ending.teams = session.unsaved_teams().size();
+  try {
+    ending.file = write_recovery_pack(files, options.path, pack);
+    recovery.remove();
+  } catch (const table::Failure& failure) {
+    ending.failure = failure;
+    ending.pack = pack;
+  }
+  return ending;
+}
+
+}  // namespace studio

@@ -1,0 +1,55 @@
+// A whole run of the studio, from loading FILE to the last word on stopping: the server, the
+// browser opened through a sign-in page only the user can read, the pack kept on disk after each
+// change, and on a request to stop (see platform::hold_stop_requests) the unsaved changes kept in
+// a pack beside FILE. What the user is to be told goes out through callbacks: this prints nothing.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "table/failure.h"
+
+namespace studio {
+
+struct RunOptions {
+  std::string path;           // FILE
+  std::string template_path;  // "" for mitad.bmp beside FILE
+  int port = 0;               // 0 for any free one
+  bool open = true;           // open the user's browser on the page
+  std::string browser;        // the program that opens it; "" for the system's own
+  bool backup = false;        // copy FILE before the first save
+};
+
+// What a killed studio left, found on starting.
+struct Offered {
+  std::string file;   // the pack it is kept in now
+  size_t teams = 0;   // the teams it would change, offered back on the page; with none and no
+                      // fault, FILE holds its colours already and the pack is removed
+  std::string fault;  // why the pack cannot be read, when it cannot
+};
+
+struct RunEvents {
+  std::function<void(const std::string& place, const std::string& text)> note;  // on loading
+  // The address to open by hand, with the token: the first thing to tell.
+  std::function<void(const std::string& address)> serving;
+  std::function<void(const Offered& offered)> offered;
+  std::function<void(const std::string& text)> warning;
+};
+
+// How the run ended.
+struct Ending {
+  size_t teams = 0;  // teams whose changes were not saved
+  std::string file;  // the pack they were written to
+  // When no pack could be written: why, and the pack itself, to be kept some other way.
+  std::optional<table::Failure> failure;
+  std::string pack;
+};
+
+// Runs the studio until it is asked to stop. Throws table::Failure when it cannot start (FILE
+// unreadable, the port taken, a named template unreadable).
+Ending run(const RunOptions& options, const RunEvents& events);
+
+}  // namespace studio

@@ -1,0 +1,178 @@
+"""The studio's life as a process: the signals that end a terminal session, a kill that gives it no
+time at all, and the browser it opens, with real processes, a real terminal and real signals.
+Started by ./test.sh."""
+import fcntl
+import json
+import os
+import select
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from browser import TOOL, Studio, call, recording_browser, tool, until  # noqa: E402
+
+EDIT = {"edits": [{"team": 6, "slot": "shirt1", "red": 31, "green": 0, "blue": 0}]}
+RED = 31  # the word of red 31, green 0, blue 0
+
+
+def in_a_terminal(folder):
+    """The studio in a terminal of its own, as its session leader (as a shell's window is to the
+    shell): returns the process and the terminal's master end."""
+    master, slave = os.openpty()
+    process = subprocess.Popen([TOOL, "studio", "tizal.1", "--no-open"], cwd=folder,
+                               stdin=slave, stdout=slave, stderr=slave, start_new_session=True,
+                               preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    os.close(slave)
+    return process, master
+
+
+def read_line(master, starting, seconds=10):
+    """The first line the terminal shows that starts with `starting`."""
+    deadline, seen = time.monotonic() + seconds, b""
+    while time.monotonic() < deadline:
+        for line in seen.split(b"\r\n")[:-1]:
+            if line.startswith(starting.encode()):
+                return line.decode()
+        ready, _, _ = select.select([master], [], [], 0.1)
+        if ready:
+            try:
+                seen += os.read(master, 4096)
+            except OSError:
+                break
+    raise AssertionError(f"no line starting {starting!r} in {seen!r}")
+
+
+class StudioLife(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="paletas-studio-life-")
+        tool("demo", self.folder)
+        self.file = os.path.join(self.folder, "tizal.1")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def shirt1_of_spain(self):
+        shown = json.loads(tool("show", self.file, "6", "--json").stdout)
+        return int(shown["teams"][0]["slots"]["shirt1"]["word"], 16)
+
+    def test_every_signal_that_ends_a_terminal_session_keeps_the_unsaved_changes(self):
+        def close_the_terminal(process, master):
+            os.close(master)
+
+        cases = [
+            ("Ctrl+C", lambda process, master: process.send_signal(signal.SIGINT), 0),
+            ("SIGTERM", lambda process, master: process.send_signal(signal.SIGTERM), 0),
+            # The window closed: the kernel hangs the terminal up and sends SIGHUP. The last line
+            # has nowhere to go then, so the status is not the point, only that the studio ended
+            # by itself.
+            ("the terminal closed", close_the_terminal, None),
+        ]
+        with open(self.file, "rb") as f:
+            original = f.read()
+        for what, stop, status in cases:
+            with self.subTest(what):
+                process, master = in_a_terminal(self.folder)
+                try:
+                    url = read_line(master, "Studio: ").split(" ", 1)[1]
+                    base, token = url.split("/?token=")
+                    self.assertEqual([6], call(base, token, "/api/edit", EDIT)[1]["unsaved"])
+                    stop(process, master)
+                    code = process.wait(timeout=20)
+                    self.assertGreaterEqual(code, 0, "ended by the signal, keeping nothing")
+                    if status is not None:
+                        self.assertEqual(status, code)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                    try:
+                        os.close(master)
+                    except OSError:
+                        pass
+                pack = os.path.join(self.folder, "tizal.1.unsaved.json")
+                self.assertFalse(os.path.exists(self.file + ".studio-unsaved.json"))
+                tool("import", self.file, pack)
+                self.assertEqual(RED, self.shirt1_of_spain())
+                os.remove(pack)
+                with open(self.file, "wb") as f:
+                    f.write(original)
+
+    def test_a_killed_studio_loses_nothing_and_the_next_one_offers_it_back(self):
+        running = self.file + ".studio-unsaved.json"
+
+        def kept():
+            try:
+                with open(running) as f:
+                    return '"team": 7' in f.read()
+            except FileNotFoundError:
+                return False
+
+        first = Studio(self.folder)
+        try:
+            first.api("/api/edit", EDIT)
+            first.api("/api/edit", {"edits": [{"team": 7, "slot": "hair", "red": 1, "green": 2, "blue": 3}]})
+            until(kept, what="the running pack with both edits")
+        finally:
+            first.kill()
+
+        second = Studio(self.folder)
+        try:
+            self.assertEqual("Unsaved changes of 2 teams that a killed studio left are kept in "
+                             "tizal.1.unsaved.json: the page offers to bring them back",
+                             second.process.stdout.readline().strip())
+            self.assertFalse(os.path.exists(running), "moved out of the way of the new run's own")
+            offer = second.api("/api/state")[1]["offer"]
+            self.assertEqual(["6 España 1", "7 Irlanda 1"],
+                             [f"{t['team']} {t['name']}" for t in offer["teams"]])
+            status, answer = second.api("/api/bring-back", {})
+            self.assertEqual(200, status)
+            self.assertEqual([6, 7], answer["unsaved"])
+            self.assertEqual(RED, second.words(6)[6])
+            self.assertNotIn("offer", second.api("/api/state")[1])
+            self.assertFalse(os.path.exists(os.path.join(self.folder, "tizal.1.unsaved.json")))
+            self.assertEqual(409, second.api("/api/bring-back", {})[0], "offered once")
+            second.api("/api/undo", {})  # one step of the history
+            self.assertEqual([], second.api("/api/state")[1]["unsaved"])
+        finally:
+            second.stop(keep_folder=True)
+
+    def test_the_browser_opens_a_private_page_and_the_token_is_on_no_command_line(self):
+        browser, record = recording_browser(self.folder)
+        studio = Studio(self.folder, browser=browser)
+        try:
+            until(lambda: os.path.exists(record), what="the browser's start")
+            with open(record) as f:
+                argv = f.read().splitlines()
+            self.assertEqual(browser, argv[0])
+            self.assertEqual(2, len(argv), argv)
+            page = argv[1]
+            folder = os.path.dirname(page)
+            self.assertEqual(0o600, stat.S_IMODE(os.stat(page).st_mode))
+            self.assertEqual(0o700, stat.S_IMODE(os.stat(folder).st_mode))
+            self.assertEqual(os.getuid(), os.stat(page).st_uid)
+            with open(page) as f:
+                form = f.read()
+            self.assertIn(f'<form method="post" action="{studio.base}/sign-in">', form)
+            self.assertIn(f'name="token" value="{studio.token}"', form)
+            for pid in filter(str.isdigit, os.listdir("/proc")):
+                try:
+                    with open(f"/proc/{pid}/cmdline", "rb") as f:
+                        command = f.read()
+                except OSError:
+                    continue  # ended meanwhile
+                self.assertNotIn(studio.token.encode(), command, f"process {pid}")
+            # The token stays good for the whole run.
+            self.assertEqual(200, studio.api("/api/state")[0])
+        finally:
+            studio.stop(keep_folder=True)
+        self.assertFalse(os.path.exists(folder), "the page and its folder go when the studio stops")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

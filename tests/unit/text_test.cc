@@ -1,0 +1,30 @@
+#include "table/text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Text, EchoedTextIsCutAtSixtyCharactersNeverInsideOne) {
+  const std::string ellipsis = "\u2026";
+  std::string sixty;
+  for (int i = 0; i < 60; ++i) sixty += "\u00f1";  // two bytes each
+  EXPECT_EQ(sixty, table::echoed(sixty));
+  EXPECT_EQ(sixty.substr(0, 59 * 2) + ellipsis, table::echoed(sixty + "x"));
+  EXPECT_EQ("", table::echoed(""));
+  // A byte that is not UTF-8 counts as one character and is kept as it is.
+  const std::string a59(59, 'a');
+  EXPECT_EQ(a59 + ellipsis, table::echoed(a59 + "\xff" + "bc"));
+  EXPECT_EQ(a59 + "\xff", table::echoed(a59 + "\xff"));
+}
+
+TEST(Text, NamesThatLookAlikeAndWhereTheyDiffer) {
+  EXPECT_TRUE(table::look_alike("Espa\u00f1a 1", "espana 1"));
+  EXPECT_TRUE(table::look_alike("Espa\u00f1a 1", "Espan\u0303a\u00a0 1 "));
+  EXPECT_TRUE(table::look_alike("Gales", "Ga\u200bles"));  // a zero-width space
+  EXPECT_FALSE(table::look_alike("Gales", "Gales2"));
+  EXPECT_EQ("U+00F1 vs n U+0303", table::code_point_difference("Espa\u00f1a 1", "Espan\u0303a 1"));
+  EXPECT_EQ("nothing vs U+200B", table::code_point_difference("Gales", "Ga\u200bles"));
+  EXPECT_EQ("1 vs U+FFFD", table::code_point_difference("a1", "a\xff"));
+}
+
+}  // namespace
