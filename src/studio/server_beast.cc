@@ -189,6 +189,9 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
       if (server_.connections.empty()) server_.none_left.notify_all();
     }
     error_code ignored;
+    // Under Wine a write to a client that reads nothing outlives the socket's closing unless it
+    // is cancelled first, and the threads could not end.
+    socket_.cancel(ignored);
     socket_.close(ignored);
     timer_.cancel();
     server_.room_may_have_come();
@@ -415,8 +418,17 @@ void Server::Impl::accept() {
     return;
   }
   accepting = true;
-  // Taken only once one is there: an accept() without one would fail too when the process has no
-  // descriptor left, and make room for nobody.
+#ifdef _WIN32
+  // Windows has no wait for a listening socket to be readable under IOCP, and no small limit of
+  // descriptors to run out of: a connection is taken as it comes.
+  acceptor.async_accept([this](const error_code& error, tcp::socket socket) {
+    std::lock_guard<std::mutex> lock(mutex);
+    accepting = false;
+    accepted(error, std::move(socket));
+  });
+#else
+  // Taken only once one is there: an accept() without one fails too when the process has no
+  // descriptor left, and would make room for nobody.
   acceptor.async_wait(tcp::acceptor::wait_read, [this](const error_code& error) {
     std::lock_guard<std::mutex> lock(mutex);
     accepting = false;
@@ -426,6 +438,7 @@ void Server::Impl::accept() {
     if (taken == asio::error::would_block || taken == asio::error::try_again) return accept();
     accepted(taken, std::move(socket));
   });
+#endif
 }
 
 void Server::Impl::accepted(const error_code& error, tcp::socket socket) {
