@@ -145,8 +145,10 @@ int whole_field(const Json& object, const char* name, int min, int max, const st
   if (!value.is_number_integer())
     throw Refusal{400, where + "." + name + " must be a whole number, not " + value.dump(), where};
   // Compared as given: a number past the range of 64 bits is not wrapped round into it.
+  // JSON's 0 and up are unsigned: the lower bound holds for them too.
   const bool in_range = value.is_number_unsigned()
-                            ? value.get<uint64_t>() <= uint64_t(max)
+                            ? (min <= 0 || value.get<uint64_t>() >= uint64_t(min)) &&
+                                  value.get<uint64_t>() <= uint64_t(max)
                             : value.get<int64_t>() >= min && value.get<int64_t>() <= max;
   if (!in_range)
     throw Refusal{400,

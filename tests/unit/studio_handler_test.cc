@@ -306,6 +306,7 @@ TEST_F(Studio, BadEditsAreRefusedWithTheirPlace) {
     const char* message;
   } cases[] = {
       {edit(90, "hair", 1, 1, 1), "edits[0].team 90 is out of 1..89"},
+      {edit(0, "hair", 1, 1, 1), "edits[0].team 0 is out of 1..89"},
       {edit(1, "shirt4", 1, 1, 1), "edits[0].slot \"shirt4\" is not a slot"},
       {edit(1, "hair", 32, 1, 1), "edits[0].red 32 is out of 0..31"},
       {edit(1, "hair", 1, 1, 64), "edits[0].blue 64 is out of 0..63"},
