@@ -30,8 +30,9 @@ class Files : public kit::FileSystem {
 
  private:
   [[maybe_unused]] Names names_;  // the POSIX calls take bytes either way
-  std::string error_;
-  bool busy_ = false;  // the last open met a sharing violation (Windows only)
+  // What the last call that failed on this thread says: the studio's threads share one Files.
+  static thread_local std::string error_;
+  static thread_local bool busy_;  // the last open met a sharing violation (Windows only)
 };
 
 }  // namespace platform

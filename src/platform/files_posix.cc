@@ -328,6 +328,9 @@ void take_owner_and_mode(int fd, const struct stat& model) {
 
 }  // namespace
 
+thread_local std::string Files::error_;
+thread_local bool Files::busy_ = false;
+
 std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access access) {
   const int mode = access == kit::Access::kRead    ? O_RDONLY
                    : access == kit::Access::kWrite ? O_WRONLY

@@ -165,6 +165,9 @@ std::wstring temporary_name(const std::wstring& target) {
 
 }  // namespace
 
+thread_local std::string Files::error_;
+thread_local bool Files::busy_ = false;
+
 std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access access) {
   const DWORD rights = access == kit::Access::kRead    ? GENERIC_READ
                        : access == kit::Access::kWrite ? GENERIC_WRITE

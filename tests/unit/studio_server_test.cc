@@ -545,6 +545,13 @@ TEST_F(StudioServer, ConnectionsTimeOutWaitingAndInTheMiddleOfARequest) {
       {"the header section and half the body", edit.substr(0, edit.size() - 10), 408},
       {"after an answer", request("GET", "/api/state"), 200},
   };
+  // A client that takes no answer: pipelined requests whose answers fill what the sockets hold.
+  Raw deaf(port, true, 4096);
+  std::string many;
+  for (int i = 0; i < 400; ++i) many += request("GET", "/api/template");
+  ASSERT_TRUE(deaf.send(many));
+  const auto deaf_start = Clock::now();
+  // Meanwhile, the cases one at a time: each waits out its own second.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Raw raw(port);
@@ -556,14 +563,9 @@ TEST_F(StudioServer, ConnectionsTimeOutWaitingAndInTheMiddleOfARequest) {
     EXPECT_EQ(Raw::kClosed, raw.end(10s));
     EXPECT_GE(Clock::now() - start, 900ms);
   }
-  // A client that takes no answer: pipelined requests whose answers fill what the sockets hold.
-  Raw deaf(port, true, 4096);
-  std::string many;
-  for (int i = 0; i < 400; ++i) many += request("GET", "/api/template");
-  ASSERT_TRUE(deaf.send(many));
   // Reading nothing for a while, then at once: what the sockets held, and the end. A server that
   // waited would send the rest now and keep the connection.
-  std::this_thread::sleep_for(3s);
+  std::this_thread::sleep_until(deaf_start + 3s);
   EXPECT_NE(Raw::kOpen, deaf.end(500ms));
 }
 
