@@ -33,6 +33,8 @@ class Files : public kit::FileSystem {
   // What the last call that failed on this thread says: the studio's threads share one Files.
   static thread_local std::string error_;
   static thread_local bool busy_;  // the last open met a sharing violation (Windows only)
+  // Windows: keeps the system's words for `code`, taken before this thread's error is reached.
+  static void note_failure(unsigned long code);
 };
 
 }  // namespace platform

@@ -168,6 +168,8 @@ std::wstring temporary_name(const std::wstring& target) {
 thread_local std::string Files::error_;
 thread_local bool Files::busy_ = false;
 
+void Files::note_failure(unsigned long code) { error_ = system_error(DWORD(code)); }
+
 std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access access) {
   const DWORD rights = access == kit::Access::kRead    ? GENERIC_READ
                        : access == kit::Access::kWrite ? GENERIC_WRITE
@@ -184,9 +186,10 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
       names_ == Names::kAnsi
           ? CreateFileA(name, rights, sharing, nullptr, OPEN_EXISTING, 0, nullptr)
           : CreateFileW(wide.c_str(), rights, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+  // Taken before anything else: reaching this thread's own error and flag can itself reset it.
+  const DWORD code = handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
   busy_ = false;
   if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
     busy_ = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
     error_ = system_error(code);
     return nullptr;
@@ -220,7 +223,7 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes, k
   if (existing != INVALID_HANDLE_VALUE) {
     if (GetFileType(existing) != FILE_TYPE_DISK) {
       const bool written = write_all(existing, bytes);
-      if (!written) error_ = system_error(GetLastError());
+      if (!written) note_failure(GetLastError());
       CloseHandle(existing);
       return written ? WriteResult::kWritten : WriteResult::kFailed;
     }
@@ -236,7 +239,7 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes, k
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (handle == INVALID_HANDLE_VALUE) {
-    error_ = system_error(GetLastError());
+    note_failure(GetLastError());
     return WriteResult::kFailed;
   }
   bool ok = write_all(handle, bytes) && FlushFileBuffers(handle);
@@ -267,7 +270,7 @@ bool Files::remove(const char* name) {
     return false;
   }
   if (DeleteFileW(wide.c_str())) return true;
-  error_ = system_error(GetLastError());
+  note_failure(GetLastError());
   return false;
 }
 
@@ -277,12 +280,12 @@ bool Files::status(const char* name, kit::FileStatus& status) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    error_ = system_error(GetLastError());
+    note_failure(GetLastError());
     return false;
   }
   BY_HANDLE_FILE_INFORMATION info;
   const bool known = GetFileInformationByHandle(handle, &info) != 0;
-  if (!known) error_ = system_error(GetLastError());
+  if (!known) note_failure(GetLastError());
   CloseHandle(handle);
   if (!known) return false;
   status.id = {info.dwVolumeSerialNumber,
@@ -300,7 +303,7 @@ bool Files::make_folders(const char* name) {
     const std::wstring part = path.substr(0, at);
     if (part.size() == 2 && part[1] == L':') continue;  // a drive
     if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-      error_ = system_error(GetLastError());
+      note_failure(GetLastError());
       return false;
     }
   }
