@@ -85,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
   static fakes::MemoryFileSystem files;
-  files.files["tizal.1"].assign(game().begin(), game().end());
+  // As bytes, with one copy: from a string's chars it would go element by element.
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(game().data());
+  files.files["tizal.1"].assign(bytes, bytes + game().size());
   studio::Session session(files, "tizal.1", false);
   static const table::Template base = table::builtin_template();
   studio::Handler handler(session, studio::Picture{base, true, ""}, kToken, studio::page_assets(),
