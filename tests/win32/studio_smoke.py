@@ -3,9 +3,11 @@ when it is stopped. Run as: studio_smoke.py PALETAS_EXE"""
 import json
 import os
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.request
 
 tool = sys.argv[1]
@@ -47,9 +49,20 @@ try:
         raise AssertionError("answered without the token")
     except urllib.error.HTTPError as answer:
         assert answer.code == 403
+    # A client that asks and asks and reads nothing: Ctrl+C must not wait for it.
+    host, port = base.split("//")[1].split(":")
+    deaf = socket.create_connection((host, int(port)))
+    deaf.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    ask = (f"GET /api/template HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n"
+           f"Authorization: Bearer {token}\r\n\r\n").encode()
+    deaf.sendall(ask * 200)
     # Ctrl+C, as Wine hands it to the console program: the unsaved change goes into a pack.
+    asked = time.monotonic()
     studio.send_signal(signal.SIGINT)
     out, err = studio.communicate(timeout=30)
+    stopped = time.monotonic() - asked
+    assert stopped < 10, f"the studio took {stopped:.1f} s to stop beside a client that reads nothing"
+    deaf.close()
     assert "tizal.1.unsaved.json" in out, (out, err)
     assert os.path.exists(os.path.join(folder, "tizal.1.unsaved.json"))
     print("paletas.exe studio answered under Wine and kept the unsaved change")
