@@ -72,12 +72,15 @@ BOOL CALLBACK list_window(HWND window, LPARAM param) {
 }
 
 // A visible top-level window of `pid` that was not there before the start: Wine reuses small
-// process ids and goes on listing an ended process's windows for a while.
+// process ids and goes on listing an ended process's windows for a while. The windows that were
+// there are passed over first, since asking the server whose window one is would slow the very
+// start being measured.
 BOOL CALLBACK match_window(HWND window, LPARAM param) {
   Search* search = reinterpret_cast<Search*>(param);
+  if (search->before->count(window)) return TRUE;
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid != search->pid || search->before->count(window) || !IsWindowVisible(window)) return TRUE;
+  if (pid != search->pid || !IsWindowVisible(window)) return TRUE;
   search->found = window;
   return FALSE;
 }
