@@ -12,8 +12,8 @@
 namespace win32 {
 
 // The main window's child controls by id, kept as they are made. GetDlgItem asks the window
-// server for the list of the window's children on every call; the editor reaches a control some
-// forty times to show its first team, more on every step.
+// server for the list of the window's children on every call, and the editor reaches a control 34
+// times to show a team.
 class ControlHandles {
  public:
   void add(int id, HWND control);
