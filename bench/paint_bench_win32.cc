@@ -1,16 +1,21 @@
 // Paint cost under Windows (or Wine), in one run: our painter (frame build and one blit), the same
-// picture drawn with 13,888 SetPixel calls, and a bare blit of a ready 112 x 124 bitmap. Prints
-// the times and the ratios.
+// picture drawn with 13,888 SetPixel calls, and a bare blit of a ready 112 x 124 bitmap. Each is
+// measured several times, the measurements taking turns so that a slow moment of the machine falls
+// on all of them alike; the medians are printed and their ratios compared with the targets.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "editor/preview.h"
 #include "win32/painter.h"
 
 namespace {
+
+constexpr int kRuns = 11;
 
 template <typename Paint>
 double microseconds_per_paint(HDC dc, int rounds, Paint paint) {
@@ -21,6 +26,11 @@ double microseconds_per_paint(HDC dc, int rounds, Paint paint) {
   GdiFlush();
   const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
   return spent.count() / rounds;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
@@ -38,17 +48,7 @@ int main() {
   auto frame = std::make_unique<editor::PreviewFrame>();
 
   win32::PreviewPainter painter;
-  const double repaint =
-      microseconds_per_paint(dc, 2000, [&](HDC d) { painter.paint(d, pixeles, palette); });
-  const double after_edit = microseconds_per_paint(dc, 2000, [&](HDC d) {
-    palette[13].red = uint8_t(palette[13].red + 8);  // what a red step does
-    painter.paint(d, pixeles, palette);
-  });
   editor::build_frame(pixeles, palette, *frame);
-  const double dib_blit =
-      microseconds_per_paint(dc, 2000, [&](HDC d) { win32::blit_frame(d, *frame); });
-  const double per_pixel =
-      microseconds_per_paint(dc, 40, [&](HDC d) { win32::paint_per_pixel(d, pixeles, palette); });
   HDC memory = CreateCompatibleDC(dc);
   HBITMAP ready = CreateCompatibleBitmap(dc, editor::kPreviewWidth, editor::kPreviewHeight);
   HGDIOBJ old = SelectObject(memory, ready);
@@ -56,16 +56,36 @@ int main() {
   win32::blit_frame(dc, *frame);
   BitBlt(memory, 0, 0, editor::kPreviewWidth, editor::kPreviewHeight, dc, editor::kPreviewLeft,
          editor::kPreviewTop, SRCCOPY);
-  const double bare = microseconds_per_paint(dc, 2000, [&](HDC d) {
-    BitBlt(d, editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewWidth,
-           editor::kPreviewHeight, memory, 0, 0, SRCCOPY);
-  });
+
+  std::vector<double> repaints, after_edits, dib_blits, per_pixels, bares;
+  for (int run = 0; run < kRuns; ++run) {
+    repaints.push_back(
+        microseconds_per_paint(dc, 2000, [&](HDC d) { painter.paint(d, pixeles, palette); }));
+    after_edits.push_back(microseconds_per_paint(dc, 2000, [&](HDC d) {
+      palette[13].red = uint8_t(palette[13].red + 8);  // what a red step does
+      painter.paint(d, pixeles, palette);
+    }));
+    dib_blits.push_back(
+        microseconds_per_paint(dc, 2000, [&](HDC d) { win32::blit_frame(d, *frame); }));
+    per_pixels.push_back(microseconds_per_paint(
+        dc, 40, [&](HDC d) { win32::paint_per_pixel(d, pixeles, palette); }));
+    bares.push_back(microseconds_per_paint(dc, 2000, [&](HDC d) {
+      BitBlt(d, editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewWidth,
+             editor::kPreviewHeight, memory, 0, 0, SRCCOPY);
+    }));
+  }
+  const double repaint = median(repaints);
+  const double after_edit = median(after_edits);
+  const double dib_blit = median(dib_blits);
+  const double per_pixel = median(per_pixels);
+  const double bare = median(bares);
   SelectObject(memory, old);
   DeleteObject(ready);
   DeleteDC(memory);
   ReleaseDC(window, dc);
   DestroyWindow(window);
 
+  std::printf("median of %d runs each, taking turns\n", kRuns);
   std::printf("our painter, repaint:                 %8.1f us\n", repaint);
   std::printf("our painter, paint after a colour step: %6.1f us\n", after_edit);
   std::printf("13,888 SetPixel calls:                %8.1f us\n", per_pixel);
