@@ -23,7 +23,6 @@ HINSTANCE hInstance = nullptr;
 editor::Editor state;
 platform::Files files;
 std::unique_ptr<win32::PreviewPainter> painter;
-win32::ControlHandles controls_made;
 
 class WindowShell : public editor::Shell {
  public:
@@ -63,10 +62,7 @@ void create_controls(HWND window) {
     HWND control = CreateWindowExA(
         0, class_of(c.kind), c.text, style_of(c.kind), c.x, c.y, c.width, c.height, window,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), hInstance, nullptr);
-    // No redraw asked: the window is not shown yet, and its first paint draws every control in
-    // its font. A redraw would cost a round of invalidation in the window server per control.
-    if (c.gui_font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(hfont), FALSE);
-    if (c.id >= 0) controls_made.add(c.id, control);
+    if (c.gui_font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(hfont), 1);
   }
 }
 
@@ -76,13 +72,13 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
   painter = std::make_unique<win32::PreviewPainter>();
   editor::load_files(state, files);
   create_controls(window);
-  win32::WindowControls controls(window, controls_made);
+  win32::WindowControls controls(window);
   editor::start_editor(state, controls);
   return 0;
 }
 
 void OnCommand(HWND window, int id) {
-  win32::WindowControls controls(window, controls_made);
+  win32::WindowControls controls(window);
   WindowShell shell(window);
   editor::CommandContext context{state, controls, files, shell};
   editor::run_command(context, id);
