@@ -26,15 +26,18 @@ class Files : public kit::FileSystem {
   bool status(const char* name, kit::FileStatus& status) override;
   bool make_folders(const char* name) override;
   bool busy() const override { return busy_; }
-  std::string error() const override { return error_; }
+  std::string error() const override;
 
  private:
   [[maybe_unused]] Names names_;  // the POSIX calls take bytes either way
   // What the last call that failed on this thread says: the studio's threads share one Files.
   static thread_local std::string error_;
   static thread_local bool busy_;  // the last open met a sharing violation (Windows only)
-  // Windows: keeps the system's words for `code`, taken before this thread's error is reached.
+  // Windows: keeps the system's error `code`, taken before this thread's error is reached; its
+  // words are looked up only when error() is asked (a missing journal is looked for at every
+  // read, and the lookup costs more than the open).
   static void note_failure(unsigned long code);
+  static thread_local unsigned long error_code_;
 };
 
 }  // namespace platform

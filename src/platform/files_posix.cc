@@ -330,6 +330,9 @@ void take_owner_and_mode(int fd, const struct stat& model) {
 
 thread_local std::string Files::error_;
 thread_local bool Files::busy_ = false;
+thread_local unsigned long Files::error_code_ = 0;
+
+std::string Files::error() const { return error_; }
 
 std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access access) {
   const int mode = access == kit::Access::kRead    ? O_RDONLY

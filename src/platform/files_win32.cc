@@ -168,7 +168,14 @@ std::wstring temporary_name(const std::wstring& target) {
 thread_local std::string Files::error_;
 thread_local bool Files::busy_ = false;
 
-void Files::note_failure(unsigned long code) { error_ = system_error(DWORD(code)); }
+thread_local unsigned long Files::error_code_ = 0;
+
+void Files::note_failure(unsigned long code) {
+  error_code_ = code;
+  error_.clear();
+}
+
+std::string Files::error() const { return error_code_ ? system_error(DWORD(error_code_)) : error_; }
 
 std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access access) {
   const DWORD rights = access == kit::Access::kRead    ? GENERIC_READ
@@ -176,6 +183,7 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
                                                        : GENERIC_READ | GENERIC_WRITE;
   const std::wstring wide = wide_of(name, names_);
   if (is_folder(wide)) {
+    error_code_ = 0;
     error_ = "Is a directory";
     return nullptr;
   }
@@ -191,11 +199,12 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
   busy_ = false;
   if (handle == INVALID_HANDLE_VALUE) {
     busy_ = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
-    error_ = system_error(code);
+    note_failure(code);
     return nullptr;
   }
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
+    error_code_ = 0;
     error_ = "Is a device or a pipe, not a file";
     return nullptr;
   }
@@ -210,10 +219,11 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes, k
   const std::wstring target = wide_of(name, names_);
   const bool exists = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
   if (exists && replace == kit::Replace::kNever) {
-    error_ = system_error(ERROR_FILE_EXISTS);
+    note_failure(ERROR_FILE_EXISTS);
     return WriteResult::kNameTaken;
   }
   if (is_folder(target)) {
+    error_code_ = 0;
     error_ = "Is a directory";
     return WriteResult::kFailed;
   }
@@ -256,7 +266,7 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes, k
   }
   if (!ok) {
     DeleteFileW(temporary.c_str());
-    error_ = system_error(code);
+    note_failure(code);
     const bool taken = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
     return taken ? WriteResult::kNameTaken : WriteResult::kFailed;
   }
@@ -266,6 +276,7 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes, k
 bool Files::remove(const char* name) {
   const std::wstring wide = wide_of(name, names_);
   if (is_folder(wide)) {
+    error_code_ = 0;
     error_ = "Is a directory";
     return false;
   }
@@ -308,7 +319,7 @@ bool Files::make_folders(const char* name) {
     }
   }
   if (!is_folder(path)) {
-    error_ = system_error(ERROR_DIRECTORY);
+    note_failure(ERROR_DIRECTORY);
     return false;
   }
   return true;
