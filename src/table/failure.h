@@ -19,7 +19,8 @@
 //   seconds     how long a lock was waited for  reason    the system's own words, as it gave them
 //   journal     a journal's file name           format, version, supported: a pack's
 //   name        a team's own name               given     the name a pack gave, as it writes it
-//   difference  where two names differ, code point by code point ("U+00F1 vs n U+0303")
+//   difference  where two names differ, code point by code point: the team's, then the one
+//               given (["U+00F1", "n U+0303"])
 //   part        a part of a kit as given        list, range: a team selector as given
 //   nearest     the team names nearest to one given (a list)
 //   port, path, method, status: of an HTTP request or answer   count: how many

@@ -471,7 +471,10 @@ class PackReader {
       if (name->is_string && look_alike(own, name->string)) {
         const std::string difference = code_point_difference(own, name->string);
         f.reason += " (" + difference + ")";
-        f.values.push_back({"difference", difference});
+        // The two sides of "A vs B"; neither holds " vs ", its characters being apart.
+        const size_t vs = difference.find(" vs ");
+        f.values.push_back({"difference", std::vector<std::string>{difference.substr(0, vs),
+                                                                   difference.substr(vs + 4)}});
       }
       consider(std::move(f));
     }
