@@ -91,8 +91,9 @@ Picture load_picture(kit::FileSystem& files, const std::string& game_path,
 // table::Failure when the system gives none.
 std::string new_token();
 
-// A refusal as the studio gives each: `status` and {"error": reason}. The transport answers so
-// what it refuses before the handler sees a request.
+// A refusal as the studio gives each: `status` and {"error": reason, "code": ..., values}, the
+// code here "http" with the status, which is all the page needs to word it. The transport
+// answers so what it refuses before the handler sees a request.
 Response refusal(int status, const std::string& reason);
 // The refusal of a body over `limit` bytes.
 Response body_over_limit(size_t limit);

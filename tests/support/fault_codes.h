@@ -33,12 +33,6 @@ inline Fields fields_of(table::Code code) {
   return fields;
 }
 
-inline std::optional<table::Code> code_named(const std::string& name) {
-  for (const table::CodeRow& row : table::kCodes)
-    if (name == row.name) return row.code;
-  return std::nullopt;
-}
-
 // Whether `names` are values that a fault of `code` may carry, and hold all it must.
 inline testing::AssertionResult carries_its_fields(table::Code code,
                                                    const std::set<std::string>& names) {
