@@ -4,6 +4,7 @@
 import { api, whenSignedOut } from "./api.js";
 import { decodeWord, encodeWord, parseHex, previewHex } from "./colour.js";
 import { drawTeam } from "./picture.js";
+import { describeRefusal } from "./refusals.js";
 import { pickTexts } from "./texts.js";
 
 const t = pickTexts(navigator.language);
@@ -347,7 +348,7 @@ async function send() {
     if (queue[0] === item) queue.shift();  // else a newer edit took its place: that one goes next
     if (!answer.ok) {
       refused = true;
-      if (!signedOut) say(`${t.failed}${answer.json.error} ${t.drawnBack}`);
+      if (!signedOut) say(`${describeRefusal(answer.json, navigator.language)} ${t.drawnBack}`);
     } else if (!queue.length && !refused) {
       takeDelta(answer.json);
     }
@@ -365,7 +366,7 @@ async function change(call) {
   await flush();
   const answer = await call();
   if (!reached(answer)) say(t.notReached);
-  else if (!answer.ok && !signedOut) say(t.failed + answer.json.error);
+  else if (!answer.ok && !signedOut) say(describeRefusal(answer.json, navigator.language));
   else if (answer.ok) takeDelta(answer.json);
   return answer;
 }
@@ -434,11 +435,11 @@ async function save(overwrite, keep) {
   }
   if (answer.status === 409) {
     showConflict(answer.json);
-    say(answer.json.error);
+    say(describeRefusal(answer.json, navigator.language));
     return;
   }
   if (!answer.ok) {
-    say(signedOut ? "" : t.failed + answer.json.error);
+    say(signedOut ? "" : describeRefusal(answer.json, navigator.language));
     return;
   }
   $("conflict").hidden = true;
@@ -560,7 +561,7 @@ async function readPack(file) {
     return;
   }
   if (!answer.ok) {
-    say(signedOut ? "" : t.failed + answer.json.error);
+    say(signedOut ? "" : describeRefusal(answer.json, navigator.language));
     return;
   }
   importing = { text, name: file.name };
@@ -641,12 +642,13 @@ async function start() {
     wait = Math.min(2 * wait, RETRY_MOST_MS);
   }
   if (!template.ok || !full.ok) {
-    if (!signedOut) say(t.failed + (template.json.error || full.json.error));
+    if (!signedOut) say(describeRefusal(template.ok ? full.json : template.json, navigator.language));
     return;
   }
   state.template = template.json;
   if (!template.json.available || template.json.note)
-    showNote(template.json.available ? template.json.note : `${t.noTemplate} (${template.json.note})`);
+    showNote(template.json.available ? describeRefusal(template.json.notice, navigator.language)
+      : `${t.noTemplate} (${describeRefusal(template.json.notice, navigator.language)})`);
   takeFull(full.json);
   state.file = full.json.file.split(/[\\/]/).pop();
   $("file").textContent = full.json.file;

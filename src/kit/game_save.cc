@@ -164,8 +164,10 @@ Recovery recover(FileSystem& files, const char* name, File& file, Report& report
       bool written = false;
       if (!write_checked(file, old_blocks, written)) {
         report.fault = Fault::kJournal;
+        report.journal = JournalFault::kNotPutBack;
+        report.system = file.error();
         report.reason =
-            "the blocks from before an interrupted save cannot be put back: " + file.error() +
+            "the blocks from before an interrupted save cannot be put back: " + report.system +
             "; " + journal + " keeps them";
         return Recovery::kNone;
       }
@@ -176,7 +178,9 @@ Recovery recover(FileSystem& files, const char* name, File& file, Report& report
   }
   if (!files.remove(journal.c_str())) {
     report.fault = Fault::kJournal;
-    report.reason = journal + " cannot be removed: " + files.error();
+    report.journal = JournalFault::kNotRemoved;
+    report.system = files.error();
+    report.reason = journal + " cannot be removed: " + report.system;
     return Recovery::kNone;
   }
   return recovery;
@@ -231,6 +235,8 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
     std::unique_ptr<File> file = open_file(files, name, Access::kReadWrite, deadline, report);
     if (!file) {
       report.fault = Fault::kJournal;
+      report.journal = JournalFault::kNeedsWrite;
+      report.system = report.reason;
       report.reason = "an interrupted save left " + journal_name(name) +
                       ", and putting back the blocks from before it needs to write " + name + ": " +
                       report.reason;
@@ -243,6 +249,7 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
     if (recovery != Recovery::kNone) report.recovery = recovery;
   }
   report.fault = Fault::kJournal;
+  report.journal = JournalFault::kKeepsComingBack;
   report.reason = journal_name(name) + " keeps coming back";
   return report;
 }

@@ -59,10 +59,22 @@ enum class Fault {
   kNotVerified,    // the blocks read back differ: the file may hold part of the save
 };
 
+// What could not be done about a journal, for kJournal.
+enum class JournalFault {
+  kNone,
+  kNotPutBack,       // the blocks from before an interrupted save could not be written back
+  kNotRemoved,       // the journal could not be removed
+  kNeedsWrite,       // putting the blocks back needs the file opened for writing, and it was not
+  kKeepsComingBack,  // a journal was found again after each of three recoveries
+};
+
 struct Report {
   Fault fault = Fault::kNone;
-  std::string reason;  // the system's words, where it gave any
-  double waited = 0;   // the seconds a lock or an open was waited for, when it was not had
+  // The system's words, where it gave any; for kJournal, what describe() says of the journal.
+  std::string reason;
+  JournalFault journal = JournalFault::kNone;  // for kJournal: what could not be done
+  std::string system;                          // for kJournal: the system's own words alone
+  double waited = 0;  // the seconds a lock or an open was waited for, when it was not had
   int64_t length = -1;
   FileId id;
   Recovery recovery = Recovery::kNone;

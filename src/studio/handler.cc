@@ -21,14 +21,22 @@ namespace studio {
 namespace {
 
 using Json = nlohmann::json;
+using table::Code;
+using table::FaultValues;
 
-// A request refused with its status and its reason (and the place in its body, if any).
+// A request refused with its status, its code and reason (and the place in its body, if any), and
+// the values the page words it with.
 struct Refusal {
   int status;
+  Code code;
   std::string reason;
   std::string place = "";
-  std::string code = "";  // for the page: "signed_out" when the credentials are missing or wrong
+  FaultValues values = {};
 };
+
+Refusal refusal_of(int status, const table::Failure& failure) {
+  return {status, failure.code(), failure.what(), failure.place(), failure.values()};
+}
 
 // Whether `given` is the secret, in a time that depends on nothing but the length of `given`.
 bool same_secret(const std::string& given, const std::string& secret) {
@@ -93,11 +101,23 @@ Response json_reply(int status, const Json& body) {
                body.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+Json json_of(const table::FaultValue& value) {
+  return std::visit([](const auto& v) { return Json(v); }, value);
+}
+
+// A fault as the page is told it: the English words (kept for scripts and logs), the code and its
+// values beside them, and the place.
+Json fault_json(Code code, const std::string& reason, const std::string& place,
+                const FaultValues& values) {
+  Json body = {{"error", reason}, {"code", table::code_name(code)}};
+  if (!place.empty()) body["place"] = place;
+  for (const auto& [name, value] : values) body[name] = json_of(value);
+  return body;
+}
+
 Response refused(const Refusal& refusal) {
-  Json body = {{"error", refusal.reason}};
-  if (!refusal.place.empty()) body["place"] = refusal.place;
-  if (!refusal.code.empty()) body["code"] = refusal.code;
-  return json_reply(refusal.status, body);
+  return json_reply(refusal.status,
+                    fault_json(refusal.code, refusal.reason, refusal.place, refusal.values));
 }
 
 // The body as JSON; refused with the place of a fault. Keys given twice in one object are
@@ -105,8 +125,11 @@ Response refused(const Refusal& refusal) {
 Json parse_body(const std::string& body) {
   const size_t bad = table::first_bad_byte(body);
   if (bad != std::string::npos)
-    throw Refusal{400, "malformed JSON: byte " + std::to_string(bad) + " is not UTF-8",
-                  table::place_name("request body", table::place_of(body, bad))};
+    throw Refusal{400,
+                  Code::kNotUtf8,
+                  "malformed JSON: byte " + std::to_string(bad) + " is not UTF-8",
+                  table::place_name("request body", table::place_of(body, bad)),
+                  {{"byte", int64_t(bad)}}};
   struct TooDeep {};
   struct Twice {
     std::string key;
@@ -124,53 +147,127 @@ Json parse_body(const std::string& body) {
     });
   } catch (const Json::parse_error& e) {
     const size_t at = e.byte > 0 ? e.byte - 1 : 0;
+    const std::string place = table::place_name("request body", table::place_of(body, at));
+    if (at >= body.size())
+      throw Refusal{400, Code::kJsonEndsEarly, "malformed JSON: the body ends before its JSON does",
+                    place};
+    const std::string found = table::describe_character(body, at);
     throw Refusal{400,
-                  at >= body.size()
-                      ? "malformed JSON: the body ends before its JSON does"
-                      : "malformed JSON: unexpected " + table::describe_character(body, at),
-                  table::place_name("request body", table::place_of(body, at))};
+                  Code::kMalformedJson,
+                  "malformed JSON: unexpected " + found,
+                  place,
+                  {{"found", found}}};
   } catch (const Json::exception&) {
-    throw Refusal{400, "malformed JSON: a number too large", "request body"};
+    throw Refusal{400, Code::kNumberTooLarge, "malformed JSON: a number too large", "request body"};
   } catch (const TooDeep&) {
-    throw Refusal{400, "malformed JSON: nesting too deep", "request body"};
+    throw Refusal{400,
+                  Code::kTooDeep,
+                  "malformed JSON: nesting too deep",
+                  "request body",
+                  {{"max", int64_t(kMaxBodyDepth)}}};
   } catch (const Twice& twice) {
-    throw Refusal{400, "the key \"" + twice.key + "\" is given twice", "request body"};
+    throw Refusal{400,
+                  Code::kGivenTwice,
+                  "the key \"" + twice.key + "\" is given twice",
+                  "request body",
+                  {{"field", twice.key}}};
   }
 }
 
-int whole_field(const Json& object, const char* name, int min, int max, const std::string& where) {
+// The key `name` of the object at `where` in the body, as a refusal names it.
+std::string field_name(const std::string& where, const char* name) {
+  return where == "request body" ? std::string(name) : where + "." + name;
+}
+
+// A number as a refusal gives it: as a number when it fits, else as JSON writes it.
+table::FaultValue number_given(const Json& value) {
+  if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
+    return value.dump();
+  return value.get<int64_t>();
+}
+
+// The whole number `name` of `object`, which stands at `where` in the body; refused, with
+// `about` (the team and slot it belongs to, as far as they are known), when it is missing or
+// not a whole number.
+const Json& whole_number(const Json& object, const char* name, const std::string& where,
+                         FaultValues about) {
+  about.push_back({"field", field_name(where, name)});
   if (!object.is_object() || !object.contains(name))
-    throw Refusal{400, where + " has no \"" + name + "\"", where};
+    throw Refusal{400, Code::kMissingField, where + " has no \"" + name + "\"", where, about};
   const Json& value = object[name];
-  if (!value.is_number_integer())
-    throw Refusal{400, where + "." + name + " must be a whole number, not " + value.dump(), where};
-  // Compared as given: a number past the range of 64 bits is not wrapped round into it.
-  // JSON's 0 and up are unsigned: the lower bound holds for them too.
-  const bool in_range = value.is_number_unsigned()
-                            ? (min <= 0 || value.get<uint64_t>() >= uint64_t(min)) &&
-                                  value.get<uint64_t>() <= uint64_t(max)
-                            : value.get<int64_t>() >= min && value.get<int64_t>() <= max;
-  if (!in_range)
-    throw Refusal{400,
-                  where + "." + name + " " + value.dump() + " is out of " + std::to_string(min) +
-                      ".." + std::to_string(max),
-                  where};
-  return value.get<int>();
+  if (!value.is_number_integer()) {
+    about.push_back({"expected", "whole_number"});
+    about.push_back({"value", value.dump()});
+    throw Refusal{400, Code::kWrongType,
+                  where + "." + name + " must be a whole number, not " + value.dump(), where,
+                  about};
+  }
+  return value;
+}
+
+// Whether a whole number of JSON is within min..max, compared as given: a number past the range
+// of 64 bits is not wrapped round into it. JSON's 0 and up are unsigned: the lower bound holds
+// for them too.
+bool in_range(const Json& value, int min, int max) {
+  return value.is_number_unsigned() ? (min <= 0 || value.get<uint64_t>() >= uint64_t(min)) &&
+                                          value.get<uint64_t>() <= uint64_t(max)
+                                    : value.get<int64_t>() >= min && value.get<int64_t>() <= max;
+}
+
+std::string out_of(const std::string& where, const char* name, const Json& value, int min,
+                   int max) {
+  return where + "." + name + " " + value.dump() + " is out of " + std::to_string(min) + ".." +
+         std::to_string(max);
 }
 
 int team_field(const Json& object, const char* name, const std::string& where) {
-  return whole_field(object, name, 1, kit::kTeamCount, where);
+  const Json& value = whole_number(object, name, where, {});
+  if (!in_range(value, 1, kit::kTeamCount))
+    throw Refusal{400,
+                  Code::kUnknownTeam,
+                  out_of(where, name, value, 1, kit::kTeamCount),
+                  where,
+                  {{"value", number_given(value)},
+                   {"min", 1},
+                   {"max", kit::kTeamCount},
+                   {"field", field_name(where, name)}}};
+  return value.get<int>();
 }
 
-int slot_field(const Json& object, const std::string& where) {
+// A component of the colour of `team`'s `slot`.
+int component_field(const Json& object, kit::Component component, const std::string& where,
+                    int team, int slot) {
+  const char* name = kit::component_name(component);
+  const FaultValues about = {{"team", team}, {"slot", kit::kSlots[slot].name}, {"channel", name}};
+  const Json& value = whole_number(object, name, where, about);
+  const int max = kit::component_max(component);
+  if (!in_range(value, 0, max)) {
+    FaultValues values = about;
+    values.push_back({"value", number_given(value)});
+    values.push_back({"min", 0});
+    values.push_back({"max", max});
+    throw Refusal{400, Code::kOutOfRange, out_of(where, name, value, 0, max), where, values};
+  }
+  return value.get<int>();
+}
+
+int slot_field(const Json& object, const std::string& where, int team) {
+  const std::string field = field_name(where, "slot");
   if (!object.contains("slot") || !object["slot"].is_string())
-    throw Refusal{400, where + ".slot must be a slot name", where};
-  const auto slot = table::slot_by_name(object["slot"].get<std::string>());
+    throw Refusal{400,
+                  Code::kWrongType,
+                  where + ".slot must be a slot name",
+                  where,
+                  {{"team", team}, {"field", field}, {"expected", "slot_name"}}};
+  const std::string name = object["slot"].get<std::string>();
+  const auto slot = table::slot_by_name(name);
   if (!slot)
     throw Refusal{400,
+                  Code::kUnknownSlot,
                   where + ".slot " + object["slot"].dump() + " is not a slot (slots are " +
                       table::slot_names() + ")",
-                  where};
+                  where,
+                  {{"slot", table::echoed(name)}, {"team", team}, {"field", field}}};
   return *slot;
 }
 
@@ -180,7 +277,11 @@ table::Part part_field(const Json& json, const char* fallback) {
                                : std::string(fallback);
   const auto named = std::find(std::begin(table::kPartNames), std::end(table::kPartNames), part);
   if (named == std::end(table::kPartNames))
-    throw Refusal{400, "part " + part + " is not uniform, hair-and-skin or all", "request body"};
+    throw Refusal{400,
+                  Code::kUnknownPart,
+                  "part " + part + " is not uniform, hair-and-skin or all",
+                  "request body",
+                  {{"part", table::echoed(part)}}};
   return table::Part(named - std::begin(table::kPartNames));
 }
 
@@ -265,8 +366,13 @@ Response get_template(Call& call, Json&) {
     palette.push_back({e.red, e.green, e.blue});
   Json entries = Json::array();
   for (const kit::ColourSlot& slot : kit::kSlots) entries.push_back(slot.palette_entry);
+  // The note as a refusal gives a fault, for the page to word as it words those.
+  const Json notice = picture.note.empty()
+                          ? Json(nullptr)
+                          : fault_json(picture.note_code, picture.note, "", picture.note_values);
   return json_reply(200, {{"available", picture.available},
                           {"note", picture.note},
+                          {"notice", notice},
                           {"width", kit::kTemplateWidth},
                           {"height", kit::kTemplateHeight},
                           {"indices", picture.base.pixeles},
@@ -291,19 +397,20 @@ Response get_export(Call& call, Json&) {
 Response post_edit(Call& call, Json&) {
   const Json& json = call.body;
   if (!json.contains("edits") || !json["edits"].is_array())
-    throw Refusal{400, "\"edits\" must be an array", "request body"};
+    throw Refusal{400,
+                  Code::kWrongType,
+                  "\"edits\" must be an array",
+                  "request body",
+                  {{"field", "edits"}, {"expected", "array"}}};
   std::vector<table::SlotWord> words;
   for (size_t i = 0; i < json["edits"].size(); ++i) {
     const Json& edit = json["edits"][i];
     const std::string where = "edits[" + std::to_string(i) + "]";
     const int team = team_field(edit, "team", where);
-    const int slot = slot_field(edit, where);
+    const int slot = slot_field(edit, where, team);
     int levels[3];
-    for (int c = 0; c < 3; ++c) {
-      const kit::Component component = kit::kComponentsInOrder[c];
-      levels[c] = whole_field(edit, kit::component_name(component), 0,
-                              kit::component_max(component), where);
-    }
+    for (int c = 0; c < 3; ++c)
+      levels[c] = component_field(edit, kit::kComponentsInOrder[c], where, team, slot);
     words.push_back({team, slot, kit::encode_word({levels[0], levels[1], levels[2]})});
   }
   std::string coalesce;
@@ -339,7 +446,11 @@ Response post_swap(Call& call, Json&) {
 Response post_import(Call& call, Json&) {
   const Json& json = call.body;
   if (!json.contains("pack") || !json["pack"].is_string())
-    throw Refusal{400, "\"pack\" must be the pack's text", "request body"};
+    throw Refusal{400,
+                  Code::kWrongType,
+                  "\"pack\" must be the pack's text",
+                  "request body",
+                  {{"field", "pack"}, {"expected", "string"}}};
   const std::string name = json.contains("name") && json["name"].is_string()
                                ? json["name"].get<std::string>()
                                : "pack.json";
@@ -347,7 +458,7 @@ Response post_import(Call& call, Json&) {
   try {
     words = table::read_pack(json["pack"].get<std::string>(), name);
   } catch (const table::Failure& failure) {
-    throw Refusal{400, failure.what(), failure.place()};
+    throw refusal_of(400, failure);
   }
   Session& session = call.handler.session();
   if (!(json.contains("apply") && json["apply"] == true))
@@ -360,15 +471,24 @@ Response post_import(Call& call, Json&) {
 std::vector<Choice> choices_field(const Json& json) {
   std::vector<Choice> choices;
   if (!json.contains("keep")) return choices;
-  if (!json["keep"].is_array()) throw Refusal{400, "\"keep\" must be an array", "request body"};
+  if (!json["keep"].is_array())
+    throw Refusal{400,
+                  Code::kWrongType,
+                  "\"keep\" must be an array",
+                  "request body",
+                  {{"field", "keep"}, {"expected", "array"}}};
   for (size_t i = 0; i < json["keep"].size(); ++i) {
     const Json& choice = json["keep"][i];
     const std::string where = "keep[" + std::to_string(i) + "]";
     const int team = team_field(choice, "team", where);
-    const int slot = slot_field(choice, where);
+    const int slot = slot_field(choice, where, team);
     const Json side = choice.contains("keep") ? choice["keep"] : Json();
     if (side != "file" && side != "studio")
-      throw Refusal{400, where + ".keep must be \"file\" or \"studio\"", where};
+      throw Refusal{400,
+                    Code::kBadKeep,
+                    where + ".keep must be \"file\" or \"studio\"",
+                    where,
+                    {{"field", where + ".keep"}, {"team", team}, {"slot", kit::kSlots[slot].name}}};
     choices.push_back({team, slot, side == "file" ? Keep::kFile : Keep::kStudio});
   }
   return choices;
@@ -387,11 +507,15 @@ Response post_save(Call& call, Json& answer) {
                            {"slot", kit::kSlots[c.slot].name},
                            {"file", c.file},
                            {"studio", c.studio}});
-    return json_reply(
-        409, {{"error", outcome.replaced ? file + " was replaced by another file"
-                                         : file + " and the studio changed the same colours"},
-              {"replaced", outcome.replaced},
-              {"conflicts", conflicts}});
+    Json body =
+        outcome.replaced
+            ? fault_json(Code::kFileReplaced, file + " was replaced by another file", "",
+                         {{"file", file}})
+            : fault_json(Code::kSaveConflict, file + " and the studio changed the same colours", "",
+                         {{"file", file}, {"count", int64_t(outcome.conflicts.size())}});
+    body["replaced"] = outcome.replaced;
+    body["conflicts"] = conflicts;
+    return json_reply(409, body);
   }
   answer["saved"] = true;
   answer["brought_in"] = changes_with_names(outcome.brought_in);
@@ -410,7 +534,8 @@ Response post_reload(Call& call, Json& answer) {
 Response post_bring_back(Call& call, Json& answer) {
   std::string note;
   if (!call.handler.session().bring_back(call.changes, note))
-    throw Refusal{409, "there are no unsaved changes of a last run to bring back (any more)", ""};
+    throw Refusal{409, Code::kNothingToBringBack,
+                  "there are no unsaved changes of a last run to bring back (any more)"};
   if (!note.empty()) answer["note"] = note;
   return {};
 }
@@ -477,10 +602,16 @@ std::string page_path(const std::string& path) { return path == "/" ? "/index.ht
 
 }  // namespace
 
-Response refusal(int status, const std::string& reason) { return refused({status, reason}); }
+Response refusal(int status, const std::string& reason) {
+  return refused({status, Code::kHttp, reason, "", {{"status", status}}});
+}
 
 Response body_over_limit(size_t limit) {
-  return refusal(413, "the body is over " + std::to_string(limit) + " bytes, the most this takes");
+  return refused({413,
+                  Code::kBodyTooLarge,
+                  "the body is over " + std::to_string(limit) + " bytes, the most this takes",
+                  "",
+                  {{"max", int64_t(limit)}}});
 }
 
 std::string cookie_name(int port) { return "paletas_studio_" + std::to_string(port); }
@@ -525,13 +656,19 @@ Picture load_picture(kit::FileSystem& files, const std::string& game_path,
   const std::string beside =
       (slash == std::string::npos ? std::string() : game_path.substr(0, slash + 1)) +
       kit::kTemplateFileName;
+  const std::string path = template_path.empty() ? beside : template_path;
   try {
-    picture.base =
-        table::load_template(files, template_path.empty() ? beside : template_path, picture.note);
+    picture.base = table::load_template(files, path, picture.note);
     picture.available = true;
+    if (!picture.note.empty()) {
+      picture.note_code = Code::kTemplateOdd;
+      picture.note_values = {{"file", path}};
+    }
   } catch (const table::Failure& failure) {
     if (!template_path.empty()) throw;
     picture.note = failure.what();
+    picture.note_code = failure.code();
+    picture.note_values = failure.values();
   }
   return picture;
 }
@@ -583,16 +720,21 @@ std::optional<Response> Handler::admit(const Request& request, size_t& body_limi
   // A request that changes nothing may carry a body, which is read and ignored.
   body_limit = kMaxBody;
   try {
-    if (closed_) throw Refusal{503, "the studio is stopping", ""};
+    if (closed_) throw Refusal{503, Code::kStopping, "the studio is stopping"};
     // The Host a browser sends names the site it thinks it is on: a page of another site that
     // resolves its name to this machine (DNS rebinding) is refused here.
     const std::string host = ascii_lower(header(request, "host"));
-    if (!well_formed_host(host)) throw Refusal{400, "the request has no well-formed Host", ""};
+    if (!well_formed_host(host))
+      throw Refusal{400, Code::kBadHost, "the request has no well-formed Host"};
     const std::string port = std::to_string(port_);
     if (host != "127.0.0.1:" + port && host != "localhost:" + port)
-      throw Refusal{403, "the studio answers only at 127.0.0.1:" + port, ""};
+      throw Refusal{403,
+                    Code::kWrongHost,
+                    "the studio answers only at 127.0.0.1:" + port,
+                    "",
+                    {{"port", int64_t(port_)}}};
     if (!well_formed_target(request.target))
-      throw Refusal{400, "the request's target is not a path", ""};
+      throw Refusal{400, Code::kBadTarget, "the request's target is not a path"};
     const std::string path = request.target.substr(0, request.target.find('?'));
     if (path == kSignIn && request.method == "POST") {
       body_limit = kSignInBody;
@@ -602,7 +744,7 @@ std::optional<Response> Handler::admit(const Request& request, size_t& body_limi
         request.method == "GET")
       return std::nullopt;
     if (!signed_in(request))
-      throw Refusal{403, "not signed in: open the address the studio printed", "", "signed_out"};
+      throw Refusal{403, Code::kSignedOut, "not signed in: open the address the studio printed"};
 
     const bool head = request.method == "HEAD";
     const std::string method = head ? "GET" : request.method;
@@ -616,9 +758,14 @@ std::optional<Response> Handler::admit(const Request& request, size_t& body_limi
     const bool asset = std::any_of(assets_.begin(), assets_.end(),
                                    [&](const Asset& a) { return page_path(path) == a.path; });
     if (asset) allowed = "GET";
-    if (allowed.empty()) throw Refusal{404, "no such page: " + path, ""};
+    if (allowed.empty())
+      throw Refusal{404, Code::kNoSuchPage, "no such page: " + path, "", {{"path", path}}};
     if (!route && !(asset && method == "GET")) {
-      Response response = refused({405, request.method + " is not for " + path, ""});
+      Response response = refused({405,
+                                   Code::kWrongMethod,
+                                   request.method + " is not for " + path,
+                                   "",
+                                   {{"method", request.method}, {"path", path}}});
       response.headers.push_back({"Allow", allowed == "GET" ? "GET, HEAD" : allowed});
       return response;
     }
@@ -627,11 +774,11 @@ std::optional<Response> Handler::admit(const Request& request, size_t& body_limi
       // can send neither.
       const std::string type = ascii_lower(header(request, "content-type"));
       if (type.substr(0, type.find(';')) != "application/json")
-        throw Refusal{415, "a change must be sent as application/json", ""};
+        throw Refusal{415, Code::kWrongContentType, "a change must be sent as application/json"};
       const std::string origin = ascii_lower(header(request, "origin"));
       if (!origin.empty() && origin != "http://127.0.0.1:" + port &&
           origin != "http://localhost:" + port)
-        throw Refusal{403, "a change from another site is refused", ""};
+        throw Refusal{403, Code::kWrongOrigin, "a change from another site is refused"};
       body_limit = route->body_limit;
     }
     return std::nullopt;
@@ -655,7 +802,7 @@ Response Handler::handle(const Request& request) {
     if (signing_in || (path == "/" && !query_value(query, "token").empty())) {
       const std::string token =
           signing_in ? query_value(request.body, "token") : query_value(query, "token");
-      if (!same_secret(token, token_)) throw Refusal{403, "wrong token", "", "signed_out"};
+      if (!same_secret(token, token_)) throw Refusal{403, Code::kSignedOut, "wrong token"};
       // From here on the cookie is the key: the token leaves the address bar. A page of its own
       // sends the browser on, so that the navigation to "/" starts from this site and the
       // SameSite=Strict cookie goes with it even when the sign-in came from a local file.
@@ -682,14 +829,15 @@ Response Handler::handle(const Request& request) {
           response.head = head;
           return response;
         }
-      throw Refusal{404, "no such page: " + path, ""};  // admit() let nothing else through
+      // admit() let nothing else through
+      throw Refusal{404, Code::kNoSuchPage, "no such page: " + path, "", {{"path", path}}};
     }
     // A body is read, and a pack in it, before any lock is taken.
     Call call{
         *this, request, query,
         route->changes_state ? parse_body(request.body.empty() ? "{}" : request.body) : Json()};
     if (route->changes_state && !call.body.is_object())
-      throw Refusal{400, "the body must be a JSON object", "request body"};
+      throw Refusal{400, Code::kBodyNotObject, "the body must be a JSON object", "request body"};
     Json answer = Json::object();
     Response response = route->answer(call, answer);
     if (!route->changes_state || response.status != 200 || !response.body.empty()) {
@@ -716,7 +864,7 @@ Response Handler::handle(const Request& request) {
   } catch (const Refusal& refusal) {
     return refused(refusal);
   } catch (const table::Failure& failure) {
-    return refused({500, failure.what(), failure.place()});
+    return refused(refusal_of(500, failure));
   }
 }
 

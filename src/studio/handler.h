@@ -25,6 +25,7 @@
 
 #include "kit/file_io.h"
 #include "studio/session.h"
+#include "table/failure.h"
 #include "table/pack.h"
 #include "table/picture.h"
 
@@ -75,6 +76,9 @@ struct Picture {
   table::Template base;
   bool available = false;  // false: no template beside FILE, so everything is drawn black
   std::string note;        // why not, or a warning about the template
+  // The note's code and values, for the page to word it in its language.
+  table::Code note_code = table::Code::kFailed;
+  table::FaultValues note_values = {};
 };
 
 // The template `template_path` names, or else mitad.bmp beside the game file at `game_path`, as the
@@ -87,8 +91,9 @@ Picture load_picture(kit::FileSystem& files, const std::string& game_path,
 // table::Failure when the system gives none.
 std::string new_token();
 
-// A refusal as the studio gives each: `status` and {"error": reason}. The transport answers so
-// what it refuses before the handler sees a request.
+// A refusal as the studio gives each: `status` and {"error": reason, "code": ..., values}, the
+// code here "http" with the status, which is all the page needs to word it. The transport
+// answers so what it refuses before the handler sees a request.
 Response refusal(int status, const std::string& reason);
 // The refusal of a body over `limit` bytes.
 Response body_over_limit(size_t limit);

@@ -6,11 +6,19 @@
 namespace table {
 namespace {
 
-std::unique_ptr<kit::File> open(kit::FileSystem& files, const std::string& path, kit::Access access,
-                                const char* purpose) {
-  std::unique_ptr<kit::File> file = files.open_existing(path.c_str(), access);
-  if (!file) throw Failure(path, std::string("cannot be opened ") + purpose + ": " + files.error());
+std::unique_ptr<kit::File> open_to_read(kit::FileSystem& files, const std::string& path) {
+  std::unique_ptr<kit::File> file = files.open_existing(path.c_str(), kit::Access::kRead);
+  if (!file) {
+    const std::string reason = files.error();
+    throw Failure(Code::kNotOpened, path, "cannot be opened for reading: " + reason,
+                  {{"file", path}, {"access", "read"}, {"reason", reason}});
+  }
   return file;
+}
+
+Failure not_read(const std::string& path, const std::string& reason) {
+  return Failure(Code::kNotRead, path, "cannot be read: " + reason,
+                 {{"file", path}, {"reason", reason}});
 }
 
 // Reads all `length` bytes of an open file.
@@ -18,26 +26,115 @@ std::string read_all(kit::File& file, int64_t length, const std::string& path) {
   std::string bytes(size_t(length), '\0');
   uint32_t done = 0;
   if (!file.seek(0) || !file.read(bytes.data(), uint32_t(length), &done) || done != length)
-    throw Failure(path, "cannot be read: " + file.error());
+    throw not_read(path, file.error());
   return bytes;
+}
+
+// The code of a journal that could not be dealt with.
+Code journal_code(kit::JournalFault fault) {
+  switch (fault) {
+    case kit::JournalFault::kNotPutBack:
+      return Code::kJournalNotPutBack;
+    case kit::JournalFault::kNotRemoved:
+      return Code::kJournalNotRemoved;
+    case kit::JournalFault::kNeedsWrite:
+      return Code::kJournalNeedsWrite;
+    case kit::JournalFault::kKeepsComingBack:
+    case kit::JournalFault::kNone:
+      break;
+  }
+  return Code::kJournalReturns;
+}
+
+// What `report` means for FILE, as its code and values: the values a page words it with, the
+// system's own words among them.
+Failure report_failure(const kit::Report& report, const std::string& path, bool saving) {
+  const std::string message = kit::describe(report, saving);
+  const std::string access = saving ? "write" : "read";
+  const int64_t seconds = int64_t(report.waited + 0.5);
+  FaultValues values = {{"file", path}};
+  auto reason_if_any = [&] {
+    if (!report.reason.empty()) values.push_back({"reason", report.reason});
+  };
+  Code code = Code::kFailed;
+  switch (report.fault) {
+    case kit::Fault::kNone:
+      break;
+    case kit::Fault::kNotOpened:
+      code = Code::kNotOpened;
+      values.push_back({"access", access});
+      values.push_back({"reason", report.reason});
+      break;
+    case kit::Fault::kLocked:
+      code = Code::kLocked;
+      values.push_back({"access", access});
+      values.push_back({"seconds", seconds});
+      break;
+    case kit::Fault::kHeldOpen:
+      code = Code::kHeldOpen;
+      values.push_back({"access", access});
+      values.push_back({"seconds", seconds});
+      reason_if_any();
+      break;
+    case kit::Fault::kNotGameFile:
+      code = Code::kTooShort;
+      values.push_back({"bytes", report.length});
+      values.push_back({"min", int64_t(kit::kMinimumGameFileLength)});
+      break;
+    case kit::Fault::kNotRead:
+      code = Code::kNotRead;
+      values.push_back({"reason", report.reason});
+      break;
+    case kit::Fault::kReplaced:
+      code = Code::kFileReplaced;
+      break;
+    case kit::Fault::kJournal:
+      code = journal_code(report.journal);
+      values.push_back({"journal", kit::journal_name(path)});
+      if (code != Code::kJournalReturns) values.push_back({"reason", report.system});
+      break;
+    case kit::Fault::kChangedLength:
+      code = Code::kChangedLength;
+      break;
+    case kit::Fault::kNotWritten:
+      code = Code::kNotWritten;
+      reason_if_any();
+      break;
+    case kit::Fault::kWriteFailed:
+      code = Code::kWriteFailed;
+      reason_if_any();
+      // The journal puts the blocks from before back when the file is next opened.
+      if (report.unguarded.empty()) values.push_back({"journal", kit::journal_name(path)});
+      break;
+    case kit::Fault::kNotVerified:
+      code = Code::kNotVerified;
+      break;
+  }
+  return Failure(code, path, message, std::move(values));
 }
 
 std::string make_backup(kit::FileSystem& files, kit::File& file, int64_t length,
                         const std::string& path) {
   if (length > kMaxBackupBytes)
-    throw Failure(path, std::to_string(length) +
-                            " bytes, too long to back up (a backup is made of "
-                            "files up to 64 MiB); nothing changed");
+    throw Failure(Code::kBackupTooLong, path,
+                  std::to_string(length) +
+                      " bytes, too long to back up (a backup is made of "
+                      "files up to 64 MiB); nothing changed",
+                  {{"file", path}, {"bytes", length}, {"max", kMaxBackupBytes}});
   const std::string bytes = read_all(file, length, path);
   // A copy of FILE is as private as FILE.
   const NewFile backup = write_new_file(
       files, [&](int n) { return path + ".bak" + (n == 1 ? "" : "." + std::to_string(n)); }, bytes,
       path.c_str());
-  if (backup.result == kit::WriteResult::kFailed)
-    throw Failure(backup.name,
-                  "the backup cannot be written: " + files.error() + "; nothing changed");
+  if (backup.result == kit::WriteResult::kFailed) {
+    const std::string reason = files.error();
+    throw Failure(Code::kBackupNotWritten, backup.name,
+                  "the backup cannot be written: " + reason + "; nothing changed",
+                  {{"file", backup.name}, {"reason", reason}});
+  }
   if (backup.result == kit::WriteResult::kNameTaken)
-    throw Failure(path, "no free backup name; nothing changed");
+    throw Failure(Code::kNoBackupName, path, "no free backup name; nothing changed",
+                  {{"file", path}});
   return backup.name;
 }
 
@@ -55,9 +152,11 @@ NewFile write_new_file(kit::FileSystem& files, const std::function<std::string(i
 }
 
 void check_report(const kit::Report& report, const std::string& path, bool saving) {
+  if (report.ok()) return;
+  const Failure failure = report_failure(report, path, saving);
   if (report.fault == kit::Fault::kReplaced)
-    throw FileReplaced(path, kit::describe(report, saving));
-  if (!report.ok()) throw Failure(path, kit::describe(report, saving));
+    throw FileReplaced(failure.code(), path, failure.reason(), failure.values());
+  throw failure;
 }
 
 Game load_game(kit::FileSystem& files, const std::string& path, double lock_seconds) {
@@ -115,12 +214,14 @@ void refuse_output_over_input(kit::FileSystem& files, const std::string& output,
 }
 
 std::string read_small_file(kit::FileSystem& files, const std::string& path, size_t max_bytes) {
-  std::unique_ptr<kit::File> file = open(files, path, kit::Access::kRead, "for reading");
+  std::unique_ptr<kit::File> file = open_to_read(files, path);
   const int64_t length = file->length();
-  if (length < 0) throw Failure(path, "cannot be read: " + file->error());
+  if (length < 0) throw not_read(path, file->error());
   if (uint64_t(length) > max_bytes)
-    throw Failure(path, std::to_string(length) + " bytes, more than the " +
-                            std::to_string(max_bytes) + " this reads");
+    throw Failure(Code::kTooLong, path,
+                  std::to_string(length) + " bytes, more than the " + std::to_string(max_bytes) +
+                      " this reads",
+                  {{"file", path}, {"bytes", length}, {"max", int64_t(max_bytes)}});
   return read_all(*file, length, path);
 }
 

@@ -74,6 +74,13 @@ std::string shown(const Value& v) {
   return v.is_string ? Json(echoed(v.string)).dump() : echoed(v.text);
 }
 
+// A value as a fault carries it: the number when it is a whole one that fits, else as the pack
+// writes it.
+FaultValue given(const Value& v) {
+  if (v.kind == Value::Kind::kWhole && v.fits) return v.number;
+  return shown(v);
+}
+
 // Why a whole number in min..max it is not, or nothing when it is one.
 std::optional<std::string> whole_number_fault(const Value& v, int64_t min, int64_t max) {
   if (v.kind == Value::Kind::kWhole && v.fits && v.number >= min && v.number <= max)
@@ -87,6 +94,8 @@ std::optional<std::string> whole_number_fault(const Value& v, int64_t min, int64
 struct Fault {
   size_t offset;
   std::string reason;
+  Code code;
+  FaultValues values;
 };
 
 // A team entry, kept whole until it ends: its keys may come in any order, and every message
@@ -105,7 +114,7 @@ struct TeamDraft {
   std::vector<Slot> slots;
   unsigned keys_seen = 0;
   unsigned slots_seen = 0;
-  // The first fault of the entry's shape: (offset, detail, slot name or empty).
+  // The first fault of the entry's shape, and the slot it is about (or empty).
   std::optional<Fault> shape_fault;
   std::string shape_fault_slot;
 };
@@ -117,14 +126,20 @@ class PackReader {
   std::vector<SlotWord> read() {
     const size_t bad = first_bad_byte(text_);
     if (text_.size() > kPackMaxBytes) {
-      throw Failure(source_, std::to_string(text_.size()) + " bytes, more than the " +
-                                 std::to_string(kPackMaxBytes) + " a kit pack may have");
+      throw Failure(
+          Code::kTooLong, source_,
+          std::to_string(text_.size()) + " bytes, more than the " + std::to_string(kPackMaxBytes) +
+              " a kit pack may have",
+          {{"file", source_}, {"bytes", int64_t(text_.size())}, {"max", int64_t(kPackMaxBytes)}});
     } else if (bad != std::string::npos) {
       char byte[8];
       std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text_[bad]));
-      fail_syntax(bad,
-                  "byte " + std::to_string(bad) + " (" + byte + ") is " +
-                      (text_[bad] == '\0' ? "a NUL, which a kit pack cannot hold" : "not UTF-8"));
+      const bool nul = text_[bad] == '\0';
+      fail_syntax({bad,
+                   "byte " + std::to_string(bad) + " (" + byte + ") is " +
+                       (nul ? "a NUL, which a kit pack cannot hold" : "not UTF-8"),
+                   nul ? Code::kNulByte : Code::kNotUtf8,
+                   {{"byte", int64_t(bad)}}});
     } else {
       ReadingIterator first(text_.data(), text_.data(), &taken_);
       ReadingIterator last(text_.data() + text_.size(), text_.data(), &taken_);
@@ -132,7 +147,9 @@ class PackReader {
     }
     if (syntax_fault_) throw at(*syntax_fault_, "malformed JSON: ");
     if (version_fault_) throw at(*version_fault_, "");
-    if (!have_version_ && !fault_) throw Failure(place(0), "the pack has no \"version\"");
+    if (!have_version_ && !fault_)
+      throw Failure(Code::kMissingField, place(0), "the pack has no \"version\"",
+                    {{"field", "version"}});
     if (fault_) throw at(*fault_, "");
     return words_;
   }
@@ -174,11 +191,13 @@ class PackReader {
     const size_t at = position > 0 ? position - 1 : 0;
     if (e.id == 406) {  // a number too large for any type
       const size_t start = number_start(at);
-      fail_syntax(start, "number overflow: " + echoed(text_.substr(start, at + 1 - start)) +
-                             " does not fit in a number");
+      const std::string number = echoed(text_.substr(start, at + 1 - start));
+      fail_syntax({start,
+                   "number overflow: " + number + " does not fit in a number",
+                   Code::kNumberTooLarge,
+                   {{"found", number}}});
     } else {
-      const Fault where = unexpected(at, string_open_before(at));
-      fail_syntax(where.offset, where.reason);
+      fail_syntax(unexpected(at, string_open_before(at)));
     }
     return false;
   }
@@ -230,8 +249,11 @@ class PackReader {
   bool open(bool is_array) {
     Value v = other(is_array ? "an array" : "an object");
     if (frames_.size() >= kMaxDepth) {
-      fail_syntax(v.offset, "nesting too deep (more than " + std::to_string(kMaxDepth) +
-                                " levels of arrays and objects)");
+      fail_syntax({v.offset,
+                   "nesting too deep (more than " + std::to_string(kMaxDepth) +
+                       " levels of arrays and objects)",
+                   Code::kTooDeep,
+                   {{"max", int64_t(kMaxDepth)}}});
       return false;
     }
     frames_.push_back(container(v, is_array));
@@ -248,7 +270,7 @@ class PackReader {
 
   bool scalar(const Value& v) {
     if (frames_.empty()) {
-      fault(v.offset, "a kit pack is a JSON object");
+      fault({v.offset, "a kit pack is a JSON object", Code::kPackNotObject, {}});
       return true;
     }
     value_in(frames_.back(), v, false, false);
@@ -258,7 +280,7 @@ class PackReader {
   // The frame a container opens, after the container itself was taken as a value.
   Frame container(const Value& v, bool is_array) {
     if (frames_.empty()) {
-      if (is_array) fault(v.offset, "a kit pack is a JSON object");
+      if (is_array) fault({v.offset, "a kit pack is a JSON object", Code::kPackNotObject, {}});
       return is_array ? Frame::kIgnored : Frame::kRoot;
     }
     return value_in(frames_.back(), v, true, is_array);
@@ -270,13 +292,19 @@ class PackReader {
       case Frame::kRoot:
         return root_value(v, is_container, is_array);
       case Frame::kTeams:
+        ++entries_;
         if (fault_) return Frame::kIgnored;
         if (is_container && !is_array) {
           draft_ = TeamDraft{};
           draft_.offset = v.offset;
           return Frame::kTeam;
         }
-        fault(v.offset, "each entry of \"teams\" must be an object");
+        fault({v.offset,
+               "each entry of \"teams\" must be an object",
+               Code::kWrongType,
+               {{"field", "teams[" + std::to_string(entries_ - 1) + "]"},
+                {"expected", "object"},
+                {"value", given(v)}}});
         return Frame::kIgnored;
       case Frame::kTeam:
         return team_value(v, is_container, is_array);
@@ -303,19 +331,31 @@ class PackReader {
       have_version_ = true;
       if (!version_fault_ && (v.kind != Value::Kind::kWhole || !v.fits || v.number != kPackVersion))
         version_fault_ =
-            Fault{v.offset, "version " + shown(v) + " is not supported (this tool reads version " +
-                                std::to_string(kPackVersion) + ")"};
+            Fault{v.offset,
+                  "version " + shown(v) + " is not supported (this tool reads version " +
+                      std::to_string(kPackVersion) + ")",
+                  Code::kVersionUnsupported,
+                  {{"version", given(v)}, {"supported", int64_t(kPackVersion)}}};
       return Frame::kIgnored;
     }
     if (fault_) return Frame::kIgnored;
     if (key_ == "format") {
       if (!v.is_string || v.string != kPackFormat)
-        fault(v.offset, std::string("\"format\" must be \"") + kPackFormat + "\"");
+        fault({v.offset,
+               std::string("\"format\" must be \"") + kPackFormat + "\"",
+               Code::kWrongFormat,
+               {{"format", kPackFormat}}});
     } else if (key_ == "teams") {
       if (is_container && is_array) return Frame::kTeams;
-      fault(v.offset, "\"teams\" must be an array");
+      fault({v.offset,
+             "\"teams\" must be an array",
+             Code::kWrongType,
+             {{"field", "teams"}, {"expected", "array"}, {"value", given(v)}}});
     } else {
-      fault(key_offset_, "unknown field \"" + echoed(key_) + "\"");
+      fault({key_offset_,
+             "unknown field \"" + echoed(key_) + "\"",
+             Code::kUnknownField,
+             {{"field", echoed(key_)}}});
     }
     return Frame::kIgnored;
   }
@@ -327,7 +367,11 @@ class PackReader {
       draft_.name = v;
     } else if (key_ == "slots") {
       if (is_container && !is_array) return Frame::kSlots;
-      shape_fault(v.offset, "\"slots\" must be an object", "");
+      shape_fault({v.offset,
+                   "\"slots\" must be an object",
+                   Code::kWrongType,
+                   {{"field", "slots"}, {"expected", "object"}, {"value", given(v)}}},
+                  "");
     }
     return Frame::kIgnored;
   }
@@ -337,22 +381,35 @@ class PackReader {
     const Frame in = frames_.back();
     if (in == Frame::kRoot) {
       const unsigned bit = name == "format" ? 1 : name == "version" ? 2 : name == "teams" ? 4 : 0;
-      if (bit && (root_keys_ & bit)) fault(offset, "\"" + name + "\" given twice");
+      if (bit && (root_keys_ & bit))
+        fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}});
       root_keys_ |= bit;
     } else if (in == Frame::kTeam) {
       const unsigned bit = name == "team" ? 1 : name == "name" ? 2 : name == "slots" ? 4 : 0;
       // Only an entry's first fault is kept: the text of the others is never made.
       if (draft_.shape_fault) return;
-      if (!bit) shape_fault(offset, "unknown field \"" + echoed(name) + "\"", "");
-      if (bit && (draft_.keys_seen & bit)) shape_fault(offset, "\"" + name + "\" given twice", "");
+      if (!bit)
+        shape_fault({offset,
+                     "unknown field \"" + echoed(name) + "\"",
+                     Code::kUnknownField,
+                     {{"field", echoed(name)}}},
+                    "");
+      if (bit && (draft_.keys_seen & bit))
+        shape_fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}},
+                    "");
       draft_.keys_seen |= bit;
     } else if (in == Frame::kSlots) {
       if (draft_.shape_fault) return;  // the entry is refused already: its first fault stands
       const std::optional<int> slot = slot_by_name(name);
       if (!slot) {
-        shape_fault(offset, "unknown slot (slots are " + slot_names() + ")", echoed(name));
+        shape_fault({offset,
+                     "unknown slot (slots are " + slot_names() + ")",
+                     Code::kUnknownSlot,
+                     {{"slot", echoed(name)}}},
+                    echoed(name));
       } else if (draft_.slots_seen & (1u << *slot)) {
-        shape_fault(offset, "\"" + name + "\" given twice", "");
+        shape_fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}},
+                    "");
       } else {
         draft_.slots_seen |= 1u << *slot;
         draft_.slots.push_back({*slot, name, kPending, false, {}});
@@ -360,51 +417,76 @@ class PackReader {
     }
   }
 
-  void shape_fault(size_t offset, const std::string& detail, const std::string& slot) {
+  void shape_fault(Fault f, const std::string& slot) {
     if (draft_.shape_fault) return;
-    draft_.shape_fault = Fault{offset, detail};
+    draft_.shape_fault = std::move(f);
     draft_.shape_fault_slot = slot;
   }
 
   void finish_team() {
     if (fault_) return;
-    if (!draft_.team) return fault(draft_.offset, "a team entry has no \"team\" number");
+    if (!draft_.team)
+      return fault({draft_.offset,
+                    "a team entry has no \"team\" number",
+                    Code::kMissingField,
+                    {{"field", "team"}}});
     const Value& number = *draft_.team;
     if (auto problem = whole_number_fault(number, 1, kit::kTeamCount)) {
       if (number.kind == Value::Kind::kWhole)
-        return fault(number.offset, "unknown team " + shown(number) + " (teams are 1..89)");
-      return fault(number.offset, "team " + *problem);
+        return fault({number.offset,
+                      "unknown team " + shown(number) + " (teams are 1..89)",
+                      Code::kUnknownTeam,
+                      {{"value", given(number)}, {"min", 1}, {"max", kit::kTeamCount}}});
+      return fault({number.offset,
+                    "team " + *problem,
+                    Code::kWrongType,
+                    {{"field", "team"}, {"expected", "whole_number"}, {"value", given(number)}}});
     }
     const int team = int(number.number);
     const std::string where = "team " + std::to_string(team);
-    if (seen_teams_[team]) return fault(number.offset, where + " appears twice");
+    if (seen_teams_[team])
+      return fault({number.offset, where + " appears twice", Code::kTeamTwice, {{"team", team}}});
     seen_teams_[team] = true;
 
-    // The first of the entry's faults in the text.
+    // The first of the entry's faults in the text; each names the team first.
     std::optional<Fault> first;
-    auto consider = [&](size_t offset, const std::string& reason) {
-      if (!first || offset < first->offset) first = Fault{offset, reason};
+    auto consider = [&](Fault f) {
+      f.values.insert(f.values.begin(), {"team", team});
+      if (!first || f.offset < first->offset) first = std::move(f);
     };
     if (draft_.shape_fault) {
       const std::string slot = draft_.shape_fault_slot;
-      consider(draft_.shape_fault->offset, where + (slot.empty() ? "" : ", slot \"" + slot + "\"") +
-                                               ": " + draft_.shape_fault->reason);
+      Fault f = *draft_.shape_fault;
+      f.reason = where + (slot.empty() ? "" : ", slot \"" + slot + "\"") + ": " + f.reason;
+      consider(std::move(f));
     }
     // A name matches as a typed one does: in any case, its accents encoded either way.
     const Value* name = draft_.name ? &*draft_.name : nullptr;
     if (name && !(name->is_string && team_by_typed_name(name->string) == team)) {
       const std::string own = kit::team_name(team);
-      std::string reason = where + " is \"" + own + "\", not " + shown(*name);
-      if (name->is_string && look_alike(own, name->string))
-        reason += " (" + code_point_difference(own, name->string) + ")";
-      consider(name->offset, reason);
+      Fault f{name->offset,
+              where + " is \"" + own + "\", not " + shown(*name),
+              Code::kNameMismatch,
+              {{"name", own}, {"given", shown(*name)}}};
+      if (name->is_string && look_alike(own, name->string)) {
+        const std::string difference = code_point_difference(own, name->string);
+        f.reason += " (" + difference + ")";
+        // The two sides of "A vs B"; neither holds " vs ", its characters being apart.
+        const size_t vs = difference.find(" vs ");
+        f.values.push_back({"difference", std::vector<std::string>{difference.substr(0, vs),
+                                                                   difference.substr(vs + 4)}});
+      }
+      consider(std::move(f));
     }
     std::vector<SlotWord> words;
     for (const TeamDraft::Slot& slot : draft_.slots) {
       const std::string at = where + ", slot \"" + slot.name + "\": ";
       if (slot.offset == kPending) continue;  // its key was the entry's last token
       if (!slot.is_array || slot.components.size() != 3) {
-        consider(slot.offset, at + "a colour is [red, green, blue]");
+        consider({slot.offset,
+                  at + "a colour is [red, green, blue]",
+                  Code::kWrongType,
+                  {{"slot", slot.name}, {"field", slot.name}, {"expected", "colour"}}});
         continue;
       }
       int levels[3];
@@ -413,7 +495,25 @@ class PackReader {
         const kit::Component c = kit::kComponentsInOrder[i];
         const Value& v = slot.components[i];
         if (auto problem = whole_number_fault(v, 0, kit::component_max(c))) {
-          consider(v.offset, at + kit::component_name(c) + " " + *problem);
+          const std::string channel = kit::component_name(c);
+          if (v.kind == Value::Kind::kWhole)
+            consider({v.offset,
+                      at + channel + " " + *problem,
+                      Code::kOutOfRange,
+                      {{"slot", slot.name},
+                       {"channel", channel},
+                       {"value", given(v)},
+                       {"min", 0},
+                       {"max", kit::component_max(c)}}});
+          else
+            consider({v.offset,
+                      at + channel + " " + *problem,
+                      Code::kWrongType,
+                      {{"slot", slot.name},
+                       {"channel", channel},
+                       {"field", channel},
+                       {"expected", "whole_number"},
+                       {"value", given(v)}}});
           good = false;
         } else {
           levels[i] = int(v.number);
@@ -422,22 +522,27 @@ class PackReader {
       if (good)
         words.push_back({team, slot.slot, kit::encode_word({levels[0], levels[1], levels[2]})});
     }
-    if (first) return fault(first->offset, first->reason);
+    if (first) return fault(std::move(*first));
     words_.insert(words_.end(), words.begin(), words.end());
   }
 
   // --- Faults ----------------------------------------------------------------------------------
-  void fault(size_t offset, const std::string& reason) {
-    if (!fault_) fault_ = Fault{offset, reason};
+  void fault(Fault f) {
+    if (!fault_) fault_ = std::move(f);
   }
-  void fail_syntax(size_t offset, const std::string& reason) {
-    if (!syntax_fault_) syntax_fault_ = Fault{offset, reason};
+  void fail_syntax(Fault f) {
+    if (!syntax_fault_) syntax_fault_ = std::move(f);
+  }
+  // What the parser did not expect, as `found`; the message may say more of it.
+  static Fault unexpected_text(size_t offset, const std::string& found, const std::string& reason) {
+    return {offset, reason, Code::kMalformedJson, {{"found", found}}};
   }
 
   // What the parser did not expect, and where it starts, when it stopped at byte `at`: the
   // character it read last, or the whole token that this character ends.
   Fault unexpected(size_t at, bool in_string) {
-    if (at >= text_.size()) return {text_.size(), "the text ends before the pack does"};
+    if (at >= text_.size())
+      return {text_.size(), "the text ends before the pack does", Code::kJsonEndsEarly, {}};
     const char c = text_[at];
     if (in_string && c == '"') {
       // A whole string where none may stand: name it from its opening quote.
@@ -448,9 +553,13 @@ class PackReader {
         while (start >= backslashes + 1 && text_[start - backslashes - 1] == '\\') ++backslashes;
         if (text_[start] == '"' && backslashes % 2 == 0) break;
       }
-      return {start, "unexpected string " + echoed(text_.substr(start, at + 1 - start))};
+      const std::string string = echoed(text_.substr(start, at + 1 - start));
+      return unexpected_text(start, string, "unexpected string " + string);
     }
-    if (in_string) return {at, "unexpected " + describe_character(text_, at) + " inside a string"};
+    if (in_string) {
+      const std::string character = describe_character(text_, at);
+      return unexpected_text(at, character, "unexpected " + character + " inside a string");
+    }
     // A number or word the parser stopped in, or right after one that is not a value: name all
     // of it.
     const bool in_word = word_character(c);
@@ -459,9 +568,11 @@ class PackReader {
       size_t end = start;
       while (end < text_.size() && word_character(text_[end])) ++end;
       const std::string word = text_.substr(start, end - start);
-      if (in_word || !Json::accept(word)) return {start, "unexpected " + echoed(word)};
+      if (in_word || !Json::accept(word))
+        return unexpected_text(start, echoed(word), "unexpected " + echoed(word));
     }
-    return {at, "unexpected " + describe_character(text_, at)};
+    const std::string character = describe_character(text_, at);
+    return unexpected_text(at, character, "unexpected " + character);
   }
 
   // Whether byte `at` stands inside a string (or closes it), reading from the end of the last
@@ -490,7 +601,7 @@ class PackReader {
 
   std::string place(size_t offset) const { return place_name(source_, place_of(text_, offset)); }
   Failure at(const Fault& f, const std::string& prefix) const {
-    return Failure(place(f.offset), prefix + f.reason);
+    return Failure(f.code, place(f.offset), prefix + f.reason, f.values);
   }
 
   static constexpr size_t kPending = SIZE_MAX;
@@ -502,6 +613,7 @@ class PackReader {
   std::vector<Frame> frames_;
   std::string key_;
   size_t key_offset_ = 0;
+  size_t entries_ = 0;  // values seen in "teams"
   unsigned root_keys_ = 0;
   bool have_version_ = false;
   TeamDraft draft_;

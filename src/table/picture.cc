@@ -47,7 +47,11 @@ Template builtin_template() {
 
 Template load_template(kit::FileSystem& files, const std::string& path, std::string& warning) {
   std::unique_ptr<kit::File> file = files.open_existing(path.c_str(), kit::Access::kRead);
-  if (!file) throw Failure(path, "cannot be opened for reading: " + files.error());
+  if (!file) {
+    const std::string reason = files.error();
+    throw Failure(Code::kNotOpened, path, "cannot be opened for reading: " + reason,
+                  {{"file", path}, {"access", "read"}, {"reason", reason}});
+  }
   uint8_t header[54] = {};
   uint32_t done = 0;
   file->read(header, sizeof header, &done);
@@ -66,8 +70,11 @@ Template load_template(kit::FileSystem& files, const std::string& path, std::str
                               ": not a 56 x 62 BMP of 8 bits a pixel; drawn from it all the "
                               "same, as the editor would";
   Template base;
-  if (kit::LoadFile(files, path.c_str(), base.pixeles, base.Color2) != 1)
-    throw Failure(path, "cannot be read as a template image: " + files.error());
+  if (kit::LoadFile(files, path.c_str(), base.pixeles, base.Color2) != 1) {
+    const std::string reason = files.error();
+    throw Failure(Code::kTemplateNotRead, path, "cannot be read as a template image: " + reason,
+                  {{"file", path}, {"reason", reason}});
+  }
   return base;
 }
 

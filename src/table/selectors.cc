@@ -25,20 +25,29 @@ bool looks_like_a_number(const std::string& text) {
 
 int team_number(const std::string& text) {
   const WholeNumber n = read_whole(text, 1, kit::kTeamCount);
-  if (n.fault != NumberFault::kNone)
-    throw Failure(number_fault("team", text, 1, kit::kTeamCount, n.fault));
+  const std::string message = number_fault("team", text, 1, kit::kTeamCount, n.fault);
+  if (n.fault == NumberFault::kNotDecimal)
+    throw Failure(Code::kNotDecimal, "", message, {{"field", "team"}, {"value", echoed(text)}});
+  if (n.fault == NumberFault::kOutOfRange)
+    throw Failure(Code::kUnknownTeam, "", message,
+                  {{"value", echoed(text)}, {"min", 1}, {"max", kit::kTeamCount}});
   return int(n.value);
 }
 
-std::string unknown_name(const std::string& name) {
+Failure unknown_name(const std::string& name) {
   std::string message = "no team is called \"" + echoed(name) + "\"";
   const std::vector<int> near = nearest_teams(name);
-  for (size_t i = 0; i < near.size(); ++i)
+  std::vector<std::string> names;
+  for (size_t i = 0; i < near.size(); ++i) {
+    names.push_back(kit::team_name(near[i]));
     message += std::string(i == 0                 ? "; did you mean "
                            : i + 1 == near.size() ? " or "
                                                   : ", ") +
-               "\"" + kit::team_name(near[i]) + "\"";
-  return message + (near.empty() ? "" : "?") + " (see: paletas teams)";
+               "\"" + names.back() + "\"";
+  }
+  return Failure(Code::kNoSuchName, "",
+                 message + (near.empty() ? "" : "?") + " (see: paletas teams)",
+                 {{"name", echoed(name)}, {"nearest", names}});
 }
 
 // The team names as names are compared, folded once: a pack names up to 89 of them.
@@ -83,13 +92,16 @@ std::vector<int> parse_teams(const std::string& selector) {
     if (!taken[team]) teams.push_back(team);
     taken[team] = true;
   };
-  if (trim(selector).empty()) throw Failure("no team given");
+  if (trim(selector).empty()) throw Failure(Code::kNoTeam, "", "no team given");
   size_t start = 0;
   while (start <= selector.size()) {
     const size_t comma = std::min(selector.find(',', start), selector.size());
     const std::string part = trim(selector.substr(start, comma - start));
     start = comma + 1;
-    if (part.empty()) throw Failure("the team list \"" + echoed(selector) + "\" has an empty part");
+    if (part.empty())
+      throw Failure(Code::kEmptyPart, "",
+                    "the team list \"" + echoed(selector) + "\" has an empty part",
+                    {{"list", echoed(selector)}});
     if (folded_name(part) == U"all") {
       for (int team = 1; team <= kit::kTeamCount; ++team) add(team);
       continue;
@@ -102,10 +114,14 @@ std::vector<int> parse_teams(const std::string& selector) {
     if (dash != std::string::npos && looks_like_a_number(part)) {
       const std::string last = trim(part.substr(dash + 1));
       if (last.empty())
-        throw Failure("the team range \"" + echoed(part) + "\" needs two ends, as in 1-36");
+        throw Failure(Code::kRangeNeedsTwoEnds, "",
+                      "the team range \"" + echoed(part) + "\" needs two ends, as in 1-36",
+                      {{"range", echoed(part)}});
       const int from = team_number(trim(part.substr(0, dash)));
       const int to = team_number(last);
-      if (from > to) throw Failure("team range " + echoed(part) + " runs backwards");
+      if (from > to)
+        throw Failure(Code::kRangeBackwards, "", "team range " + echoed(part) + " runs backwards",
+                      {{"range", echoed(part)}});
       for (int team = from; team <= to; ++team) add(team);
       continue;
     }
@@ -113,7 +129,7 @@ std::vector<int> parse_teams(const std::string& selector) {
       add(team_number(part));
       continue;
     }
-    throw Failure(unknown_name(part));
+    throw unknown_name(part);
   }
   return teams;
 }

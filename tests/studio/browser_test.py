@@ -1,4 +1,5 @@
 """The studio in a real browser, headless Chromium driven by Selenium: started by ./test.sh."""
+import fcntl
 import os
 import shutil
 import sys
@@ -202,6 +203,59 @@ class StudioInTheBrowser(unittest.TestCase):
         finally:
             spanish.quit()
 
+    def test_the_spanish_page_says_what_the_studio_refused_in_spanish_alone(self):
+        english = ["out of", "changed", "cannot", "the ", "is ", "slot", "team ", "refused",
+                   "malformed", "must", "nothing", "waited", "another program", "could not"]
+        spanish = chromium("es")
+        wait = WebDriverWait(spanish, 20)
+
+        def shown():
+            return " ".join(spanish.find_element(By.ID, id).text for id in ("status", "note"))
+
+        def only_spanish(expected):
+            wait.until(lambda b: expected in shown())
+            found = [word for word in english if word in shown().lower()]
+            self.assertEqual([], found, shown())
+
+        try:
+            spanish.get(self.studio.url)
+            wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+            # A pack with a colour out of range, chosen as a modder chooses one.
+            pack = os.path.join(self.studio.folder, "pack_bad.json")
+            text = '{"format": "paletas-kit-pack", "version": 1, "teams": [{"team": 6, "slots": {"shirt1": [40, 0, 0]}}]}'
+            with open(pack, "w") as f:
+                f.write(text)
+            spanish.find_element(By.ID, "import-file").send_keys(pack)
+            only_spanish(f"pack_bad.json, línea 1, columna {text.index('40') + 1}: equipo 6, Camiseta 1: "
+                         "el rojo 40 se sale de 0..31.")
+
+            # An edit the studio refuses: the page's own request, made to carry red 40.
+            filter_box = spanish.find_element(By.ID, "filter")
+            filter_box.send_keys("españa 1")
+            spanish.find_element(By.ID, "team-6").send_keys(Keys.ENTER)
+            wait.until(lambda b: b.find_element(By.ID, "team-view").is_displayed())
+            spanish.execute_script("""
+                const real = window.fetch;
+                window.fetch = (path, options) => {
+                  if (path !== "/api/edit") return real(path, options);
+                  window.fetch = real;
+                  const body = JSON.parse(options.body);
+                  body.edits[0].red = 40;
+                  return real(path, {...options, body: JSON.stringify(body)});
+                };""")
+            spanish.find_element(By.ID, "red").send_keys(Keys.ARROW_LEFT)
+            only_spanish("Equipo 6, Camiseta 1: el rojo 40 se sale de 0..31.")
+
+            # A save while another program holds the file's lock for longer than the studio waits.
+            spanish.find_element(By.ID, "red").send_keys(Keys.ARROW_LEFT)
+            wait.until(lambda b: 6 in self.studio.api("/api/state")[1]["unsaved"])
+            with open(self.studio.file, "rb") as held:
+                fcntl.flock(held, fcntl.LOCK_EX)
+                spanish.find_element(By.ID, "save").click()
+                only_spanish("Otro programa está guardando tizal.1; se esperaron 5 segundos; no se escribió nada.")
+        finally:
+            spanish.quit()
+
     def test_stopping_the_studio_keeps_unsaved_changes_in_a_pack(self):
         self.open_spain()
         self.element("red").send_keys(Keys.ARROW_LEFT)
@@ -283,17 +337,21 @@ class StudioInTheBrowser(unittest.TestCase):
         self.wait.until(lambda b: self.element("red-number").get_attribute("value") == "3")
 
         # The studio refuses an edit (its answer put in place of the next one's): the page shows
-        # why and draws the colour back as the studio holds it.
+        # why, in its own words of the code and values, and draws the colour back as the studio
+        # holds it.
         self.browser.execute_script("""
             const real = window.fetch;
             window.fetch = (path, options) => {
               if (path !== "/api/edit") return real(path, options);
               window.fetch = real;
-              return Promise.resolve(new Response(JSON.stringify({error: "refused for the test"}),
+              return Promise.resolve(new Response(JSON.stringify({error: "refused for the test",
+                code: "out_of_range", team: 6, slot: "shirt1", channel: "red", value: 40, min: 0,
+                max: 31, place: "edits[0]"}),
                 {status: 400, headers: {"Content-Type": "application/json"}}));
             };""")
         self.element("red").send_keys(Keys.ARROW_RIGHT)
-        self.wait.until(lambda b: "refused for the test" in self.element("status").text)
+        self.wait.until(lambda b: "Team 6, Shirt 1: red 40 is out of 0..31." in self.element("status").text)
+        self.assertNotIn("refused for the test", self.element("status").text)
         self.wait.until(lambda b: self.element("red").get_attribute("value") == "3")
         self.assertEqual("3", self.element("red-number").get_attribute("value"))
         self.assertEqual(3, self.red_of(6, SHIRT1))

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fault_codes.h"
 #include "kit/game_file.h"
 #include "memory_files.h"
 #include "table/failure.h"
@@ -123,6 +124,160 @@ TEST_F(GameIo, BackupsTakeTheFirstFreeNameAndAreNeverReplaced) {
                                    .find("the backup cannot be written: No space left on device; "
                                          "nothing changed"));
   EXPECT_EQ(0x2222, hair());
+}
+
+// A save of the hair of teams 1 and 89, in the first and the last block.
+void save_two_blocks(fakes::MemoryFileSystem& files) {
+  table::update_game(files, "t.1",
+                     [](kit::TeamTable& t) {
+                       kit::set_slot_word(t, 1, 0, 0x5555);
+                       kit::set_slot_word(t, 89, 0, 0x5555);
+                     },
+                     {});
+}
+
+// What a page words a file's fault with: each kind, its code and its values, the system's own
+// words among them.
+TEST_F(GameIo, EachKindOfFileFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
+  using table::Code;
+  using Json = fault_codes::Json;
+  // The journal of that save as a program killed right after writing it leaves it, and the file
+  // as one killed after the first block leaves it: only the journal puts it right.
+  fakes::MemoryFileSystem donor;
+  donor.files["t.1"] = original;
+  donor.kill_at = 2;
+  EXPECT_THROW(save_two_blocks(donor), fakes::Killed);
+  const Bytes journal = donor.files.at("t.1-journal");
+  donor.files["t.1"] = original;
+  donor.files.erase("t.1-journal");
+  donor.kill_at = 0;
+  save_two_blocks(donor);
+  Bytes half = original;
+  const kit::Block& first = kit::kBlocks[0];
+  std::copy(donor.files["t.1"].begin() + first.file_offset,
+            donor.files["t.1"].begin() + first.file_offset + first.length,
+            half.begin() + first.file_offset);
+  const struct {
+    const char* what;
+    std::function<void(fakes::MemoryFileSystem&)> arrange;
+    bool saving;
+    Code code;
+    Json values;
+  } cases[] = {
+      {"locked",
+       [](fakes::MemoryFileSystem& f) { f.lock_held.insert("t.1"); },
+       true,
+       Code::kLocked,
+       {{"file", "t.1"}, {"access", "write"}, {"seconds", 5}}},
+      {"locked, to read",
+       [](fakes::MemoryFileSystem& f) { f.lock_held.insert("t.1"); },
+       false,
+       Code::kLocked,
+       {{"file", "t.1"}, {"access", "read"}, {"seconds", 5}}},
+      {"held open",
+       [](fakes::MemoryFileSystem& f) { f.write_locked.insert("t.1"); },
+       true,
+       Code::kHeldOpen,
+       {{"access", "write"},
+        {"seconds", 5},
+        {"reason",
+         "The process cannot access the file because it is being used by another "
+         "process"}}},
+      {"too short",
+       [](fakes::MemoryFileSystem& f) { f.files["t.1"].resize(300245); },
+       false,
+       Code::kTooShort,
+       {{"file", "t.1"}, {"bytes", 300245}, {"min", 300246}}},
+      {"missing",
+       [](fakes::MemoryFileSystem& f) { f.files.erase("t.1"); },
+       false,
+       Code::kNotOpened,
+       {{"file", "t.1"}, {"access", "read"}, {"reason", "No such file or directory"}}},
+      {"a disk that fills",
+       [](fakes::MemoryFileSystem& f) { f.writes_left = 2; },
+       true,
+       Code::kWriteFailed,
+       {{"file", "t.1"}, {"reason", "No space left on device"}, {"journal", "t.1-journal"}}},
+      {"a write that fails once",
+       [](fakes::MemoryFileSystem& f) { f.fail_at = 2; },
+       true,
+       Code::kNotWritten,
+       {{"file", "t.1"}, {"reason", "No space left on device"}}},
+      {"a failing disk",
+       [](fakes::MemoryFileSystem& f) { f.garble_writes = true; },
+       true,
+       Code::kNotVerified,
+       {{"file", "t.1"}}},
+      {"a journal that cannot be removed",
+       [](fakes::MemoryFileSystem& f) {
+         f.files["t.1-journal"] = {1, 2, 3};
+         f.read_only_folder = true;
+       },
+       false,
+       Code::kJournalNotRemoved,
+       {{"file", "t.1"}, {"journal", "t.1-journal"}, {"reason", "Permission denied"}}},
+      {"a journal to act on, and the file read-only",
+       [&](fakes::MemoryFileSystem& f) {
+         f.files["t.1"] = half;
+         f.files["t.1-journal"] = journal;
+         f.read_only.insert("t.1");
+       },
+       false,
+       Code::kJournalNeedsWrite,
+       {{"file", "t.1"}, {"journal", "t.1-journal"}}},
+      {"a journal to act on, and the disk full",
+       [&](fakes::MemoryFileSystem& f) {
+         f.files["t.1"] = half;
+         f.files["t.1-journal"] = journal;
+         f.writes_left = 0;
+       },
+       false,
+       Code::kJournalNotPutBack,
+       {{"file", "t.1"}, {"journal", "t.1-journal"}, {"reason", "No space left on device"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    files = fakes::MemoryFileSystem();
+    files.files["t.1"] = original;
+    c.arrange(files);
+    try {
+      if (c.saving)
+        table::update_game(files, "t.1",
+                           [](kit::TeamTable& t) { kit::set_slot_word(t, 1, 0, 0x1234); }, {});
+      else
+        table::load_game(files, "t.1");
+      ADD_FAILURE() << "no fault";
+    } catch (const table::Failure& failure) {
+      EXPECT_TRUE(fault_codes::is_fault(failure, c.code, c.values));
+    }
+  }
+
+  // A backup that cannot be written names the backup; another file under the name is its own
+  // kind of failure.
+  files = fakes::MemoryFileSystem();
+  files.files["t.1"] = original;
+  files.writes_left = 0;
+  try {
+    table::update_game(files, "t.1", [](kit::TeamTable& t) { kit::set_slot_word(t, 1, 0, 0x1234); },
+                       {false, true, table::kLockSeconds});
+    ADD_FAILURE() << "no fault";
+  } catch (const table::Failure& failure) {
+    EXPECT_TRUE(
+        fault_codes::is_fault(failure, Code::kBackupNotWritten,
+                              {{"file", "t.1.bak"}, {"reason", "No space left on device"}}));
+  }
+  files.writes_left = -1;
+  const kit::FileId loaded = table::load_game(files, "t.1").id;
+  files.swap_in("t.1", original);
+  try {
+    table::UpdateOptions options;
+    options.expected = &loaded;
+    table::update_game(
+        files, "t.1", [](kit::TeamTable& t) { kit::set_slot_word(t, 1, 0, 0x1234); }, options);
+    ADD_FAILURE() << "no fault";
+  } catch (const table::FileReplaced& failure) {
+    EXPECT_TRUE(fault_codes::is_fault(failure, Code::kFileReplaced, {{"file", "t.1"}}));
+  }
 }
 
 TEST(ReadSmallFile, LongFilesAreRefusedUnread) {

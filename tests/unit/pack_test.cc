@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "fault_codes.h"
 #include "table/failure.h"
 
 namespace {
@@ -126,6 +127,84 @@ TEST(Pack, WhatAFaultQuotesIsCutShort) {
   };
   for (const auto& c : cases)
     EXPECT_NE(std::string::npos, refusal(c.entry).find(c.quoted)) << refusal(c.entry);
+}
+
+// What a page words a fault with: each kind of fault, its code and values.
+TEST(Pack, EachKindOfFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
+  using table::Code;
+  using Json = fault_codes::Json;
+  const std::string entry = "{\"version\": 1, \"teams\": [";
+  const struct {
+    std::string text;
+    Code code;
+    Json values;
+  } cases[] = {
+      {std::string(table::kPackMaxBytes + 1, ' '),
+       Code::kTooLong,
+       {{"file", "p.json"}, {"bytes", table::kPackMaxBytes + 1}, {"max", table::kPackMaxBytes}}},
+      {std::string("{\"version\": 1\0}", 15), Code::kNulByte, {{"byte", 13}}},
+      {"{\"version\": \xff}", Code::kNotUtf8, {{"byte", 12}}},
+      {"{\"version\": 1e999}", Code::kNumberTooLarge, {{"found", "1e999"}}},
+      {entry + "}", Code::kMalformedJson, {{"found", "'}'"}}},
+      {entry + "1 \"x\"]}", Code::kMalformedJson, {{"found", "\"x\""}}},
+      {entry, Code::kJsonEndsEarly, Json::object()},
+      {std::string(40, '['), Code::kTooDeep, {{"max", table::kPackMaxDepth}}},
+      {"{\"version\": 1, \"version\": 1}", Code::kGivenTwice, {{"field", "version"}}},
+      {entry + "{\"team\": 2, \"slots\": {\"hair\": [1, 2, 3], \"hair\": [1, 2, 3]}}]}",
+       Code::kGivenTwice,
+       {{"team", 2}, {"field", "hair"}}},
+      {"{\"teams\": []}", Code::kMissingField, {{"field", "version"}}},
+      {entry + "{\"slots\": {}}]}", Code::kMissingField, {{"field", "team"}}},
+      {entry + "{\"team\": 2, \"colour\": 1}]}",
+       Code::kUnknownField,
+       {{"team", 2}, {"field", "colour"}}},
+      {entry + "{\"team\": 1}, 7]}",
+       Code::kWrongType,
+       {{"field", "teams[1]"}, {"expected", "object"}, {"value", 7}}},
+      {entry + "{\"team\": 3, \"slots\": {\"socks1\": [1, 2]}}]}",
+       Code::kWrongType,
+       {{"team", 3}, {"slot", "socks1"}, {"field", "socks1"}, {"expected", "colour"}}},
+      {entry + "{\"team\": 3, \"slots\": {\"hair\": [1, 2.5, 3]}}]}",
+       Code::kWrongType,
+       {{"team", 3},
+        {"slot", "hair"},
+        {"channel", "green"},
+        {"expected", "whole_number"},
+        {"value", "2.5"}}},
+      {"[]", Code::kPackNotObject, Json::object()},
+      {"{\"version\": 1, \"format\": \"other\"}",
+       Code::kWrongFormat,
+       {{"format", "paletas-kit-pack"}}},
+      {"{\"version\": \"2\"}", Code::kVersionUnsupported, {{"version", "\"2\""}, {"supported", 1}}},
+      {entry + "{\"team\": 90}]}", Code::kUnknownTeam, {{"value", 90}, {"min", 1}, {"max", 89}}},
+      {entry + "{\"team\": 4}, {\"team\": 4}]}", Code::kTeamTwice, {{"team", 4}}},
+      {entry + "{\"team\": 2, \"slots\": {\"shirt4\": [1, 2, 3]}}]}",
+       Code::kUnknownSlot,
+       {{"team", 2}, {"slot", "shirt4"}}},
+      {entry + "{\"team\": 6, \"name\": \"Espana 1\"}]}",
+       Code::kNameMismatch,
+       {{"team", 6},
+        {"name", "Espa\u00f1a 1"},
+        {"given", "\"Espana 1\""},
+        {"difference", {"U+00F1", "n"}}}},
+      {entry + "{\"team\": 6, \"slots\": {\"shirt1\": [40, 0, 0]}}]}",
+       Code::kOutOfRange,
+       {{"team", 6},
+        {"slot", "shirt1"},
+        {"channel", "red"},
+        {"value", 40},
+        {"min", 0},
+        {"max", 31}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    try {
+      table::read_pack(c.text, "p.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const table::Failure& failure) {
+      EXPECT_TRUE(fault_codes::is_fault(failure, c.code, c.values));
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fault_codes.h"
+#include "kit/team_names.h"
 #include "table/failure.h"
 
 namespace {
@@ -49,22 +51,24 @@ TEST(Selectors, UnknownNamesGetTheNearestAsSuggestions) {
 }
 
 TEST(Selectors, EachWrongPartIsNamed) {
+  using table::Code;
   const struct {
     const char* selector;
     const char* message;
+    Code code;
   } cases[] = {
-      {"0", "team 0 is out of 1..89"},
-      {"90", "team 90 is out of 1..89"},
-      {"-1", "team -1 is out of 1..89"},
-      {"0x10", "team 0x10 is not a decimal number"},
-      {"5-2", "team range 5-2 runs backwards"},
-      {"1-", "the team range \"1-\" needs two ends"},
-      {"3,7 - ", "the team range \"7 -\" needs two ends"},
-      {"-0", "team -0 is not a decimal number"},
-      {"1,,2", "the team list \"1,,2\" has an empty part"},
-      {"1,", "has an empty part"},
-      {"", "no team given"},
-      {"Atlantis", "no team is called \"Atlantis\""},
+      {"0", "team 0 is out of 1..89", Code::kUnknownTeam},
+      {"90", "team 90 is out of 1..89", Code::kUnknownTeam},
+      {"-1", "team -1 is out of 1..89", Code::kUnknownTeam},
+      {"0x10", "team 0x10 is not a decimal number", Code::kNotDecimal},
+      {"5-2", "team range 5-2 runs backwards", Code::kRangeBackwards},
+      {"1-", "the team range \"1-\" needs two ends", Code::kRangeNeedsTwoEnds},
+      {"3,7 - ", "the team range \"7 -\" needs two ends", Code::kRangeNeedsTwoEnds},
+      {"-0", "team -0 is not a decimal number", Code::kNotDecimal},
+      {"1,,2", "the team list \"1,,2\" has an empty part", Code::kEmptyPart},
+      {"1,", "has an empty part", Code::kEmptyPart},
+      {"", "no team given", Code::kNoTeam},
+      {"Atlantis", "no team is called \"Atlantis\"", Code::kNoSuchName},
   };
   for (const auto& c : cases) {
     try {
@@ -72,7 +76,17 @@ TEST(Selectors, EachWrongPartIsNamed) {
       ADD_FAILURE() << c.selector << " accepted";
     } catch (const table::Failure& failure) {
       EXPECT_NE(std::string::npos, std::string(failure.what()).find(c.message)) << failure.what();
+      EXPECT_TRUE(fault_codes::is_fault(failure, c.code, {})) << c.selector;
     }
+  }
+  // The names nearest to one mistyped, for a page to offer.
+  try {
+    table::parse_teams("Africa 2");
+    ADD_FAILURE() << "accepted";
+  } catch (const table::Failure& failure) {
+    EXPECT_TRUE(fault_codes::is_fault(
+        failure, Code::kNoSuchName,
+        {{"name", "Africa 2"}, {"nearest", {kit::team_name(34), kit::team_name(70)}}}));
   }
 }
 

@@ -2,10 +2,13 @@
 // as tables of cases. A refused request changes neither the working table nor the file.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <regex>
 #include <set>
 
+#include "fault_codes.h"
 #include "kit/team_names.h"
 #include "memory_files.h"
 #include "studio/assets.h"
@@ -61,6 +64,32 @@ class Studio : public testing::Test {
   }
 
   uint16_t word(int team, int slot) { return kit::slot_word(session->working(), team, slot); }
+
+  // Whether `response` refuses with `status` and `code`, carries the values of its code's row
+  // and holds each of `values`, and its place is `place` (or none).
+  static testing::AssertionResult refused_as(const studio::Response& response, int status,
+                                             table::Code code, const Json& values,
+                                             const std::string& place = "") {
+    if (response.status != status)
+      return testing::AssertionFailure() << "status " << response.status << ": " << response.body;
+    const Json body = Json::parse(response.body);
+    if (body.value("code", "") != table::code_name(code))
+      return testing::AssertionFailure() << "not " << table::code_name(code) << ": " << body;
+    if (!body.contains("error") || body.value("place", "") != place)
+      return testing::AssertionFailure() << "not placed at \"" << place << "\": " << body;
+    std::set<std::string> names;
+    for (const auto& item : body.items())
+      if (!std::set<std::string>{"error", "code", "place", "conflicts", "replaced"}.count(
+              item.key()))
+        names.insert(item.key());
+    if (testing::AssertionResult fits = fault_codes::carries_its_fields(code, names); !fits)
+      return fits;
+    for (const auto& item : values.items())
+      if (body[item.key()] != item.value())
+        return testing::AssertionFailure()
+               << item.key() << " is not " << item.value() << ": " << body;
+    return testing::AssertionSuccess();
+  }
 
   fakes::MemoryFileSystem files;
   std::unique_ptr<studio::Session> session;
@@ -594,6 +623,290 @@ TEST_F(Studio, TheRecoveryPackTakesAFreeNameAndSaysWhenItCannotBeWritten) {
   } catch (const table::Failure& failure) {
     EXPECT_EQ("tizal.1.unsaved.4.json", failure.place());
     EXPECT_NE(std::string::npos, failure.reason().find("No space left on device"));
+  }
+}
+
+// Each kind of refusal, with its code and the values the page words it with. A refused request
+// changes nothing.
+TEST_F(Studio, EachKindOfRefusalCarriesItsCodeAndTheValuesItSpeaksOf) {
+  using table::Code;
+  auto edit_with = [&](const char* key, Json value) {
+    Json body = edit(6, "shirt1", 1, 2, 3);
+    body["edits"][0][key] = std::move(value);
+    return request("POST", "/api/edit", body.dump());
+  };
+  auto spoilt = [&](std::function<void(studio::Request&)> spoil) {
+    studio::Request r = request("POST", "/api/edit", edit(1, "hair", 1, 2, 3).dump());
+    spoil(r);
+    return r;
+  };
+  const std::string pack =
+      R"({"version": 1, "teams": [{"team": 6, "slots": {"shirt1": [40, 0, 0]}}]})";
+  const struct {
+    const char* what;
+    studio::Request request;
+    int status;
+    Code code;
+    Json values;
+    std::string place;
+  } cases[] = {
+      {"no host", spoilt([](studio::Request& r) { r.headers.erase("host"); }), 400, Code::kBadHost,
+       Json::object(), ""},
+      {"another host",
+       spoilt([](studio::Request& r) { r.headers["host"] = "evil.example:8123"; }),
+       403,
+       Code::kWrongHost,
+       {{"port", 8123}},
+       ""},
+      {"a target that is no path", spoilt([](studio::Request& r) { r.target = "*"; }), 400,
+       Code::kBadTarget, Json::object(), ""},
+      {"no cookie", spoilt([](studio::Request& r) { r.headers.erase("cookie"); }), 403,
+       Code::kSignedOut, Json::object(), ""},
+      {"no such page",
+       request("GET", "/nowhere"),
+       404,
+       Code::kNoSuchPage,
+       {{"path", "/nowhere"}},
+       ""},
+      {"a wrong method",
+       request("GET", "/api/undo"),
+       405,
+       Code::kWrongMethod,
+       {{"method", "GET"}, {"path", "/api/undo"}},
+       ""},
+      {"a form", spoilt([](studio::Request& r) { r.headers["content-type"] = "text/plain"; }), 415,
+       Code::kWrongContentType, Json::object(), ""},
+      {"another site",
+       spoilt([](studio::Request& r) { r.headers["origin"] = "http://evil.example"; }), 403,
+       Code::kWrongOrigin, Json::object(), ""},
+      {"a body too large",
+       spoilt([](studio::Request& r) { r.body.resize((1 << 20) + 1, ' '); }),
+       413,
+       Code::kBodyTooLarge,
+       {{"max", 1 << 20}},
+       ""},
+      {"not UTF-8",
+       spoilt([](studio::Request& r) { r.body = "{\"edits\": \"\xff\"}"; }),
+       400,
+       Code::kNotUtf8,
+       {{"byte", 11}},
+       "request body:1:12"},
+      {"malformed JSON",
+       spoilt([](studio::Request& r) { r.body = "{\n \"edits\": [,]}"; }),
+       400,
+       Code::kMalformedJson,
+       {{"found", "','"}},
+       "request body:2:12"},
+      {"JSON cut short", spoilt([](studio::Request& r) { r.body = "{\"edits\": ["; }), 400,
+       Code::kJsonEndsEarly, Json::object(), "request body:1:12"},
+      {"a number too large", spoilt([](studio::Request& r) { r.body = "{\"edits\": 1e999}"; }), 400,
+       Code::kNumberTooLarge, Json::object(), "request body"},
+      {"nesting too deep",
+       spoilt([](studio::Request& r) { r.body = std::string(100, '['); }),
+       400,
+       Code::kTooDeep,
+       {{"max", studio::kMaxBodyDepth}},
+       "request body"},
+      {"a key twice",
+       spoilt([](studio::Request& r) { r.body = R"({"edits": [], "edits": []})"; }),
+       400,
+       Code::kGivenTwice,
+       {{"field", "edits"}},
+       "request body"},
+      {"a body that is no object", spoilt([](studio::Request& r) { r.body = "[]"; }), 400,
+       Code::kBodyNotObject, Json::object(), "request body"},
+      {"edits that are no array",
+       request("POST", "/api/edit", R"({"edits": 7})"),
+       400,
+       Code::kWrongType,
+       {{"field", "edits"}, {"expected", "array"}},
+       "request body"},
+      {"a colour without green",
+       request("POST", "/api/edit", R"({"edits": [{"team": 6, "slot": "shirt1", "red": 1}]})"),
+       400,
+       Code::kMissingField,
+       {{"field", "edits[0].green"}, {"team", 6}, {"slot", "shirt1"}, {"channel", "green"}},
+       "edits[0]"},
+      {"a team that is no whole number",
+       edit_with("team", 1.5),
+       400,
+       Code::kWrongType,
+       {{"field", "edits[0].team"}, {"expected", "whole_number"}, {"value", "1.5"}},
+       "edits[0]"},
+      {"no such team",
+       edit_with("team", 90),
+       400,
+       Code::kUnknownTeam,
+       {{"value", 90}, {"min", 1}, {"max", 89}, {"field", "edits[0].team"}},
+       "edits[0]"},
+      {"a slot that is no name",
+       edit_with("slot", 3),
+       400,
+       Code::kWrongType,
+       {{"field", "edits[0].slot"}, {"expected", "slot_name"}, {"team", 6}},
+       "edits[0]"},
+      {"no such slot",
+       edit_with("slot", "shirt4"),
+       400,
+       Code::kUnknownSlot,
+       {{"slot", "shirt4"}, {"team", 6}, {"field", "edits[0].slot"}},
+       "edits[0]"},
+      {"red out of range",
+       edit_with("red", 40),
+       400,
+       Code::kOutOfRange,
+       {{"team", 6},
+        {"slot", "shirt1"},
+        {"channel", "red"},
+        {"value", 40},
+        {"min", 0},
+        {"max", 31}},
+       "edits[0]"},
+      {"blue past 64 bits",
+       edit_with("blue", Json::parse("18446744073709551615")),
+       400,
+       Code::kOutOfRange,
+       {{"channel", "blue"}, {"value", "18446744073709551615"}, {"max", 63}},
+       "edits[0]"},
+      {"no such part",
+       request("POST", "/api/copy", R"({"from": 1, "to": 2, "part": "legs"})"),
+       400,
+       Code::kUnknownPart,
+       {{"part", "legs"}},
+       "request body"},
+      {"no such team to copy from",
+       request("POST", "/api/copy", R"({"from": 0, "to": 2})"),
+       400,
+       Code::kUnknownTeam,
+       {{"value", 0}, {"field", "from"}},
+       "request body"},
+      {"choices that are no array",
+       request("POST", "/api/save", R"({"keep": 1})"),
+       400,
+       Code::kWrongType,
+       {{"field", "keep"}, {"expected", "array"}},
+       "request body"},
+      {"a choice of neither side",
+       request("POST", "/api/save", R"({"keep": [{"team": 5, "slot": "shirt1", "keep": "mine"}]})"),
+       400,
+       Code::kBadKeep,
+       {{"field", "keep[0].keep"}, {"team", 5}, {"slot", "shirt1"}},
+       "keep[0]"},
+      {"a pack that is no text",
+       request("POST", "/api/import", R"({"pack": 1})"),
+       400,
+       Code::kWrongType,
+       {{"field", "pack"}, {"expected", "string"}},
+       "request body"},
+      {"a pack's fault",
+       request("POST", "/api/import", Json({{"pack", pack}, {"name", "pack_bad.json"}}).dump()),
+       400,
+       Code::kOutOfRange,
+       {{"team", 6}, {"slot", "shirt1"}, {"channel", "red"}, {"value", 40}, {"max", 31}},
+       "pack_bad.json:1:" + std::to_string(pack.find("40") + 1)},
+      {"nothing to bring back", request("POST", "/api/bring-back", "{}"), 409,
+       Code::kNothingToBringBack, Json::object(), ""},
+  };
+  const kit::TeamTable before = session->working();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(refused_as(handler->handle(c.request), c.status, c.code, c.values, c.place));
+  }
+  EXPECT_EQ(before, session->working());
+  EXPECT_FALSE(session->can_undo());
+  // The transport's own refusals, and a studio that is stopping.
+  EXPECT_TRUE(refused_as(studio::refusal(431, "the header section is over 16384 bytes"), 431,
+                         Code::kHttp, {{"status", 431}}));
+  handler->close();
+  EXPECT_TRUE(refused_as(post("/api/edit", edit(1, "hair", 1, 2, 3)), 503, Code::kStopping, {}));
+}
+
+TEST_F(Studio, TheFileFaultsOfASaveOrReloadAndTheTemplatesNoteCarryTheirCodes) {
+  using table::Code;
+  post("/api/edit", edit(5, "shirt1", 31, 0, 0));
+  files.lock_held.insert("tizal.1");
+  EXPECT_TRUE(refused_as(post("/api/save", Json::object()), 500, Code::kLocked,
+                         {{"file", "tizal.1"}, {"access", "write"}, {"seconds", 5}}, "tizal.1"));
+  files.lock_held.clear();
+  other_program_sets(files, 5, 6, 0x0101);
+  EXPECT_TRUE(refused_as(post("/api/save", Json::object()), 409, Code::kSaveConflict,
+                         {{"file", "tizal.1"}, {"count", 1}}));
+  files.swap_in("tizal.1", test_files::random_bytes(kit::kMinimumGameFileLength, 9));
+  EXPECT_TRUE(refused_as(post("/api/save", Json::object()), 409, Code::kFileReplaced,
+                         {{"file", "tizal.1"}}));
+  files.files["tizal.1"].resize(100);
+  EXPECT_TRUE(refused_as(post("/api/reload", Json::object()), 500, Code::kTooShort,
+                         {{"file", "tizal.1"}, {"bytes", 100}}, "tizal.1"));
+  EXPECT_FALSE(session->unsaved_teams().empty()) << "the changes stay";
+
+  // No template beside the file, and one that is not the BMP it should be: the page is told the
+  // note as it is told a refusal.
+  const struct {
+    const char* what;
+    bool exists;
+    Code code;
+    Json values;
+  } notes[] = {
+      {"missing",
+       false,
+       Code::kNotOpened,
+       {{"file", "mitad.bmp"}, {"access", "read"}, {"reason", "No such file or directory"}}},
+      {"not a BMP", true, Code::kTemplateOdd, {{"file", "mitad.bmp"}}},
+  };
+  for (const auto& c : notes) {
+    SCOPED_TRACE(c.what);
+    if (c.exists) files.files["mitad.bmp"] = {'x'};
+    studio::Handler with(*session, studio::load_picture(files, "tizal.1", ""), kToken,
+                         studio::page_assets(), kSecret);
+    with.set_port(kPort);
+    const Json notice = Json::parse(with.handle(request("GET", "/api/template")).body)["notice"];
+    studio::Response as_refusal;
+    as_refusal.status = 200;
+    as_refusal.body = notice.dump();
+    EXPECT_TRUE(refused_as(as_refusal, 200, c.code, c.values));
+  }
+}
+
+// The page words every code in each of its languages, with every value the code must carry:
+// the list in web/refusals.js, as the studio serves it, is the list of table::kCodes.
+TEST(RefusalTexts, EveryCodeIsWordedInBothLanguagesWithTheValuesItMustCarry) {
+  std::string page;
+  for (const studio::Asset& asset : studio::page_assets())
+    if (std::string(asset.path) == "/refusals.js")
+      page.assign(reinterpret_cast<const char*>(asset.bytes), asset.size);
+  ASSERT_FALSE(page.empty()) << "the studio serves /refusals.js";
+  for (const char* language : {"es", "en"}) {
+    SCOPED_TRACE(language);
+    // The table of a language: "const es = {", one entry a code at two spaces in, "};".
+    const size_t start = page.find(std::string("\nconst ") + language + " = {\n");
+    ASSERT_NE(std::string::npos, start);
+    const size_t end = page.find("\n};\n", start);
+    const std::string table = page.substr(start, end - start);
+    std::map<std::string, std::string> entries;  // code -> its text
+    const std::regex key("\n  ([a-z0-9_]+): ");
+    std::string last;
+    size_t last_at = 0;
+    for (auto m = std::sregex_iterator(table.begin(), table.end(), key);
+         m != std::sregex_iterator(); ++m) {
+      if (!last.empty()) entries[last] = table.substr(last_at, size_t(m->position()) - last_at);
+      last = (*m)[1];
+      last_at = size_t(m->position());
+    }
+    if (!last.empty()) entries[last] = table.substr(last_at);
+    std::set<std::string> worded, codes;
+    for (const auto& [name, text] : entries) worded.insert(name);
+    for (const table::CodeRow& row : table::kCodes) {
+      codes.insert(row.name);
+      if (!entries.count(row.name)) continue;
+      // The team and slot a fault is about are worded by about(v), at the sentence's start.
+      const std::string& text = entries[row.name];
+      for (const std::string& field : fault_codes::fields_of(row.code).must)
+        EXPECT_TRUE(
+            text.find("v." + field) != std::string::npos ||
+            ((field == "team" || field == "slot") && text.find("h.about(v)") != std::string::npos))
+            << row.name << " does not word its " << field;
+    }
+    EXPECT_EQ(codes, worded);
   }
 }
 

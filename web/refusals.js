@@ -1,0 +1,278 @@
+// The studio's refusals in the page's language. The server answers a refusal with its English
+// words (`error`, for scripts and logs), a code, the values the code speaks of and, for a fault in
+// a text, its place ("pack.json:1:59"). This words the code with its values, one table a
+// language; the codes and their values are listed once, in src/table/failure.h, and a test
+// checks that each is worded here in both languages. The English words of the answer are never
+// shown: a code this page does not know gets a plain sentence of its own.
+import { texts } from "./texts.js";
+
+// --- Words each language puts the values in ------------------------------------------------------
+const words = {
+  es: {
+    locale: "es",
+    quote: (text) => `«${text}»`,
+    channels: { red: "rojo", green: "verde", blue: "azul" },
+    expected: {
+      object: "un objeto",
+      array: "una lista",
+      whole_number: "un número entero",
+      string: "un texto",
+      slot_name: "el nombre de un color",
+      colour: "[rojo, verde, azul]",
+    },
+    place: (source, line, column) => `${source}, línea ${line}, columna ${column}`,
+    requestBody: "el cuerpo de la petición",
+    team: (number) => `equipo ${number}`,
+    seconds: (n) => (n === 1 ? "se esperó 1 segundo" : `se esperaron ${n} segundos`),
+    nothing: (access) => (access === "write" ? "no se escribió nada" : "no se leyó nada"),
+    or: " o ",
+    unknown: "El estudio rechazó esto.",
+  },
+  en: {
+    locale: "en",
+    quote: (text) => `"${text}"`,
+    channels: { red: "red", green: "green", blue: "blue" },
+    expected: {
+      object: "an object",
+      array: "an array",
+      whole_number: "a whole number",
+      string: "a text",
+      slot_name: "a slot name",
+      colour: "[red, green, blue]",
+    },
+    place: (source, line, column) => `${source}, line ${line}, column ${column}`,
+    requestBody: "the request's body",
+    team: (number) => `team ${number}`,
+    seconds: (n) => (n === 1 ? "waited 1 second" : `waited ${n} seconds`),
+    nothing: (access) => (access === "write" ? "nothing written" : "nothing read"),
+    or: " or ",
+    unknown: "The studio refused this.",
+  },
+};
+
+// What each wording is given besides the values: the language's words and a few helpers.
+function helpers(language) {
+  const w = words[language];
+  const slotNames = texts[language].slotNames;
+  const h = {
+    ...w,
+    q: w.quote,
+    n: (number) => (typeof number === "number" ? number.toLocaleString(w.locale) : String(number)),
+    channel: (name) => w.channels[name] || w.quote(name),
+    slot: (name) => slotNames[name] || w.quote(name),
+    // The team and slot a fault is about, as the start of its sentence: "equipo 6, Camiseta 1: ".
+    about: (v, withSlot = true) => {
+      const parts = [];
+      if (v.team !== undefined) parts.push(w.team(v.team));
+      if (withSlot && v.slot !== undefined) parts.push(h.slot(v.slot));
+      return parts.length ? `${parts.join(", ")}: ` : "";
+    },
+    // A value as the pack or request wrote it: a JSON string shown as its text, quoted.
+    given: (text) => {
+      if (typeof text === "string" && text.startsWith('"')) {
+        try {
+          return w.quote(JSON.parse(text));
+        } catch {
+          return text;
+        }
+      }
+      return String(text);
+    },
+    system: (reason) => (reason ? ` (${reason})` : ""),
+    list: (names) => names.map(w.quote).join(w.or),
+  };
+  return h;
+}
+
+// --- Spanish -------------------------------------------------------------------------------------
+const es = {
+  failed: () => "el estudio no pudo hacerlo",
+  http: (v) => `el estudio rechazó la petición (HTTP ${v.status})`,
+  stopping: () => "el estudio se está deteniendo; ya no cambia nada",
+  bad_host: () => "la petición no lleva una cabecera Host bien formada",
+  wrong_host: (v) => `el estudio solo responde en 127.0.0.1:${v.port}`,
+  bad_target: () => "la dirección de la petición no es una ruta",
+  signed_out: () => "esta página no tiene sesión en el estudio: abra la dirección que mostró el estudio",
+  no_such_page: (v) => `no existe la página ${v.path}`,
+  wrong_method: (v) => `${v.path} no admite ${v.method}`,
+  wrong_content_type: () => "un cambio debe enviarse como application/json",
+  wrong_origin: () => "se rechaza un cambio que viene de otro sitio",
+  body_too_large: (v, h) => `la petición pasa de ${h.n(v.max)} bytes, lo más que se admite`,
+  body_not_object: () => "el cuerpo de la petición debe ser un objeto JSON",
+  too_long: (v, h) => `${v.file} tiene ${h.n(v.bytes)} bytes, más de los ${h.n(v.max)} que se admiten`,
+  nul_byte: (v) => `el byte ${v.byte} es un NUL, que un paquete no puede contener`,
+  not_utf8: (v) => `el byte ${v.byte} no es UTF-8`,
+  number_too_large: (v) =>
+    v.found ? `JSON mal formado: el número ${v.found} es demasiado grande` : "JSON mal formado: un número demasiado grande",
+  malformed_json: (v) => `JSON mal formado: no se esperaba ${v.found}`,
+  json_ends_early: () => "JSON mal formado: el texto termina antes que el JSON",
+  too_deep: (v) => `JSON mal formado: anida más de ${v.max} niveles de listas y objetos`,
+  given_twice: (v, h) => `${h.about(v)}${h.q(v.field)} aparece dos veces`,
+  missing_field: (v, h) => `${h.about(v)}falta ${h.q(v.field)}`,
+  unknown_field: (v, h) => `${h.about(v)}${h.q(v.field)} no es un campo de los paquetes`,
+  wrong_type: (v, h) => {
+    const subject = v.channel ? `el ${h.channel(v.channel)}` : v.slot && v.field === v.slot ? "el color" : h.q(v.field);
+    return `${h.about(v)}${subject} debe ser ${h.expected[v.expected] || v.expected}` +
+      (v.value !== undefined ? `, no ${h.given(v.value)}` : "");
+  },
+  pack_not_object: () => "un paquete de uniformes es un objeto JSON",
+  wrong_format: (v, h) => `${h.q("format")} debe ser ${h.q(v.format)}`,
+  version_unsupported: (v, h) => `la versión ${h.given(v.version)} no se admite (el estudio lee la versión ${v.supported})`,
+  unknown_team: (v) => `no hay equipo ${v.value} (los equipos son ${v.min}..${v.max})`,
+  team_twice: (v) => `el equipo ${v.team} aparece dos veces`,
+  unknown_slot: (v, h) => `${h.about(v, false)}${h.q(v.slot)} no es el nombre de un color`,
+  name_mismatch: (v, h) => `el equipo ${v.team} se llama ${h.q(v.name)}, no ${h.given(v.given)}` +
+    (v.difference ? ` (el nombre tiene ${v.difference[0]} donde se dio ${v.difference[1]})` : ""),
+  out_of_range: (v, h) => `${h.about(v)}el ${h.channel(v.channel)} ${v.value} se sale de ${v.min}..${v.max}`,
+  unknown_part: (v, h) => `${h.q(v.part)} no es una parte de un equipo (son uniform, hair-and-skin y all)`,
+  bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} debe ser ${h.q("file")} o ${h.q("studio")}`,
+  no_team: () => "no se dio ningún equipo",
+  empty_part: (v, h) => `la lista de equipos ${h.q(v.list)} tiene una parte vacía`,
+  range_needs_two_ends: (v, h) => `el rango de equipos ${h.q(v.range)} necesita dos extremos, como 1-36`,
+  range_backwards: (v, h) => `el rango de equipos ${h.q(v.range)} va hacia atrás`,
+  no_such_name: (v, h) => `ningún equipo se llama ${h.q(v.name)}` +
+    (v.nearest.length ? `; ¿quería decir ${h.list(v.nearest)}?` : ""),
+  not_decimal: (v, h) => `${h.q(v.value)} no es un número en cifras decimales (${h.q(v.field)})`,
+  save_conflict: (v) =>
+    `${v.file} y el estudio cambiaron ${v.count === 1 ? "el mismo color" : `los mismos ${v.count} colores`}; no se escribió nada`,
+  file_replaced: (v) => `${v.file} fue sustituido por otro archivo; no se escribió nada`,
+  nothing_to_bring_back: () => "ya no quedan cambios sin guardar de la última vez que recuperar",
+  not_opened: (v) => `${v.file} no se puede abrir para ${v.access === "write" ? "escribir" : "leer"}: ${v.reason}`,
+  locked: (v, h) => `otro programa está guardando ${v.file}; ${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
+  held_open: (v, h) =>
+    `otro programa tiene ${v.file} abierto sin dejar que nadie más lo escriba${h.system(v.reason)}; ` +
+    `${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
+  too_short: (v, h) => `${v.file} tiene ${h.n(v.bytes)} bytes, menos de los ${h.n(v.min)} del archivo de datos del juego`,
+  not_read: (v) => `${v.file} no se puede leer: ${v.reason}`,
+  journal_not_put_back: (v) =>
+    `los bloques de antes de un guardado interrumpido no se pueden devolver a ${v.file}: ${v.reason}; ${v.journal} los conserva`,
+  journal_not_removed: (v) => `${v.journal}, que dejó un guardado interrumpido de ${v.file}, no se puede borrar: ${v.reason}`,
+  journal_needs_write: (v) =>
+    `un guardado interrumpido dejó ${v.journal}, y devolver los bloques de antes necesita escribir en ${v.file}: ${v.reason}`,
+  journal_returns: (v) => `${v.journal} vuelve a aparecer cada vez que se quita; no se leyó ${v.file}`,
+  changed_length: (v) => `${v.file} cambió de longitud mientras se guardaba; no se escribió nada`,
+  not_written: (v, h) =>
+    `falló una escritura en ${v.file}${h.system(v.reason)} y los bloques se dejaron como estaban; no se escribió nada`,
+  write_failed: (v, h) => `${v.file} no se escribió entero${h.system(v.reason)}; puede tener parte del cambio` +
+    (v.journal ? ` hasta que se abra de nuevo, cuando ${v.journal} devuelva los bloques de antes` : ""),
+  not_verified: (v) => `${v.file} no devuelve al leerlo lo que se escribió; puede tener parte del cambio`,
+  backup_too_long: (v, h) =>
+    `${v.file} tiene ${h.n(v.bytes)} bytes, demasiado para copiarlo (se copian archivos de hasta ${h.n(v.max)} bytes); no cambió nada`,
+  backup_not_written: (v) => `no se puede escribir la copia ${v.file}: ${v.reason}; no cambió nada`,
+  no_backup_name: (v) => `no queda un nombre libre para la copia de ${v.file}; no cambió nada`,
+  template_not_read: (v) => `${v.file} no se puede leer como imagen de plantilla: ${v.reason}`,
+  template_odd: (v) =>
+    `${v.file} no es un BMP de 56 x 62 de 8 bits por píxel; se dibuja con él de todos modos, como haría el editor`,
+};
+
+// --- English -------------------------------------------------------------------------------------
+const en = {
+  failed: () => "the studio could not do it",
+  http: (v) => `the studio refused the request (HTTP ${v.status})`,
+  stopping: () => "the studio is stopping; nothing changes any more",
+  bad_host: () => "the request has no well-formed Host header",
+  wrong_host: (v) => `the studio answers only at 127.0.0.1:${v.port}`,
+  bad_target: () => "the request's target is not a path",
+  signed_out: () => "this page is not signed in to the studio: open the address the studio printed",
+  no_such_page: (v) => `there is no page ${v.path}`,
+  wrong_method: (v) => `${v.method} is not for ${v.path}`,
+  wrong_content_type: () => "a change must be sent as application/json",
+  wrong_origin: () => "a change from another site is refused",
+  body_too_large: (v, h) => `the request is over ${h.n(v.max)} bytes, the most it may have`,
+  body_not_object: () => "the request's body must be a JSON object",
+  too_long: (v, h) => `${v.file} is ${h.n(v.bytes)} bytes, more than the ${h.n(v.max)} allowed`,
+  nul_byte: (v) => `byte ${v.byte} is a NUL, which a kit pack cannot hold`,
+  not_utf8: (v) => `byte ${v.byte} is not UTF-8`,
+  number_too_large: (v) =>
+    v.found ? `malformed JSON: the number ${v.found} is too large` : "malformed JSON: a number too large",
+  malformed_json: (v) => `malformed JSON: unexpected ${v.found}`,
+  json_ends_early: () => "malformed JSON: the text ends before its JSON does",
+  too_deep: (v) => `malformed JSON: nesting deeper than ${v.max} levels of arrays and objects`,
+  given_twice: (v, h) => `${h.about(v)}${h.q(v.field)} is given twice`,
+  missing_field: (v, h) => `${h.about(v)}${h.q(v.field)} is missing`,
+  unknown_field: (v, h) => `${h.about(v)}${h.q(v.field)} is not a field of a kit pack`,
+  wrong_type: (v, h) => {
+    const subject = v.channel ? h.channel(v.channel) : v.slot && v.field === v.slot ? "the colour" : h.q(v.field);
+    return `${h.about(v)}${subject} must be ${h.expected[v.expected] || v.expected}` +
+      (v.value !== undefined ? `, not ${h.given(v.value)}` : "");
+  },
+  pack_not_object: () => "a kit pack is a JSON object",
+  wrong_format: (v, h) => `${h.q("format")} must be ${h.q(v.format)}`,
+  version_unsupported: (v, h) => `version ${h.given(v.version)} is not supported (the studio reads version ${v.supported})`,
+  unknown_team: (v) => `there is no team ${v.value} (teams are ${v.min}..${v.max})`,
+  team_twice: (v) => `team ${v.team} appears twice`,
+  unknown_slot: (v, h) => `${h.about(v, false)}${h.q(v.slot)} is not a slot`,
+  name_mismatch: (v, h) => `team ${v.team} is ${h.q(v.name)}, not ${h.given(v.given)}` +
+    (v.difference ? ` (${v.difference[0]} vs ${v.difference[1]})` : ""),
+  out_of_range: (v, h) => `${h.about(v)}${h.channel(v.channel)} ${v.value} is out of ${v.min}..${v.max}`,
+  unknown_part: (v, h) => `${h.q(v.part)} is not a part of a team (parts are uniform, hair-and-skin and all)`,
+  bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} must be ${h.q("file")} or ${h.q("studio")}`,
+  no_team: () => "no team given",
+  empty_part: (v, h) => `the team list ${h.q(v.list)} has an empty part`,
+  range_needs_two_ends: (v, h) => `the team range ${h.q(v.range)} needs two ends, as in 1-36`,
+  range_backwards: (v, h) => `the team range ${h.q(v.range)} runs backwards`,
+  no_such_name: (v, h) => `no team is called ${h.q(v.name)}` +
+    (v.nearest.length ? `; did you mean ${h.list(v.nearest)}?` : ""),
+  not_decimal: (v, h) => `${v.field} ${h.q(v.value)} is not a decimal number`,
+  save_conflict: (v) =>
+    `${v.file} and the studio changed the same ${v.count === 1 ? "colour" : `${v.count} colours`}; nothing written`,
+  file_replaced: (v) => `${v.file} was replaced by another file; nothing written`,
+  nothing_to_bring_back: () => "there are no unsaved changes of the last run to bring back (any more)",
+  not_opened: (v) => `${v.file} cannot be opened for ${v.access === "write" ? "writing" : "reading"}: ${v.reason}`,
+  locked: (v, h) => `${v.file} is being saved by another program; ${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
+  held_open: (v, h) =>
+    `${v.file} is held open by another program that lets nobody else write it${h.system(v.reason)}; ` +
+    `${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
+  too_short: (v, h) => `${v.file} is ${h.n(v.bytes)} bytes, shorter than the ${h.n(v.min)} of the game's data file`,
+  not_read: (v) => `${v.file} cannot be read: ${v.reason}`,
+  journal_not_put_back: (v) =>
+    `the blocks from before an interrupted save cannot be put back into ${v.file}: ${v.reason}; ${v.journal} keeps them`,
+  journal_not_removed: (v) => `${v.journal}, left by an interrupted save of ${v.file}, cannot be removed: ${v.reason}`,
+  journal_needs_write: (v) =>
+    `an interrupted save left ${v.journal}, and putting back the blocks from before it needs to write ${v.file}: ${v.reason}`,
+  journal_returns: (v) => `${v.journal} keeps coming back; ${v.file} was not read`,
+  changed_length: (v) => `${v.file} changed length while being saved; nothing written`,
+  not_written: (v, h) =>
+    `a write into ${v.file} failed${h.system(v.reason)} and the blocks were put back as they were; nothing written`,
+  write_failed: (v, h) => `${v.file} was not written in full${h.system(v.reason)}; it may hold part of the change` +
+    (v.journal ? ` until it is next opened, when ${v.journal} puts back the blocks from before` : ""),
+  not_verified: (v) => `${v.file} does not read back what was written; it may hold part of the change`,
+  backup_too_long: (v, h) =>
+    `${v.file} is ${h.n(v.bytes)} bytes, too long to back up (a backup is made of files up to ${h.n(v.max)} bytes); nothing changed`,
+  backup_not_written: (v) => `the backup ${v.file} cannot be written: ${v.reason}; nothing changed`,
+  no_backup_name: (v) => `no free name for a backup of ${v.file}; nothing changed`,
+  template_not_read: (v) => `${v.file} cannot be read as a template image: ${v.reason}`,
+  template_odd: (v) =>
+    `${v.file} is not a 56 x 62 BMP of 8 bits a pixel; drawn from it all the same, as the editor would`,
+};
+
+const wordings = { es, en };
+
+// A refusal's answer (or the template's notice) as one sentence in the page's language: its place
+// in a text when it has one, then what its code says with its values.
+export function describeRefusal(json, language) {
+  const lang = (language || "").toLowerCase().startsWith("es") ? "es" : "en";
+  const v = json || {};
+  const wording = Object.hasOwn(wordings[lang], v.code) ? wordings[lang][v.code] : null;
+  if (!wording) return words[lang].unknown;
+  const h = helpers(lang);
+  let text;
+  try {
+    text = wording(v, h);
+  } catch {
+    text = "undefined";
+  }
+  // A value the code should carry is missing: better nothing of it than a hole in the sentence.
+  if (text.includes("undefined")) return words[lang].unknown;
+  // A value keeps its case; a sentence that starts with the page's own words starts with a capital.
+  let valueFirst = Object.entries(v).some(([key, value]) =>
+    !["error", "code", "place"].includes(key) && typeof value === "string" && value && text.startsWith(value));
+  const at = typeof v.place === "string" && v.place.match(/^(.*):(\d+):(\d+)$/);
+  if (at) {
+    const body = at[1] === "request body";
+    text = `${h.place(body ? h.requestBody : at[1], at[2], at[3])}: ${text}`;
+    valueFirst = !body;
+  }
+  if (!valueFirst) text = text.charAt(0).toLocaleUpperCase(h.locale) + text.slice(1);
+  return /[.?!…]$/.test(text) ? text : `${text}.`;
+}
