@@ -125,7 +125,10 @@ View Session::view(table::Vision vision) const {
     view.findings = table::check_table(working_, table::kDefaultClashThreshold, vision);
   }
   std::vector<bool> clashing(kit::kTeamCount + 1, false);
-  for (const table::Finding& f : view.findings) clashing[f.team] = clashing[f.other_team] = true;
+  for (const table::Finding& f : view.findings) {
+    clashing[f.team] = true;
+    if (f.kind == table::Finding::Kind::kShirtsOfTwoKits) clashing[f.other_team] = true;
+  }
   for (int team = 1; team <= kit::kTeamCount; ++team)
     if (clashing[team]) view.clashes.push_back(team);
   view.can_undo = done_ > 0;
