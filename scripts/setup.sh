@@ -5,7 +5,8 @@ PALETAS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PALETAS_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 xvfb xauth x11-utils imagemagick
   nlohmann-json3-dev libcli11-dev libstb-dev zlib1g-dev libz-mingw-w64-dev libboost1.81-dev clang
-  libclang-rt-14-dev clang-format python3 chromium chromium-driver python3-selenium strace)
+  libclang-rt-14-dev clang-format python3 chromium chromium-driver python3-selenium strace
+  dpkg-dev lintian)
 
 install_missing() {
   local missing=()

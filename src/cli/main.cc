@@ -9,6 +9,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #else
@@ -33,6 +34,75 @@ BOOL WINAPI on_console_stop(DWORD) {
   return FALSE;
 }
 
+std::string utf8_of(const wchar_t* wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(size_t(size > 0 ? size - 1 : 0), '\0');
+  if (size > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+// --- Started from Explorer --------------------------------------------------------------------
+// A double click in Explorer (or a shortcut) gives the tool a console of its own, which closes
+// the moment the tool ends; cmd.exe and PowerShell share theirs. So a tool that is the only
+// process of its console, writing to it, with no arguments, was started as a Windows program is:
+// it opens the studio on the game file of its folder and keeps the window while the studio runs.
+// A program that runs the tool to read its output (a pipe) gets its usage, as from a console.
+
+bool console_of_its_own() {
+  DWORD processes[2], mode;
+  return GetConsoleProcessList(processes, 2) == 1 &&
+         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
+
+// So that the last words can be read before the window goes.
+void wait_for_a_key() {
+  std::fputs("Press a key to close this window.\n", stdout);
+  std::fflush(stdout);
+  const HANDLE input =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (input == INVALID_HANDLE_VALUE) return;
+  FlushConsoleInputBuffer(input);
+  INPUT_RECORD record;
+  DWORD read = 0;
+  while (ReadConsoleInputW(input, &record, 1, &read) && read == 1)
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) break;
+  CloseHandle(input);
+}
+
+// The studio on tizal.1 in the folder the tool was started in (Explorer starts it in its own);
+// closing the window stops it, and the unsaved changes are written as on any stop.
+int run_from_explorer(char* program) {
+  // The window is named by what it holds, not by the path of the exe.
+  SetConsoleTitleW(L"paletas");
+  wchar_t folder[MAX_PATH + 1] = L"";
+  GetCurrentDirectoryW(MAX_PATH + 1, folder);
+  if (GetFileAttributesW(L"tizal.1") == INVALID_FILE_ATTRIBUTES) {
+    // Lines within the 80 columns of a new console.
+    std::printf(
+        "paletas: there is no tizal.1 in %s\n"
+        "Put paletas.exe in the game's folder, beside tizal.1, and start it there;\n"
+        "or run it in a console (cmd.exe, PowerShell): paletas.exe --help\n",
+        utf8_of(folder).c_str());
+    wait_for_a_key();
+    return 1;
+  }
+  SetConsoleTitleW(L"paletas studio");
+  std::printf(
+      "paletas studio on tizal.1 in %s\n"
+      "It opens in the browser: close this window to stop (unsaved changes are kept).\n",
+      utf8_of(folder).c_str());
+  std::fflush(stdout);
+  char studio[] = "studio", file[] = "tizal.1";
+  char* arguments[] = {program, studio, file, nullptr};
+  // A studio that could not start, or could not keep its unsaved changes, says why and waits for
+  // the message to be read. One that stopped well ends at once: when the window is being closed,
+  // Windows ends the tool anyway as soon as it returns.
+  const int code = cli::run(3, arguments);
+  if (code != 0) wait_for_a_key();
+  return code;
+}
+
 }  // namespace
 #endif
 
@@ -55,12 +125,7 @@ int main(int argc, char** argv) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 0; wide && i < count; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(size_t(size > 0 ? size - 1 : 0), '\0');
-    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), size, nullptr, nullptr);
-    arguments.push_back(utf8);
-  }
+  for (int i = 0; wide && i < count; ++i) arguments.push_back(utf8_of(wide[i]));
   if (wide) LocalFree(wide);
   std::vector<char*> utf8_argv;
   for (std::string& argument : arguments) utf8_argv.push_back(argument.data());
@@ -69,6 +134,7 @@ int main(int argc, char** argv) {
     argc = count;
     argv = utf8_argv.data();
   }
+  if (argc == 1 && console_of_its_own()) return run_from_explorer(argv[0]);
 #else
   // A closed pipe or a file grown past its limit is an error to report, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);

@@ -396,7 +396,7 @@ Action setup_diff(CLI::App& command) {
 
 Action setup_check(CLI::App& command) {
   struct Options {
-    std::string path, threshold = "48";
+    std::string path, threshold = "48", vision = "normal";
     bool json = false;
   };
   auto o = std::make_shared<Options>();
@@ -413,24 +413,36 @@ Action setup_check(CLI::App& command) {
                              " is not a decimal number in 0..442";
           },
           "0..442"));
+  // Said in the output only when asked for, so that a check without it prints what it always did.
+  const CLI::Option* vision =
+      command
+          .add_option("--vision", o->vision,
+                      "Measure the distances as a viewer with this vision sees the colours: "
+                      "normal (the default), deutan or protan (red-green colour blindness)")
+          ->type_name("VISION")
+          ->check(one_of(std::vector<std::string>(std::begin(table::kVisionNames),
+                                                  std::end(table::kVisionNames))));
   command.add_flag("--json", o->json, "Print the findings as JSON");
-  return [o] {
+  return [o, vision] {
     const double threshold = *table::read_decimal(o->threshold, 0, table::kMaxColourDistance);
+    const table::Vision seen = *table::vision_by_name(o->vision);
+    const bool say_vision = vision->count() > 0;
     const table::Game game = read_game(o->path);
-    const std::vector<table::Finding> findings = table::check_table(game.table, threshold);
+    const std::vector<table::Finding> findings = table::check_table(game.table, threshold, seen);
     if (o->json) {
       Json problems = Json::array();
       for (const table::Finding& finding : findings) problems.push_back(finding_json(finding));
-      out(json_text(Json{{"file", o->path},
-                         {"bytes", game.length},
-                         {"threshold", threshold},
-                         {"problems", problems}}));
+      Json report = {{"file", o->path}, {"bytes", game.length}, {"threshold", threshold}};
+      if (say_vision) report["vision"] = o->vision;
+      report["problems"] = problems;
+      out(json_text(report));
     } else {
       outf("%s: %lld bytes, the 89 team records load\n", o->path.c_str(),
            static_cast<long long>(game.length));
       for (const table::Finding& finding : findings) out(describe_finding(finding) + "\n");
-      outf("%zu problem%s (colour distance threshold %g)\n", findings.size(),
-           plural(findings.size()), threshold);
+      outf("%zu problem%s (colour distance threshold %g%s)\n", findings.size(),
+           plural(findings.size()), threshold,
+           say_vision ? (", " + o->vision + " vision").c_str() : "");
     }
     return findings.empty() ? 0 : 1;
   };

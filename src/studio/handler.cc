@@ -14,6 +14,7 @@
 #include "table/clash.h"
 #include "table/edits.h"
 #include "table/failure.h"
+#include "table/numbers.h"
 #include "table/selectors.h"
 #include "table/text.h"
 
@@ -314,6 +315,50 @@ Json news_json(const DiskNews& news) {
   return {{"replaced", news.replaced}, {"changes", changes_with_names(news.changes)}};
 }
 
+// The vision a query asks the clash rule to measure in ("vision=deutan"); normal when it names
+// none.
+table::Vision vision_query(const std::string& query) {
+  const std::string name = query_value(query, "vision");
+  if (name.empty()) return table::Vision::kNormal;
+  if (const std::optional<table::Vision> vision = table::vision_by_name(name)) return *vision;
+  std::string names;
+  for (const char* known : table::kVisionNames)
+    names += (names.empty() ? "" : ", ") + std::string(known);
+  throw Refusal{400, "vision " + table::echoed(name) + " is not one of " + names, ""};
+}
+
+// The team a query names by number ("home=6").
+int team_query(const std::string& query, const char* name) {
+  const std::string text = query_value(query, name);
+  if (text.empty())
+    throw Refusal{400,
+                  std::string("the query names no ") + name + " team (" + name + "=1.." +
+                      std::to_string(kit::kTeamCount) + ")",
+                  ""};
+  const table::WholeNumber team = table::read_whole(text, 1, kit::kTeamCount);
+  if (team.fault != table::NumberFault::kNone)
+    throw Refusal{400, table::number_fault(name, text, 1, kit::kTeamCount, team.fault), ""};
+  return int(team.value);
+}
+
+Json finding_json(const table::Finding& f) {
+  switch (f.kind) {
+    case table::Finding::Kind::kBit15:
+      return {{"kind", "bit15"},
+              {"team", f.team},
+              {"slot", kit::kSlots[f.slot].name},
+              {"word", f.word}};
+    case table::Finding::Kind::kShirtAndPants:
+      return {{"kind", "shirt_and_pants"}, {"team", f.team}, {"distance", f.distance}};
+    case table::Finding::Kind::kShirtsOfTwoKits:
+      break;
+  }
+  return {{"kind", "shirts_of_two_kits"},
+          {"team", f.team},
+          {"other", f.other_team},
+          {"distance", f.distance}};
+}
+
 // --- The routes --------------------------------------------------------------------------------
 
 // What a route's function gets: the studio, the request and, for a change, its body as JSON.
@@ -332,8 +377,9 @@ using Answer = Response (*)(Call& call, Json& answer);
 
 Response get_state(Call& call, Json&) {
   Session& session = call.handler.session();
+  const table::Vision vision = vision_query(call.query);
   const Json news = news_json(session.look_at_disk());
-  const View view = session.view();
+  const View view = session.view(vision);
   if (query_value(call.query, "since") == std::to_string(view.version)) {
     Json same = {{"version", view.version}};
     if (!news.is_null()) same["disk"] = news;
@@ -349,6 +395,10 @@ Response get_state(Call& call, Json&) {
   Json state = {{"version", view.version}, {"file", session.path()}, {"teams", teams},
                 {"slots", slots},          {"pairs", pairs},         {"unsaved", view.unsaved},
                 {"clashes", view.clashes}, {"undo", view.can_undo},  {"redo", view.can_redo}};
+  state["vision"] = table::vision_name(view.vision);
+  Json findings = Json::array();
+  for (const table::Finding& finding : view.findings) findings.push_back(finding_json(finding));
+  state["findings"] = findings;
   if (!news.is_null()) state["disk"] = news;
   if (!view.offer_file.empty()) {
     Json teams_offered = Json::array();
@@ -357,6 +407,28 @@ Response get_state(Call& call, Json&) {
     state["offer"] = {{"file", file_name(view.offer_file)}, {"teams", teams_offered}};
   }
   return json_reply(200, state);
+}
+
+// Which kit the away side should wear against the home team, in a vision: its kits, each with
+// the distance of its shirt to the home team's, and the farther.
+Response get_match(Call& call, Json&) {
+  const int home = team_query(call.query, "home");
+  const int away = team_query(call.query, "away");
+  const table::Vision vision = vision_query(call.query);
+  const table::Match match = table::match_kits(call.handler.session().working(), home, away,
+                                               table::kDefaultClashThreshold, vision);
+  Json kits = Json::array();
+  for (const table::MatchKit& kit : match.kits)
+    kits.push_back({{"team", kit.team},
+                    {"name", kit::team_name(kit.team)},
+                    {"distance", kit.distance},
+                    {"clash", kit.clash}});
+  return json_reply(200, {{"vision", table::vision_name(vision)},
+                          {"threshold", table::kDefaultClashThreshold},
+                          {"home", home},
+                          {"away", away},
+                          {"kits", kits},
+                          {"choice", match.choice}});
 }
 
 Response get_template(Call& call, Json&) {
@@ -550,6 +622,7 @@ struct Route {
 
 constexpr Route kRoutes[] = {
     {"GET", "/api/state", false, 0, get_state},
+    {"GET", "/api/match", false, 0, get_match},
     {"GET", "/api/template", false, 0, get_template},
     {"GET", "/api/export", false, 0, get_export},
     {"POST", "/api/edit", true, kMaxBody, post_edit},
@@ -562,7 +635,7 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/reload", true, kMaxBody, post_reload},
     {"POST", "/api/bring-back", true, kMaxBody, post_bring_back},
 };
-static_assert(std::size(kRoutes) == 12, "twelve routes besides the page's files and the sign-in");
+static_assert(std::size(kRoutes) == 13, "thirteen routes besides the page's files and the sign-in");
 
 // --- The rules every request meets -------------------------------------------------------------
 

@@ -108,16 +108,29 @@ void Session::take_base(const table::Game& disk) {
   seen_at_ = 0;
 }
 
-View Session::view() const {
+View Session::view(table::Vision vision) const {
   Lock lock(mutex_);
   View view;
   view.version = version_;
   view.working = working_;
-  for (int team = 1; team <= kit::kTeamCount; ++team) {
+  for (int team = 1; team <= kit::kTeamCount; ++team)
     if (unsaved_[team]) view.unsaved.push_back(team);
-    const int pair = pair_of(team);
-    if (alone_[team] || (pair >= 0 && pair_clash_[pair])) view.clashes.push_back(team);
+  view.vision = vision;
+  if (vision == table::Vision::kNormal) {
+    for (const std::vector<table::Finding>& own : alone_)
+      view.findings.insert(view.findings.end(), own.begin(), own.end());
+    for (const std::optional<table::Finding>& pair : pair_clash_)
+      if (pair) view.findings.push_back(*pair);
+  } else {
+    view.findings = table::check_table(working_, table::kDefaultClashThreshold, vision);
   }
+  std::vector<bool> clashing(kit::kTeamCount + 1, false);
+  for (const table::Finding& f : view.findings) {
+    clashing[f.team] = true;
+    if (f.kind == table::Finding::Kind::kShirtsOfTwoKits) clashing[f.other_team] = true;
+  }
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    if (clashing[team]) view.clashes.push_back(team);
   view.can_undo = done_ > 0;
   view.can_redo = done_ < history_.size();
   if (offer_) {
@@ -243,11 +256,10 @@ void Session::mark_team(int team) {
   const int at = kit::record_offset(team);
   unsaved_[team] = !std::equal(base_.begin() + at, base_.begin() + at + 2 * kit::kSlotCount,
                                working_.begin() + at);
-  alone_[team] = !table::team_findings(working_, team, table::kDefaultClashThreshold).empty();
+  alone_[team] = table::team_findings(working_, team, table::kDefaultClashThreshold);
   const int pair = pair_of(team);
   if (pair >= 0)
-    pair_clash_[pair] =
-        table::pair_finding(working_, pairs()[pair], table::kDefaultClashThreshold).has_value();
+    pair_clash_[pair] = table::pair_finding(working_, pairs()[pair], table::kDefaultClashThreshold);
 }
 
 void Session::mark(const std::vector<table::Change>& changes) {
@@ -258,8 +270,8 @@ void Session::mark(const std::vector<table::Change>& changes) {
 
 void Session::mark_all() {
   unsaved_.assign(kit::kTeamCount + 1, false);
-  alone_.assign(kit::kTeamCount + 1, false);
-  pair_clash_.assign(pairs().size(), false);
+  alone_.assign(kit::kTeamCount + 1, {});
+  pair_clash_.assign(pairs().size(), std::nullopt);
   for (int team = 1; team <= kit::kTeamCount; ++team) mark_team(team);
 }
 

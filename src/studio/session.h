@@ -19,6 +19,7 @@
 
 #include "kit/file_io.h"
 #include "kit/kit_record.h"
+#include "table/clash.h"
 #include "table/edits.h"
 #include "table/game_io.h"
 
@@ -71,7 +72,11 @@ struct View {
   uint64_t version = 0;
   kit::TeamTable working{};
   std::vector<int> unsaved;  // teams that differ from the base
-  std::vector<int> clashes;  // teams in a finding of the clash rule (paletas check)
+  // The clash rule's findings (paletas check) in the vision asked for, in the order of
+  // table::check_table, and the teams in any of them.
+  table::Vision vision = table::Vision::kNormal;
+  std::vector<table::Finding> findings;
+  std::vector<int> clashes;
   bool can_undo = false;
   bool can_redo = false;
   std::string offer_file;        // an Offer still standing: its pack, "" when none
@@ -87,7 +92,9 @@ class Session {
   // What was done about an interrupted save when the file was loaded ("" when nothing).
   const std::string& load_note() const { return load_note_; }
 
-  View view() const;
+  // The state, with the clash rule measured in `vision`. The findings in normal vision are kept as
+  // the table changes; those of another vision are worked out over the whole table when asked.
+  View view(table::Vision vision = table::Vision::kNormal) const;
   kit::TeamTable working() const;
   // Goes up by one with every change of the working table, so that a page can tell it is behind.
   uint64_t version() const;
@@ -173,11 +180,13 @@ class Session {
   DiskNews news_;
   std::function<void()> listener_;
   std::optional<Offer> offer_;
-  std::vector<bool> unsaved_;     // by team: differs from the base
-  std::vector<bool> alone_;       // by team: a finding of its own (bit 15, shirt and pants)
-  std::vector<bool> pair_clash_;  // by pair of table::kit_pairs(): their shirts clash
-  kit::FileStatus seen_{};        // the file's size and time when it was last read for news
-  int64_t seen_at_ = 0;           // and when, in steady-clock milliseconds
+  std::vector<bool> unsaved_;  // by team: differs from the base
+  // In normal vision, by team: its findings of its own (bit 15, shirt and pants); and by pair of
+  // table::kit_pairs(): the clash of their shirts, if they clash.
+  std::vector<std::vector<table::Finding>> alone_;
+  std::vector<std::optional<table::Finding>> pair_clash_;
+  kit::FileStatus seen_{};  // the file's size and time when it was last read for news
+  int64_t seen_at_ = 0;     // and when, in steady-clock milliseconds
 };
 
 // Writes `pack` beside the game file as PATH.unsaved.json, or PATH.unsaved.2.json, ... when that

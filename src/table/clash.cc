@@ -4,13 +4,10 @@
 
 namespace table {
 
-double colour_distance(uint16_t a, uint16_t b) {
-  const kit::Components x = kit::decode_word(a), y = kit::decode_word(b);
+double colour_distance(uint16_t a, uint16_t b, Vision vision) {
+  const Seen x = seen_colour(a, vision), y = seen_colour(b, vision);
   double sum = 0;
-  for (kit::Component c : kit::kComponentsInOrder) {
-    const double d = kit::preview_level(x[c]) - kit::preview_level(y[c]);
-    sum += d * d;
-  }
+  for (int i = 0; i < 3; ++i) sum += (x[i] - y[i]) * (x[i] - y[i]);
   return std::sqrt(sum);
 }
 
@@ -21,33 +18,60 @@ std::vector<std::pair<int, int>> kit_pairs() {
   return pairs;
 }
 
-std::vector<Finding> team_findings(const kit::TeamTable& table, int team, double threshold) {
+std::optional<int> kit_partner(int team) {
+  for (const auto& [first, second] : kit_pairs()) {
+    if (team == first) return second;
+    if (team == second) return first;
+  }
+  return std::nullopt;
+}
+
+std::vector<Finding> team_findings(const kit::TeamTable& table, int team, double threshold,
+                                   Vision vision) {
   std::vector<Finding> findings;
   for (int slot = 0; slot < kit::kSlotCount; ++slot) {
     const uint16_t word = kit::slot_word(table, team, slot);
     if (word & kit::kBit15) findings.push_back({Finding::Kind::kBit15, team, 0, slot, word, 0});
   }
   const double d = colour_distance(kit::slot_word(table, team, kit::kShirt1),
-                                   kit::slot_word(table, team, kit::kPants1));
+                                   kit::slot_word(table, team, kit::kPants1), vision);
   if (d < threshold) findings.push_back({Finding::Kind::kShirtAndPants, team, 0, 0, 0, d});
   return findings;
 }
 
 std::optional<Finding> pair_finding(const kit::TeamTable& table, std::pair<int, int> pair,
-                                    double threshold) {
+                                    double threshold, Vision vision) {
   const double d = colour_distance(kit::slot_word(table, pair.first, kit::kShirt1),
-                                   kit::slot_word(table, pair.second, kit::kShirt1));
+                                   kit::slot_word(table, pair.second, kit::kShirt1), vision);
   if (d >= threshold) return std::nullopt;
   return Finding{Finding::Kind::kShirtsOfTwoKits, pair.first, pair.second, 0, 0, d};
 }
 
-std::vector<Finding> check_table(const kit::TeamTable& table, double threshold) {
+std::vector<Finding> check_table(const kit::TeamTable& table, double threshold, Vision vision) {
   std::vector<Finding> findings;
   for (int team = 1; team <= kit::kTeamCount; ++team)
-    for (const Finding& f : team_findings(table, team, threshold)) findings.push_back(f);
+    for (const Finding& f : team_findings(table, team, threshold, vision)) findings.push_back(f);
   for (const auto& pair : kit_pairs())
-    if (auto f = pair_finding(table, pair, threshold)) findings.push_back(*f);
+    if (auto f = pair_finding(table, pair, threshold, vision)) findings.push_back(*f);
   return findings;
+}
+
+Match match_kits(const kit::TeamTable& table, int home, int away, double threshold, Vision vision) {
+  std::vector<int> kits = {away};
+  if (const std::optional<int> partner = kit_partner(away))
+    kits.insert(*partner < away ? kits.begin() : kits.end(), *partner);
+  Match match{{}, kits.front()};
+  const uint16_t home_shirt = kit::slot_word(table, home, kit::kShirt1);
+  double farthest = -1;
+  for (int team : kits) {
+    const double d = colour_distance(kit::slot_word(table, team, kit::kShirt1), home_shirt, vision);
+    match.kits.push_back({team, d, d < threshold});
+    if (d > farthest) {
+      farthest = d;
+      match.choice = team;
+    }
+  }
+  return match;
 }
 
 }  // namespace table

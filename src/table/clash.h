@@ -1,5 +1,7 @@
 // The clash rule: colours too close to tell apart as the preview shows them, where a referee or
-// a player must tell them apart; and words with bit 15 set, which the game does not expect.
+// a player must tell them apart; and words with bit 15 set, which the game does not expect. The
+// distances can be measured as a viewer with red-green colour blindness sees the colours
+// (table/vision.h): red against green is the commonest clash of all for such a viewer.
 #pragma once
 
 #include <cstdint>
@@ -8,17 +10,22 @@
 #include <vector>
 
 #include "kit/kit_record.h"
+#include "table/vision.h"
 
 namespace table {
 
 inline constexpr double kDefaultClashThreshold = 48;
 inline constexpr double kMaxColourDistance = 442;  // black to white: 255 x sqrt(3), rounded up
 
-// The distance of two words as the preview shows them: 0..255 a channel, Euclidean.
-double colour_distance(uint16_t a, uint16_t b);
+// The distance of two words as a viewer with `vision` sees them in the preview: 0..255 a channel,
+// Euclidean.
+double colour_distance(uint16_t a, uint16_t b, Vision vision = Vision::kNormal);
 
 // The first and second kits of each side: team n and n + 36 for 1..35, and 73..79 with 80..86.
 std::vector<std::pair<int, int>> kit_pairs();
+
+// The other kit of `team`'s side in kit_pairs(), if it has one.
+std::optional<int> kit_partner(int team);
 
 struct Finding {
   enum class Kind {
@@ -35,12 +42,30 @@ struct Finding {
 };
 
 // Every finding of the table, team by team (bit 15 and shirt against pants), then the kit pairs.
-std::vector<Finding> check_table(const kit::TeamTable& table, double threshold);
+std::vector<Finding> check_table(const kit::TeamTable& table, double threshold,
+                                 Vision vision = Vision::kNormal);
 
 // The same rule a team or a pair at a time, for marks kept up to date as teams change: the
 // findings of `team` alone (bit 15, shirt against pants), and whether the shirts of a pair clash.
-std::vector<Finding> team_findings(const kit::TeamTable& table, int team, double threshold);
+std::vector<Finding> team_findings(const kit::TeamTable& table, int team, double threshold,
+                                   Vision vision = Vision::kNormal);
 std::optional<Finding> pair_finding(const kit::TeamTable& table, std::pair<int, int> pair,
-                                    double threshold);
+                                    double threshold, Vision vision = Vision::kNormal);
+
+// A kit the away side may wear: how far its first shirt colour is from the home team's.
+struct MatchKit {
+  int team;
+  double distance;
+  bool clash;  // closer than the threshold
+};
+
+// What the away side should wear against the home team: its kits (its own and its kit partner's,
+// in team order; one when it has no partner), each measured shirt to shirt against `home` as
+// the clash rule measures, and the one to take, the farther (the first of two as far).
+struct Match {
+  std::vector<MatchKit> kits;
+  int choice;
+};
+Match match_kits(const kit::TeamTable& table, int home, int away, double threshold, Vision vision);
 
 }  // namespace table

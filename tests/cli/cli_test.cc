@@ -290,4 +290,39 @@ TEST_F(Cli, CheckFindsBitFifteenAndClashes) {
   EXPECT_EQ(1, paletas("demo demo").exit);  // an existing game file is not replaced
 }
 
+// A red first kit against a green second kit: a clash that only a viewer without green cones
+// meets. The vision is said when it was asked for; a check without --vision prints as it did.
+TEST_F(Cli, CheckMeasuresInTheVisionAskedFor) {
+  ASSERT_EQ(0, paletas("demo demo").exit);
+  ASSERT_EQ(0, paletas("set demo/tizal.1 1 shirt1 --hex C82020").exit);
+  ASSERT_EQ(0, paletas("set demo/tizal.1 37 shirt1 --hex 409020").exit);
+  const struct {
+    const char* vision;
+    int exit;
+    const char* summary;
+  } cases[] = {
+      {"", 0, "0 problems (colour distance threshold 48)\n"},
+      {"--vision normal", 0, "0 problems (colour distance threshold 48, normal vision)\n"},
+      {"--vision deutan", 1, "1 problem (colour distance threshold 48, deutan vision)\n"},
+      {"--vision protan", 0, "0 problems (colour distance threshold 48, protan vision)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.vision);
+    const Outcome run = paletas(std::string("check demo/tizal.1 ") + c.vision);
+    EXPECT_EQ(c.exit, run.exit);
+    EXPECT_EQ(c.summary, run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1));
+    EXPECT_EQ(c.exit == 1,
+              run.out.find("Italia 1         and 37 Italia 2        : shirts 26 apart") !=
+                  std::string::npos)
+        << run.out;
+  }
+  const auto deutan =
+      nlohmann::json::parse(paletas("check demo/tizal.1 --vision deutan --json").out);
+  EXPECT_EQ("deutan", deutan["vision"]);
+  ASSERT_EQ(1u, deutan["problems"].size());
+  EXPECT_EQ("shirts-of-two-kits", deutan["problems"][0]["kind"]);
+  EXPECT_EQ(37, deutan["problems"][0]["other_team"]);
+  EXPECT_FALSE(nlohmann::json::parse(paletas("check demo/tizal.1 --json").out).contains("vision"));
+}
+
 }  // namespace

@@ -141,6 +141,7 @@ TEST_F(Cli, NumbersAreDecimalOnlyAndSayWhatIsWrong) {
       {"check t.1 --threshold inf", 2, "--threshold"},
       {"check t.1 --threshold -1", 2, "--threshold"},
       {"check t.1 --threshold 1e2", 2, "--threshold"},
+      {"check t.1 --vision deuteranopia", 2, "--vision: deuteranopia is not one of normal,deutan"},
       {"render t.1 1 -o x.png --scale 0x2", 2, "--scale"},
       {"sheet t.1 -o x.png --columns 90", 2, "--columns"},
   };

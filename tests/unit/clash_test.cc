@@ -12,12 +12,129 @@ TEST(Clash, DistanceIsEuclideanOnThePreviewScale) {
   EXPECT_NEAR(429.5, table::colour_distance(0x0000, 0x7FFF), 0.1);
 }
 
+// A red and a green of about one lightness, as kits have them: far apart to most eyes, almost one
+// colour without green cones (deutan), told apart by lightness without red ones (protan).
+constexpr uint16_t kRed = kit::encode_word({25, 4, 4});    // #C82020
+constexpr uint16_t kGreen = kit::encode_word({8, 18, 4});  // #409020
+
+TEST(Clash, DistancesInEachVision) {
+  using table::Vision;
+  const struct {
+    uint16_t a, b;
+    Vision vision;
+    double distance;
+  } cases[] = {
+      {kRed, kGreen, Vision::kNormal, 176.2},
+      {kRed, kGreen, Vision::kDeutan, 25.9},
+      {kRed, kGreen, Vision::kProtan, 82.1},
+      // Grey stays grey in each (the matrices' rows add up to 1): black to white is the same.
+      {0x0000, 0x7FFF, Vision::kNormal, 429.5},
+      {0x0000, 0x7FFF, Vision::kDeutan, 429.5},
+      {0x0000, 0x7FFF, Vision::kProtan, 429.5},
+      // Blue, which both keep, against yellow.
+      {kit::encode_word({0, 0, 31}), kit::encode_word({31, 31, 0}), Vision::kDeutan, 370.6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(table::vision_name(c.vision));
+    EXPECT_NEAR(c.distance, table::colour_distance(c.a, c.b, c.vision), 0.1);
+    EXPECT_DOUBLE_EQ(table::colour_distance(c.a, c.b, c.vision),
+                     table::colour_distance(c.b, c.a, c.vision));
+  }
+  EXPECT_EQ(0, table::colour_distance(0x0000, 0x8000, Vision::kDeutan));  // bit 15 does not show
+  // What the simulation takes past the screen's range is clamped to its edge: a deutan's blue of
+  // red comes out below 0, a protan's red of yellow past 1.
+  EXPECT_EQ(0, table::seen_colour(kit::encode_word({31, 0, 0}), Vision::kDeutan)[2]);
+  EXPECT_DOUBLE_EQ(255, table::seen_colour(kit::encode_word({31, 31, 0}), Vision::kProtan)[0]);
+  for (int i = 0; i < table::kVisionCount; ++i)
+    EXPECT_EQ(table::Vision(i), table::vision_by_name(table::kVisionNames[i]));
+  EXPECT_FALSE(table::vision_by_name("Deutan"));
+}
+
+TEST(Clash, ARedAndAGreenKitClashOnlyForADeutan) {
+  kit::TeamTable table{};
+  for (int team = 1; team <= kit::kTeamCount; ++team) {
+    kit::set_slot_word(table, team, kit::kShirt1, kit::encode_word({31, 31, 31}));
+    kit::set_slot_word(table, team, kit::kPants1, kit::encode_word({0, 0, 31}));
+  }
+  kit::set_slot_word(table, 1, kit::kShirt1, kRed);
+  kit::set_slot_word(table, 37, kit::kShirt1, kGreen);
+  for (const auto& [first, second] : table::kit_pairs())
+    if (first != 1) kit::set_slot_word(table, second, kit::kShirt1, 0);
+  EXPECT_TRUE(table::check_table(table, 48).empty());
+  EXPECT_TRUE(table::check_table(table, 48, table::Vision::kProtan).empty());
+  const auto findings = table::check_table(table, 48, table::Vision::kDeutan);
+  ASSERT_EQ(1u, findings.size());
+  EXPECT_EQ(Kind::kShirtsOfTwoKits, findings[0].kind);
+  EXPECT_EQ(1, findings[0].team);
+  EXPECT_EQ(37, findings[0].other_team);
+  EXPECT_NEAR(25.9, findings[0].distance, 0.1);
+}
+
+TEST(Clash, TheAwaySideTakesItsKitFarthestFromTheHomeShirt) {
+  kit::TeamTable table{};
+  const uint16_t white = kit::encode_word({31, 31, 31});
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    kit::set_slot_word(table, team, kit::kShirt1, white);
+  kit::set_slot_word(table, 6, kit::kShirt1, kRed);     // España 1
+  kit::set_slot_word(table, 7, kit::kShirt1, kGreen);   // home in green
+  kit::set_slot_word(table, 42, kit::kShirt1, 0x0000);  // España 2 in black
+  kit::set_slot_word(table, 80, kit::kShirt1, kRed);
+  const struct {
+    const char* what;
+    int home, away;
+    table::Vision vision;
+    std::vector<int> kits;
+    std::vector<bool> clash;
+    int choice;
+  } cases[] = {
+      {"red is far from green to most eyes",
+       7,
+       6,
+       table::Vision::kNormal,
+       {6, 42},
+       {false, false},
+       6},
+      {"but not to a deutan", 7, 6, table::Vision::kDeutan, {6, 42}, {true, false}, 42},
+      {"asked by its second kit, in team order",
+       7,
+       42,
+       table::Vision::kDeutan,
+       {6, 42},
+       {true, false},
+       42},
+      {"as far, the first", 80, 1, table::Vision::kNormal, {1, 37}, {false, false}, 1},
+      {"the other kit clashes", 1, 80, table::Vision::kNormal, {73, 80}, {true, false}, 80},
+      {"a referee has one kit", 6, 88, table::Vision::kNormal, {88}, {false}, 88},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const table::Match match = table::match_kits(table, c.home, c.away, 48, c.vision);
+    std::vector<int> kits;
+    std::vector<bool> clash;
+    for (const table::MatchKit& kit : match.kits) {
+      kits.push_back(kit.team);
+      clash.push_back(kit.clash);
+      EXPECT_DOUBLE_EQ(
+          table::colour_distance(kit::slot_word(table, kit.team, kit::kShirt1),
+                                 kit::slot_word(table, c.home, kit::kShirt1), c.vision),
+          kit.distance);
+    }
+    EXPECT_EQ(c.kits, kits);
+    EXPECT_EQ(c.clash, clash);
+    EXPECT_EQ(c.choice, match.choice);
+  }
+}
+
 TEST(Clash, PairsAreTheFirstAndSecondKitsOfEachSide) {
   const auto pairs = table::kit_pairs();
   ASSERT_EQ(42u, pairs.size());
   EXPECT_EQ(std::make_pair(1, 37), pairs.front());
   EXPECT_EQ(std::make_pair(35, 71), pairs[34]);
   EXPECT_EQ(std::make_pair(79, 86), pairs.back());
+  EXPECT_EQ(80, table::kit_partner(73));
+  EXPECT_EQ(73, table::kit_partner(80));
+  EXPECT_EQ(1, table::kit_partner(37));
+  for (int alone : {36, 72, 87, 89}) EXPECT_FALSE(table::kit_partner(alone)) << alone;
 }
 
 TEST(Clash, FindsBitFifteenShirtAgainstPantsAndShirtsOfTwoKits) {

@@ -210,7 +210,8 @@ TEST_F(Studio, TheTokenIsTradedOnceForAStrictCookie) {
 }
 
 TEST_F(Studio, EveryRouteOfTheTableAnswersAndHeadGivesTheHeadersOfGet) {
-  for (const char* path : {"/api/state", "/api/template", "/api/export", "/", "/studio.js"}) {
+  for (const char* path : {"/api/state", "/api/match?home=1&away=2", "/api/template", "/api/export",
+                           "/", "/studio.js"}) {
     SCOPED_TRACE(path);
     const studio::Response get = handler->handle(request("GET", path));
     const studio::Response head = handler->handle(request("HEAD", path));
@@ -304,6 +305,127 @@ TEST_F(Studio, RoutesAnswerAndUnknownOnesDoNot) {
   const Json picture = Json::parse(handler->handle(request("GET", "/api/template")).body);
   EXPECT_EQ(3472u, picture["indices"].size());
   EXPECT_EQ(40u, picture["palette"].size());
+}
+
+// A red and a green of about one lightness (#C82020, #409020): apart to most eyes, alike to a
+// viewer without green cones.
+constexpr int kRed[] = {25, 4, 4};
+constexpr int kGreen[] = {8, 18, 4};
+
+TEST_F(Studio, TheStateGivesTheClashRulesFindingsInTheVisionAskedFor) {
+  post("/api/edit", edit(1, "shirt1", kRed[0], kRed[1], kRed[2]));
+  post("/api/edit", edit(37, "shirt1", kGreen[0], kGreen[1], kGreen[2]));
+  for (const char* vision : {"", "normal", "deutan", "protan"}) {
+    SCOPED_TRACE(vision);
+    const studio::Response response =
+        handler->handle(request("GET", std::string("/api/state?vision=") + vision));
+    ASSERT_EQ(200, response.status) << response.body;
+    const Json state = Json::parse(response.body);
+    const table::Vision seen = table::vision_by_name(*vision ? vision : "normal").value();
+    EXPECT_EQ(table::vision_name(seen), state["vision"]);
+    const std::vector<table::Finding> expected =
+        table::check_table(session->working(), table::kDefaultClashThreshold, seen);
+    ASSERT_EQ(expected.size(), state["findings"].size());
+    std::set<int> clashing;
+    bool red_against_green = false;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const table::Finding& f = expected[i];
+      const Json& found = state["findings"][i];
+      EXPECT_EQ(f.team, found["team"]);
+      clashing.insert(f.team);
+      switch (f.kind) {
+        case table::Finding::Kind::kBit15:
+          EXPECT_EQ(Json({{"kind", "bit15"},
+                          {"team", f.team},
+                          {"slot", kit::kSlots[f.slot].name},
+                          {"word", f.word}}),
+                    found);
+          break;
+        case table::Finding::Kind::kShirtAndPants:
+          EXPECT_EQ(Json({{"kind", "shirt_and_pants"}, {"team", f.team}, {"distance", f.distance}}),
+                    found);
+          break;
+        case table::Finding::Kind::kShirtsOfTwoKits:
+          EXPECT_EQ(Json({{"kind", "shirts_of_two_kits"},
+                          {"team", f.team},
+                          {"other", f.other_team},
+                          {"distance", f.distance}}),
+                    found);
+          clashing.insert(f.other_team);
+          red_against_green |= f.team == 1;
+          break;
+      }
+    }
+    EXPECT_EQ(Json(std::vector<int>(clashing.begin(), clashing.end())), state["clashes"]);
+    EXPECT_EQ(seen == table::Vision::kDeutan, red_against_green);
+  }
+}
+
+TEST_F(Studio, TheMatchSaysWhichKitTheAwaySideShouldWear) {
+  post("/api/edit", edit(7, "shirt1", kGreen[0], kGreen[1], kGreen[2]));
+  post("/api/edit", edit(6, "shirt1", kRed[0], kRed[1], kRed[2]));
+  post("/api/edit", edit(42, "shirt1", 0, 0, 0));
+  const auto match = [&](const std::string& query) {
+    const studio::Response response = handler->handle(request("GET", "/api/match?" + query));
+    EXPECT_EQ(200, response.status) << response.body;
+    return Json::parse(response.body);
+  };
+  const auto distance = [&](int a, int b, table::Vision vision) {
+    return table::colour_distance(word(a, kit::kShirt1), word(b, kit::kShirt1), vision);
+  };
+  // In normal vision the red first kit is the farther from green; a deutan sees it almost as the
+  // home shirt, and takes the black one.
+  EXPECT_EQ(Json({{"vision", "normal"},
+                  {"threshold", 48},
+                  {"home", 7},
+                  {"away", 6},
+                  {"kits",
+                   {{{"team", 6},
+                     {"name", kit::team_name(6)},
+                     {"distance", distance(6, 7, table::Vision::kNormal)},
+                     {"clash", false}},
+                    {{"team", 42},
+                     {"name", kit::team_name(42)},
+                     {"distance", distance(42, 7, table::Vision::kNormal)},
+                     {"clash", false}}}},
+                  {"choice", 6}}),
+            match("home=7&away=6"));
+  const Json deutan = match("away=42&vision=deutan&home=7");
+  EXPECT_EQ(42, deutan["away"]);
+  EXPECT_EQ("deutan", deutan["vision"]);
+  ASSERT_EQ(2u, deutan["kits"].size());
+  EXPECT_EQ(6, deutan["kits"][0]["team"]);
+  EXPECT_EQ(true, deutan["kits"][0]["clash"]);
+  EXPECT_EQ(distance(6, 7, table::Vision::kDeutan), deutan["kits"][0]["distance"]);
+  EXPECT_EQ(false, deutan["kits"][1]["clash"]);
+  EXPECT_EQ(42, deutan["choice"]);
+  const Json referee = match("home=7&away=88");
+  ASSERT_EQ(1u, referee["kits"].size());
+  EXPECT_EQ(88, referee["choice"]);
+}
+
+TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
+  const struct {
+    const char* target;
+    const char* error;
+  } cases[] = {
+      {"/api/state?vision=deuteranopia",
+       "vision deuteranopia is not one of normal, deutan, protan"},
+      {"/api/state?since=1&vision=Deutan", "vision Deutan is not one of"},
+      {"/api/match?away=2", "the query names no home team (home=1..89)"},
+      {"/api/match?home=1", "the query names no away team (away=1..89)"},
+      {"/api/match?home=0&away=2", "home 0 is out of 1..89"},
+      {"/api/match?home=1&away=90", "away 90 is out of 1..89"},
+      {"/api/match?home=0x1&away=2", "home 0x1 is not a decimal number"},
+      {"/api/match?home=1&away=2&vision=x", "vision x is not one of"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const studio::Response response = handler->handle(request("GET", c.target));
+    EXPECT_EQ(400, response.status);
+    EXPECT_EQ(0u, Json::parse(response.body)["error"].get<std::string>().find(c.error))
+        << response.body;
+  }
 }
 
 TEST_F(Studio, EditsAreStepsOfOneHistoryAndADragIsOneStep) {
@@ -572,6 +694,16 @@ TEST_F(Studio, TheMarksAreWhatTheWholeTableSaysAfterAnyRunOfChanges) {
     }
     ASSERT_EQ(unsaved, view.unsaved) << "step " << step;
     ASSERT_EQ(std::vector<int>(clashing.begin(), clashing.end()), view.clashes) << "step " << step;
+    // The findings themselves, kept one team or pair at a time, in the order of the whole rule.
+    const std::vector<table::Finding> expected =
+        table::check_table(view.working, table::kDefaultClashThreshold);
+    ASSERT_EQ(expected.size(), view.findings.size()) << "step " << step;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const table::Finding &a = expected[i], &b = view.findings[i];
+      ASSERT_TRUE(a.kind == b.kind && a.team == b.team && a.other_team == b.other_team &&
+                  a.slot == b.slot && a.word == b.word && a.distance == b.distance)
+          << "step " << step << ", finding " << i;
+    }
   }
 }
 

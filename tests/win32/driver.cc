@@ -87,10 +87,11 @@ std::string window_text(HWND window) {
 }
 
 bool start_process(const char* exe, std::string command, const std::string& folder,
-                   bool inherit_handles, STARTUPINFOA& startup, PROCESS_INFORMATION& process) {
+                   bool inherit_handles, STARTUPINFOA& startup, PROCESS_INFORMATION& process,
+                   DWORD flags) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
-    if (CreateProcessA(exe, command.data(), nullptr, nullptr, inherit_handles, 0, nullptr,
+    if (CreateProcessA(exe, command.data(), nullptr, nullptr, inherit_handles, flags, nullptr,
                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
       return true;
   }

@@ -71,11 +71,12 @@ class Editor {
 // Pixels of `window`'s client area in the rectangle, row by row, as colour references.
 std::vector<COLORREF> capture(HWND window, int x, int y, int width, int height);
 
-// Starts `exe` with the command line `command` in `folder` ("": this one). Wine has been seen to
-// refuse a start once in a while (on a freshly made prefix): a program that truly cannot start
-// fails all three tries, a second apart.
+// Starts `exe` with the command line `command` in `folder` ("": this one), with CreateProcess's
+// `flags`. Wine has been seen to refuse a start once in a while (on a freshly made prefix): a
+// program that truly cannot start fails all three tries, a second apart.
 bool start_process(const char* exe, std::string command, const std::string& folder,
-                   bool inherit_handles, STARTUPINFOA& startup, PROCESS_INFORMATION& process);
+                   bool inherit_handles, STARTUPINFOA& startup, PROCESS_INFORMATION& process,
+                   DWORD flags = 0);
 
 // Runs `exe` with `arguments` in `folder`; returns its exit code and puts what it wrote to its
 // standard output and error in `out`.

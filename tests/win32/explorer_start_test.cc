@@ -1,0 +1,212 @@
+// paletas.exe started as a Windows program is: from Explorer, with a console of its own and no
+// arguments. In a folder with tizal.1 it opens the studio on it in the browser and keeps its
+// window, which stops the studio when closed; without one it says so and waits for a key. Started
+// from a console it prints its usage as ever. A console of its own is what CREATE_NEW_CONSOLE
+// gives, as Explorer does; the browser is a stub that writes down what it was to open.
+#include <gtest/gtest.h>
+#include <winsock2.h>
+// After winsock2.h:
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "driver.h"
+
+namespace {
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string backslashed(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+// The tool, or cmd.exe, in a console of its own, as Explorer starts a program; ended at the end
+// of the test if it is still running.
+class OwnConsole {
+ public:
+  OwnConsole(const char* exe, const std::string& command, const driver::Folder& folder) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    started_ = driver::start_process(exe, command, folder.path(), false, startup, process_,
+                                     CREATE_NEW_CONSOLE);
+  }
+  ~OwnConsole() {
+    if (started_ && !ended(0)) {
+      TerminateProcess(process_.hProcess, 99);
+      WaitForSingleObject(process_.hProcess, 5000);
+    }
+    if (started_) {
+      CloseHandle(process_.hThread);
+      CloseHandle(process_.hProcess);
+    }
+  }
+  bool started() const { return started_; }
+  bool ended(double seconds) const {
+    return WaitForSingleObject(process_.hProcess, DWORD(seconds * 1000)) == WAIT_OBJECT_0;
+  }
+  DWORD exit_code() const {
+    DWORD code = 0xDEAD;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+  // The console's window, once its title says the tool has made up its mind: no other program
+  // may join the console before, or the tool would take it for one it shares.
+  bool titled(const char* title, double seconds) const {
+    return driver::wait_for(
+        [&] {
+          const HWND window = FindWindowA(nullptr, title);
+          return window && IsWindowVisible(window);
+        },
+        seconds);
+  }
+  // Through console_peek.exe: the console's text, a key typed into it, Ctrl+C pressed in it.
+  std::string text() const { return peek("text"); }
+  bool type_a_key() const { return peek_status("key") == 0; }
+  bool press_ctrl_c() const { return peek_status("ctrl-c") == 0; }
+
+ private:
+  std::string peek(const char* what) const {
+    std::string out;
+    driver::run_program(PALETAS_CONSOLE_PEEK_EXE, "",
+                        std::to_string(process_.dwProcessId) + " " + what, out);
+    return out;
+  }
+  DWORD peek_status(const char* what) const {
+    std::string out;
+    return driver::run_program(PALETAS_CONSOLE_PEEK_EXE, "",
+                               std::to_string(process_.dwProcessId) + " " + what, out);
+  }
+
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+};
+
+// One request to the studio on 127.0.0.1:`port`, with the token as a script sends it; the status
+// line and the body.
+std::string request(int port, const std::string& token, const std::string& method,
+                    const std::string& target, const std::string& body = "") {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(u_short(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const std::string text =
+        method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nAuthorization: Bearer " + token +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body;
+    send(s, text.data(), int(text.size()), 0);
+    char buffer[4096];
+    int n;
+    while ((n = recv(s, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, size_t(n));
+  }
+  closesocket(s);
+  return answer;
+}
+
+// The browser the studio opens, for the tool started below: the stub, writing into `log`.
+class StubBrowser {
+ public:
+  explicit StubBrowser(const std::string& log) {
+    SetEnvironmentVariableA("PALETAS_BROWSER", PALETAS_BROWSER_STUB_EXE);
+    SetEnvironmentVariableA("PALETAS_BROWSER_LOG", log.c_str());
+  }
+  ~StubBrowser() {
+    SetEnvironmentVariableA("PALETAS_BROWSER", nullptr);
+    SetEnvironmentVariableA("PALETAS_BROWSER_LOG", nullptr);
+  }
+};
+
+TEST(ExplorerStart, InTheGameFolderTheStudioOpensInTheBrowserAndItsWindowStaysUntilItStops) {
+  driver::Folder folder;
+  std::string out;
+  ASSERT_EQ(0u, driver::run_program(PALETAS_CLI_EXE, folder.path(), "demo .", out)) << out;
+  const std::string log = folder.file("browser.txt");
+  StubBrowser browser(log);
+  OwnConsole tool(PALETAS_CLI_EXE, "paletas.exe", folder);
+  ASSERT_TRUE(tool.started());
+  ASSERT_TRUE(
+      driver::wait_for([&] { return read_text(log).find('\n') != std::string::npos; }, 30.0))
+      << "the browser was not opened; the console shows:\n"
+      << tool.text();
+  // The browser is sent to the sign-in page, which holds the address and the token.
+  const std::string target = read_text(log).substr(0, read_text(log).find('\n'));
+  const std::string page = read_text(target);
+  std::smatch port, token;
+  ASSERT_TRUE(std::regex_search(page, port, std::regex("http://127\\.0\\.0\\.1:([0-9]+)/sign-in")))
+      << target << ": " << page;
+  ASSERT_TRUE(std::regex_search(page, token, std::regex("value=\"([0-9a-f]{32})\"")));
+  const int at = std::stoi(port[1]);
+
+  const std::string state = request(at, token[1], "GET", "/api/state");
+  EXPECT_EQ(0u, state.find("HTTP/1.1 200")) << state.substr(0, 200);
+  EXPECT_NE(std::string::npos, state.find("\"name\":\"Italia 1\""));
+  const std::string edit =
+      request(at, token[1], "POST", "/api/edit",
+              R"({"edits": [{"team": 6, "slot": "shirt1", "red": 31, "green": 0, "blue": 0}]})");
+  EXPECT_EQ(0u, edit.find("HTTP/1.1 200")) << edit.substr(0, 200);
+
+  EXPECT_TRUE(tool.titled("paletas studio", 5.0));
+  const std::string shown = tool.text();
+  EXPECT_NE(std::string::npos, shown.find("close this window to stop (unsaved changes are kept)"))
+      << shown;
+  EXPECT_NE(std::string::npos, shown.find("Studio: http://127.0.0.1:" + std::string(port[1])))
+      << shown;
+
+  // Stopped, the studio keeps the unsaved change. Under Wine a console whose window is closed
+  // ends its programs without the close event that Windows sends them (which the studio takes as
+  // a stop), so Ctrl+C stands in for closing here.
+  ASSERT_TRUE(tool.press_ctrl_c());
+  ASSERT_TRUE(tool.ended(30.0));
+  EXPECT_EQ(0u, tool.exit_code()) << "a studio that stopped well does not wait for a key";
+  EXPECT_NE(std::string::npos, read_text(folder.file("tizal.1.unsaved.json")).find("\"team\": 6"));
+}
+
+TEST(ExplorerStart, WithoutTheGameFileItSaysSoAndWaitsForAKey) {
+  driver::Folder folder;
+  OwnConsole tool(PALETAS_CLI_EXE, "paletas.exe", folder);
+  ASSERT_TRUE(tool.started());
+  ASSERT_TRUE(tool.titled("paletas", 30.0));
+  std::string shown;
+  ASSERT_TRUE(driver::wait_for(
+      [&] {
+        return (shown = tool.text()).find("Press a key to close this window.") != std::string::npos;
+      },
+      30.0))
+      << shown;
+  EXPECT_NE(std::string::npos, shown.find("paletas: there is no tizal.1 in ")) << shown;
+  EXPECT_FALSE(tool.ended(0.5)) << "the window went before the message could be read";
+  ASSERT_TRUE(tool.type_a_key());
+  ASSERT_TRUE(tool.ended(10.0));
+  EXPECT_EQ(1u, tool.exit_code());
+  EXPECT_FALSE(folder.exists("tizal.1"));
+}
+
+TEST(ExplorerStart, FromAConsoleWithoutArgumentsItPrintsItsUsage) {
+  driver::Folder folder;
+  std::string out;
+  ASSERT_EQ(0u, driver::run_program(PALETAS_CLI_EXE, folder.path(), "demo .", out)) << out;
+  // cmd.exe in a console of its own, sharing it with the tool as when typed there.
+  OwnConsole shell("C:\\windows\\system32\\cmd.exe",
+                   "cmd.exe /c \"" + backslashed(PALETAS_CLI_EXE) + "\" > usage.txt 2>&1", folder);
+  ASSERT_TRUE(shell.started());
+  ASSERT_TRUE(shell.ended(30.0));
+  EXPECT_EQ(2u, shell.exit_code());
+  const std::string usage = read_text(folder.file("usage.txt"));
+  EXPECT_NE(std::string::npos, usage.find("Usage: paletas")) << usage;
+  EXPECT_FALSE(folder.exists("tizal.1.unsaved.json"));
+}
+
+}  // namespace
