@@ -2,7 +2,7 @@
 // bits 0-4, green 5-9, blue 10-14, bit 15 as blue's value 32; the preview shows each component
 // times 8, kept to 8 bits. The limits come from the server's template answer (setLimits), so that
 // they are written in one place, the program's.
-export const limits = { level: 31, blue: 63, bit15Blue: 32 };
+export const limits = { level: 0, blue: 0, bit15Blue: 0 };
 
 export function setLimits(given) {
   limits.level = given.level;

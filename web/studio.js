@@ -208,7 +208,7 @@ function takeMarks(json) {
   if (json.findings) state.findings = json.findings;
   $("undo").disabled = !json.undo;
   $("redo").disabled = !json.redo;
-  if (state.open && (wasUnsaved || state.unsaved.has(state.open))) takeBase();
+  if (state.open && wasUnsaved !== state.unsaved.has(state.open)) takeBase();
   showStatus();
 }
 
@@ -252,7 +252,6 @@ async function catchUp(whole) {
 async function takeBase() {
   const team = state.open;
   if (!state.unsaved.has(team)) {
-    state.base = state.teams[team - 1].words.slice();
     showBaseButton();
     return;
   }
@@ -267,6 +266,8 @@ async function takeBase() {
 function buildOverview() {
   const grid = $("teams");
   grid.textContent = "";
+  // Built apart and put in at once: one layout for all the cards.
+  const cards = document.createDocumentFragment();
   for (const team of state.teams) {
     const card = document.createElement("li");
     card.className = "card";
@@ -294,9 +295,16 @@ function buildOverview() {
     const marks = document.createElement("span");
     marks.className = "marks";
     card.append(pick, open, marks);
-    grid.append(card);
-    drawThumbnail(team.team);
+    cards.append(card);
+    drawTeam(canvas, state.template, team.words, 1, state.vision);
   }
+  grid.append(cards);
+  markAll();
+}
+
+// The lists of teams and slots of the views not shown at first, filled once the overview is on
+// screen.
+function fillLists() {
   for (const id of ["copy-from", "bulk-from", "home", "away"]) {
     $(id).textContent = "";
     for (const team of state.teams) $(id).append(new Option(heading(team.team), team.team));
@@ -304,7 +312,6 @@ function buildOverview() {
   $("bulk-slot").textContent = "";
   state.slots.forEach((name, slot) => $("bulk-slot").append(new Option(t.slotNames[name], slot)));
   $("bulk-slot").value = slotIndex(OPEN_SLOT);
-  markAll();
 }
 
 function drawThumbnail(number) {
@@ -479,7 +486,7 @@ function showBulkHex(source) {
   }
   const nearest = hexOfLevels(levels);
   $("bulk-hex-note").textContent =
-    nearest === typedHex(typed) ? "" : t.hexNearest(typedHex(typed), nearest);
+    nearest === typedHex(typed) ? "" : t.hexNearest(typedHex(typed), nearest, limits.level + 1);
 }
 
 function wireSelection() {
@@ -701,12 +708,13 @@ function fillSwatches(box, colours) {
   }
 }
 
+// "Back to the file's colour": a team with no unsaved change holds the file's colours.
 function showBaseButton() {
   const button = $("to-file");
-  const known = state.base && state.open;
-  const word = known ? state.base[state.slot] : 0;
-  button.hidden = !known;
-  if (!known) return;
+  const base = state.unsaved.has(state.open) ? state.base : currentWords();
+  button.hidden = !base;
+  if (!base) return;
+  const word = base[state.slot];
   button.textContent = t.toFile(previewHex(word) + (splitWord(word).bit15 ? ` · ${t.bit15}` : ""));
   button.disabled = word === currentWords()[state.slot];
 }
@@ -919,7 +927,11 @@ function wireEditor() {
   player.addEventListener("mouseleave", () => outline(-1));
   $("back").addEventListener("click", closeTeam);
   $("to-match").addEventListener("click", () =>
-    openMatch(state.open, state.pairs.get(state.open) || state.open, "team"),
+    openMatch(
+      state.open,
+      state.pairs.get(state.open) || (state.open % state.teams.length) + 1,
+      "team",
+    ),
   );
   $("swap").addEventListener("click", () =>
     change(() => api.swap(state.open, state.pairs.get(state.open), $("swap-part").value)),
@@ -942,7 +954,7 @@ function takeHex(typed, source) {
   state.hexTyped = null;
   const nearest = hexOfLevels(levels);
   $("hex-note").textContent =
-    nearest === typedHex(typed) ? "" : t.hexNearest(typedHex(typed), nearest);
+    nearest === typedHex(typed) ? "" : t.hexNearest(typedHex(typed), nearest, limits.level + 1);
   setLevels(levels, source === "picker" ? "picker" : "hex");
   if (source === "picker") $("hex").value = nearest;
 }
@@ -1473,6 +1485,7 @@ async function start() {
   await frame();
   await frame();
   document.body.dataset.readyAt = String(performance.now());
+  fillLists();
   document.body.dataset.ready = "true";
   setTimeout(poll, POLL_MS);
 }

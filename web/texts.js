@@ -103,8 +103,8 @@ export const texts = {
     numberOver: (typed, max) => `${typed} pasa de ${max}, el máximo: queda en ${max}.`,
     numberUnder: (typed, min) => `${typed} es menos de ${min}: queda en ${min}.`,
     numberNotWhole: (typed, value) => `${typed} no es un número entero: queda en ${value}.`,
-    hexNearest: (typed, nearest) =>
-      `${typed} → ${nearest}, el más cercano del juego (32 niveles por canal).`,
+    hexNearest: (typed, nearest, levels) =>
+      `${typed} → ${nearest}, el más cercano del juego (${levels} niveles por canal).`,
     hexInvalid: (typed) =>
       `«${typed}» no es un color: escriba # y seis cifras hexadecimales, como #C82020.`,
     copyColour: "Copiar el color",
@@ -297,8 +297,8 @@ export const texts = {
     numberOver: (typed, max) => `${typed} is over ${max}, the most: set to ${max}.`,
     numberUnder: (typed, min) => `${typed} is under ${min}: set to ${min}.`,
     numberNotWhole: (typed, value) => `${typed} is not a whole number: set to ${value}.`,
-    hexNearest: (typed, nearest) =>
-      `${typed} → ${nearest}, the game's nearest (32 levels a channel).`,
+    hexNearest: (typed, nearest, levels) =>
+      `${typed} → ${nearest}, the game's nearest (${levels} levels a channel).`,
     hexInvalid: (typed) => `“${typed}” is not a colour: type # and six hex digits, as #C82020.`,
     copyColour: "Copy the colour",
     pasteColour: "Paste a colour",
