@@ -132,7 +132,7 @@ function putTexts() {
   for (const c of COMPONENTS) $(`${c}-number`).setAttribute("aria-label", t[c]);
   $("bulk-picker").setAttribute("aria-label", t.bulkPicker);
   for (const option of $("vision").options) option.textContent = t.visions[option.value];
-  for (const option of $("swap-part").options) option.textContent = t.swapParts[option.value];
+  for (const option of $("swap-part").options) option.textContent = t.swapChoices[option.value];
   for (const select of ["copy-part", "bulk-part"])
     for (const [part, name] of Object.entries(t.parts))
       $(select).append(new Option(name, part, part === "uniform", part === "uniform"));
@@ -575,7 +575,7 @@ function showTeam(fresh) {
     swatch.style.background = previewHex(word);
     const text = document.createElement("span");
     text.className = "slot-name";
-    const part = paints(state.template, slot) ? t.slotParts[name] : t.notPainted;
+    const part = paints(state.template, slot) ? t.slotPaints[name] : t.notPainted;
     text.textContent = t.slotLabel(t.slotNames[name], part);
     const value = document.createElement("span");
     value.className = "slot-value";

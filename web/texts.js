@@ -73,7 +73,7 @@ export const texts = {
       socks3: "Medias 3",
     },
     // What each slot paints on the player, said where the template paints it.
-    slotParts: {
+    slotPaints: {
       hair: "el pelo",
       footwear: "las botas",
       skin1: "la piel, tono principal",
@@ -120,7 +120,7 @@ export const texts = {
     partner: "El otro uniforme",
     swap: "Intercambiar uniformes",
     swapPart: "Qué intercambiar",
-    swapParts: { uniform: "solo el uniforme", all: "todo (también pelo y piel)" },
+    swapChoices: { uniform: "solo el uniforme", all: "todo (también pelo y piel)" },
     copyFrom: "Copiar de otro equipo",
     copyTeam: "Equipo",
     copyPart: "Parte",
@@ -267,7 +267,7 @@ export const texts = {
       socks3: "Socks 3",
     },
     // What each slot paints on the player, said where the template paints it.
-    slotParts: {
+    slotPaints: {
       hair: "the hair",
       footwear: "the boots",
       skin1: "the skin, main tone",
@@ -313,7 +313,7 @@ export const texts = {
     partner: "The other kit",
     swap: "Swap kits",
     swapPart: "What to swap",
-    swapParts: { uniform: "uniform only", all: "all (hair and skin too)" },
+    swapChoices: { uniform: "uniform only", all: "all (hair and skin too)" },
     copyFrom: "Copy from another team",
     copyTeam: "Team",
     copyPart: "Part",
