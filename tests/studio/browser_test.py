@@ -540,6 +540,7 @@ class StudioInTheBrowser(unittest.TestCase):
         # A shirt with bit 15 set: blue 4 and the bit.
         self.set_word(6, SHIRT1, (32 + 4) << 10 | 3 << 5 | 20)
         self.open_spain()
+        self.wait.until(lambda b: "Bit 15" in self.element("slot-shirt1").text)  # the page has it
         for component in ("red", "green", "blue"):
             self.assertEqual(["0", "31"], [self.element(component).get_attribute(a) for a in ("min", "max")])
         self.assertTrue(self.element("bit15").is_selected())
@@ -552,7 +553,10 @@ class StudioInTheBrowser(unittest.TestCase):
         # Past full blue is no further step: the slider stops at 31, and bit 15 stays.
         blue = self.element("blue")
         ActionChains(self.browser).click_and_hold(blue).move_by_offset(blue.size["width"], 0).release().perform()
-        self.wait.until(lambda b: self.studio.words(6)[SHIRT1] == (32 + 31) << 10 | 3 << 5 | 20)
+        want = (32 + 31) << 10 | 3 << 5 | 20
+        until(lambda: self.studio.words(6)[SHIRT1] == want,
+              what=f"{want:#06x} (the page's blue {blue.get_attribute('value')}, the word "
+                   f"{self.studio.words(6)[SHIRT1]:#06x})")
         self.element("bit15").click()
         self.until_server_has(6, SHIRT1, 31 << 10 | 3 << 5 | 20)
         self.assertIn("Bit 15", self.browser.find_element(By.CSS_SELECTOR, "label[for=bit15]").text)
