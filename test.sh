@@ -46,6 +46,16 @@ else
   echo "formatting differs from .clang-format:"
   grep -E '^[^ ].*error' build/format.log | head -n 10
 fi
+# The page's code as the C++'s: ESLint and Prettier over web/, pinned in the tests' lock file and
+# installed there by the script itself; one pass or fail.
+echo "== page: lint and format"
+if tests/studio/node/check_page.sh >build/page-check.log 2>&1; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "web/ does not pass ESLint or Prettier:"
+  tail -n 20 build/page-check.log
+fi
 run_suite native -j "$(nproc)"
 run_suite asan -j "$(nproc)"
 

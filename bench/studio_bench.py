@@ -1,10 +1,11 @@
 """The studio's costs, measured in one run (not a timed test): an edit's round trip on loopback
 against a bare GET of a tiny resource from the same server, for this build and, given one, an
 earlier build of the tool, taking turns; each studio's memory after 50,000 edits; the page's load
-until the overview shows 89 players; and, in the browser with performance.now(), the time from a
-slider's input event to the redrawn preview, over 100 moves. Also saves a screenshot of the team
-view.
-Usage: bench/studio_bench.py [--before EARLIER_PALETAS] [SCREENSHOT.png]"""
+until the overview's 89 players are on screen (the page marks the frame after the one they were
+drawn for, two animation frames after drawing); and, in the browser with performance.now(), the
+time from a slider's input event to the redrawn preview, over 100 moves. Also saves screenshots of
+the team view at 1366x768 and on a phone's 390x844.
+Usage: bench/studio_bench.py [--before EARLIER_PALETAS] [SCREENSHOT.png [PHONE_SCREENSHOT.png]]"""
 import argparse
 import http.client
 import json
@@ -19,6 +20,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "studio"))
 from browser import TOOL, Studio, chromium  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 
@@ -129,10 +131,28 @@ move();
 """
 
 
+def screenshot(browser, studio, path, width, height):
+    """The team view of 6 España 1 at `width` x `height`, its shirt picked and a colour typed."""
+    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+    browser.execute_script("window.onbeforeunload = null;")
+    browser.get(studio.url)
+    WebDriverWait(browser, 15).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+    browser.find_element(By.ID, "team-6").click()
+    WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "team-view").is_displayed())
+    field = browser.find_element(By.ID, "hex")
+    field.send_keys(Keys.CONTROL, "a")
+    field.send_keys("#C81E1E")
+    browser.execute_script("scrollTo(0, 0)")
+    browser.save_screenshot(path)
+    browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--before", help="an earlier build of paletas to measure beside this one")
     parser.add_argument("screenshot", nargs="?")
+    parser.add_argument("phone_screenshot", nargs="?")
     arguments = parser.parse_args()
 
     tools = {"this build": TOOL}
@@ -152,10 +172,12 @@ def main():
         load = page_load(browser, studio)
         browser.find_element(By.ID, "team-6").click()
         WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "team-view").is_displayed())
-        if arguments.screenshot:
-            browser.save_screenshot(arguments.screenshot)
         browser.set_script_timeout(60)
         drawn, shown = browser.execute_async_script(SLIDER)
+        for path, (width, height) in ((arguments.screenshot, (1366, 768)),
+                                      (arguments.phone_screenshot, (390, 844))):
+            if path:
+                screenshot(browser, studio, path, width, height)
     finally:
         browser.quit()
         studio.stop()
@@ -169,7 +191,8 @@ def main():
         print(f"this build against before: the GET {get / get0:.2f} x, the edit {edit / edit0:.2f} x")
     for name, (rss, peak) in memory.items():
         print(f"{name}: the studio after 50,000 edits: {rss:.1f} MB resident, {peak:.1f} MB at most")
-    print(f"page load until 89 players show:    {load:8.0f} ms (median of 5)")
+    print(f"page load until 89 players show:    {load:8.0f} ms (median of 5, to the painted frame; "
+          "goal <= 100)")
     print(f"slider input to redrawn preview:    {statistics.median(drawn):8.2f} ms median, "
           f"{max(drawn):.2f} ms at most, over 100 moves (target: within one 60 Hz frame, 16.7 ms)")
     print(f"slider input to the frame showing it:{statistics.median(shown):7.1f} ms median, "

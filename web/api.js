@@ -20,26 +20,39 @@ async function call(method, path, body) {
   try {
     response = await fetch(path, options);
   } catch (error) {
-    return { status: 0, ok: false, unreachable: true, json: { error: String(error.message || error) } };
+    return { status: 0, ok: false, unreachable: true, json: { error: String(error) } };
   }
-  let json = null;
+  let json;
   try {
     json = await response.json();
-  } catch (error) {
+  } catch {
     json = { error: response.statusText };
   }
   if (response.status === 403 && json && json.code === "signed_out") signedOut();
   return { status: response.status, ok: response.ok, json };
 }
 
+// "?a=1&b=2" of the values given, leaving out those that are unset.
+function query(values) {
+  const given = Object.entries(values).filter(([, v]) => v !== undefined && v !== null);
+  return given.length ? "?" + new URLSearchParams(given).toString() : "";
+}
+
+// The normal vision is the server's default: asked without it, the answer is the same.
+const visionOf = (vision) => (vision && vision !== "normal" ? vision : undefined);
+
 export const api = {
-  state: (since) => call("GET", since ? `/api/state?since=${since}` : "/api/state"),
+  state: (since, vision) => call("GET", "/api/state" + query({ since, vision: visionOf(vision) })),
   template: () => call("GET", "/api/template"),
+  find: (text) => call("GET", "/api/find" + query({ q: text })),
+  base: (team) => call("GET", "/api/base" + query({ team })),
+  match: (home, away, vision) =>
+    call("GET", "/api/match" + query({ home, away, vision: visionOf(vision) })),
   edit: (edits, coalesce) => call("POST", "/api/edit", { edits, coalesce }),
   undo: () => call("POST", "/api/undo", {}),
   redo: () => call("POST", "/api/redo", {}),
   copy: (from, to, part) => call("POST", "/api/copy", { from, to, part }),
-  swap: (a, b) => call("POST", "/api/swap", { a, b }),
+  swap: (a, b, part) => call("POST", "/api/swap", { a, b, part }),
   importPack: (pack, name, apply) => call("POST", "/api/import", { pack, name, apply }),
   // keep: [{team, slot, keep: "file" | "studio"}] for the words both sides changed.
   save: (overwrite, keep) => call("POST", "/api/save", keep ? { overwrite, keep } : { overwrite }),

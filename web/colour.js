@@ -1,8 +1,14 @@
 // The colour word and the preview's colours, as the program has them (src/kit/colour.h): red in
 // bits 0-4, green 5-9, blue 10-14, bit 15 as blue's value 32; the preview shows each component
-// times 8, kept to 8 bits.
-export const LEVEL_MAX = 31;
-export const BLUE_MAX = 63;
+// times 8, kept to 8 bits. The limits come from the server's template answer (setLimits), so that
+// they are written in one place, the program's.
+export const limits = { level: 0, blue: 0, bit15Blue: 0 };
+
+export function setLimits(given) {
+  limits.level = given.level;
+  limits.blue = given.blue;
+  limits.bit15Blue = given.bit15_blue;
+}
 
 export function decodeWord(word) {
   return { red: word & 0x1f, green: (word >> 5) & 0x1f, blue: (word >> 10) & 0x3f };
@@ -12,24 +18,92 @@ export function encodeWord({ red, green, blue }) {
   return blue * 1024 + green * 32 + red;
 }
 
+// A word's colour levels 0..31 and its bit 15 apart, as the page's controls show them.
+export function splitWord(word) {
+  const c = decodeWord(word);
+  const bit15 = c.blue >= limits.bit15Blue;
+  return { red: c.red, green: c.green, blue: bit15 ? c.blue - limits.bit15Blue : c.blue, bit15 };
+}
+
+// The components the server takes (blue carrying bit 15) from levels and a bit 15.
+export function joinComponents({ red, green, blue }, bit15) {
+  return { red, green, blue: blue + (bit15 ? limits.bit15Blue : 0) };
+}
+
 export function previewLevel(value) {
   return (value * 8) & 0xff;
 }
 
+export function hexOfLevels({ red, green, blue }) {
+  return (
+    "#" +
+    [red, green, blue]
+      .map((v) => previewLevel(v).toString(16).padStart(2, "0"))
+      .join("")
+      .toUpperCase()
+  );
+}
+
 export function previewHex(word) {
-  const c = decodeWord(word);
-  return "#" + [c.red, c.green, c.blue].map((v) => previewLevel(v).toString(16).padStart(2, "0")).join("").toUpperCase();
+  return hexOfLevels(decodeWord(word));
 }
 
 // A channel of 0..255 to its nearest level, as `paletas set --hex` rounds.
 export function levelFrom8Bit(channel) {
-  return Math.min(LEVEL_MAX, Math.floor((channel + 4) / 8));
+  return Math.min(limits.level, Math.floor((channel + 4) / 8));
 }
 
-// Exactly six hex digits, with or without "#"; null for anything else.
+// Exactly six hex digits, with or without "#" (and white space around, as a clipboard may hold);
+// null for anything else. The levels are the game's nearest.
 export function parseHex(text) {
-  const match = /^#?([0-9a-fA-F]{6})$/.exec(text);
+  const match = /^\s*#?([0-9a-fA-F]{6})\s*$/.exec(text);
   if (!match) return null;
   const rgb = parseInt(match[1], 16);
-  return { red: levelFrom8Bit(rgb >> 16), green: levelFrom8Bit((rgb >> 8) & 0xff), blue: levelFrom8Bit(rgb & 0xff) };
+  return {
+    red: levelFrom8Bit(rgb >> 16),
+    green: levelFrom8Bit((rgb >> 8) & 0xff),
+    blue: levelFrom8Bit(rgb & 0xff),
+  };
+}
+
+// "#C81E1E" as typed, in capitals with its "#", to set beside the game's nearest.
+export function typedHex(text) {
+  return "#" + text.trim().replace(/^#/, "").toUpperCase();
+}
+
+// --- Colour blindness ----------------------------------------------------------------------------
+// Machado, Oliveira and Fernandes (2009), severity 1, applied to linear RGB: the same simulation
+// the server measures clashes in, so that what the page shows is what the marks say.
+const kVisionMatrices = {
+  protan: [
+    [0.152286, 1.052583, -0.204868],
+    [0.114503, 0.786281, 0.099216],
+    [-0.003882, -0.048116, 1.051998],
+  ],
+  deutan: [
+    [0.367322, 0.860646, -0.227968],
+    [0.280085, 0.672501, 0.047413],
+    [-0.01182, 0.04294, 0.968881],
+  ],
+};
+
+function toLinear(channel) {
+  const c = channel / 255;
+  return c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+}
+
+function toEncoded(linear) {
+  const c = Math.min(1, Math.max(0, linear));
+  const encoded = c <= 0.0031308 ? 12.92 * c : 1.055 * Math.pow(c, 1 / 2.4) - 0.055;
+  return Math.round(encoded * 255);
+}
+
+// [r, g, b] of 0..255 as seen in `vision` ("normal", "deutan" or "protan").
+export function seenAs(vision, rgb) {
+  const matrix = kVisionMatrices[vision];
+  if (!matrix) return rgb;
+  const linear = rgb.map(toLinear);
+  return matrix.map((row) =>
+    toEncoded(row[0] * linear[0] + row[1] * linear[1] + row[2] * linear[2]),
+  );
 }

@@ -65,6 +65,23 @@ std::string query_value(const std::string& query, const std::string& name) {
   return "";
 }
 
+// A query's value as sent in a URL: "%C3%B1" and "+" for a space.
+std::string url_decoded(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(uint8_t(text[i + 1])) &&
+               std::isxdigit(uint8_t(text[i + 2]))) {
+      out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 // Every value of the cookie `name`, in the order sent: a page of another port of this machine can
 // set a cookie of the same name, and that must not hide ours.
 std::vector<std::string> cookie_values(const std::string& cookies, const std::string& name) {
@@ -442,14 +459,50 @@ Response get_template(Call& call, Json&) {
   const Json notice = picture.note.empty()
                           ? Json(nullptr)
                           : fault_json(picture.note_code, picture.note, "", picture.note_values);
-  return json_reply(200, {{"available", picture.available},
-                          {"note", picture.note},
-                          {"notice", notice},
-                          {"width", kit::kTemplateWidth},
-                          {"height", kit::kTemplateHeight},
-                          {"indices", picture.base.pixeles},
-                          {"palette", palette},
-                          {"slot_entries", entries}});
+  // The parts of a kit that a copy or a swap takes, as slot names, for the page to apply to many
+  // teams as one edit.
+  Json parts = Json::object();
+  for (size_t p = 0; p < std::size(table::kPartNames); ++p) {
+    const table::SlotRange slots = table::part_slots(table::Part(p));
+    Json names = Json::array();
+    for (int slot = slots.first; slot < slots.end; ++slot) names.push_back(kit::kSlots[slot].name);
+    parts[table::kPartNames[p]] = names;
+  }
+  return json_reply(
+      200, {{"available", picture.available},
+            {"note", picture.note},
+            {"width", kit::kTemplateWidth},
+            {"height", kit::kTemplateHeight},
+            {"indices", picture.base.pixeles},
+            {"palette", palette},
+            {"slot_entries", entries},
+            {"limits",
+             {{"level", kit::kLevelMax}, {"blue", kit::kBlueMax}, {"bit15_blue", kit::kBlueBit15}}},
+            {"parts", parts}});
+}
+
+// The teams a search box's text finds, as the tool's selectors and more ("espana", "1-36"), and
+// the nearest names when it finds none.
+Response get_find(Call& call, Json&) {
+  const std::string text = url_decoded(query_value(call.query, "q"));
+  const std::vector<int> teams = table::search_teams(text);
+  Json answer = {{"teams", teams}};
+  if (teams.empty()) {
+    Json nearest = Json::array();
+    for (int team : table::nearest_to_search(text))
+      nearest.push_back({{"team", team}, {"name", kit::team_name(team)}});
+    answer["nearest"] = nearest;
+  }
+  return json_reply(200, answer);
+}
+
+// A team's words as the file held them at the last load, reload or save.
+Response get_base(Call& call, Json&) {
+  const std::string given = query_value(call.query, "team");
+  const Json number = Json::parse(given, nullptr, false);
+  const int team =
+      team_field({{"team", number.is_discarded() ? Json(given) : number}}, "team", "the query");
+  return json_reply(200, team_json(call.handler.session().base(), team));
 }
 
 // The whole table, or only what differs from the file.
@@ -625,6 +678,8 @@ constexpr Route kRoutes[] = {
     {"GET", "/api/match", false, 0, get_match},
     {"GET", "/api/template", false, 0, get_template},
     {"GET", "/api/export", false, 0, get_export},
+    {"GET", "/api/find", false, 0, get_find},
+    {"GET", "/api/base", false, 0, get_base},
     {"POST", "/api/edit", true, kMaxBody, post_edit},
     {"POST", "/api/undo", true, kMaxBody, post_undo},
     {"POST", "/api/redo", true, kMaxBody, post_redo},
@@ -635,7 +690,7 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/reload", true, kMaxBody, post_reload},
     {"POST", "/api/bring-back", true, kMaxBody, post_bring_back},
 };
-static_assert(std::size(kRoutes) == 13, "thirteen routes besides the page's files and the sign-in");
+static_assert(std::size(kRoutes) == 15, "fifteen routes besides the page's files and the sign-in");
 
 // --- The rules every request meets -------------------------------------------------------------
 

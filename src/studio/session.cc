@@ -146,6 +146,11 @@ kit::TeamTable Session::working() const {
   return working_;
 }
 
+kit::TeamTable Session::base() const {
+  Lock lock(mutex_);
+  return base_;
+}
+
 uint64_t Session::version() const {
   Lock lock(mutex_);
   return version_;

@@ -96,6 +96,9 @@ class Session {
   // the table changes; those of another vision are worked out over the whole table when asked.
   View view(table::Vision vision = table::Vision::kNormal) const;
   kit::TeamTable working() const;
+  // The table as the file held it at the last load, reload or save: what "back to the file's
+  // colour" goes back to.
+  kit::TeamTable base() const;
   // Goes up by one with every change of the working table, so that a page can tell it is behind.
   uint64_t version() const;
 

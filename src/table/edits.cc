@@ -39,13 +39,17 @@ std::vector<SlotWord> new_words(const std::vector<Change>& changes) {
   return words;
 }
 
+SlotRange part_slots(Part part) {
+  return {part == Part::kUniform ? kit::kFirstUniformSlot : 0,
+          part == Part::kHairAndSkin ? kit::kFirstUniformSlot : kit::kSlotCount};
+}
+
 std::vector<SlotWord> copy_words(const kit::TeamTable& table, int from, const std::vector<int>& to,
                                  Part part) {
-  const int first = part == Part::kUniform ? kit::kFirstUniformSlot : 0;
-  const int end = part == Part::kHairAndSkin ? kit::kFirstUniformSlot : kit::kSlotCount;
+  const SlotRange slots = part_slots(part);
   std::vector<SlotWord> words;
   for (int team : to)
-    for (int slot = first; slot < end; ++slot)
+    for (int slot = slots.first; slot < slots.end; ++slot)
       words.push_back({team, slot, kit::slot_word(table, from, slot)});
   return words;
 }

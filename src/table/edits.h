@@ -39,6 +39,13 @@ std::vector<SlotWord> new_words(const std::vector<Change>& changes);
 enum class Part { kUniform, kHairAndSkin, kAll };
 inline constexpr const char* kPartNames[] = {"uniform", "hair-and-skin", "all"};
 
+// The slots of `part`, from `first` up to but not including `end`.
+struct SlotRange {
+  int first;
+  int end;
+};
+SlotRange part_slots(Part part);
+
 // The words of team `from` in `part`, for each team of `to`.
 std::vector<SlotWord> copy_words(const kit::TeamTable& table, int from, const std::vector<int>& to,
                                  Part part);

@@ -60,6 +60,20 @@ const std::u32string& folded_team_name(int team) {
   return folded[team];
 }
 
+// Only digits, spaces, commas and dashes: team numbers, ranges and lists of them.
+bool numbers_only(const std::string& text) {
+  return text.find_first_not_of("0123456789 ,-") == std::string::npos;
+}
+
+const std::u32string& searched_team_name(int team) {
+  static const std::vector<std::u32string> forms = [] {
+    std::vector<std::u32string> names(kit::kTeamCount + 1);
+    for (int t = 1; t <= kit::kTeamCount; ++t) names[t] = search_form(kit::team_name(t));
+    return names;
+  }();
+  return forms[team];
+}
+
 }  // namespace
 
 std::optional<int> team_by_typed_name(const std::string& name) {
@@ -132,6 +146,44 @@ std::vector<int> parse_teams(const std::string& selector) {
     throw unknown_name(part);
   }
   return teams;
+}
+
+std::vector<int> search_teams(const std::string& text) {
+  const std::u32string typed = search_form(text);
+  std::vector<int> teams;
+  if (typed.empty() && trim(text).empty()) {
+    for (int team = 1; team <= kit::kTeamCount; ++team) teams.push_back(team);
+    return teams;
+  }
+  if (!numbers_only(text) && !typed.empty())
+    for (int team = 1; team <= kit::kTeamCount; ++team)
+      if (searched_team_name(team).find(typed) != std::u32string::npos) teams.push_back(team);
+  if (!teams.empty()) return teams;
+  try {
+    return parse_teams(text);
+  } catch (const Failure&) {
+    return {};
+  }
+}
+
+std::vector<int> nearest_to_search(const std::string& text) {
+  const std::u32string typed = search_form(text);
+  if (typed.empty()) return {};
+  size_t best = std::max<size_t>(1, typed.size() / 3) + 1;
+  std::vector<int> nearest;
+  for (int team = 1; team <= kit::kTeamCount; ++team) {
+    std::u32string name = searched_team_name(team);
+    size_t distance = edit_distance(typed, name);
+    // "japon" is as near to "Japón 1" as to "Japón": the kit's number is not part of the slip.
+    while (!name.empty() && name.back() >= '0' && name.back() <= '9') name.pop_back();
+    distance = std::min(distance, edit_distance(typed, name));
+    if (distance < best) {
+      best = distance;
+      nearest.clear();
+    }
+    if (distance == best && nearest.size() < kMostSuggestions) nearest.push_back(team);
+  }
+  return nearest;
 }
 
 std::optional<int> slot_by_name(const std::string& name) {

@@ -20,6 +20,17 @@ std::optional<int> team_by_typed_name(const std::string& name);
 // The teams whose names are nearest to `name`, nearest first; none when nothing is near.
 std::vector<int> nearest_teams(const std::string& name);
 
+// Teams as a search box finds them while a person types: a number, a range or a list as
+// parse_teams takes them, or else every team whose name holds `text` with case, accents, spaces
+// and punctuation set aside ("espana" finds España 1 and España 2), or else what parse_teams takes
+// of any other selector ("all", "españa 1, 42"). All teams for an empty text; none when nothing
+// matches.
+std::vector<int> search_teams(const std::string& text);
+
+// When a search finds none: the teams whose names are nearest to `text`, compared as the search
+// compares them and with or without their kit's number, nearest first; none when nothing is near.
+std::vector<int> nearest_to_search(const std::string& text);
+
 // The slot named `name` (hair, footwear, skin1..4, shirt1..3, pants1..3, socks1..3).
 std::optional<int> slot_by_name(const std::string& name);
 // "hair, footwear, ..." for messages.

@@ -226,6 +226,13 @@ std::string echoed(const std::string& text) {
 
 bool look_alike(const std::string& a, const std::string& b) { return look(a) == look(b); }
 
+std::u32string search_form(const std::string& text) {
+  std::u32string out;
+  for (char32_t c : look(text))
+    if (c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) out.push_back(c);
+  return out;
+}
+
 std::string code_point_difference(const std::string& a, const std::string& b) {
   const std::u32string x = code_points(a), y = code_points(b);
   size_t first = 0;

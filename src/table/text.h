@@ -43,6 +43,10 @@ std::string echoed(const std::string& text);
 // the kind of white space are set aside ("España 1", "Espana  1").
 bool look_alike(const std::string& a, const std::string& b);
 
+// A text as a search box compares it: as look_alike sees it, and without white space or ASCII
+// punctuation, so that "espana", "ESPAÑA" and "Espa ña" are one and "usa" is in "U.S.A 1".
+std::u32string search_form(const std::string& text);
+
 // Where two texts differ, code point by code point, printable ASCII as itself: "U+00F1 vs n
 // U+0303".
 std::string code_point_difference(const std::string& a, const std::string& b);

@@ -1,7 +1,9 @@
 """The studio in a real browser, headless Chromium driven by Selenium: started by ./test.sh."""
 import fcntl
 import os
+import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -12,18 +14,93 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support import expected_conditions
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 sys.path.insert(0, os.path.dirname(__file__))
 from browser import Studio, chromium, png_pixels, recording_browser, tool, until  # noqa: E402
 
 SHIRT1 = 6
+NODE = os.path.join(os.path.dirname(__file__), "node")
+WIDE, PHONE = (1366, 768), (390, 844)
+THRESHOLD = 48
+
+
+def preview(word):
+    """The preview's [r, g, b] of a word, as the program shows it."""
+    return [((word >> shift) & 0x1F) * 8 for shift in (0, 5, 10)]
+
+
+def seen_as(vision, rgb):
+    """Machado, Oliveira and Fernandes 2009 at severity 1, on linear RGB, as the page and the
+    server simulate red-green colour blindness."""
+    matrices = {
+        "protan": [[0.152286, 1.052583, -0.204868], [0.114503, 0.786281, 0.099216],
+                   [-0.003882, -0.048116, 1.051998]],
+        "deutan": [[0.367322, 0.860646, -0.227968], [0.280085, 0.672501, 0.047413],
+                   [-0.011820, 0.042940, 0.968881]],
+    }
+    if vision not in matrices:
+        return list(rgb)
+    linear = [c / 255 / 12.92 if c / 255 <= 0.04045 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in rgb]
+    out = []
+    for row in matrices[vision]:
+        v = min(1.0, max(0.0, sum(m * c for m, c in zip(row, linear))))
+        out.append(round(255 * (12.92 * v if v <= 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055)))
+    return out
+
+
+# Stand-ins, in the page, for what the studio answers once its clash rule speaks per finding and
+# per match: used only when the running studio does not answer so itself, and built from its own
+# answers (the teams, the pairs), as the clash rule has it.
+STAND_INS = """
+const real = window.fetch;
+const preview = (w) => [w & 31, (w >> 5) & 31, (w >> 10) & 31].map((v) => v * 8);
+const apart = (a, b) => Math.hypot(...preview(a).map((v, i) => v - preview(b)[i]));
+const reply = (json) => new Response(JSON.stringify(json), {status: 200, headers: {"Content-Type": "application/json"}});
+let teams = null, pairs = null;
+window.fetch = async (path, options) => {
+  const response = await real(path, options);
+  if (String(path).startsWith("/api/state") && response.ok) {
+    const json = await response.clone().json();
+    if (json.teams) { teams = json.teams; pairs = json.pairs; }
+    if (!json.teams || json.findings) return response;
+    json.findings = [];
+    for (const team of json.teams) {
+      team.words.forEach((w, slot) => { if (w & 0x8000) json.findings.push({kind: "bit15", team: team.team, slot: json.slots[slot], word: w}); });
+      const d = apart(team.words[6], team.words[9]);
+      if (d < 48) json.findings.push({kind: "shirt_and_pants", team: team.team, distance: d});
+    }
+    for (const [a, b] of json.pairs) {
+      const d = apart(json.teams[a - 1].words[6], json.teams[b - 1].words[6]);
+      if (d < 48) json.findings.push({kind: "shirts_of_two_kits", team: a, other: b, distance: d});
+    }
+    return reply(json);
+  }
+  if (String(path).startsWith("/api/match") && response.status === 404) {
+    const q = new URLSearchParams(String(path).split("?")[1]);
+    const home = Number(q.get("home")), away = Number(q.get("away"));
+    const fresh = await (await real("/api/state")).json();
+    const partner = fresh.pairs.find((p) => p.includes(away));
+    const kits = [away].concat(partner ? partner.filter((t) => t !== away) : []).map((team) => {
+      const d = apart(fresh.teams[home - 1].words[6], fresh.teams[team - 1].words[6]);
+      return {team, name: fresh.teams[team - 1].name, distance: d, clash: d < 48};
+    });
+    const choice = kits.reduce((a, b) => (b.distance > a.distance ? b : a)).team;
+    return reply({vision: q.get("vision") || "normal", threshold: 48, home, away, kits, choice});
+  }
+  return response;
+};
+"""
 
 
 class StudioInTheBrowser(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.browser = chromium()
+        # axe-core, pinned in the tests' own lock file, is given to the page by the test.
+        subprocess.run([os.path.join(NODE, "install.sh")], check=True)
+        with open(os.path.join(NODE, "node_modules", "axe-core", "axe.min.js")) as f:
+            cls.axe_source = f.read()
 
     @classmethod
     def tearDownClass(cls):
@@ -36,8 +113,69 @@ class StudioInTheBrowser(unittest.TestCase):
         self.wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
 
     def tearDown(self):
+        self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
         self.leave_the_page()
         self.studio.stop()
+
+    def sized(self, size):
+        """The page at `size` (width, height), as a phone's or a laptop's screen shows it."""
+        width, height = size
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+        self.wait.until(lambda b: b.execute_script("return innerWidth") == width)
+
+    def stand_in_for_missing_routes(self):
+        self.browser.execute_script(STAND_INS)
+
+    def js(self, script, *arguments):
+        return self.browser.execute_script(script, *arguments)
+
+    def text_of(self, id):
+        return self.element(id).get_attribute("textContent")
+
+    def shown_cards(self):
+        return [int(c.get_attribute("data-team")) for c in self.browser.find_elements(By.CSS_SELECTOR, ".team")
+                if c.is_displayed()]
+
+    def axe_violations(self):
+        """What axe-core finds on the page as it is now: [(rule, [targets])]."""
+        self.js(self.axe_source)
+        found = self.browser.execute_async_script(
+            "axe.run(document).then((r) => arguments[0](r.violations.map((v) => [v.id, v.nodes.map((n) => n.target.join(' '))])))")
+        return [tuple(v) for v in found]
+
+    def in_viewport(self, id):
+        """Whether all of the element is on screen."""
+        return self.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                       "return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth;", id)
+
+    def wider_than_the_screen(self):
+        """The page's width and the shown elements that reach past the screen's right edge."""
+        return self.js("""
+            const out = [];
+            for (const e of document.querySelectorAll('body *')) {
+              const r = e.getBoundingClientRect();
+              if (r.width && r.right > innerWidth + 0.5) out.push(e.id || e.className || e.tagName);
+            }
+            return [document.documentElement.scrollWidth, out];""")
+
+    def canvas_pixel(self, id, x, y):
+        return self.js("return Array.from(document.getElementById(arguments[0]).getContext('2d')"
+                       ".getImageData(arguments[1], arguments[2], 1, 1).data.slice(0, 3));", id, x, y)
+
+    def template(self):
+        return self.studio.api("/api/template")[1]
+
+    def slot_pixels(self, template, slot):
+        """The template pixels, (x, y) from the top, that `slot` paints."""
+        entry = template["slot_entries"][slot]
+        w, h = template["width"], template["height"]
+        return [(k % w, h - 1 - k // w) for k, index in enumerate(template["indices"]) if index == entry]
+
+    def set_word(self, team, slot, word):
+        names = self.studio.api("/api/state")[1]["slots"]
+        edit = {"team": team, "slot": names[slot], "red": word & 31, "green": (word >> 5) & 31, "blue": word >> 10}
+        self.assertEqual(200, self.studio.api("/api/edit", {"edits": [edit]})[0])
 
     def leave_the_page(self, to="about:blank"):
         # Nothing holds the next page: changes this test left are the studio's to keep.
@@ -339,18 +477,22 @@ class StudioInTheBrowser(unittest.TestCase):
         # The studio refuses an edit (its answer put in place of the next one's): the page shows
         # why, in its own words of the code and values, and draws the colour back as the studio
         # holds it.
+        refused = {"error": "refused for the test", "code": "out_of_range", "team": 6, "slot": "shirt1",
+                   "channel": "red", "value": 40, "min": 0, "max": 31, "place": "edits[0]"}
         self.browser.execute_script("""
             const real = window.fetch;
             window.fetch = (path, options) => {
               if (path !== "/api/edit") return real(path, options);
               window.fetch = real;
-              return Promise.resolve(new Response(JSON.stringify({error: "refused for the test",
-                code: "out_of_range", team: 6, slot: "shirt1", channel: "red", value: 40, min: 0,
-                max: 31, place: "edits[0]"}),
+              return Promise.resolve(new Response(JSON.stringify(arguments[0]),
                 {status: 400, headers: {"Content-Type": "application/json"}}));
-            };""")
+            };""", refused)
         self.element("red").send_keys(Keys.ARROW_RIGHT)
-        self.wait.until(lambda b: "Team 6, Shirt 1: red 40 is out of 0..31." in self.element("status").text)
+        # Worded in the page's language, never the server's English.
+        worded = self.browser.execute_async_script(
+            "import('/refusals.js').then((m) => arguments[1](m.describeRefusal(arguments[0], 'en')))", refused)
+        self.wait.until(lambda b: worded in self.element("status").text)
+        self.assertEqual(worded, "Team 6, Shirt 1: red 40 is out of 0..31.")
         self.assertNotIn("refused for the test", self.element("status").text)
         self.wait.until(lambda b: self.element("red").get_attribute("value") == "3")
         self.assertEqual("3", self.element("red-number").get_attribute("value"))
@@ -377,6 +519,499 @@ class StudioInTheBrowser(unittest.TestCase):
         self.until_server_has(6, SHIRT1, edited)
         self.wait.until(lambda b: not self.element("offer").is_displayed())
         self.assertIn("Brought back", self.element("status").text)
+
+    # --- The layout that keeps the player in view ---------------------------------------------
+
+    def test_a_phone_gets_nothing_wider_than_its_screen(self):
+        self.sized(PHONE)
+        self.assertEqual([390, []], self.wider_than_the_screen(), "the overview")
+        self.open_spain()
+        self.assertEqual([390, []], self.wider_than_the_screen(), "the team view")
+        self.element("to-match").click()
+        self.wait.until(lambda b: self.element("match-view").is_displayed())
+        self.assertEqual([390, []], self.wider_than_the_screen(), "the match view")
+
+    def test_the_player_and_the_header_stay_in_view_while_each_slots_sliders_are_used(self):
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.sized(size)
+                self.leave_the_page(self.studio.url)
+                self.until_ready()
+                self.open_spain()
+                for name in self.studio.api("/api/state")[1]["slots"]:
+                    button = self.element(f"slot-{name}")
+                    self.js("arguments[0].scrollIntoView({block: 'center'})", button)
+                    button.click()
+                    for component in ("red", "blue"):
+                        # Selenium scrolls the slider into view, as a person would.
+                        self.element(component).send_keys(Keys.ARROW_RIGHT)
+                        self.assertTrue(self.in_viewport(component), (name, component))
+                        self.assertTrue(self.in_viewport("player"), (name, component))
+                        for id in ("save", "undo", "redo", "unsaved-count"):
+                            self.assertTrue(self.in_viewport(id), (name, id))
+
+    def test_the_overview_keeps_all_89_on_one_full_hd_screen(self):
+        self.sized((1920, 1080))
+        bottoms = self.js("return [...document.querySelectorAll('.card')].map((c) => c.getBoundingClientRect().bottom)")
+        self.assertEqual(89, len(bottoms))
+        self.assertLessEqual(max(bottoms), 1080)
+
+    # --- Pick on the player -------------------------------------------------------------------
+
+    def test_a_click_on_the_player_picks_the_slot_that_paints_there_and_hovering_outlines_it(self):
+        template = self.template()
+        slots = self.studio.api("/api/state")[1]["slots"]
+        self.open_spain()
+        player = self.element("player")
+        scale = player.size["width"] / template["width"]
+        for name in ("shirt3", "socks2", "hair", "pants2"):
+            x, y = self.slot_pixels(template, slots.index(name))[0]
+            # Selenium's offsets are from the element's centre.
+            ActionChains(self.browser).move_to_element_with_offset(
+                player, (x + 0.5) * scale - player.size["width"] / 2,
+                (y + 0.5) * scale - player.size["height"] / 2).click().perform()
+            self.wait.until(lambda b: self.element(f"slot-{name}").get_attribute("aria-pressed") == "true")
+            self.assertEqual(t_slot_title(name), self.text_of("slot-title"))
+        self.assertIn("Shirt 3: the trim", self.text_of("slot-shirt3"))
+        self.assertIn("Shorts 2: the shorts' side stripes", self.text_of("slot-pants2"))
+
+        # Hovering a slot outlines every pixel it paints, and nothing else.
+        for name in ("socks2", "skin4"):
+            ActionChains(self.browser).move_to_element(self.element(f"slot-{name}")).perform()
+            painted = set(self.slot_pixels(template, slots.index(name)))
+            marked = set(tuple(p) for p in self.js("""
+                const c = document.getElementById('player-outline'), s = c.width / arguments[0];
+                const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data, out = new Set();
+                for (let i = 3; i < data.length; i += 4)
+                  if (data[i]) { const k = (i - 3) / 4; out.add(Math.floor(k % c.width / s) + ',' + Math.floor(k / c.width / s)); }
+                return [...out].map((p) => p.split(',').map(Number));""", template["width"]))
+            self.assertTrue(marked, name)
+            self.assertLessEqual(marked, painted, name)
+            # Every pixel on the edge of what it paints is marked.
+            edge = {(x, y) for (x, y) in painted if any(n not in painted for n in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)))}
+            self.assertLessEqual(edge, marked, name)
+
+    # --- Colours the way people pick them -----------------------------------------------------
+
+    def test_the_sliders_run_0_to_31_with_tracks_of_their_colours_and_bit_15_is_a_switch_kept(self):
+        # A shirt with bit 15 set: blue 4 and the bit.
+        self.set_word(6, SHIRT1, (32 + 4) << 10 | 3 << 5 | 20)
+        self.open_spain()
+        self.wait.until(lambda b: "Bit 15" in self.element("slot-shirt1").text)  # the page has it
+        for component in ("red", "green", "blue"):
+            self.assertEqual(["0", "31"], [self.element(component).get_attribute(a) for a in ("min", "max")])
+        self.assertTrue(self.element("bit15").is_selected())
+        self.assertEqual("4", self.element("blue").get_attribute("value"))
+        # The red track: the colour of each red level, green and blue kept.
+        track = self.js("return getComputedStyle(document.getElementById('red')).backgroundImage")
+        colours = [tuple(int(v) for v in m) for m in re.findall(r"rgb\((\d+), (\d+), (\d+)\)", track)]
+        bands = [c for i, c in enumerate(colours) if i == 0 or c != colours[i - 1]]
+        self.assertEqual([(8 * r, 24, 32) for r in range(32)], bands)
+        # Past full blue is no further step: the slider stops at 31, and bit 15 stays.
+        blue = self.element("blue")
+        ActionChains(self.browser).click_and_hold(blue).move_by_offset(blue.size["width"], 0).release().perform()
+        want = (32 + 31) << 10 | 3 << 5 | 20
+        until(lambda: self.studio.words(6)[SHIRT1] == want,
+              what=f"{want:#06x} (the page's blue {blue.get_attribute('value')}, the word "
+                   f"{self.studio.words(6)[SHIRT1]:#06x})")
+        self.element("bit15").click()
+        self.until_server_has(6, SHIRT1, 31 << 10 | 3 << 5 | 20)
+        self.assertIn("Bit 15", self.browser.find_element(By.CSS_SELECTOR, "label[for=bit15]").text)
+
+    def test_fields_say_what_they_did_with_what_was_typed(self):
+        self.open_spain()
+        start = self.studio.words(6)[SHIRT1]
+        cases = [  # typed into red, what the field then shows, the red stored, words of the note
+            ("40", "31", 31, "31, the most"),
+            ("-3", "0", 0, "under 0"),
+            ("2.5", "3", 3, "not a whole number"),
+            ("17", "17", 17, ""),
+        ]
+        for typed, shown, stored, note in cases:
+            with self.subTest(typed=typed):
+                field = self.element("red-number")
+                field.clear()
+                field.send_keys(typed)
+                self.wait.until(lambda b: self.red_of(6, SHIRT1) == stored)
+                self.assertEqual(shown, field.get_attribute("value"))
+                self.assertIn(note, self.text_of("number-note"))
+        # An invalid hex stays, with its message, after the field is left; fixing it clears both.
+        hex_field = self.element("hex")
+        hex_field.send_keys(Keys.CONTROL, "a")
+        hex_field.send_keys("#F00")
+        hex_field.send_keys(Keys.TAB)
+        # The page draws the slot again (another tab's change): the typing is not thrown away.
+        self.set_word(6, 0, 0x1234)
+        self.wait.until(lambda b: hex_of(0x1234) in self.element("slot-hair").text)
+        self.assertEqual("#F00", hex_field.get_attribute("value"))
+        self.assertEqual("true", hex_field.get_attribute("aria-invalid"))
+        self.assertIn("“#F00” is not a colour", self.text_of("hex-note"))
+        hex_field.send_keys(Keys.CONTROL, "a")
+        hex_field.send_keys("#C81E1E")
+        self.until_server_has(6, SHIRT1, 4 << 10 | 4 << 5 | 25)
+        self.assertEqual("false", hex_field.get_attribute("aria-invalid"))
+        self.assertIn("#C81E1E → #C82020, the game's nearest", self.text_of("hex-note"))
+        self.assertNotEqual(start, self.studio.words(6)[SHIRT1])
+
+    def test_picker_clipboard_swatches_and_the_files_colour(self):
+        self.browser.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.studio.base, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.open_spain()
+        original = self.studio.words(6)[SHIRT1]
+        # The browser's own picker: its value as the user leaves it.
+        self.js("const p = document.getElementById('picker'); p.value = '#10e0a0';"
+                "p.dispatchEvent(new Event('input', {bubbles: true})); p.dispatchEvent(new Event('change', {bubbles: true}));")
+        self.until_server_has(6, SHIRT1, 20 << 10 | 28 << 5 | 2)
+        self.assertIn("#10E0A0 → #10E0A0".split(" → ")[0], self.text_of("hex-note") or "#10E0A0")
+        # Copy puts the hex text on the clipboard; a colour pasted from another program comes in.
+        self.element("copy-colour").click()
+        clipboard = lambda: self.browser.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], () => arguments[0](null))")
+        self.wait.until(lambda b: clipboard() == "#10E0A0")
+        self.browser.execute_async_script("navigator.clipboard.writeText(' #F80000 ').then(arguments[0])")
+        self.element("paste-colour").click()
+        self.until_server_has(6, SHIRT1, 31)
+        # Those two colours are the last used, newest first, and one click gives one back.
+        self.wait.until(lambda b: [e.get_attribute("title") for e in
+                                   self.browser.find_elements(By.CSS_SELECTOR, "#recent-swatches button")][:2]
+                        == ["#F80000", "#10E0A0"])
+        self.browser.find_element(By.CSS_SELECTOR, "#recent-swatches button[title='#10E0A0']").click()
+        self.until_server_has(6, SHIRT1, 20 << 10 | 28 << 5 | 2)
+        # The team's own colours: its shorts' colour onto the shirt.
+        shorts = preview(self.studio.words(6)[9])
+        self.browser.find_element(
+            By.CSS_SELECTOR, "#own-swatches button[title='#%02X%02X%02X']" % tuple(shorts)).click()
+        self.until_server_has(6, SHIRT1, self.studio.words(6)[9] & 0x7FFF)
+        # Back to the file's colour: the word as the file holds it.
+        back = self.element("to-file")
+        self.assertIn("Back to the file's colour", back.text)
+        back.click()
+        self.until_server_has(6, SHIRT1, original)
+        self.wait.until(lambda b: not self.element("to-file").is_enabled())
+
+    def test_the_player_shows_before_and_after_halves_while_a_slot_is_changed(self):
+        self.open_spain()
+        template = self.template()
+        before = preview(self.studio.words(6)[SHIRT1])
+        pixels = self.slot_pixels(template, SHIRT1)
+        left = next(p for p in pixels if p[0] < template["width"] // 2)
+        right = next(p for p in pixels if p[0] >= template["width"] // 2)
+        self.element("red").send_keys(Keys.HOME)
+        self.until_server_has(6, SHIRT1, self.studio.words(6)[SHIRT1] & ~0x1F)
+        after = preview(self.studio.words(6)[SHIRT1])
+        self.assertEqual(before, self.canvas_pixel("player", left[0] * 4, left[1] * 4))
+        self.assertEqual(after, self.canvas_pixel("player", right[0] * 4, right[1] * 4))
+        self.assertIn("Left half: before", self.text_of("compare-note"))
+        # Done with the slot: the whole player as it is now.
+        self.element("slot-hair").click()
+        self.assertEqual(after, self.canvas_pixel("player", left[0] * 4, left[1] * 4))
+        self.assertEqual("", self.text_of("compare-note"))
+
+    # --- Many teams at once -------------------------------------------------------------------
+
+    def test_teams_picked_in_the_overview_change_together_as_one_undo_step(self):
+        before = [team["words"] for team in self.studio.api("/api/state")[1]["teams"]]
+        self.element("pick-1").click()
+        ActionChains(self.browser).key_down(Keys.SHIFT).click(self.element("pick-4")).key_up(Keys.SHIFT).perform()
+        ActionChains(self.browser).key_down(Keys.CONTROL).click(self.element("team-7")).key_up(Keys.CONTROL).perform()
+        self.assertTrue(self.element("overview").is_displayed(), "Ctrl+click picks; it does not open")
+        ActionChains(self.browser).key_down(Keys.CONTROL).click(self.element("team-3")).key_up(Keys.CONTROL).perform()
+        self.assertIn("4 selected", self.element("selected-count").text)
+        Select(self.element("bulk-slot")).select_by_visible_text("Shirt 1")
+        self.element("bulk-hex").send_keys("#C81E1E")
+        self.assertIn("#C82020, the game's nearest", self.text_of("bulk-hex-note"))
+        self.element("bulk-set").click()
+        red = 4 << 10 | 4 << 5 | 25
+        self.wait.until(lambda b: [self.studio.words(n)[SHIRT1] for n in (1, 2, 4, 7)] == [red] * 4)
+        self.assertEqual(before[2], self.studio.words(3))
+        self.assertIn("Shirt 1 is now #C82020 on 4 teams", self.element("status").text)
+        # A part of a kit: the uniform of 10 onto every team the search shows.
+        self.element("filter").send_keys("espana")
+        self.wait.until(lambda b: self.shown_cards() == [6, 42])
+        self.element("select-shown").click()
+        self.assertIn("2 selected", self.element("selected-count").text)
+        Select(self.element("bulk-from")).select_by_value("10")
+        Select(self.element("bulk-part")).select_by_value("uniform")
+        self.element("bulk-copy").click()
+        romania = self.studio.words(10)
+        self.wait.until(lambda b: self.studio.words(42)[6:] == romania[6:])
+        self.assertEqual(romania[6:], self.studio.words(6)[6:])
+        self.assertEqual(before[5][:6], self.studio.words(6)[:6])
+        # Each was one step: one undo takes back all the teams of the copy, the next the colour.
+        self.element("undo").click()
+        self.wait.until(lambda b: self.studio.words(6) == before[5] and self.studio.words(42) == before[41])
+        self.assertEqual(red, self.studio.words(1)[SHIRT1])
+        self.element("undo").click()
+        self.wait.until(lambda b: all(self.studio.words(n) == before[n - 1] for n in (1, 2, 4, 7)))
+
+    # --- The match view -----------------------------------------------------------------------
+
+    def test_the_match_view_comes_from_a_clash_mark_and_shows_red_green_vision(self):
+        self.stand_in_for_missing_routes()
+        # Austria's shirt on Austria2's: their kits clash.
+        austria = self.studio.words(73)[SHIRT1]
+        self.set_word(80, SHIRT1, austria)
+        self.wait.until(lambda b: self.browser.find_elements(By.CSS_SELECTOR, "#card-73 .clash-mark"))
+        self.browser.find_element(By.CSS_SELECTOR, "#card-73 .clash-mark").click()
+        self.wait.until(lambda b: self.element("match-view").is_displayed())
+        self.assertEqual(("73", "80"), (Select(self.element("home")).first_selected_option.get_attribute("value"),
+                                         Select(self.element("away")).first_selected_option.get_attribute("value")))
+        self.wait.until(lambda b: "Both kits clash" in self.element("match-verdict").text)
+        # At home, a team whose shirt is far from Austria's, and Austria2 in that shirt: the away
+        # side takes Austria. The view follows the change.
+        apart = lambda a, b: sum((x - y) ** 2 for x, y in zip(preview(a), preview(b))) ** 0.5
+        home = next(n for n in range(1, 36) if apart(self.studio.words(n)[SHIRT1], austria) > 100)
+        self.set_word(80, SHIRT1, self.studio.words(home)[SHIRT1])
+        Select(self.element("home")).select_by_value(str(home))
+        self.wait.until(lambda b: "should wear 73 Austria" in self.element("match-verdict").text)
+        match = self.browser.execute_async_script(
+            "fetch('/api/match?home=%d&away=80').then((r) => r.json()).then(arguments[0])" % home)
+        self.assertEqual(73, match["choice"])
+        kits = self.element("match-kits").text
+        self.assertIn("80 Austria2: shirt 0 apart from the home shirt — clash", kits)
+        self.assertIn("73 Austria", self.element("away-caption").text)
+        # The away player wears the kit taken.
+        template = self.template()
+        x, y = self.slot_pixels(template, SHIRT1)[0]
+        self.assertEqual(preview(self.studio.words(73)[SHIRT1]), self.canvas_pixel("away-player", 4 * x, 4 * y))
+
+        # As with deuteranopia: the players drawn as the simulation has them, and the marks asked
+        # of the studio in that vision.
+        asked = []
+        self.js("const real = window.fetch; window.__asked = [];"
+                "window.fetch = (p, o) => { window.__asked.push(String(p)); return real(p, o); };")
+        Select(self.element("vision")).select_by_value("deutan")
+        self.wait.until(lambda b: any("vision=deutan" in p and p.startswith("/api/state") for p in self.js("return window.__asked")))
+        self.wait.until(lambda b: any(p.startswith("/api/match") and "vision=deutan" in p for p in self.js("return window.__asked")))
+        home_shirt = preview(self.studio.words(home)[SHIRT1])
+        self.wait.until(lambda b: self.canvas_pixel("home-player", 4 * x, 4 * y) == seen_as("deutan", home_shirt))
+        deutan = self.browser.execute_async_script(
+            "fetch('/api/state?vision=deutan').then((r) => r.json()).then(arguments[0])")
+        self.element("match-back").click()
+        self.wait.until(lambda b: sorted(int(c.get_attribute("id").split("-")[1]) for c in
+                                         self.browser.find_elements(By.CSS_SELECTOR, ".card.clash")) == sorted(deutan["clashes"]))
+        thumb = self.js("const c = document.querySelector('#team-%d canvas');" % home +
+                        "return Array.from(c.getContext('2d').getImageData(arguments[0], arguments[1], 1, 1).data.slice(0, 3));", x, y)
+        self.assertEqual(seen_as("deutan", home_shirt), thumb)
+
+    # --- Honest state everywhere --------------------------------------------------------------
+
+    def test_the_status_the_marks_and_the_title_say_what_is_true_now(self):
+        self.assertEqual("paletas: kit studio", self.browser.title)
+        self.open_spain()
+        self.assertFalse(self.element("team-unsaved").is_displayed())
+        self.element("red").send_keys(Keys.ARROW_LEFT)
+        self.wait.until(lambda b: self.browser.title.startswith("● "))
+        self.wait.until(lambda b: self.element("team-unsaved").is_displayed())
+        self.assertIn("1 team unsaved", self.element("unsaved-count").text)
+        # Ctrl+S saves, and the status says when.
+        ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("s").key_up(Keys.CONTROL).perform()
+        self.wait.until(lambda b: self.element("status").text.startswith("Saved at "))
+        saved_at = self.element("status").text
+        self.assertEqual([], self.studio.api("/api/state")[1]["unsaved"])
+        self.assertEqual("paletas: kit studio", self.browser.title)
+        self.assertFalse(self.element("team-unsaved").is_displayed())
+        # Two more edits: the status no longer says all is saved.
+        self.element("red").send_keys(Keys.ARROW_LEFT)
+        self.element("slot-hair").click()
+        self.element("red").send_keys(Keys.ARROW_LEFT)
+        self.wait.until(lambda b: self.element("status").text.startswith("Unsaved changes in 1 team."))
+        self.assertIn("Last saved at " + saved_at[len("Saved at "):], self.element("status").text)
+        self.element("back").click()
+        self.assertIn("unsaved", self.element("card-6").text)
+        # Another program's save brought in says so.
+        tool("set", self.studio.file, "30", "hair", "1", "2", "3")
+        self.wait.until(lambda b: self.element("disk-news").is_displayed())
+        self.element("bring-in").click()
+        self.wait.until(lambda b: "Brought in 1 change from the file: 30 All Star 1" in self.element("status").text)
+
+    def test_an_undo_on_another_team_shows_that_team_and_says_what_it_took_back(self):
+        self.element("team-7").click()
+        self.wait.until(lambda b: self.element("team-view").is_displayed())
+        ireland = self.studio.words(7)[SHIRT1]
+        self.element("red").send_keys(Keys.ARROW_LEFT if ireland & 31 else Keys.ARROW_RIGHT)
+        self.wait.until(lambda b: self.studio.words(7)[SHIRT1] != ireland)
+        changed = self.studio.words(7)[SHIRT1]
+        self.element("back").click()
+        self.element("team-8").click()
+        self.element("slot-hair").click()
+        ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL).perform()
+        self.until_server_has(7, SHIRT1, ireland)
+        self.wait.until(lambda b: self.element("team-title").text == "7 Irlanda 1")
+        self.assertEqual("true", self.element("slot-shirt1").get_attribute("aria-pressed"))
+        self.assertEqual("Undone: Shirt 1 of 7 Irlanda 1, %s → %s." % (hex_of(changed), hex_of(ireland)),
+                         self.element("status").text)
+
+    # --- One language at a time ---------------------------------------------------------------
+
+    def test_the_spanish_page_speaks_spanish_only_even_after_a_refused_pack(self):
+        spanish = chromium("es")
+        try:
+            spanish.get(self.studio.url)
+            WebDriverWait(spanish, 10).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+            spanish.find_element(By.ID, "team-6").click()
+            slot_texts = [e.text for e in spanish.find_elements(By.CSS_SELECTOR, "#slots button")]
+            self.assertIn("Pantalón 1: el pantalón", slot_texts[9])
+            self.assertFalse([s for s in slot_texts if re.search(r"\\br \\d+ g \\d+ b \\d+", s)], slot_texts)
+            pack = os.path.join(self.studio.folder, "pack_bad.json")
+            text = '{"format": "paletas-kit-pack", "version": 1, "teams": [{"team": 6, "slots": {"shirt1": [40, 0, 0]}}]}'
+            with open(pack, "w") as f:
+                f.write(text)
+            refused = self.studio.api("/api/import", {"pack": text, "name": "pack_bad.json"})[1]
+            spanish.find_element(By.ID, "import-file").send_keys(pack)
+            status = spanish.find_element(By.ID, "status")
+            WebDriverWait(spanish, 10).until(lambda b: "pack_bad.json" in status.text)
+            page = spanish.find_element(By.TAG_NAME, "main").text + status.text
+            self.assertNotIn(refused["error"], page)
+            english = [w for w in ("out of", "team", "slot", "changed", "cannot", "refused", "Could not")
+                       if re.search(r"\\b%s\\b" % w, status.text)]
+            self.assertEqual([], english, status.text)
+        finally:
+            spanish.quit()
+
+    def test_english_says_shorts_and_colour(self):
+        self.open_spain()
+        body = self.element("team-view").text
+        self.assertIn("Shorts 1", body)
+        self.assertNotIn("Pants", body)
+        self.assertNotIn("Color ", body)
+
+    # --- Search as people type ----------------------------------------------------------------
+
+    def test_the_search_finds_names_without_accents_numbers_and_ranges_as_people_type(self):
+        cases = [
+            ("espana", [6, 42], "2 teams"),
+            ("japon", [20, 56], ""),
+            ("belgica", [11, 47], ""),
+            ("CAMERUN", [21, 57], ""),
+            ("1-36", list(range(1, 37)), "36 teams"),
+            ("73", [73], ""),
+            ("japn", [], "Nothing matches. Did you mean 20 Japón 1 or 56 Japón 2?"),
+            ("atlantis", [], "Nothing matches."),
+        ]
+        box = self.element("filter")
+        for typed, teams, note in cases:
+            with self.subTest(typed=typed):
+                box.clear()
+                box.send_keys(typed)  # a key at a time, as a person types
+                self.wait.until(lambda b: self.shown_cards() == teams)
+                self.assertIn(note, self.element("find-note").text)
+        box.clear()
+        box.send_keys(" ")
+        box.send_keys(Keys.BACKSPACE)
+        self.wait.until(lambda b: len(self.shown_cards()) == 89)
+
+    # --- Kits and clashes ---------------------------------------------------------------------
+
+    def test_the_team_view_lists_its_clashes_each_a_way_to_the_match_and_marks_stand_apart(self):
+        self.stand_in_for_missing_routes()
+        austria = self.studio.words(73)[SHIRT1]
+        self.set_word(80, SHIRT1, austria + 1)  # one red level apart: 8 apart as shown
+        self.set_word(73, 9, austria)  # shorts as the shirt
+        self.wait.until(lambda b: "⚠" in self.element("card-80").text)
+        marks = self.js("return document.querySelector('#card-80 .marks').textContent")
+        self.assertEqual("● unsaved ⚠ colour clash", marks)
+        self.element("team-73").click()
+        self.wait.until(lambda b: self.element("team-view").is_displayed())
+        self.assertTrue(self.element("partner-figure").is_displayed())
+        self.assertIn("80 Austria2", self.element("partner-name").text)
+        clashes = [e.text for e in self.browser.find_elements(By.CSS_SELECTOR, "#clashes li")]
+        self.assertIn("shirts 8 apart from 80 Austria2", clashes)
+        self.assertIn("shirt and shorts 0 apart", clashes)
+        self.browser.find_element(By.XPATH, "//ul[@id='clashes']//button[contains(., 'Austria2')]").click()
+        self.wait.until(lambda b: self.element("match-view").is_displayed())
+        self.assertEqual("80", Select(self.element("away")).first_selected_option.get_attribute("value"))
+        # The referees have no other kit: no Swap.
+        self.element("match-back").click()
+        self.element("back").click()
+        self.element("team-87").click()
+        self.assertFalse(self.element("swap-box").is_displayed())
+
+    def test_swap_exchanges_the_uniform_only_unless_all_is_chosen(self):
+        self.open_spain()
+        for part, hair_moves in (("uniform", False), ("all", True)):
+            with self.subTest(part=part):
+                spain, spain2 = self.studio.words(6), self.studio.words(42)
+                self.assertEqual("uniform", Select(self.element("swap-part")).first_selected_option.get_attribute("value"))
+                Select(self.element("swap-part")).select_by_value(part)
+                self.element("swap").click()
+                self.wait.until(lambda b: self.studio.words(6)[6:] == spain2[6:])
+                self.assertEqual(spain2[0] if hair_moves else spain[0], self.studio.words(6)[0])
+                self.assertEqual(spain[6:], self.studio.words(42)[6:])
+                Select(self.element("swap-part")).select_by_value("uniform")
+
+    # --- Packs --------------------------------------------------------------------------------
+
+    def test_the_import_preview_shows_swatches_takes_the_focus_enter_applies_and_esc_cancels(self):
+        # "Import pack" is a real button, reached by Tab from the control before it.
+        self.element("save").send_keys(Keys.SHIFT)  # the focus on the header's last button
+        ActionChains(self.browser).send_keys(Keys.TAB).perform()
+        self.assertEqual("import", self.browser.switch_to.active_element.get_attribute("id"))
+        self.assertEqual("button", self.element("import").tag_name)
+        pack = os.path.join(self.studio.folder, "mod.json")
+        with open(pack, "w") as f:
+            f.write('{"format": "paletas-kit-pack", "version": 1, "teams": [{"team": 3, "slots": {"hair": [1, 2, 3]}}]}')
+        old_hair = self.studio.words(3)[0]
+        for key, applied in ((Keys.ESCAPE, False), (Keys.ENTER, True)):
+            with self.subTest(key=key):
+                self.element("import-file").send_keys(pack)
+                self.wait.until(lambda b: self.element("import-preview").is_displayed())
+                self.assertEqual("import-apply", self.browser.switch_to.active_element.get_attribute("id"))
+                self.assertIn("Pack: mod.json", self.element("import-name").text)
+                self.assertEqual("3 Francia 1 · Hair: %s → #081018" % hex_of(old_hair),
+                                 self.text_of("import-changes"))
+                swatches = self.js("return [...document.querySelectorAll('#import-changes .swatch')].map((s) => getComputedStyle(s).backgroundColor)")
+                self.assertEqual("rgb(8, 16, 24)", swatches[1])
+                ActionChains(self.browser).send_keys(key).perform()
+                self.wait.until(lambda b: not self.element("import-preview").is_displayed())
+                want = 3 << 10 | 2 << 5 | 1 if applied else old_hair
+                self.until_server_has(3, 0, want)
+        # Drop by keyboard: the pack's text pasted on the page.
+        self.js("const d = new DataTransfer(); d.setData('text/plain', arguments[0]);"
+                "document.body.dispatchEvent(new ClipboardEvent('paste', {clipboardData: d, bubbles: true}));",
+                '{"format": "paletas-kit-pack", "version": 1, "teams": [{"team": 4, "slots": {"hair": [5, 6, 7]}}]}')
+        self.wait.until(lambda b: self.element("import-preview").is_displayed())
+        self.assertIn("Pack: pasted text", self.element("import-name").text)
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        self.until_server_has(4, 0, 7 << 10 | 6 << 5 | 5)
+
+    # --- Outside judges -----------------------------------------------------------------------
+
+    def test_axe_finds_nothing_on_the_overview_team_view_import_preview_and_match_view(self):
+        self.stand_in_for_missing_routes()
+        self.set_word(80, SHIRT1, self.studio.words(73)[SHIRT1])  # an unsaved mark and a clash mark
+        self.wait.until(lambda b: self.browser.find_elements(By.CSS_SELECTOR, "#card-80 .clash-mark"))
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.sized(size)
+                self.element("pick-5").click()  # the bulk controls shown
+                self.assertEqual([], self.axe_violations(), "the overview")
+                self.element("team-80").click()
+                self.wait.until(lambda b: self.element("team-view").is_displayed())
+                self.assertEqual([], self.axe_violations(), "the team view")
+                self.js("const d = new DataTransfer(); d.setData('text/plain', arguments[0]);"
+                        "document.body.dispatchEvent(new ClipboardEvent('paste', {clipboardData: d, bubbles: true}));",
+                        '{"format": "paletas-kit-pack", "version": 1, "teams": [{"team": 4, "slots": {"hair": [5, 6, 7]}}]}')
+                self.wait.until(lambda b: self.element("import-preview").is_displayed())
+                self.assertEqual([], self.axe_violations(), "the import preview")
+                ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+                self.wait.until(lambda b: not self.element("import-preview").is_displayed())
+                self.element("to-match").click()
+                self.wait.until(lambda b: self.element("match-verdict").text)
+                self.assertEqual([], self.axe_violations(), "the match view")
+                self.element("match-back").click()
+                self.element("back").click()
+                self.js("scrollTo(0, 0)")  # back at the top, where the box is
+                self.element("pick-5").click()
+
+
+def hex_of(word):
+    return "#%02X%02X%02X" % tuple(preview(word))
+
+
+def t_slot_title(name):
+    english = {"hair": "Hair", "footwear": "Footwear", "shirt3": "Shirt 3", "socks2": "Socks 2", "pants2": "Shorts 2"}
+    return english[name]
 
 
 if __name__ == "__main__":

@@ -90,6 +90,46 @@ TEST(Selectors, EachWrongPartIsNamed) {
   }
 }
 
+TEST(Selectors, ASearchIgnoresAccentsCaseAndSpacingAndTakesNumbersAndRanges) {
+  std::vector<int> first_kits;
+  for (int team = 1; team <= 36; ++team) first_kits.push_back(team);
+  const struct {
+    const char* typed;
+    std::vector<int> teams;
+  } cases[] = {
+      {"espana", {6, 42}},
+      {"ESPA\xc3\x91"
+       "A",
+       {6, 42}},
+      {"espa na 2", {42}},
+      {"japon", {20, 56}},
+      {"belgica", {11, 47}},
+      {"camerun", {21, 57}},
+      {"usa", {24, 60}},
+      {"austria", {73, 80}},
+      {"6", {6}},
+      {"1", {1}},
+      {"1-36", first_kits},
+      {" 3, 5 ", {3, 5}},
+      {"espa\xc3\xb1"
+       "a 1, 42",
+       {6, 42}},
+      {"atlantis", {}},
+      {"0", {}},
+      {"5-2", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.teams, table::search_teams(c.typed)) << c.typed;
+  EXPECT_EQ(89u, table::search_teams("").size());
+  EXPECT_EQ(89u, table::search_teams("  ").size());
+}
+
+TEST(Selectors, ASearchThatFindsNothingGetsTheNearestNames) {
+  EXPECT_EQ(std::vector<int>({20, 56}), table::nearest_to_search("japn"));
+  EXPECT_EQ(std::vector<int>({6, 42}), table::nearest_to_search("espanya"));
+  EXPECT_EQ(std::vector<int>(), table::nearest_to_search("Atlantis United"));
+  EXPECT_EQ(std::vector<int>(), table::nearest_to_search(""));
+}
+
 TEST(Selectors, SlotNamesAreTheSlotTableInOrder) {
   EXPECT_EQ(0, table::slot_by_name("hair"));
   EXPECT_EQ(14, table::slot_by_name("socks3"));

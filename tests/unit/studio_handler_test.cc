@@ -305,6 +305,54 @@ TEST_F(Studio, RoutesAnswerAndUnknownOnesDoNot) {
   const Json picture = Json::parse(handler->handle(request("GET", "/api/template")).body);
   EXPECT_EQ(3472u, picture["indices"].size());
   EXPECT_EQ(40u, picture["palette"].size());
+  EXPECT_EQ(Json({{"level", 31}, {"blue", 63}, {"bit15_blue", 32}}), picture["limits"]);
+  EXPECT_EQ(Json::array({"shirt1", "shirt2", "shirt3", "pants1", "pants2", "pants3", "socks1",
+                         "socks2", "socks3"}),
+            picture["parts"]["uniform"]);
+  EXPECT_EQ(6u, picture["parts"]["hair-and-skin"].size());
+  EXPECT_EQ(15u, picture["parts"]["all"].size());
+}
+
+TEST_F(Studio, TheSearchAnswersTeamsOrTheNearestNames) {
+  const struct {
+    const char* target;
+    Json teams;
+    Json nearest;
+  } cases[] = {
+      {"/api/find?q=espana", {6, 42}, nullptr},
+      {"/api/find?q=Espa%C3%B1a+1", {6}, nullptr},
+      {"/api/find?q=1-3", {1, 2, 3}, nullptr},
+      {"/api/find?q=", nullptr, nullptr},
+      {"/api/find?q=japn",
+       Json::array(),
+       {{{"team", 20}, {"name", "Jap\xc3\xb3n 1"}}, {{"team", 56}, {"name", "Jap\xc3\xb3n 2"}}}},
+      {"/api/find?q=%FF", Json::array(), Json::array()},
+  };
+  for (const auto& c : cases) {
+    const studio::Response response = handler->handle(request("GET", c.target));
+    ASSERT_EQ(200, response.status) << c.target;
+    const Json answer = Json::parse(response.body);
+    if (c.teams.is_null())
+      EXPECT_EQ(89u, answer["teams"].size()) << c.target;
+    else
+      EXPECT_EQ(c.teams, answer["teams"]) << c.target;
+    EXPECT_EQ(c.nearest.is_null() ? Json() : c.nearest, answer.value("nearest", Json()))
+        << c.target;
+  }
+}
+
+TEST_F(Studio, TheFilesColoursOfATeamStayUntilASave) {
+  const uint16_t original = word(6, 6);
+  post("/api/edit", edit(6, "shirt1", 31, 0, 0));
+  const auto base_shirt = [&] {
+    return Json::parse(handler->handle(request("GET", "/api/base?team=6")).body)["words"][6];
+  };
+  EXPECT_EQ(original, base_shirt());
+  ASSERT_EQ(200, post("/api/save", Json::object()).status);
+  EXPECT_EQ(kit::encode_word({31, 0, 0}), base_shirt());
+  for (const char* target : {"/api/base?team=0", "/api/base?team=90", "/api/base?team=x",
+                             "/api/base", "/api/base?team=6.5"})
+    EXPECT_EQ(400, handler->handle(request("GET", target)).status) << target;
 }
 
 // A red and a green of about one lightness (#C82020, #409020): apart to most eyes, alike to a
