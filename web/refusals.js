@@ -92,18 +92,22 @@ const es = {
   bad_host: () => "la petición no lleva una cabecera Host bien formada",
   wrong_host: (v) => `el estudio solo responde en 127.0.0.1:${v.port}`,
   bad_target: () => "la dirección de la petición no es una ruta",
-  signed_out: () => "esta página no tiene sesión en el estudio: abra la dirección que mostró el estudio",
+  signed_out: () =>
+    "esta página no tiene sesión en el estudio: abra la dirección que mostró el estudio",
   no_such_page: (v) => `no existe la página ${v.path}`,
   wrong_method: (v) => `${v.path} no admite ${v.method}`,
   wrong_content_type: () => "un cambio debe enviarse como application/json",
   wrong_origin: () => "se rechaza un cambio que viene de otro sitio",
   body_too_large: (v, h) => `la petición pasa de ${h.n(v.max)} bytes, lo más que se admite`,
   body_not_object: () => "el cuerpo de la petición debe ser un objeto JSON",
-  too_long: (v, h) => `${v.file} tiene ${h.n(v.bytes)} bytes, más de los ${h.n(v.max)} que se admiten`,
+  too_long: (v, h) =>
+    `${v.file} tiene ${h.n(v.bytes)} bytes, más de los ${h.n(v.max)} que se admiten`,
   nul_byte: (v) => `el byte ${v.byte} es un NUL, que un paquete no puede contener`,
   not_utf8: (v) => `el byte ${v.byte} no es UTF-8`,
   number_too_large: (v) =>
-    v.found ? `JSON mal formado: el número ${v.found} es demasiado grande` : "JSON mal formado: un número demasiado grande",
+    v.found
+      ? `JSON mal formado: el número ${v.found} es demasiado grande`
+      : "JSON mal formado: un número demasiado grande",
   malformed_json: (v) => `JSON mal formado: no se esperaba ${v.found}`,
   json_ends_early: () => "JSON mal formado: el texto termina antes que el JSON",
   too_deep: (v) => `JSON mal formado: anida más de ${v.max} niveles de listas y objetos`,
@@ -111,51 +115,74 @@ const es = {
   missing_field: (v, h) => `${h.about(v)}falta ${h.q(v.field)}`,
   unknown_field: (v, h) => `${h.about(v)}${h.q(v.field)} no es un campo de los paquetes`,
   wrong_type: (v, h) => {
-    const subject = v.channel ? `el ${h.channel(v.channel)}` : v.slot && v.field === v.slot ? "el color" : h.q(v.field);
-    return `${h.about(v)}${subject} debe ser ${h.expected[v.expected] || v.expected}` +
-      (v.value !== undefined ? `, no ${h.given(v.value)}` : "");
+    const subject = v.channel
+      ? `el ${h.channel(v.channel)}`
+      : v.slot && v.field === v.slot
+        ? "el color"
+        : h.q(v.field);
+    return (
+      `${h.about(v)}${subject} debe ser ${h.expected[v.expected] || v.expected}` +
+      (v.value !== undefined ? `, no ${h.given(v.value)}` : "")
+    );
   },
   pack_not_object: () => "un paquete de uniformes es un objeto JSON",
   wrong_format: (v, h) => `${h.q("format")} debe ser ${h.q(v.format)}`,
-  version_unsupported: (v, h) => `la versión ${h.given(v.version)} no se admite (el estudio lee la versión ${v.supported})`,
+  version_unsupported: (v, h) =>
+    `la versión ${h.given(v.version)} no se admite (el estudio lee la versión ${v.supported})`,
   unknown_team: (v) => `no hay equipo ${v.value} (los equipos son ${v.min}..${v.max})`,
   team_twice: (v) => `el equipo ${v.team} aparece dos veces`,
   unknown_slot: (v, h) => `${h.about(v, false)}${h.q(v.slot)} no es el nombre de un color`,
-  name_mismatch: (v, h) => `el equipo ${v.team} se llama ${h.q(v.name)}, no ${h.given(v.given)}` +
+  name_mismatch: (v, h) =>
+    `el equipo ${v.team} se llama ${h.q(v.name)}, no ${h.given(v.given)}` +
     (v.difference ? ` (el nombre tiene ${v.difference[0]} donde se dio ${v.difference[1]})` : ""),
-  out_of_range: (v, h) => `${h.about(v)}el ${h.channel(v.channel)} ${v.value} se sale de ${v.min}..${v.max}`,
-  unknown_part: (v, h) => `${h.q(v.part)} no es una parte de un equipo (son uniform, hair-and-skin y all)`,
+  out_of_range: (v, h) =>
+    `${h.about(v)}el ${h.channel(v.channel)} ${v.value} se sale de ${v.min}..${v.max}`,
+  unknown_part: (v, h) =>
+    `${h.q(v.part)} no es una parte de un equipo (son uniform, hair-and-skin y all)`,
+  unknown_vision: (v, h) =>
+    `${h.q(v.vision)} no es una visión de los colores (son ${v.known.join(", ")})`,
   bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} debe ser ${h.q("file")} o ${h.q("studio")}`,
   no_team: () => "no se dio ningún equipo",
   empty_part: (v, h) => `la lista de equipos ${h.q(v.list)} tiene una parte vacía`,
-  range_needs_two_ends: (v, h) => `el rango de equipos ${h.q(v.range)} necesita dos extremos, como 1-36`,
+  range_needs_two_ends: (v, h) =>
+    `el rango de equipos ${h.q(v.range)} necesita dos extremos, como 1-36`,
   range_backwards: (v, h) => `el rango de equipos ${h.q(v.range)} va hacia atrás`,
-  no_such_name: (v, h) => `ningún equipo se llama ${h.q(v.name)}` +
+  no_such_name: (v, h) =>
+    `ningún equipo se llama ${h.q(v.name)}` +
     (v.nearest.length ? `; ¿quería decir ${h.list(v.nearest)}?` : ""),
   not_decimal: (v, h) => `${h.q(v.value)} no es un número en cifras decimales (${h.q(v.field)})`,
   save_conflict: (v) =>
     `${v.file} y el estudio cambiaron ${v.count === 1 ? "el mismo color" : `los mismos ${v.count} colores`}; no se escribió nada`,
   file_replaced: (v) => `${v.file} fue sustituido por otro archivo; no se escribió nada`,
   nothing_to_bring_back: () => "ya no quedan cambios sin guardar de la última vez que recuperar",
-  not_opened: (v) => `${v.file} no se puede abrir para ${v.access === "write" ? "escribir" : "leer"}: ${v.reason}`,
-  locked: (v, h) => `otro programa está guardando ${v.file}; ${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
+  not_opened: (v) =>
+    `${v.file} no se puede abrir para ${v.access === "write" ? "escribir" : "leer"}: ${v.reason}`,
+  locked: (v, h) =>
+    `otro programa está guardando ${v.file}; ${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
   held_open: (v, h) =>
     `otro programa tiene ${v.file} abierto sin dejar que nadie más lo escriba${h.system(v.reason)}; ` +
     `${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
-  too_short: (v, h) => `${v.file} tiene ${h.n(v.bytes)} bytes, menos de los ${h.n(v.min)} del archivo de datos del juego`,
+  too_short: (v, h) =>
+    `${v.file} tiene ${h.n(v.bytes)} bytes, menos de los ${h.n(v.min)} del archivo de datos del juego`,
   not_read: (v) => `${v.file} no se puede leer: ${v.reason}`,
   journal_not_put_back: (v) =>
     `los bloques de antes de un guardado interrumpido no se pueden devolver a ${v.file}: ${v.reason}; ${v.journal} los conserva`,
-  journal_not_removed: (v) => `${v.journal}, que dejó un guardado interrumpido de ${v.file}, no se puede borrar: ${v.reason}`,
+  journal_not_removed: (v) =>
+    `${v.journal}, que dejó un guardado interrumpido de ${v.file}, no se puede borrar: ${v.reason}`,
   journal_needs_write: (v) =>
     `un guardado interrumpido dejó ${v.journal}, y devolver los bloques de antes necesita escribir en ${v.file}: ${v.reason}`,
-  journal_returns: (v) => `${v.journal} vuelve a aparecer cada vez que se quita; no se leyó ${v.file}`,
+  journal_returns: (v) =>
+    `${v.journal} vuelve a aparecer cada vez que se quita; no se leyó ${v.file}`,
   changed_length: (v) => `${v.file} cambió de longitud mientras se guardaba; no se escribió nada`,
   not_written: (v, h) =>
     `falló una escritura en ${v.file}${h.system(v.reason)} y los bloques se dejaron como estaban; no se escribió nada`,
-  write_failed: (v, h) => `${v.file} no se escribió entero${h.system(v.reason)}; puede tener parte del cambio` +
-    (v.journal ? ` hasta que se abra de nuevo, cuando ${v.journal} devuelva los bloques de antes` : ""),
-  not_verified: (v) => `${v.file} no devuelve al leerlo lo que se escribió; puede tener parte del cambio`,
+  write_failed: (v, h) =>
+    `${v.file} no se escribió entero${h.system(v.reason)}; puede tener parte del cambio` +
+    (v.journal
+      ? ` hasta que se abra de nuevo, cuando ${v.journal} devuelva los bloques de antes`
+      : ""),
+  not_verified: (v) =>
+    `${v.file} no devuelve al leerlo lo que se escribió; puede tener parte del cambio`,
   backup_too_long: (v, h) =>
     `${v.file} tiene ${h.n(v.bytes)} bytes, demasiado para copiarlo (se copian archivos de hasta ${h.n(v.max)} bytes); no cambió nada`,
   backup_not_written: (v) => `no se puede escribir la copia ${v.file}: ${v.reason}; no cambió nada`,
@@ -184,7 +211,9 @@ const en = {
   nul_byte: (v) => `byte ${v.byte} is a NUL, which a kit pack cannot hold`,
   not_utf8: (v) => `byte ${v.byte} is not UTF-8`,
   number_too_large: (v) =>
-    v.found ? `malformed JSON: the number ${v.found} is too large` : "malformed JSON: a number too large",
+    v.found
+      ? `malformed JSON: the number ${v.found} is too large`
+      : "malformed JSON: a number too large",
   malformed_json: (v) => `malformed JSON: unexpected ${v.found}`,
   json_ends_early: () => "malformed JSON: the text ends before its JSON does",
   too_deep: (v) => `malformed JSON: nesting deeper than ${v.max} levels of arrays and objects`,
@@ -192,51 +221,73 @@ const en = {
   missing_field: (v, h) => `${h.about(v)}${h.q(v.field)} is missing`,
   unknown_field: (v, h) => `${h.about(v)}${h.q(v.field)} is not a field of a kit pack`,
   wrong_type: (v, h) => {
-    const subject = v.channel ? h.channel(v.channel) : v.slot && v.field === v.slot ? "the colour" : h.q(v.field);
-    return `${h.about(v)}${subject} must be ${h.expected[v.expected] || v.expected}` +
-      (v.value !== undefined ? `, not ${h.given(v.value)}` : "");
+    const subject = v.channel
+      ? h.channel(v.channel)
+      : v.slot && v.field === v.slot
+        ? "the colour"
+        : h.q(v.field);
+    return (
+      `${h.about(v)}${subject} must be ${h.expected[v.expected] || v.expected}` +
+      (v.value !== undefined ? `, not ${h.given(v.value)}` : "")
+    );
   },
   pack_not_object: () => "a kit pack is a JSON object",
   wrong_format: (v, h) => `${h.q("format")} must be ${h.q(v.format)}`,
-  version_unsupported: (v, h) => `version ${h.given(v.version)} is not supported (the studio reads version ${v.supported})`,
+  version_unsupported: (v, h) =>
+    `version ${h.given(v.version)} is not supported (the studio reads version ${v.supported})`,
   unknown_team: (v) => `there is no team ${v.value} (teams are ${v.min}..${v.max})`,
   team_twice: (v) => `team ${v.team} appears twice`,
   unknown_slot: (v, h) => `${h.about(v, false)}${h.q(v.slot)} is not a slot`,
-  name_mismatch: (v, h) => `team ${v.team} is ${h.q(v.name)}, not ${h.given(v.given)}` +
+  name_mismatch: (v, h) =>
+    `team ${v.team} is ${h.q(v.name)}, not ${h.given(v.given)}` +
     (v.difference ? ` (${v.difference[0]} vs ${v.difference[1]})` : ""),
-  out_of_range: (v, h) => `${h.about(v)}${h.channel(v.channel)} ${v.value} is out of ${v.min}..${v.max}`,
-  unknown_part: (v, h) => `${h.q(v.part)} is not a part of a team (parts are uniform, hair-and-skin and all)`,
+  out_of_range: (v, h) =>
+    `${h.about(v)}${h.channel(v.channel)} ${v.value} is out of ${v.min}..${v.max}`,
+  unknown_part: (v, h) =>
+    `${h.q(v.part)} is not a part of a team (parts are uniform, hair-and-skin and all)`,
+  unknown_vision: (v, h) =>
+    `${h.q(v.vision)} is not a vision of the colours (visions are ${v.known.join(", ")})`,
   bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} must be ${h.q("file")} or ${h.q("studio")}`,
   no_team: () => "no team given",
   empty_part: (v, h) => `the team list ${h.q(v.list)} has an empty part`,
   range_needs_two_ends: (v, h) => `the team range ${h.q(v.range)} needs two ends, as in 1-36`,
   range_backwards: (v, h) => `the team range ${h.q(v.range)} runs backwards`,
-  no_such_name: (v, h) => `no team is called ${h.q(v.name)}` +
+  no_such_name: (v, h) =>
+    `no team is called ${h.q(v.name)}` +
     (v.nearest.length ? `; did you mean ${h.list(v.nearest)}?` : ""),
   not_decimal: (v, h) => `${v.field} ${h.q(v.value)} is not a decimal number`,
   save_conflict: (v) =>
     `${v.file} and the studio changed the same ${v.count === 1 ? "colour" : `${v.count} colours`}; nothing written`,
   file_replaced: (v) => `${v.file} was replaced by another file; nothing written`,
-  nothing_to_bring_back: () => "there are no unsaved changes of the last run to bring back (any more)",
-  not_opened: (v) => `${v.file} cannot be opened for ${v.access === "write" ? "writing" : "reading"}: ${v.reason}`,
-  locked: (v, h) => `${v.file} is being saved by another program; ${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
+  nothing_to_bring_back: () =>
+    "there are no unsaved changes of the last run to bring back (any more)",
+  not_opened: (v) =>
+    `${v.file} cannot be opened for ${v.access === "write" ? "writing" : "reading"}: ${v.reason}`,
+  locked: (v, h) =>
+    `${v.file} is being saved by another program; ${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
   held_open: (v, h) =>
     `${v.file} is held open by another program that lets nobody else write it${h.system(v.reason)}; ` +
     `${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
-  too_short: (v, h) => `${v.file} is ${h.n(v.bytes)} bytes, shorter than the ${h.n(v.min)} of the game's data file`,
+  too_short: (v, h) =>
+    `${v.file} is ${h.n(v.bytes)} bytes, shorter than the ${h.n(v.min)} of the game's data file`,
   not_read: (v) => `${v.file} cannot be read: ${v.reason}`,
   journal_not_put_back: (v) =>
     `the blocks from before an interrupted save cannot be put back into ${v.file}: ${v.reason}; ${v.journal} keeps them`,
-  journal_not_removed: (v) => `${v.journal}, left by an interrupted save of ${v.file}, cannot be removed: ${v.reason}`,
+  journal_not_removed: (v) =>
+    `${v.journal}, left by an interrupted save of ${v.file}, cannot be removed: ${v.reason}`,
   journal_needs_write: (v) =>
     `an interrupted save left ${v.journal}, and putting back the blocks from before it needs to write ${v.file}: ${v.reason}`,
   journal_returns: (v) => `${v.journal} keeps coming back; ${v.file} was not read`,
   changed_length: (v) => `${v.file} changed length while being saved; nothing written`,
   not_written: (v, h) =>
     `a write into ${v.file} failed${h.system(v.reason)} and the blocks were put back as they were; nothing written`,
-  write_failed: (v, h) => `${v.file} was not written in full${h.system(v.reason)}; it may hold part of the change` +
-    (v.journal ? ` until it is next opened, when ${v.journal} puts back the blocks from before` : ""),
-  not_verified: (v) => `${v.file} does not read back what was written; it may hold part of the change`,
+  write_failed: (v, h) =>
+    `${v.file} was not written in full${h.system(v.reason)}; it may hold part of the change` +
+    (v.journal
+      ? ` until it is next opened, when ${v.journal} puts back the blocks from before`
+      : ""),
+  not_verified: (v) =>
+    `${v.file} does not read back what was written; it may hold part of the change`,
   backup_too_long: (v, h) =>
     `${v.file} is ${h.n(v.bytes)} bytes, too long to back up (a backup is made of files up to ${h.n(v.max)} bytes); nothing changed`,
   backup_not_written: (v) => `the backup ${v.file} cannot be written: ${v.reason}; nothing changed`,
@@ -265,8 +316,13 @@ export function describeRefusal(json, language) {
   // A value the code should carry is missing: better nothing of it than a hole in the sentence.
   if (text.includes("undefined")) return words[lang].unknown;
   // A value keeps its case; a sentence that starts with the page's own words starts with a capital.
-  let valueFirst = Object.entries(v).some(([key, value]) =>
-    !["error", "code", "place"].includes(key) && typeof value === "string" && value && text.startsWith(value));
+  let valueFirst = Object.entries(v).some(
+    ([key, value]) =>
+      !["error", "code", "place"].includes(key) &&
+      typeof value === "string" &&
+      value &&
+      text.startsWith(value),
+  );
   const at = typeof v.place === "string" && v.place.match(/^(.*):(\d+):(\d+)$/);
   if (at) {
     const body = at[1] === "request body";

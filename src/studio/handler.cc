@@ -339,22 +339,38 @@ table::Vision vision_query(const std::string& query) {
   if (name.empty()) return table::Vision::kNormal;
   if (const std::optional<table::Vision> vision = table::vision_by_name(name)) return *vision;
   std::string names;
-  for (const char* known : table::kVisionNames)
-    names += (names.empty() ? "" : ", ") + std::string(known);
-  throw Refusal{400, "vision " + table::echoed(name) + " is not one of " + names, ""};
+  std::vector<std::string> known;
+  for (const char* each : table::kVisionNames) {
+    names += (names.empty() ? "" : ", ") + std::string(each);
+    known.push_back(each);
+  }
+  throw Refusal{400,
+                Code::kUnknownVision,
+                "vision " + table::echoed(name) + " is not one of " + names,
+                "",
+                {{"vision", name}, {"known", known}}};
 }
 
 // The team a query names by number ("home=6").
 int team_query(const std::string& query, const char* name) {
-  const std::string text = query_value(query, name);
+  const std::string text = url_decoded(query_value(query, name));
+  const std::string range = "1.." + std::to_string(kit::kTeamCount);
   if (text.empty())
     throw Refusal{400,
-                  std::string("the query names no ") + name + " team (" + name + "=1.." +
-                      std::to_string(kit::kTeamCount) + ")",
-                  ""};
+                  Code::kMissingField,
+                  std::string("the query has no ") + name + " (" + name + "=" + range + ")",
+                  "",
+                  {{"field", name}}};
   const table::WholeNumber team = table::read_whole(text, 1, kit::kTeamCount);
-  if (team.fault != table::NumberFault::kNone)
-    throw Refusal{400, table::number_fault(name, text, 1, kit::kTeamCount, team.fault), ""};
+  const std::string reason = table::number_fault(name, text, 1, kit::kTeamCount, team.fault);
+  if (team.fault == table::NumberFault::kNotDecimal)
+    throw Refusal{400, Code::kNotDecimal, reason, "", {{"field", name}, {"value", text}}};
+  if (team.fault == table::NumberFault::kOutOfRange)
+    throw Refusal{400,
+                  Code::kUnknownTeam,
+                  reason,
+                  "",
+                  {{"value", text}, {"min", 1}, {"max", kit::kTeamCount}, {"field", name}}};
   return int(team.value);
 }
 
@@ -471,6 +487,7 @@ Response get_template(Call& call, Json&) {
   return json_reply(
       200, {{"available", picture.available},
             {"note", picture.note},
+            {"notice", notice},
             {"width", kit::kTemplateWidth},
             {"height", kit::kTemplateHeight},
             {"indices", picture.base.pixeles},
@@ -498,11 +515,7 @@ Response get_find(Call& call, Json&) {
 
 // A team's words as the file held them at the last load, reload or save.
 Response get_base(Call& call, Json&) {
-  const std::string given = query_value(call.query, "team");
-  const Json number = Json::parse(given, nullptr, false);
-  const int team =
-      team_field({{"team", number.is_discarded() ? Json(given) : number}}, "team", "the query");
-  return json_reply(200, team_json(call.handler.session().base(), team));
+  return json_reply(200, team_json(call.handler.session().base(), team_query(call.query, "team")));
 }
 
 // The whole table, or only what differs from the file.

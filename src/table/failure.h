@@ -74,6 +74,7 @@ enum class Code {
   kNameMismatch,
   kOutOfRange,
   kUnknownPart,
+  kUnknownVision,
   kBadKeep,
   // Team selectors of the command line.
   kNoTeam,
@@ -148,6 +149,7 @@ inline constexpr CodeRow kCodes[] = {
     {Code::kNameMismatch, "name_mismatch", "team name given difference?"},
     {Code::kOutOfRange, "out_of_range", "channel value min max team? slot?"},
     {Code::kUnknownPart, "unknown_part", "part"},
+    {Code::kUnknownVision, "unknown_vision", "vision known"},
     {Code::kBadKeep, "bad_keep", "field team slot"},
     {Code::kNoTeam, "no_team", ""},
     {Code::kEmptyPart, "empty_part", "list"},

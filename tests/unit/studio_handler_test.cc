@@ -453,26 +453,31 @@ TEST_F(Studio, TheMatchSaysWhichKitTheAwaySideShouldWear) {
 }
 
 TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
+  using table::Code;
   const struct {
     const char* target;
     const char* error;
+    Code code;
   } cases[] = {
-      {"/api/state?vision=deuteranopia",
-       "vision deuteranopia is not one of normal, deutan, protan"},
-      {"/api/state?since=1&vision=Deutan", "vision Deutan is not one of"},
-      {"/api/match?away=2", "the query names no home team (home=1..89)"},
-      {"/api/match?home=1", "the query names no away team (away=1..89)"},
-      {"/api/match?home=0&away=2", "home 0 is out of 1..89"},
-      {"/api/match?home=1&away=90", "away 90 is out of 1..89"},
-      {"/api/match?home=0x1&away=2", "home 0x1 is not a decimal number"},
-      {"/api/match?home=1&away=2&vision=x", "vision x is not one of"},
+      {"/api/state?vision=deuteranopia", "vision deuteranopia is not one of normal, deutan, protan",
+       Code::kUnknownVision},
+      {"/api/state?since=1&vision=Deutan", "vision Deutan is not one of", Code::kUnknownVision},
+      {"/api/match?away=2", "the query has no home (home=1..89)", Code::kMissingField},
+      {"/api/match?home=1", "the query has no away (away=1..89)", Code::kMissingField},
+      {"/api/match?home=0&away=2", "home 0 is out of 1..89", Code::kUnknownTeam},
+      {"/api/match?home=1&away=90", "away 90 is out of 1..89", Code::kUnknownTeam},
+      {"/api/match?home=0x1&away=2", "home 0x1 is not a decimal number", Code::kNotDecimal},
+      {"/api/match?home=1&away=2&vision=x", "vision x is not one of", Code::kUnknownVision},
+      {"/api/base?team=", "the query has no team (team=1..89)", Code::kMissingField},
+      {"/api/base?team=%39%30", "team 90 is out of 1..89", Code::kUnknownTeam},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     const studio::Response response = handler->handle(request("GET", c.target));
     EXPECT_EQ(400, response.status);
-    EXPECT_EQ(0u, Json::parse(response.body)["error"].get<std::string>().find(c.error))
-        << response.body;
+    const Json body = Json::parse(response.body);
+    EXPECT_EQ(0u, body["error"].get<std::string>().find(c.error)) << response.body;
+    EXPECT_EQ(table::code_name(c.code), body["code"]) << response.body;
   }
 }
 
