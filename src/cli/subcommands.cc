@@ -209,6 +209,7 @@ Action setup_show(CLI::App& command) {
     if (o->json) {
       // Written as it goes: every slot of every team is a quarter of a megabyte.
       std::string text;
+      text.reserve(teams.size() * kit::kSlotCount * 200);  // a slot takes under 200 bytes
       table::JsonWriter json(text);
       json.begin_object();
       json.member("file", o->path);
@@ -231,7 +232,8 @@ Action setup_show(CLI::App& command) {
       }
       json.end_array();
       json.end_object();
-      out(text + "\n");
+      text += '\n';
+      out(text);
       return 0;
     }
     for (int team : teams) {

@@ -1,5 +1,6 @@
 #include "kit/colour.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kit {
@@ -19,9 +20,12 @@ namespace {
 // `value` as `digits` upper-case hex digits after `prefix`; a whole listing prints thousands.
 std::string hex(const char* prefix, uint32_t value, int digits) {
   static const char kDigits[] = "0123456789ABCDEF";
-  std::string text(prefix);
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 15];
-  return text;
+  char text[16];
+  size_t n = 0;
+  while (*prefix && n < 8) text[n++] = *prefix++;
+  for (int shift = 4 * (std::min(digits, 8) - 1); shift >= 0; shift -= 4)
+    text[n++] = kDigits[(value >> shift) & 15];
+  return std::string(text, n);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "table/json_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -8,15 +9,26 @@
 
 namespace table {
 
+namespace {
+
+// Appends the indent of `depth` open containers, two spaces each, in one piece.
+void indent(std::string& out, size_t depth) {
+  static const std::string kSpaces(128, ' ');
+  out.append(kSpaces, 0, std::min(2 * depth, kSpaces.size()));
+}
+
+}  // namespace
+
 void JsonWriter::element() {
   if (after_key_) {
     after_key_ = false;
     return;
   }
   if (empty_.empty()) return;
-  out_ += empty_.back() ? "\n" : ",\n";
+  if (!empty_.back()) out_ += ',';
+  out_ += '\n';
   empty_.back() = false;
-  out_.append(2 * empty_.size(), ' ');
+  indent(out_, empty_.size());
 }
 
 void JsonWriter::open(char bracket) {
@@ -30,7 +42,7 @@ void JsonWriter::close(char bracket) {
   empty_.pop_back();
   if (!was_empty) {
     out_ += '\n';
-    out_.append(2 * empty_.size(), ' ');
+    indent(out_, empty_.size());
   }
   out_ += bracket;
 }
@@ -40,6 +52,27 @@ void JsonWriter::key(const char* name) {
   quote(name, std::strlen(name));
   out_ += ": ";
   after_key_ = true;
+}
+
+void JsonWriter::plain_member(std::string_view name, std::string_view json_text) {
+  // What element() and key() would append, as one string: ",\n", the indent, the quoted key.
+  char line[160];
+  size_t n = 0;
+  if (!empty_.back()) line[n++] = ',';
+  line[n++] = '\n';
+  empty_.back() = false;
+  const size_t indent = std::min(2 * empty_.size(), size_t(64));
+  std::memset(line + n, ' ', indent);
+  n += indent;
+  line[n++] = '"';
+  const size_t key = std::min(name.size(), sizeof line - n - 3);
+  std::memcpy(line + n, name.data(), key);
+  n += key;
+  line[n++] = '"';
+  line[n++] = ':';
+  line[n++] = ' ';
+  out_.append(line, n);
+  out_.append(json_text.data(), json_text.size());
 }
 
 void JsonWriter::value(const std::string& text) {
@@ -73,12 +106,24 @@ void JsonWriter::value(bool truth) {
 
 void write_word(JsonWriter& json, uint16_t word) {
   const kit::Components c = kit::decode_word(word);
-  json.member("red", int64_t(c.red));
-  json.member("green", int64_t(c.green));
-  json.member("blue", int64_t(c.blue));
-  json.member("word", kit::word_hex(word));
-  json.member("preview", kit::preview_hex(word));
-  json.member("bit15", c.blue >= kit::kBlueBit15);
+  char number[4];
+  const auto whole = [&](int v) {
+    return std::string_view(number, size_t(std::to_chars(number, number + 4, v).ptr - number));
+  };
+  json.plain_member("red", whole(c.red));
+  json.plain_member("green", whole(c.green));
+  json.plain_member("blue", whole(c.blue));
+  char quoted[16];
+  const auto in_quotes = [&](const std::string& hex) {  // "0x1234" and "#RRGGBB": plain ASCII
+    const size_t n = std::min(hex.size(), sizeof quoted - 2);
+    quoted[0] = '"';
+    std::memcpy(quoted + 1, hex.data(), n);
+    quoted[n + 1] = '"';
+    return std::string_view(quoted, n + 2);
+  };
+  json.plain_member("word", in_quotes(kit::word_hex(word)));
+  json.plain_member("preview", in_quotes(kit::preview_hex(word)));
+  json.plain_member("bit15", c.blue >= kit::kBlueBit15 ? "true" : "false");
 }
 
 }  // namespace table

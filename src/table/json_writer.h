@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace table {
@@ -22,6 +23,10 @@ class JsonWriter {
   void value(const std::string& text);  // bytes that are not UTF-8 become U+FFFD, as in dump()
   void value(int64_t number);
   void value(bool truth);
+
+  // A member whose key needs no escaping and whose value is JSON text already ("12", "\"#FF0000\"",
+  // "true"), written in one piece: a listing of every slot writes thousands of them.
+  void plain_member(std::string_view name, std::string_view json_text);
 
   // A member: key(name) then value(v).
   template <typename T>
