@@ -112,9 +112,20 @@ int main(int argc, char** argv) {
         if (rows[r].fresh_copy)
           std::filesystem::copy_file(game, other,
                                      std::filesystem::copy_options::overwrite_existing);
-        const double spent = arguments.empty() ? run(HELLO_EXE, {"hello"}) : run(t.tool, arguments);
-        t.times[r].push_back(arguments.empty() ? teams : spent);
-        t.ratios[r].push_back(arguments.empty() ? teams / spent : spent / teams);
+        if (arguments.empty()) {
+          // teams and the hello as a pair of their own, in turns first, so that neither always
+          // starts on the caches the heavier row before it left cold.
+          const bool hello_first = i % 2 == 0;
+          const double before = hello_first ? run(HELLO_EXE, {"hello"}) : run(t.tool, {"teams"});
+          const double after = hello_first ? run(t.tool, {"teams"}) : run(HELLO_EXE, {"hello"});
+          const double paired_teams = hello_first ? after : before;
+          t.times[r].push_back(paired_teams);
+          t.ratios[r].push_back(paired_teams / (hello_first ? before : after));
+          continue;
+        }
+        const double spent = run(t.tool, arguments);
+        t.times[r].push_back(spent);
+        t.ratios[r].push_back(spent / teams);
       }
     }
   }
