@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -138,6 +139,77 @@ Response refused(const Refusal& refusal) {
                     fault_json(refusal.code, refusal.reason, refusal.place, refusal.values));
 }
 
+struct BodyTooDeep {};
+struct KeyGivenTwice {
+  std::string key;
+};
+// The keys of one object of a body so far: a short list for the few keys a request has, a set
+// once there are many (a hostile body of a megabyte of keys stays linear in time).
+struct KeysSeen {
+  std::vector<std::string> few;
+  std::set<std::string> many;
+
+  bool add(const std::string& name) {
+    if (many.empty() && few.size() < 16) {
+      if (std::find(few.begin(), few.end(), name) != few.end()) return false;
+      few.push_back(name);
+      return true;
+    }
+    if (many.empty()) many.insert(few.begin(), few.end());
+    return many.insert(name).second;
+  }
+};
+
+// The document as nlohmann builds it, with the depth and every object's keys looked at on the
+// way.
+struct BodyReader {
+  nlohmann::detail::json_sax_dom_parser<Json> dom;
+  std::vector<KeysSeen> keys;
+  size_t open = 0;
+
+  void enter() {
+    if (open++ > size_t(kMaxBodyDepth)) throw BodyTooDeep{};
+  }
+  void value() {
+    if (open > size_t(kMaxBodyDepth)) throw BodyTooDeep{};
+  }
+  bool null() { return value(), dom.null(); }
+  bool boolean(bool v) { return value(), dom.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return value(), dom.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return value(), dom.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const std::string& s) {
+    return value(), dom.number_float(v, s);
+  }
+  bool string(std::string& v) { return value(), dom.string(v); }
+  bool binary(Json::binary_t& v) { return value(), dom.binary(v); }
+  bool start_object(size_t n) {
+    enter();
+    keys.emplace_back();
+    return dom.start_object(n);
+  }
+  bool key(std::string& name) {
+    if (!keys.back().add(name)) throw KeyGivenTwice{name};
+    return dom.key(name);
+  }
+  bool end_object() {
+    keys.pop_back();
+    --open;
+    return dom.end_object();
+  }
+  bool start_array(size_t n) {
+    enter();
+    return dom.start_array(n);
+  }
+  bool end_array() {
+    --open;
+    return dom.end_array();
+  }
+  template <typename Fault>  // the fault's own type, for the catch below to tell them apart
+  bool parse_error(size_t at, const std::string& token, const Fault& e) {
+    return dom.parse_error(at, token, e);  // throws it, as Json::parse does
+  }
+};
+
 // The body as JSON; refused with the place of a fault. Keys given twice in one object are
 // refused, as packs refuse them.
 Json parse_body(const std::string& body) {
@@ -148,21 +220,11 @@ Json parse_body(const std::string& body) {
                   "malformed JSON: byte " + std::to_string(bad) + " is not UTF-8",
                   table::place_name("request body", table::place_of(body, bad)),
                   {{"byte", int64_t(bad)}}};
-  struct TooDeep {};
-  struct Twice {
-    std::string key;
-  };
-  std::vector<std::set<std::string>> keys;
   try {
-    return Json::parse(body, [&](int depth, Json::parse_event_t event, Json& parsed) {
-      if (depth > kMaxBodyDepth) throw TooDeep{};
-      if (event == Json::parse_event_t::object_start) keys.emplace_back();
-      if (event == Json::parse_event_t::object_end) keys.pop_back();
-      if (event == Json::parse_event_t::key &&
-          !keys.back().insert(parsed.get<std::string>()).second)
-        throw Twice{parsed.get<std::string>()};
-      return true;
-    });
+    Json parsed;
+    BodyReader reader{nlohmann::detail::json_sax_dom_parser<Json>(parsed, true), {}, 0};
+    Json::sax_parse(body, &reader);
+    return parsed;
   } catch (const Json::parse_error& e) {
     const size_t at = e.byte > 0 ? e.byte - 1 : 0;
     const std::string place = table::place_name("request body", table::place_of(body, at));
@@ -177,13 +239,13 @@ Json parse_body(const std::string& body) {
                   {{"found", found}}};
   } catch (const Json::exception&) {
     throw Refusal{400, Code::kNumberTooLarge, "malformed JSON: a number too large", "request body"};
-  } catch (const TooDeep&) {
+  } catch (const BodyTooDeep&) {
     throw Refusal{400,
                   Code::kTooDeep,
                   "malformed JSON: nesting too deep",
                   "request body",
                   {{"max", int64_t(kMaxBodyDepth)}}};
-  } catch (const Twice& twice) {
+  } catch (const KeyGivenTwice& twice) {
     throw Refusal{400,
                   Code::kGivenTwice,
                   "the key \"" + twice.key + "\" is given twice",
@@ -308,6 +370,47 @@ Json team_json(const kit::TeamTable& table, int team) {
   for (int slot = 0; slot < kit::kSlotCount; ++slot)
     words.push_back(kit::slot_word(table, team, slot));
   return {{"team", team}, {"name", kit::team_name(team)}, {"words", words}};
+}
+
+// Whole numbers as a JSON array, written in place: an answer has a hundred of them.
+void append_numbers(std::string& out, const std::vector<int>& numbers) {
+  const size_t start = out.size();
+  out.resize(start + 2 + numbers.size() * 12);  // "[", "]" and at most 11 characters a number
+  char* at = &out[start];
+  *at++ = '[';
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i) *at++ = ',';
+    at = std::to_chars(at, at + 11, numbers[i]).ptr;
+  }
+  *at++ = ']';
+  out.resize(size_t(at - out.data()));
+}
+
+// What a change answers: the changed teams, the marks and the version, with the news from the
+// disk when there is any. Written as text rather than built as a document, the bytes those of
+// json_reply: an edit answers at every step of a drag.
+std::string change_answer(const View& view, const std::vector<int>& teams, const Json& news) {
+  std::string out = "{\"clashes\":";
+  out.reserve(512);
+  append_numbers(out, view.clashes);
+  if (!news.is_null())
+    out += ",\"disk\":" + news.dump(-1, ' ', false, Json::error_handler_t::replace);
+  out += view.can_redo ? ",\"redo\":true,\"teams\":[" : ",\"redo\":false,\"teams\":[";
+  for (size_t i = 0; i < teams.size(); ++i) {
+    // A team's name is one of the table's, which need no escaping beyond what dump() gives.
+    out += i ? ",{\"name\":" : "{\"name\":";
+    out += Json(kit::team_name(teams[i])).dump();
+    out += ",\"team\":" + std::to_string(teams[i]) + ",\"words\":";
+    std::vector<int> words(kit::kSlotCount);
+    for (int slot = 0; slot < kit::kSlotCount; ++slot)
+      words[slot] = kit::slot_word(view.working, teams[i], slot);
+    append_numbers(out, words);
+    out += '}';
+  }
+  out += view.can_undo ? "],\"undo\":true,\"unsaved\":" : "],\"undo\":false,\"unsaved\":";
+  append_numbers(out, view.unsaved);
+  out += ",\"version\":" + std::to_string(view.version) + "}";
+  return out;
 }
 
 // The file's own name, without its folder.
@@ -991,17 +1094,12 @@ Response Handler::handle(const Request& request) {
     std::vector<int> teams;
     for (const table::Change& c : call.changes)
       if (std::find(teams.begin(), teams.end(), c.team) == teams.end()) teams.push_back(c.team);
-    Json changed = Json::array();
-    for (int team : teams) changed.push_back(team_json(view.working, team));
-    answer["version"] = view.version;
-    answer["teams"] = changed;
-    answer["unsaved"] = view.unsaved;
-    answer["clashes"] = view.clashes;
-    answer["undo"] = view.can_undo;
-    answer["redo"] = view.can_redo;
-    const Json news = news_json(session_.look_at_disk());
-    if (!news.is_null()) answer["disk"] = news;
-    return json_reply(200, answer);
+    std::string text = change_answer(view, teams, news_json(session_.look_at_disk()));
+    if (answer.empty()) return reply(200, "application/json; charset=utf-8", std::move(text));
+    // A save's or a reload's own members besides (rare: the document is built again).
+    Json whole = Json::parse(text);
+    whole.update(answer);
+    return json_reply(200, whole);
   } catch (const Refusal& refusal) {
     return refused(refusal);
   } catch (const table::Failure& failure) {

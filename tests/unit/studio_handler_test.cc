@@ -577,6 +577,34 @@ void other_program_sets(fakes::MemoryFileSystem& files, int team, int slot, uint
   ASSERT_TRUE(kit::guardaarchivo(files, "tizal.1", table, base).ok());
 }
 
+// A change's answer is written as text: it must be the document json_reply would give, members
+// in order, whatever it carries (news from the disk, a save's own members, several teams).
+TEST_F(Studio, AChangesAnswerIsTheCompactDocumentOfItsMembers) {
+  const auto answer = [&](const char* path, const Json& body) {
+    const studio::Response response = post(path, body);
+    EXPECT_EQ(200, response.status) << response.body;
+    const Json parsed = Json::parse(response.body);
+    EXPECT_EQ(parsed.dump(), response.body);
+    return parsed;
+  };
+  Json edited = answer("/api/edit", edit(42, "shirt1", 31, 0, 0));
+  EXPECT_EQ("España 2", edited["teams"][0]["name"]);
+  EXPECT_EQ(kit::encode_word({31, 0, 0}), edited["teams"][0]["words"][6]);
+  EXPECT_EQ(Json::array({42}), edited["unsaved"]);
+  EXPECT_EQ(true, edited["undo"]);
+  EXPECT_EQ(false, edited["redo"]);
+  EXPECT_FALSE(edited.contains("disk"));
+  EXPECT_EQ(true, answer("/api/undo", Json::object())["redo"]);
+  other_program_sets(files, 30, 0, 0x1234);
+  const Json with_news = answer("/api/swap", {{"a", 6}, {"b", 42}});
+  EXPECT_EQ(2u, with_news["teams"].size());
+  EXPECT_EQ(30, with_news["disk"]["changes"][0]["team"]);
+  const Json saved = answer("/api/save", Json::object());
+  EXPECT_EQ(true, saved["saved"]);
+  EXPECT_TRUE(saved.contains("brought_in"));
+  EXPECT_TRUE(saved.contains("version"));
+}
+
 uint16_t file_word(fakes::MemoryFileSystem& files, int team, int slot) {
   kit::TeamTable table{};
   EXPECT_EQ(1, kit::LoadFile2(files, "tizal.1", table));
@@ -897,6 +925,16 @@ TEST_F(Studio, EachKindOfRefusalCarriesItsCodeAndTheValuesItSpeaksOf) {
        400,
        Code::kGivenTwice,
        {{"field", "edits"}},
+       "request body"},
+      {"a key twice among many, in an inner object",
+       spoilt([](studio::Request& r) {
+         r.body = R"({"edits": [{)";
+         for (int i = 0; i < 40; ++i) r.body += "\"k" + std::to_string(i) + "\": 0, ";
+         r.body += R"("k3": 1}]})";
+       }),
+       400,
+       Code::kGivenTwice,
+       {{"field", "k3"}},
        "request body"},
       {"a body that is no object", spoilt([](studio::Request& r) { r.body = "[]"; }), 400,
        Code::kBodyNotObject, Json::object(), "request body"},
