@@ -185,7 +185,7 @@ def main():
     for name, (get, edit) in trips.items():
         print(f"{name}: bare GET of a tiny resource:  {get * 1e6:8.0f} us (median of 1000)")
         print(f"{name}: an edit's round trip:         {edit * 1e6:8.0f} us = {edit / get:.2f} x the GET "
-              "(goal <= 1.5)")
+              "(goal <= 1.1)")
     if "before" in trips:
         (get, edit), (get0, edit0) = trips["this build"], trips["before"]
         print(f"this build against before: the GET {get / get0:.2f} x, the edit {edit / edit0:.2f} x")
