@@ -1,26 +1,12 @@
 #include "table/json_scan.h"
 
-#include <array>
 #include <cstdlib>
 
 namespace table {
 namespace {
 
-// What each byte is to the reader, looked up once per byte of the text.
-enum Class : uint8_t {
-  kSpace = 1,
-  kPlain = 2,  // stands for itself inside a string: not a quote, a backslash, control or non-ASCII
-};
-
-constexpr std::array<uint8_t, 256> classes() {
-  std::array<uint8_t, 256> table{};
-  for (int c = 0x20; c < 0x80; ++c) table[c] = kPlain;
-  table['"'] = 0;
-  table['\\'] = 0;
-  for (char c : {' ', '\t', '\n', '\r'}) table[uint8_t(c)] |= kSpace;
-  return table;
-}
-constexpr std::array<uint8_t, 256> kClasses = classes();
+using json_scan::kBytes;
+using json_scan::kPlain;
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -69,43 +55,23 @@ JsonScanner::Token JsonScanner::first() {
   return next();
 }
 
-JsonScanner::Token JsonScanner::next() {
-  const size_t n = text_.size();
-  while (at_ < n && kClasses[uint8_t(text_[at_])] & kSpace) ++at_;
-  begin_ = at_;
-  if (at_ >= n) {
-    end_ = n + 1;  // the end is read as a byte of its own
-    return Token::kEnd;
-  }
-  Token token;
-  switch (text_[at_]) {
-    case '{':
-      token = Token::kBeginObject;
-      break;
-    case '}':
-      token = Token::kEndObject;
-      break;
-    case '[':
-      token = Token::kBeginArray;
-      break;
-    case ']':
-      token = Token::kEndArray;
-      break;
-    case ':':
-      token = Token::kNameSeparator;
-      break;
-    case ',':
-      token = Token::kValueSeparator;
-      break;
-    case 't':
-      return literal("true", 4, Token::kTrue);
-    case 'f':
-      return literal("false", 5, Token::kFalse);
-    case 'n':
-      return literal("null", 4, Token::kNull);
-    case '"':
-      return string();
-    case '-':
+JsonScanner::Token JsonScanner::other_token() {
+  const char* const s = text_.data();
+  const size_t at = at_;
+  const char c = s[at];
+  switch (c) {
+    case '"': {
+      // Most strings are plain bytes to their closing quote: taken whole.
+      size_t i = at + 1;
+      while (kBytes[uint8_t(s[i])] & kPlain) ++i;
+      if (s[i] != '"') {
+        string_.assign(s + at + 1, i - at - 1);
+        return string(i);
+      }
+      string_view_ = text_.substr(at + 1, i - at - 1);
+      at_ = end_ = i + 1;
+      return Token::kString;
+    }
     case '0':
     case '1':
     case '2':
@@ -115,46 +81,56 @@ JsonScanner::Token JsonScanner::next() {
     case '6':
     case '7':
     case '8':
-    case '9':
+    case '9': {
+      // A whole number of fewer than 20 digits, which fits, is read here; any other is not.
+      size_t i = at + 1;
+      uint64_t value = uint64_t(c - '0');
+      if (value != 0)
+        while (digit(s[i])) value = value * 10 + uint64_t(s[i++] - '0');
+      if (s[i] == '.' || (s[i] | 0x20) == 'e' || i - at >= 20) return number();
+      unsigned_ = value;
+      at_ = end_ = i;
+      return Token::kUnsigned;
+    }
+    case '-':
       return number();
-    case '\0':
-      // nlohmann takes a NUL for the end, as a C string's.
-      end_ = ++at_;
-      return Token::kEnd;
+    case 't':
+      return literal("true", 4, Token::kTrue);
+    case 'f':
+      return literal("false", 5, Token::kFalse);
+    case 'n':
+      return literal("null", 4, Token::kNull);
     default:
-      return fault_at(at_);
+      return fault_at(at);
   }
-  end_ = ++at_;
-  return token;
 }
 
 JsonScanner::Token JsonScanner::literal(const char* word, size_t length, Token token) {
+  // The text's terminator stops a word cut short, as no letter of one.
   for (size_t i = 1; i < length; ++i)
-    if (at_ + i >= text_.size() || text_[at_ + i] != word[i]) return fault_at(at_ + i);
+    if (text_[at_ + i] != word[i]) return fault_at(at_ + i);
   at_ += length;
   end_ = at_;
   return token;
 }
 
-JsonScanner::Token JsonScanner::string() {
+JsonScanner::Token JsonScanner::string(size_t i) {
   const size_t n = text_.size();
   const char* const s = text_.data();
-  string_.clear();
-  size_t i = at_ + 1;
   for (;;) {
     const size_t run = i;
-    while (i < n && kClasses[uint8_t(s[i])] & kPlain) ++i;
+    while (kBytes[uint8_t(s[i])] & kPlain) ++i;
     string_.append(s + run, i - run);
     if (i >= n) return fault_at(n);
     const uint8_t c = uint8_t(s[i]);
     if (c == '"') {
+      string_view_ = string_;
       at_ = i + 1;
       end_ = at_;
       return Token::kString;
     }
     if (c < 0x20) return fault_at(i);
     if (c == '\\') {
-      if (i + 1 >= n) return fault_at(n);
       char plain = 0;
       switch (s[i + 1]) {
         case '"':
@@ -183,7 +159,7 @@ JsonScanner::Token JsonScanner::string() {
           break;
         case 'u':
           break;
-        default:
+        default:  // the terminator, too, when the text ends after the backslash
           return fault_at(i + 1);
       }
       if (plain) {
@@ -195,7 +171,7 @@ JsonScanner::Token JsonScanner::string() {
       auto code_unit = [&](size_t from, uint32_t& unit) {
         unit = 0;
         for (size_t k = from; k < from + 4; ++k) {
-          const int v = k < n ? hex_value(s[k]) : -1;
+          const int v = hex_value(s[k]);
           if (v < 0) return k;
           unit = unit << 4 | uint32_t(v);
         }
@@ -205,8 +181,8 @@ JsonScanner::Token JsonScanner::string() {
       if (const size_t bad = code_unit(i + 2, code)) return fault_at(bad);
       i += 6;
       if (code >= 0xD800 && code <= 0xDBFF) {
-        if (i >= n || s[i] != '\\') return fault_at(i);
-        if (i + 1 >= n || s[i + 1] != 'u') return fault_at(i + 1);
+        if (s[i] != '\\') return fault_at(i);
+        if (s[i + 1] != 'u') return fault_at(i + 1);
         uint32_t low;
         if (const size_t bad = code_unit(i + 2, low)) return fault_at(bad);
         if (low < 0xDC00 || low > 0xDFFF) return fault_at(i + 5);
@@ -235,7 +211,7 @@ JsonScanner::Token JsonScanner::string() {
       return fault_at(i);
     }
     for (size_t k = 1; k < length; ++k) {
-      const uint8_t next = i + k < n ? uint8_t(s[i + k]) : 0;
+      const uint8_t next = uint8_t(s[i + k]);
       if (next < low || next > high) return fault_at(i + k);
       low = 0x80;
       high = 0xBF;
@@ -246,44 +222,25 @@ JsonScanner::Token JsonScanner::string() {
 }
 
 JsonScanner::Token JsonScanner::number() {
-  const size_t n = text_.size();
   const char* const s = text_.data();
   size_t i = at_;
   const bool negative = s[i] == '-';
-  if (negative && (++i >= n || !digit(s[i]))) return fault_at(i);
+  if (negative && !digit(s[++i])) return fault_at(i);
   const size_t digits = i;
-  if (s[i] == '0')
-    ++i;
-  else
-    while (i < n && digit(s[i])) ++i;
-  const size_t whole_end = i;
-  bool fraction = false;
-  if (i < n && s[i] == '.') {
-    fraction = true;
-    if (++i >= n || !digit(s[i])) return fault_at(i);
-    while (i < n && digit(s[i])) ++i;
-  }
-  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-    fraction = true;
-    ++i;
-    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-    if (i >= n || !digit(s[i])) return fault_at(i);
-    while (i < n && digit(s[i])) ++i;
-  }
-  at_ = i;
-  end_ = i;
-  if (!fraction) {
-    // 19 digits always fit in 64 bits, 20 may; a whole number that does not fit is a double.
-    const size_t count = whole_end - digits;
-    uint64_t value = 0;
-    bool fits = count <= 20;
-    for (size_t k = digits; fits && k < whole_end; ++k) {
-      const uint64_t d = uint64_t(s[k] - '0');
-      if (count < 20)
-        value = value * 10 + d;
-      else
-        fits =
-            !__builtin_mul_overflow(value, 10, &value) && !__builtin_add_overflow(value, d, &value);
+  // Summed as it is read; a value of 20 digits or more is summed again below, with care.
+  uint64_t value = uint64_t(s[i++] - '0');
+  if (value != 0)
+    while (digit(s[i])) value = value * 10 + uint64_t(s[i++] - '0');
+  if (s[i] != '.' && (s[i] | 0x20) != 'e') {
+    at_ = end_ = i;
+    const size_t count = i - digits;
+    bool fits = count < 20;
+    if (count == 20) {
+      value = 0;
+      fits = true;
+      for (size_t k = digits; fits && k < i; ++k)
+        fits = !__builtin_mul_overflow(value, 10, &value) &&
+               !__builtin_add_overflow(value, uint64_t(s[k] - '0'), &value);
     }
     if (fits && !negative) {
       unsigned_ = value;
@@ -293,7 +250,20 @@ JsonScanner::Token JsonScanner::number() {
       integer_ = value == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -int64_t(value);
       return Token::kInteger;
     }
+  } else {
+    if (s[i] == '.') {
+      if (!digit(s[++i])) return fault_at(i);
+      while (digit(s[i])) ++i;
+    }
+    if ((s[i] | 0x20) == 'e') {
+      ++i;
+      if (s[i] == '+' || s[i] == '-') ++i;
+      if (!digit(s[i])) return fault_at(i);
+      while (digit(s[i])) ++i;
+    }
+    at_ = end_ = i;
   }
+  // A fraction, or a whole number too large for 64 bits: a double, as nlohmann makes it.
   written_.assign(s + begin_, i - begin_);
   float_ = std::strtod(written_.c_str(), nullptr);
   return Token::kFloat;

@@ -7,18 +7,71 @@
 // number_unsigned(uint64_t), number_float(double, const std::string& written),
 // string(std::string&), key(std::string&), start_object(size_t), end_object(), start_array(size_t),
 // end_array() and parse_error(size_t position, std::string_view token, const JsonFault&). Each
-// returns whether to read on. A fault's position counts the bytes read up to and with the one
-// that is wrong: one past the end when the text ends too soon.
+// returns whether to read on. A handler whose string() and key() take a std::string_view is given
+// views instead, of the text itself where the string has no escape, and no string is made. A
+// fault's position counts the bytes read up to and with the one that is wrong: one past the end
+// when the text ends too soon.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace table {
+
+namespace json_scan {
+
+enum class Token : uint8_t {
+  kBeginObject,
+  kEndObject,
+  kBeginArray,
+  kEndArray,
+  kNameSeparator,
+  kValueSeparator,
+  kTrue,
+  kFalse,
+  kNull,
+  kString,
+  kUnsigned,
+  kInteger,
+  kFloat,
+  kEnd,
+  kFault,
+};
+
+// What each byte is to the reader, looked up once per byte: the token it is on its own, if any
+// (the low bits), and whether it is white space or stands for itself inside a string.
+enum : uint8_t {
+  kTokenBits = 0x1F,
+  kNoToken = kTokenBits,
+  kSpace = 0x20,
+  kPlain = 0x40,  // not a quote, a backslash, a control character or a byte of UTF-8
+};
+
+constexpr std::array<uint8_t, 256> byte_classes() {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = kNoToken | (c >= 0x20 && c < 0x80 ? kPlain : 0);
+  table['"'] = kNoToken;
+  table['\\'] = kNoToken;
+  for (char c : {' ', '\t', '\n', '\r'}) table[uint8_t(c)] |= kSpace;
+  const std::pair<char, Token> singles[] = {
+      {'{', Token::kBeginObject}, {'}', Token::kEndObject},     {'[', Token::kBeginArray},
+      {']', Token::kEndArray},    {':', Token::kNameSeparator}, {',', Token::kValueSeparator},
+      {'\0', Token::kEnd},  // the end of the text; nlohmann takes a NUL in it for one too
+  };
+  for (const auto& [c, token] : singles)
+    table[uint8_t(c)] = uint8_t((table[uint8_t(c)] & ~kTokenBits) | uint8_t(token));
+  return table;
+}
+inline constexpr std::array<uint8_t, 256> kBytes = byte_classes();
+
+}  // namespace json_scan
 
 struct JsonFault {
   enum class Kind {
@@ -30,7 +83,8 @@ struct JsonFault {
 
 class JsonScanner {
  public:
-  explicit JsonScanner(std::string_view text) : text_(text) {}
+  // The text's terminator is read as a sentinel: no token goes on past it.
+  explicit JsonScanner(const std::string& text) : text_(text) {}
 
   // Reads the text as one JSON value and nothing after it but white space. False when it is not
   // one, or when the handler stopped the reading.
@@ -44,28 +98,14 @@ class JsonScanner {
   size_t last_event_end() const { return event_end_; }
 
  private:
-  enum class Token : uint8_t {
-    kBeginObject,
-    kEndObject,
-    kBeginArray,
-    kEndArray,
-    kNameSeparator,
-    kValueSeparator,
-    kTrue,
-    kFalse,
-    kNull,
-    kString,
-    kUnsigned,
-    kInteger,
-    kFloat,
-    kEnd,
-    kFault,
-  };
+  using Token = json_scan::Token;
 
   Token first();
   Token next();
+  Token other_token();  // a token of more than one byte, the end or a fault
   Token literal(const char* word, size_t length, Token token);
-  Token string();
+  // The rest of a string from byte i, its value so far in string_.
+  Token string(size_t i);
   Token number();
   // A fault on reading byte `at` (the end, when past it).
   Token fault_at(size_t at);
@@ -78,19 +118,56 @@ class JsonScanner {
   void event() { event_end_ = end_; }
   template <class Handler>
   bool scalar(Handler& handler, Token token);
+  template <class Handler>
+  bool key(Handler& handler);
+  // The last string's value as a std::string, made when a handler asks for one.
+  std::string& string_value() {
+    if (string_view_.data() != string_.data()) string_.assign(string_view_);
+    return string_;
+  }
 
   std::string_view text_;
   size_t at_ = 0;     // the next byte to read
   size_t begin_ = 0;  // the token last read
   size_t end_ = 0;
   size_t event_end_ = 0;
-  std::string string_;   // the last string's value
-  std::string written_;  // the last fraction as the text writes it
+  std::string string_;            // the value of the last string that had escapes
+  std::string_view string_view_;  // the last string's value: in the text or in string_
+  std::string written_;           // the last fraction as the text writes it
   uint64_t unsigned_ = 0;
   int64_t integer_ = 0;
   double float_ = 0;
-  std::vector<bool> in_array_;  // for each container open, whether it is an array
+  std::vector<uint8_t> in_array_;  // for each container open, whether it is an array
 };
+
+inline JsonScanner::Token JsonScanner::next() {
+  const char* const s = text_.data();
+  size_t at = at_;
+  uint8_t byte = json_scan::kBytes[uint8_t(s[at])];
+  while (byte & json_scan::kSpace) byte = json_scan::kBytes[uint8_t(s[++at])];
+  begin_ = at;
+  at_ = at;
+  const uint8_t single = byte & json_scan::kTokenBits;
+  if (single == json_scan::kNoToken) return other_token();
+  // The text's terminator is read as a byte of its own, as nlohmann reads the end.
+  at_ = end_ = at + 1;
+  return Token(single);
+}
+
+template <class Handler, class = void>
+struct TakesViews : std::false_type {};
+template <class Handler>
+struct TakesViews<Handler, std::void_t<decltype(std::declval<Handler&>().key(std::string_view()))>>
+    : std::true_type {};
+
+template <class Handler>
+bool JsonScanner::key(Handler& h) {
+  event();
+  if constexpr (TakesViews<Handler>::value)
+    return h.key(string_view_);
+  else
+    return h.key(string_value());
+}
 
 template <class Handler>
 bool JsonScanner::scalar(Handler& h, Token token) {
@@ -103,7 +180,10 @@ bool JsonScanner::scalar(Handler& h, Token token) {
     case Token::kNull:
       return h.null();
     case Token::kString:
-      return h.string(string_);
+      if constexpr (TakesViews<Handler>::value)
+        return h.string(string_view_);
+      else
+        return h.string(string_value());
     case Token::kUnsigned:
       return h.number_unsigned(unsigned_);
     case Token::kInteger:
@@ -132,8 +212,7 @@ bool JsonScanner::scan(Handler& h) {
             break;
           }
           if (token != Token::kString) return fail(h);
-          event();
-          if (!h.key(string_)) return false;
+          if (!key(h)) return false;
           if (next() != Token::kNameSeparator) return fail(h);
           in_array_.push_back(false);
           token = next();
@@ -180,8 +259,7 @@ bool JsonScanner::scan(Handler& h) {
     } else {
       if (token == Token::kValueSeparator) {
         if (next() != Token::kString) return fail(h);
-        event();
-        if (!h.key(string_)) return false;
+        if (!key(h)) return false;
         if (next() != Token::kNameSeparator) return fail(h);
         token = next();
         continue;

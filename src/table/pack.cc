@@ -138,22 +138,26 @@ class PackReader {
     v.kind = whole_form ? Value::Kind::kWhole : Value::Kind::kFraction;
     return scalar(v);
   }
-  bool string(std::string& value) {
+  bool string(std::string_view value) {
     if (ignored()) return true;
     Value v = other("");  // shown() quotes the string itself, when a message needs it
     v.is_string = true;
-    v.string = std::move(value);
+    v.string = value;
     return scalar(v);
   }
   bool start_object(size_t) { return open(false); }
   bool start_array(size_t) { return open(true); }
   bool end_object() { return close(); }
   bool end_array() { return close(); }
-  bool key(std::string& name) {
-    if (ignored()) return true;
-    key_.swap(name);
-    key_offset_ = scanner_->token_begin();
-    on_key(key_, key_offset_);
+  bool key(std::string_view name) {
+    if (frames_.empty() || frames_.back() == Frame::kIgnored) return true;
+    const size_t offset = scanner_->token_begin();
+    // Only the pack's and a team's own fields are told apart by their key.
+    if (frames_.back() == Frame::kRoot || frames_.back() == Frame::kTeam) {
+      key_ = name;
+      key_offset_ = offset;
+    }
+    on_key(name, offset);
     return true;
   }
   bool parse_error(size_t position, std::string_view, const JsonFault& f) {
@@ -329,9 +333,12 @@ class PackReader {
     return Frame::kIgnored;
   }
 
-  void on_key(const std::string& name, size_t offset) {
+  void on_key(std::string_view key, size_t offset) {
     if (frames_.empty()) return;
     const Frame in = frames_.back();
+    // Only an entry's first fault is kept: the keys after it are not looked at.
+    if ((in == Frame::kTeam || in == Frame::kSlots) && draft_.shape_fault) return;
+    const std::string name(key);
     if (in == Frame::kRoot) {
       const unsigned bit = name == "format" ? 1 : name == "version" ? 2 : name == "teams" ? 4 : 0;
       if (bit && (root_keys_ & bit))
