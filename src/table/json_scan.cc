@@ -61,16 +61,10 @@ JsonScanner::Token JsonScanner::other_token() {
   const char c = s[at];
   switch (c) {
     case '"': {
-      // Most strings are plain bytes to their closing quote: taken whole.
       size_t i = at + 1;
       while (kBytes[uint8_t(s[i])] & kPlain) ++i;
-      if (s[i] != '"') {
-        string_.assign(s + at + 1, i - at - 1);
-        return string(i);
-      }
-      string_view_ = text_.substr(at + 1, i - at - 1);
-      at_ = end_ = i + 1;
-      return Token::kString;
+      string_.assign(s + at + 1, i - at - 1);
+      return string(i);
     }
     case '0':
     case '1':
@@ -81,17 +75,7 @@ JsonScanner::Token JsonScanner::other_token() {
     case '6':
     case '7':
     case '8':
-    case '9': {
-      // A whole number of fewer than 20 digits, which fits, is read here; any other is not.
-      size_t i = at + 1;
-      uint64_t value = uint64_t(c - '0');
-      if (value != 0)
-        while (digit(s[i])) value = value * 10 + uint64_t(s[i++] - '0');
-      if (s[i] == '.' || (s[i] | 0x20) == 'e' || i - at >= 20) return number();
-      unsigned_ = value;
-      at_ = end_ = i;
-      return Token::kUnsigned;
-    }
+    case '9':
     case '-':
       return number();
     case 't':

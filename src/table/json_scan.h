@@ -45,10 +45,13 @@ enum class Token : uint8_t {
   kFault,
 };
 
-// What each byte is to the reader, looked up once per byte: the token it is on its own, if any
-// (the low bits), and whether it is white space or stands for itself inside a string.
+// What each byte is to the reader, looked up once per byte: the token it is on its own or the
+// kind of token it opens (the low bits), and whether it is white space or stands for itself
+// inside a string.
 enum : uint8_t {
   kTokenBits = 0x1F,
+  kOpensString = 0x1D,
+  kDigit = 0x1E,
   kNoToken = kTokenBits,
   kSpace = 0x20,
   kPlain = 0x40,  // not a quote, a backslash, a control character or a byte of UTF-8
@@ -57,8 +60,9 @@ enum : uint8_t {
 constexpr std::array<uint8_t, 256> byte_classes() {
   std::array<uint8_t, 256> table{};
   for (int c = 0; c < 256; ++c) table[c] = kNoToken | (c >= 0x20 && c < 0x80 ? kPlain : 0);
-  table['"'] = kNoToken;
+  table['"'] = kOpensString;
   table['\\'] = kNoToken;
+  for (char c = '0'; c <= '9'; ++c) table[uint8_t(c)] = kDigit | kPlain;
   for (char c : {' ', '\t', '\n', '\r'}) table[uint8_t(c)] |= kSpace;
   const std::pair<char, Token> singles[] = {
       {'{', Token::kBeginObject}, {'}', Token::kEndObject},     {'[', Token::kBeginArray},
@@ -147,11 +151,35 @@ inline JsonScanner::Token JsonScanner::next() {
   while (byte & json_scan::kSpace) byte = json_scan::kBytes[uint8_t(s[++at])];
   begin_ = at;
   at_ = at;
-  const uint8_t single = byte & json_scan::kTokenBits;
-  if (single == json_scan::kNoToken) return other_token();
-  // The text's terminator is read as a byte of its own, as nlohmann reads the end.
-  at_ = end_ = at + 1;
-  return Token(single);
+  const uint8_t kind = byte & json_scan::kTokenBits;
+  if (kind < json_scan::kOpensString) {
+    // The text's terminator is read as a byte of its own, as nlohmann reads the end.
+    at_ = end_ = at + 1;
+    return Token(kind);
+  }
+  if (kind == json_scan::kOpensString) {
+    // Most strings are plain bytes to their closing quote: taken whole.
+    size_t i = at + 1;
+    while (json_scan::kBytes[uint8_t(s[i])] & json_scan::kPlain) ++i;
+    if (s[i] == '"') {
+      string_view_ = std::string_view(s + at + 1, i - at - 1);
+      at_ = end_ = i + 1;
+      return Token::kString;
+    }
+  } else if (kind == json_scan::kDigit) {
+    // A whole number of fewer than 20 digits, which fits; any other is read by number().
+    size_t i = at + 1;
+    uint64_t value = uint64_t(s[at] - '0');
+    if (value != 0)
+      while (json_scan::kBytes[uint8_t(s[i])] == (json_scan::kDigit | json_scan::kPlain))
+        value = value * 10 + uint64_t(s[i++] - '0');
+    if (s[i] != '.' && (s[i] | 0x20) != 'e' && i - at < 20) {
+      unsigned_ = value;
+      at_ = end_ = i;
+      return Token::kUnsigned;
+    }
+  }
+  return other_token();
 }
 
 template <class Handler, class = void>

@@ -179,8 +179,15 @@ class PackReader {
   enum class Frame { kRoot, kTeams, kTeam, kSlots, kColour, kIgnored };
 
   // --- Values ----------------------------------------------------------------------------------
-  // Whether the value at hand stands where nothing is taken from it, in a value passed over.
-  bool ignored() const { return !frames_.empty() && frames_.back() == Frame::kIgnored; }
+  // Whether the value at hand stands where nothing is taken from it: in a value passed over, or
+  // in "slots" after a key that is not taken.
+  bool ignored() const {
+    if (frames_.empty()) return false;
+    const Frame in = frames_.back();
+    return in == Frame::kIgnored ||
+           (in == Frame::kSlots &&
+            (draft_.slots.empty() || draft_.slots.back().offset != kPending));
+  }
 
   Value other(std::string_view text) const {
     Value v;
