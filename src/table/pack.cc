@@ -109,6 +109,8 @@ class PackReader {
     } else {
       JsonScanner scanner(text_);
       scanner_ = &scanner;
+      if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        first_token_ = text_.find_first_not_of(" \t\n\r", 3);
       scanner.scan(*this);
       scanner_ = nullptr;
     }
@@ -151,7 +153,7 @@ class PackReader {
   bool end_array() { return close(); }
   bool key(std::string_view name) {
     if (frames_.empty() || frames_.back() == Frame::kIgnored) return true;
-    const size_t offset = scanner_->token_begin();
+    const size_t offset = token_offset();
     // Only the pack's and a team's own fields are told apart by their key.
     if (frames_.back() == Frame::kRoot || frames_.back() == Frame::kTeam) {
       key_ = name;
@@ -179,6 +181,12 @@ class PackReader {
   enum class Frame { kRoot, kTeams, kTeam, kSlots, kColour, kIgnored };
 
   // --- Values ----------------------------------------------------------------------------------
+  // Where the token at hand starts, as messages place it: the first one at the very start when a
+  // byte order mark stands before it.
+  size_t token_offset() const {
+    const size_t begin = scanner_->token_begin();
+    return begin == first_token_ ? 0 : begin;
+  }
   // Whether the value at hand stands where nothing is taken from it: in a value passed over, or
   // in "slots" after a key that is not taken.
   bool ignored() const {
@@ -192,7 +200,7 @@ class PackReader {
   Value other(std::string_view text) const {
     Value v;
     v.text = text;
-    v.offset = scanner_->token_begin();
+    v.offset = token_offset();
     return v;
   }
   // A number as the pack writes it.
@@ -210,7 +218,7 @@ class PackReader {
 
   bool open(bool is_array) {
     if (frames_.size() >= kMaxDepth) {
-      fail_syntax({scanner_->token_begin(),
+      fail_syntax({token_offset(),
                    "nesting too deep (more than " + std::to_string(kMaxDepth) +
                        " levels of arrays and objects)",
                    Code::kTooDeep,
@@ -575,7 +583,8 @@ class PackReader {
 
   const std::string& text_;
   const std::string& source_;
-  const JsonScanner* scanner_ = nullptr;  // while it reads the text
+  const JsonScanner* scanner_ = nullptr;    // while it reads the text
+  size_t first_token_ = std::string::npos;  // after a byte order mark
   std::vector<Frame> frames_;
   std::string key_;
   size_t key_offset_ = 0;
