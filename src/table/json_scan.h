@@ -54,7 +54,8 @@ enum : uint8_t {
   kDigit = 0x1E,
   kNoToken = kTokenBits,
   kSpace = 0x20,
-  kPlain = 0x40,  // not a quote, a backslash, a control character or a byte of UTF-8
+  kPlain = 0x40,     // not a quote, a backslash, a control character or a byte of UTF-8
+  kFraction = 0x80,  // goes on from a number's whole part: '.', 'e' or 'E'
 };
 
 constexpr std::array<uint8_t, 256> byte_classes() {
@@ -64,6 +65,7 @@ constexpr std::array<uint8_t, 256> byte_classes() {
   table['\\'] = kNoToken;
   for (char c = '0'; c <= '9'; ++c) table[uint8_t(c)] = kDigit | kPlain;
   for (char c : {' ', '\t', '\n', '\r'}) table[uint8_t(c)] |= kSpace;
+  for (char c : {'.', 'e', 'E'}) table[uint8_t(c)] |= kFraction;
   const std::pair<char, Token> singles[] = {
       {'{', Token::kBeginObject}, {'}', Token::kEndObject},     {'[', Token::kBeginArray},
       {']', Token::kEndArray},    {':', Token::kNameSeparator}, {',', Token::kValueSeparator},
@@ -173,7 +175,7 @@ inline JsonScanner::Token JsonScanner::next() {
     if (value != 0)
       while (json_scan::kBytes[uint8_t(s[i])] == (json_scan::kDigit | json_scan::kPlain))
         value = value * 10 + uint64_t(s[i++] - '0');
-    if (s[i] != '.' && (s[i] | 0x20) != 'e' && i - at < 20) {
+    if (!(json_scan::kBytes[uint8_t(s[i])] & json_scan::kFraction) && i - at < 20) {
       unsigned_ = value;
       at_ = end_ = i;
       return Token::kUnsigned;
