@@ -55,7 +55,7 @@ enum : uint8_t {
   kNoToken = kTokenBits,
   kSpace = 0x20,
   kPlain = 0x40,     // not a quote, a backslash, a control character or a byte of UTF-8
-  kFraction = 0x80,  // goes on from a number's whole part: '.', 'e' or 'E'
+  kFraction = 0x80,  // goes on from a number's digits: '.', 'e' or 'E'
 };
 
 constexpr std::array<uint8_t, 256> byte_classes() {

@@ -154,7 +154,7 @@ class PackReader {
   bool key(std::string_view name) {
     if (frames_.empty() || frames_.back() == Frame::kIgnored) return true;
     const size_t offset = token_offset();
-    // Only the pack's and a team's own fields are told apart by their key.
+    // Only the pack's and a team's own fields are told by their key.
     if (frames_.back() == Frame::kRoot || frames_.back() == Frame::kTeam) {
       key_ = name;
       key_offset_ = offset;
