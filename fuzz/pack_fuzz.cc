@@ -1,12 +1,14 @@
 // Fuzz target: kit-pack text of any bytes, imported into a game data file the way the tool does,
 // in memory. Reading either refuses the pack with a Failure or gives only words of real teams and
 // slots; an import changes nothing but colour words, and one that fails changes nothing at all;
-// nothing escapes as a crash.
+// nothing escapes as a crash. The reader's JSON scanner gives, for any bytes, the events and the
+// fault place nlohmann's parser gives, which its messages are worded from.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "json_events.h"
 #include "kit/game_file.h"
 #include "memory_files.h"
 #include "table/edits.h"
@@ -52,6 +54,7 @@ bool only_colour_words_differ(const fakes::Bytes& before, const fakes::Bytes& af
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  check(json_events::of_scanner(text) == json_events::of_nlohmann(text));
   bool valid = true;
   try {
     for (const table::SlotWord& w : table::read_pack(text, "pack.json"))

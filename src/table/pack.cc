@@ -3,13 +3,14 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "kit/team_names.h"
 #include "table/failure.h"
+#include "table/json_scan.h"
 #include "table/selectors.h"
 #include "table/text.h"
 
@@ -22,41 +23,6 @@ using Json = nlohmann::json;
 // and is refused before it costs anything.
 constexpr size_t kMaxDepth = kPackMaxDepth;
 
-// Hands the text to the parser one character at a time and remembers how far it has read, so
-// that each parser event can be placed in the text.
-class ReadingIterator {
- public:
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  ReadingIterator(const char* at, const char* begin, size_t* taken)
-      : at_(at), begin_(begin), taken_(taken) {}
-  reference operator*() const {
-    const size_t offset = size_t(at_ - begin_) + 1;
-    if (offset > *taken_) *taken_ = offset;
-    return *at_;
-  }
-  ReadingIterator& operator++() {
-    ++at_;
-    return *this;
-  }
-  ReadingIterator operator++(int) {
-    ReadingIterator old = *this;
-    ++at_;
-    return old;
-  }
-  bool operator==(const ReadingIterator& other) const { return at_ == other.at_; }
-  bool operator!=(const ReadingIterator& other) const { return at_ != other.at_; }
-
- private:
-  const char* at_;
-  const char* begin_;
-  size_t* taken_;
-};
-
 // A value as the pack gives it, with what a message needs.
 struct Value {
   enum class Kind { kWhole, kFraction, kOther };
@@ -65,13 +31,13 @@ struct Value {
   int64_t number = 0;
   bool is_string = false;
   std::string string;
-  std::string text;  // as the pack writes it: 1.0, true, "red", an array
+  std::string_view text;  // as the pack writes it: 1.0, true, "red", an array
   size_t offset = 0;
 };
 
 // A value as a message quotes it: a string in JSON's quotes, anything cut short when long.
 std::string shown(const Value& v) {
-  return v.is_string ? Json(echoed(v.string)).dump() : echoed(v.text);
+  return v.is_string ? Json(echoed(v.string)).dump() : echoed(std::string(v.text));
 }
 
 // A value as a fault carries it: the number when it is a whole one that fits, else as the pack
@@ -141,9 +107,12 @@ class PackReader {
                    nul ? Code::kNulByte : Code::kNotUtf8,
                    {{"byte", int64_t(bad)}}});
     } else {
-      ReadingIterator first(text_.data(), text_.data(), &taken_);
-      ReadingIterator last(text_.data() + text_.size(), text_.data(), &taken_);
-      Json::sax_parse(first, last, this);
+      JsonScanner scanner(text_);
+      scanner_ = &scanner;
+      if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        first_token_ = text_.find_first_not_of(" \t\n\r", 3);
+      scanner.scan(*this);
+      scanner_ = nullptr;
     }
     if (syntax_fault_) throw at(*syntax_fault_, "malformed JSON: ");
     if (version_fault_) throw at(*version_fault_, "");
@@ -155,41 +124,47 @@ class PackReader {
   }
 
   // --- Parser events -------------------------------------------------------------------------
-  bool null() { return scalar(other("null")); }
-  bool boolean(bool value) { return scalar(other(value ? "true" : "false")); }
-  bool number_integer(int64_t value) { return scalar(whole(value, true)); }
+  // Most of a long pack that is refused is read only to find its end: values that nothing looks
+  // at are passed over before any is made.
+  bool null() { return ignored() || scalar(other("null")); }
+  bool boolean(bool value) { return ignored() || scalar(other(value ? "true" : "false")); }
+  bool number_integer(int64_t value) { return ignored() || scalar(whole(value, true)); }
   bool number_unsigned(uint64_t value) {
-    return scalar(whole(int64_t(value), value <= uint64_t(INT64_MAX)));
+    return ignored() || scalar(whole(int64_t(value), value <= uint64_t(INT64_MAX)));
   }
   bool number_float(double, const std::string& written) {
-    Value v = number_value(written);
+    if (ignored()) return true;
+    Value v = number_value();
     // A whole number too large for 64 bits reaches the parser as a float.
     const bool whole_form = written.find_first_of(".eE") == std::string::npos;
     v.kind = whole_form ? Value::Kind::kWhole : Value::Kind::kFraction;
     return scalar(v);
   }
-  bool string(std::string& value) {
+  bool string(std::string_view value) {
+    if (ignored()) return true;
     Value v = other("");  // shown() quotes the string itself, when a message needs it
     v.is_string = true;
     v.string = value;
     return scalar(v);
   }
-  bool binary(Json::binary_t&) { return scalar(other("binary data")); }
   bool start_object(size_t) { return open(false); }
   bool start_array(size_t) { return open(true); }
   bool end_object() { return close(); }
   bool end_array() { return close(); }
-  bool key(std::string& name) {
-    const size_t offset = token_start();
-    consumed_ = taken_;
-    key_ = name;
-    key_offset_ = offset;
+  bool key(std::string_view name) {
+    if (frames_.empty() || frames_.back() == Frame::kIgnored) return true;
+    const size_t offset = token_offset();
+    // Only the pack's and a team's own fields are told by their key.
+    if (frames_.back() == Frame::kRoot || frames_.back() == Frame::kTeam) {
+      key_ = name;
+      key_offset_ = offset;
+    }
     on_key(name, offset);
     return true;
   }
-  bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& e) {
+  bool parse_error(size_t position, std::string_view, const JsonFault& f) {
     const size_t at = position > 0 ? position - 1 : 0;
-    if (e.id == 406) {  // a number too large for any type
+    if (f.kind == JsonFault::Kind::kNumberOverflow) {
       const size_t start = number_start(at);
       const std::string number = echoed(text_.substr(start, at + 1 - start));
       fail_syntax({start,
@@ -206,62 +181,59 @@ class PackReader {
   enum class Frame { kRoot, kTeams, kTeam, kSlots, kColour, kIgnored };
 
   // --- Values ----------------------------------------------------------------------------------
-  Value other(const std::string& text) {
+  // Where the token at hand starts, as messages place it: the first one at the very start when a
+  // byte order mark stands before it.
+  size_t token_offset() const {
+    const size_t begin = scanner_->token_begin();
+    return begin == first_token_ ? 0 : begin;
+  }
+  // Whether the value at hand stands where nothing is taken from it: in a value passed over, or
+  // in "slots" after a key that is not taken.
+  bool ignored() const {
+    if (frames_.empty()) return false;
+    const Frame in = frames_.back();
+    return in == Frame::kIgnored ||
+           (in == Frame::kSlots &&
+            (draft_.slots.empty() || draft_.slots.back().offset != kPending));
+  }
+
+  Value other(std::string_view text) const {
     Value v;
     v.text = text;
-    v.offset = token_start();
-    consumed_ = taken_;
+    v.offset = token_offset();
     return v;
   }
-  Value number_value(const std::string& written) {
-    Value v;
-    v.text = written;
-    v.offset = token_start();
-    consumed_ = v.offset + written.size();
-    return v;
+  // A number as the pack writes it.
+  Value number_value() const {
+    const size_t begin = scanner_->token_begin();
+    return other(std::string_view(text_).substr(begin, scanner_->token_end() - begin));
   }
-  Value whole(int64_t value, bool fits) {
-    Value v;
-    v.offset = token_start();
-    size_t end = v.offset;
-    while (end < text_.size() &&
-           (text_[end] == '+' || text_[end] == '-' || (text_[end] >= '0' && text_[end] <= '9')))
-      ++end;
-    v.text = text_.substr(v.offset, end - v.offset);
-    consumed_ = end;
+  Value whole(int64_t value, bool fits) const {
+    Value v = number_value();
     v.kind = Value::Kind::kWhole;
     v.fits = fits;
     v.number = value;
     return v;
   }
 
-  // The first character of the token the parser just read: past the end of the one before it,
-  // its white space and the separators between them.
-  size_t token_start() const {
-    size_t at = consumed_;
-    while (at < text_.size() && separator(text_[at])) ++at;
-    return at;
-  }
-  static bool separator(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':' || c == ',';
-  }
-
   bool open(bool is_array) {
-    Value v = other(is_array ? "an array" : "an object");
     if (frames_.size() >= kMaxDepth) {
-      fail_syntax({v.offset,
+      fail_syntax({token_offset(),
                    "nesting too deep (more than " + std::to_string(kMaxDepth) +
                        " levels of arrays and objects)",
                    Code::kTooDeep,
                    {{"max", int64_t(kMaxDepth)}}});
       return false;
     }
-    frames_.push_back(container(v, is_array));
+    if (ignored()) {
+      frames_.push_back(Frame::kIgnored);
+      return true;
+    }
+    frames_.push_back(container(other(is_array ? "an array" : "an object"), is_array));
     return true;
   }
 
   bool close() {
-    consumed_ = taken_;
     const Frame ended = frames_.back();
     frames_.pop_back();
     if (ended == Frame::kTeam) finish_team();
@@ -376,9 +348,12 @@ class PackReader {
     return Frame::kIgnored;
   }
 
-  void on_key(const std::string& name, size_t offset) {
+  void on_key(std::string_view key, size_t offset) {
     if (frames_.empty()) return;
     const Frame in = frames_.back();
+    // Only an entry's first fault is kept: the keys after it are not looked at.
+    if ((in == Frame::kTeam || in == Frame::kSlots) && draft_.shape_fault) return;
+    const std::string name(key);
     if (in == Frame::kRoot) {
       const unsigned bit = name == "format" ? 1 : name == "version" ? 2 : name == "teams" ? 4 : 0;
       if (bit && (root_keys_ & bit))
@@ -579,7 +554,7 @@ class PackReader {
   // token an event was given for, which stands outside every string.
   bool string_open_before(size_t at) const {
     bool open = false;
-    for (size_t i = consumed_; i < at && i < text_.size(); ++i) {
+    for (size_t i = scanner_->last_event_end(); i < at && i < text_.size(); ++i) {
       if (text_[i] == '"')
         open = !open;
       else if (open && text_[i] == '\\')
@@ -608,8 +583,8 @@ class PackReader {
 
   const std::string& text_;
   const std::string& source_;
-  size_t taken_ = 0;     // characters the parser has read
-  size_t consumed_ = 0;  // end of the last token an event was given for
+  const JsonScanner* scanner_ = nullptr;    // while it reads the text
+  size_t first_token_ = std::string::npos;  // after a byte order mark
   std::vector<Frame> frames_;
   std::string key_;
   size_t key_offset_ = 0;

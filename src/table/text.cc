@@ -1,7 +1,9 @@
 #include "table/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace table {
@@ -167,7 +169,16 @@ std::string describe_character(const std::string& text, size_t offset) {
 }
 
 size_t first_bad_byte(const std::string& text) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
   for (size_t at = 0; at < text.size();) {
+    // Eight bytes at a time while they are ASCII and none is a NUL: most of any text.
+    while (at + 8 <= text.size()) {
+      uint64_t eight;
+      std::memcpy(&eight, text.data() + at, 8);
+      if ((eight | ((eight - kOnes) & ~eight)) & kHighs) break;
+      at += 8;
+    }
+    if (at >= text.size()) break;
     if (text[at] == '\0') return at;
     const size_t length = sequence_length(text, at);
     if (length == 0) return at;

@@ -63,6 +63,8 @@ TEST(Pack, EachFaultIsPlacedAtItsLineAndColumn) {
        "team 2, slot \"x\": unknown slot"},
       {"{\"version\": 1, \"extra\": 0}", "p.json:1:16", "unknown field \"extra\""},
       {"[]", "p.json:1:1", "a kit pack is a JSON object"},
+      // A byte order mark before the pack: the first value is placed at the very start.
+      {"\xEF\xBB\xBF\n []", "p.json:1:1", "a kit pack is a JSON object"},
       {"{\"teams\": []}", "p.json:1:1", "the pack has no \"version\""},
       {"{\"version\": 1, \"teams\": [}", "p.json:1:26", "malformed JSON: unexpected '}'"},
       {"{\"version\": 1, \"teams\": [", "p.json:1:26", "malformed JSON: the text ends"},

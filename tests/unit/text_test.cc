@@ -27,4 +27,22 @@ TEST(Text, NamesThatLookAlikeAndWhereTheyDiffer) {
   EXPECT_EQ("1 vs U+FFFD", table::code_point_difference("a1", "a\xff"));
 }
 
+// Each wrong sequence is found wherever it stands among ASCII read eight bytes at a time, and
+// right ones anywhere are passed.
+TEST(Text, TheFirstBadByteIsFoundAtAnyOffset) {
+  using namespace std::string_literals;
+  const std::string bad[] = {
+      "\0"s, "\x80", "\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"};
+  const std::string good[] = {"\u00f1", "\u20ac", "\U0001F600", "\x7F"};
+  for (size_t at = 0; at < 20; ++at) {
+    const std::string before(at, 'a'), after(19 - at, 'b');
+    for (const std::string& b : bad)
+      EXPECT_EQ(at, table::first_bad_byte(before + b + after)) << at << " " << b.size();
+    for (const std::string& g : good) {
+      EXPECT_EQ(std::string::npos, table::first_bad_byte(before + g + after)) << at;
+      EXPECT_EQ(at + g.size(), table::first_bad_byte(before + g + "\xFF" + after)) << at;
+    }
+  }
+}
+
 }  // namespace
