@@ -254,6 +254,11 @@ class NoFilesLeft {
     rlimit lower = saved_;
     lower.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 4096);
     ::setrlimit(RLIMIT_NOFILE, &lower);
+    take_the_rest();
+  }
+  // Takes every descriptor free now: one the server has closed since (a connection of an earlier
+  // step) would let it take the next client after all.
+  void take_the_rest() {
     for (int fd; (fd = ::dup(0)) >= 0;) taken_.push_back(fd);
     EXPECT_EQ(EMFILE, errno);
   }
@@ -651,6 +656,7 @@ TEST_F(StudioServer, AtTheOpenFileLimitTheServerClosesAnIdleConnectionOrWaitsBut
     // client once there are descriptors again.
     Raw client(port, false);
     NoFilesLeft none;
+    none.take_the_rest();
     ASSERT_TRUE(client.connect());
     ASSERT_TRUE(client.send(request("GET", "/api/state")));
     const double cpu = cpu_seconds();
