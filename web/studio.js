@@ -51,6 +51,7 @@ const state = {
   view: "overview",
 };
 let gesture = 0; // a slider's drag, or one key press, is one step of the history
+let held = null; // the slider a pressed pointer is dragging, if any
 let usedColour = ""; // the colour set by the gesture under way, for the last used
 // Coalescing keys are the server's, shared by every tab: a random prefix of this page's own keeps
 // one tab's drag from joining another tab's step, or a reloaded page's from joining its earlier self.
@@ -661,7 +662,8 @@ function showSlot(all = false) {
   const c = splitWord(word);
   const idle = (id) => all || document.activeElement !== $(id);
   for (const component of COMPONENTS) {
-    if (idle(component)) $(component).value = c[component];
+    // A slider shows the colour held unless a pointer is dragging it; a focused one shows it too.
+    if (all || held !== component) $(component).value = c[component];
     if (idle(`${component}-number`)) $(`${component}-number`).value = c[component];
   }
   $("bit15").checked = c.bit15;
@@ -748,11 +750,14 @@ function endGesture() {
 }
 
 // The levels of the sliders, or of the number fields, and bit 15 as its switch says.
-function levelsFrom(source) {
-  const c = {};
-  for (const component of COMPONENTS)
-    c[component] = Number($(source === "number" ? `${component}-number` : component).value);
-  return c;
+// The selected slot's levels as the page holds them, with `component` (when given) at `value`. A
+// step of one control changes its own component only: the others come from the colour held, not
+// from their controls, which may still show what they showed before a change came in.
+function levelsWith(component, value) {
+  const { red, green, blue } = splitWord(currentWords()[state.slot]);
+  const levels = { red, green, blue };
+  if (component) levels[component] = value;
+  return levels;
 }
 
 // A number field's value within 0..31, whole; the field shows what was taken and the note says
@@ -870,19 +875,25 @@ async function flush() {
 }
 
 function wireEditor() {
+  for (const end of ["pointerup", "pointercancel"])
+    document.addEventListener(end, () => (held = null));
   for (const component of COMPONENTS) {
     $(component).max = limits.level;
     $(`${component}-number`).max = limits.level;
-    $(component).addEventListener("input", () => setLevels(levelsFrom("range"), "range"));
+    $(component).addEventListener("input", () =>
+      setLevels(levelsWith(component, Number($(component).value)), "range"),
+    );
+    $(component).addEventListener("pointerdown", () => (held = component));
     $(component).addEventListener("change", endGesture);
     $(`${component}-number`).addEventListener("input", () => {
-      if (takeNumber(component) === null) return;
-      setLevels(levelsFrom("number"), "number");
+      const taken = takeNumber(component);
+      if (taken === null) return;
+      setLevels(levelsWith(component, taken), "number");
     });
     $(`${component}-number`).addEventListener("change", endGesture);
   }
   $("bit15").addEventListener("change", () => {
-    setLevels(levelsFrom("range"), "bit15");
+    setLevels(levelsWith(), "bit15");
     endGesture();
   });
   $("hex").addEventListener("input", () => takeHex($("hex").value, "hex"));

@@ -618,6 +618,19 @@ class StudioInTheBrowser(unittest.TestCase):
         self.until_server_has(6, SHIRT1, 31 << 10 | 3 << 5 | 20)
         self.assertIn("Bit 15", self.browser.find_element(By.CSS_SELECTOR, "label[for=bit15]").text)
 
+    def test_a_colour_brought_in_while_a_slider_has_the_focus_is_kept_by_the_next_step(self):
+        # The red slider has the focus when a team opens; another tab then changes the red.
+        self.open_spain()
+        self.assertEqual("red", self.js("return document.activeElement.id"))
+        start = self.studio.words(6)[SHIRT1]
+        changed = start & ~31 | (7 if start & 31 != 7 else 8)
+        self.set_word(6, SHIRT1, changed)
+        self.wait.until(lambda b: self.element("red").get_attribute("value") == str(changed & 31))
+        # A step of green keeps that red: it is not put back to what the slider showed before.
+        green = (changed >> 5) & 31
+        self.element("green").send_keys(Keys.ARROW_RIGHT if green < 31 else Keys.ARROW_LEFT)
+        self.until_server_has(6, SHIRT1, changed + (32 if green < 31 else -32))
+
     def test_fields_say_what_they_did_with_what_was_typed(self):
         self.open_spain()
         start = self.studio.words(6)[SHIRT1]
