@@ -19,6 +19,7 @@ const words = {
       string: "un texto",
       slot_name: "el nombre de un color",
       colour: "[rojo, verde, azul]",
+      boolean: "true o false",
     },
     place: (source, line, column) => `${source}, línea ${line}, columna ${column}`,
     requestBody: "el cuerpo de la petición",
@@ -39,6 +40,7 @@ const words = {
       string: "a text",
       slot_name: "a slot name",
       colour: "[red, green, blue]",
+      boolean: "true or false",
     },
     place: (source, line, column) => `${source}, line ${line}, column ${column}`,
     requestBody: "the request's body",
@@ -112,6 +114,7 @@ const es = {
   json_ends_early: () => "JSON mal formado: el texto termina antes que el JSON",
   too_deep: (v) => `JSON mal formado: anida más de ${v.max} niveles de listas y objetos`,
   given_twice: (v, h) => `${h.about(v)}${h.q(v.field)} aparece dos veces`,
+  coalesce_too_long: (v) => `la clave del gesto («coalesce») tiene más de ${v.max} caracteres`,
   missing_field: (v, h) => `${h.about(v)}falta ${h.q(v.field)}`,
   unknown_field: (v, h) => `${h.about(v)}${h.q(v.field)} no es un campo de los paquetes`,
   wrong_type: (v, h) => {
@@ -218,6 +221,7 @@ const en = {
   json_ends_early: () => "malformed JSON: the text ends before its JSON does",
   too_deep: (v) => `malformed JSON: nesting deeper than ${v.max} levels of arrays and objects`,
   given_twice: (v, h) => `${h.about(v)}${h.q(v.field)} is given twice`,
+  coalesce_too_long: (v) => `the gesture's key ("coalesce") is longer than ${v.max} characters`,
   missing_field: (v, h) => `${h.about(v)}${h.q(v.field)} is missing`,
   unknown_field: (v, h) => `${h.about(v)}${h.q(v.field)} is not a field of a kit pack`,
   wrong_type: (v, h) => {

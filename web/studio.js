@@ -1067,7 +1067,7 @@ async function save(overwrite, keep) {
   }
   if (answer.status === 409) {
     showConflict(answer.json);
-    say(t.conflictStatus);
+    say(answer.json.replaced ? t.replaced(state.file) : t.conflictStatus);
     return;
   }
   if (!answer.ok) {
@@ -1097,6 +1097,7 @@ function showNote(text) {
 function showConflict(json) {
   const list = $("conflict-words");
   list.textContent = "";
+  $("conflict-title").textContent = json.replaced ? t.replacedTitle : t.conflictTitle;
   $("conflict-text").textContent = json.replaced ? t.replaced(state.file) : t.conflict;
   json.conflicts.forEach((c, i) => {
     const item = document.createElement("li");

@@ -154,6 +154,7 @@ export const texts = {
     dropHere:
       "Suelte aquí un paquete .json para importarlo, o pegue su texto (Ctrl+V) con el foco fuera de los campos.",
     conflictTitle: "Colores cambiados en los dos lados",
+    replacedTitle: "El archivo fue sustituido",
     conflict:
       "Otro programa guardó en el archivo otros colores en los mismos sitios que esta página. Elija cuál conservar en cada uno; nada se ha escrito todavía.",
     conflictStatus: "No se guardó: hay colores cambiados en los dos lados.",
@@ -347,6 +348,7 @@ export const texts = {
     dropHere:
       "Drop a .json pack here to import it, or paste its text (Ctrl+V) with the focus outside the fields.",
     conflictTitle: "Colours changed on both sides",
+    replacedTitle: "The file was replaced",
     conflict:
       "Another program saved other colours into the file where this page changed them too. Choose which to keep for each; nothing has been written yet.",
     conflictStatus: "Not saved: some colours were changed on both sides.",

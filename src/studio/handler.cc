@@ -36,8 +36,12 @@ struct Refusal {
   FaultValues values = {};
 };
 
+// The English words from the place and the reason, not what(): a C string would end at a NUL that
+// a name in a request can hold.
 Refusal refusal_of(int status, const table::Failure& failure) {
-  return {status, failure.code(), failure.what(), failure.place(), failure.values()};
+  const std::string words =
+      failure.place().empty() ? failure.reason() : failure.place() + ": " + failure.reason();
+  return {status, failure.code(), words, failure.place(), failure.values()};
 }
 
 // Whether `given` is the secret, in a time that depends on nothing but the length of `given`.
@@ -214,12 +218,15 @@ struct BodyReader {
 // refused, as packs refuse them.
 Json parse_body(const std::string& body) {
   const size_t bad = table::first_bad_byte(body);
-  if (bad != std::string::npos)
+  if (bad != std::string::npos) {
+    const bool nul = body[bad] == '\0';
     throw Refusal{400,
-                  Code::kNotUtf8,
-                  "malformed JSON: byte " + std::to_string(bad) + " is not UTF-8",
+                  nul ? Code::kNulByte : Code::kNotUtf8,
+                  "malformed JSON: byte " + std::to_string(bad) +
+                      (nul ? " is a NUL, which a request cannot hold" : " is not UTF-8"),
                   table::place_name("request body", table::place_of(body, bad)),
                   {{"byte", int64_t(bad)}}};
+  }
   try {
     Json parsed;
     BodyReader reader{nlohmann::detail::json_sax_dom_parser<Json>(parsed, true), {}, 0};
@@ -351,10 +358,26 @@ int slot_field(const Json& object, const std::string& where, int team) {
   return *slot;
 }
 
+// An optional field of the body: null when absent, refused when of another kind than `expected`
+// (a script's "overwrite": "yes" must not be taken as false).
+const Json* optional_field(const Json& body, const char* name, Json::value_t kind,
+                           const char* expected) {
+  if (!body.contains(name)) return nullptr;
+  const Json& value = body[name];
+  if (value.type() != kind)
+    throw Refusal{
+        400,
+        Code::kWrongType,
+        std::string("request body.") + name + " must be " + expected + ", not " +
+            table::echoed(value.dump()),
+        "request body",
+        {{"field", name}, {"expected", expected}, {"value", table::echoed(value.dump())}}};
+  return &value;
+}
+
 table::Part part_field(const Json& json, const char* fallback) {
-  const std::string part = json.contains("part") && json["part"].is_string()
-                               ? json["part"].get<std::string>()
-                               : std::string(fallback);
+  const Json* given = optional_field(json, "part", Json::value_t::string, "string");
+  const std::string part = given ? given->get<std::string>() : std::string(fallback);
   const auto named = std::find(std::begin(table::kPartNames), std::end(table::kPartNames), part);
   if (named == std::end(table::kPartNames))
     throw Refusal{400,
@@ -438,7 +461,7 @@ Json news_json(const DiskNews& news) {
 // The vision a query asks the clash rule to measure in ("vision=deutan"); normal when it names
 // none.
 table::Vision vision_query(const std::string& query) {
-  const std::string name = query_value(query, "vision");
+  const std::string name = url_decoded(query_value(query, "vision"));
   if (name.empty()) return table::Vision::kNormal;
   if (const std::optional<table::Vision> vision = table::vision_by_name(name)) return *vision;
   std::string names;
@@ -655,7 +678,15 @@ Response post_edit(Call& call, Json&) {
     words.push_back({team, slot, kit::encode_word({levels[0], levels[1], levels[2]})});
   }
   std::string coalesce;
-  if (json.contains("coalesce") && json["coalesce"].is_string()) coalesce = json["coalesce"];
+  if (const Json* key = optional_field(json, "coalesce", Json::value_t::string, "string"))
+    coalesce = key->get<std::string>();
+  // The key is kept with its step of the history: a page's are a few characters.
+  if (coalesce.size() > kMaxCoalesceKey)
+    throw Refusal{400,
+                  Code::kCoalesceTooLong,
+                  "\"coalesce\" is longer than " + std::to_string(kMaxCoalesceKey) + " characters",
+                  "request body",
+                  {{"max", int64_t(kMaxCoalesceKey)}}};
   call.changes = call.handler.session().edit(words, coalesce);
   return {};
 }
@@ -737,7 +768,9 @@ std::vector<Choice> choices_field(const Json& json) {
 
 Response post_save(Call& call, Json& answer) {
   Session& session = call.handler.session();
-  const bool overwrite = call.body.contains("overwrite") && call.body["overwrite"] == true;
+  const Json* overwrite_field =
+      optional_field(call.body, "overwrite", Json::value_t::boolean, "boolean");
+  const bool overwrite = overwrite_field && overwrite_field->get<bool>();
   const SaveOutcome outcome = session.save(overwrite, choices_field(call.body));
   if (!outcome.saved) {
     const std::string file = file_name(session.path());

@@ -38,6 +38,8 @@ inline constexpr size_t kMaxBody = 1 << 20;
 inline constexpr size_t kMaxImportBody = 2 * table::kPackMaxBytes + 64 * 1024;
 // Numbers in a change's JSON nest no deeper than this (packs allow table::kPackMaxDepth).
 inline constexpr int kMaxBodyDepth = 16;
+// The longest key that joins an edit to the step of the history before it ("coalesce").
+inline constexpr size_t kMaxCoalesceKey = 64;
 
 // The name of the session cookie of the studio on `port`.
 std::string cookie_name(int port);

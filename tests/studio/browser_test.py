@@ -305,6 +305,21 @@ class StudioInTheBrowser(unittest.TestCase):
             self.assertEqual(by_the_tool, f.read())
         self.assertEqual([], self.studio.api("/api/state")[1]["unsaved"])
 
+    def test_a_file_replaced_under_its_name_is_said_to_be_replaced_not_a_conflict_of_colours(self):
+        self.open_spain()
+        self.element("red").send_keys(Keys.ARROW_RIGHT)
+        self.wait.until(lambda b: 6 in self.studio.api("/api/state")[1]["unsaved"])
+        with open(self.studio.file, "rb") as f:
+            copy = f.read()
+        with open(self.studio.file + ".new", "wb") as f:
+            f.write(copy)
+        os.replace(self.studio.file + ".new", self.studio.file)
+        self.element("save").click()
+        self.wait.until(lambda b: self.element("conflict").is_displayed())
+        self.assertEqual("The file was replaced", self.element("conflict-title").text)
+        self.assertIn("replaced", self.element("status").text)
+        self.assertNotIn("both sides", self.element("status").text)
+
     def test_without_the_token_nothing_is_shown(self):
         other = chromium()
         try:

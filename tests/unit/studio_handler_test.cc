@@ -470,6 +470,7 @@ TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
       {"/api/match?home=1&away=2&vision=x", "vision x is not one of", Code::kUnknownVision},
       {"/api/base?team=", "the query has no team (team=1..89)", Code::kMissingField},
       {"/api/base?team=%39%30", "team 90 is out of 1..89", Code::kUnknownTeam},
+      {"/api/state?vision=deut%61", "vision deuta is not one of", Code::kUnknownVision},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
@@ -558,6 +559,11 @@ TEST_F(Studio, CopySwapAndImportAreOneStepEach) {
       post("/api/import", {{"pack", "{\"version\": 1, \"teams\": [1]}"}, {"name", "bad.json"}});
   EXPECT_EQ(400, bad.status);
   EXPECT_EQ("bad.json:1:26", Json::parse(bad.body)["place"]);
+  // A name that holds a NUL is said whole, not cut at it.
+  const std::string nul_name("a\0b", 3);
+  const Json named = Json::parse(
+      post("/api/import", {{"pack", "{\"version\": 1, \"teams\": [1]}"}, {"name", nul_name}}).body);
+  EXPECT_EQ(0u, named["error"].get<std::string>().find(nul_name + ":1:26: ")) << named;
 
   const studio::Response unsaved = handler->handle(request("GET", "/api/export?only=unsaved"));
   EXPECT_EQ("attachment; filename=\"tizal.1.unsaved.json\"; filename*=UTF-8''tizal.1.unsaved.json",
@@ -925,6 +931,34 @@ TEST_F(Studio, EachKindOfRefusalCarriesItsCodeAndTheValuesItSpeaksOf) {
        400,
        Code::kGivenTwice,
        {{"field", "edits"}},
+       "request body"},
+      {"a NUL byte in the body",
+       spoilt([](studio::Request& r) { r.body += std::string(1, '\0'); }),
+       400,
+       Code::kNulByte,
+       {{"byte", int64_t(edit(1, "hair", 1, 2, 3).dump().size())}},
+       "request body:1:" + std::to_string(edit(1, "hair", 1, 2, 3).dump().size() + 1)},
+      {"a gesture's key longer than a page's",
+       [&] {
+         Json body = edit(6, "shirt1", 1, 2, 3);
+         body["coalesce"] = std::string(studio::kMaxCoalesceKey + 1, 'k');
+         return request("POST", "/api/edit", body.dump());
+       }(),
+       400,
+       Code::kCoalesceTooLong,
+       {{"max", int64_t(studio::kMaxCoalesceKey)}},
+       "request body"},
+      {"an optional field of the wrong kind",
+       request("POST", "/api/save", R"({"overwrite": "yes"})"),
+       400,
+       Code::kWrongType,
+       {{"field", "overwrite"}, {"expected", "boolean"}, {"value", "\"yes\""}},
+       "request body"},
+      {"a part that is no text",
+       request("POST", "/api/swap", R"({"a": 6, "b": 42, "part": 1})"),
+       400,
+       Code::kWrongType,
+       {{"field", "part"}, {"expected", "string"}, {"value", "1"}},
        "request body"},
       {"a key twice among many, in an inner object",
        spoilt([](studio::Request& r) {
