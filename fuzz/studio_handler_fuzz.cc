@@ -10,29 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "kit/game_file.h"
-#include "memory_files.h"
-#include "studio/assets.h"
-#include "studio/handler.h"
-#include "studio/session.h"
-#include "table/demo.h"
-#include "table/picture.h"
+#include "studio_fixture.h"
 
-namespace {
-
-constexpr char kToken[] = "00112233445566778899aabbccddeeff";
-constexpr char kSecret[] = "ffeeddccbbaa99887766554433221100";  // the session cookie's value
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-const std::string& game() {
-  static const std::string bytes = table::game_file_bytes(table::demo_table());
-  return bytes;
-}
-
-}  // namespace
+using namespace fuzz_studio;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -59,14 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & 8) request.headers["origin"] = "http://127.0.0.1:4242";
 
   static fakes::MemoryFileSystem files;
-  // As bytes, with one copy: from a string's chars it would go element by element.
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(game().data());
-  files.files["tizal.1"].assign(bytes, bytes + game().size());
-  studio::Session session(files, "tizal.1", false);
-  static const table::Template base = table::builtin_template();
-  studio::Handler handler(session, studio::Picture{base, true, ""}, kToken, studio::page_assets(),
-                          kSecret);
-  handler.set_port(4242);
+  Studio studio(files);
+  studio::Session& session = studio.session;
+  studio::Handler& handler = studio.handler;
 
   const kit::TeamTable before = session.working();
   const studio::Response response = handler.handle(request);

@@ -13,27 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "memory_files.h"
-#include "studio/assets.h"
-#include "studio/handler.h"
 #include "studio/server_protocol.h"
-#include "studio/session.h"
-#include "table/demo.h"
-#include "table/picture.h"
+#include "studio_fixture.h"
 
 namespace {
 
-constexpr char kToken[] = "00112233445566778899aabbccddeeff";
-constexpr char kSecret[] = "ffeeddccbbaa99887766554433221100";
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-const std::string& game() {
-  static const std::string bytes = table::game_file_bytes(table::demo_table());
-  return bytes;
-}
+using namespace fuzz_studio;
 
 // The value of field `name` ("content-length") in a header section, or npos when missing.
 size_t field(std::string_view header, std::string_view name) {
@@ -85,14 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
   static fakes::MemoryFileSystem files;
-  // As bytes, with one copy: from a string's chars it would go element by element.
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(game().data());
-  files.files["tizal.1"].assign(bytes, bytes + game().size());
-  studio::Session session(files, "tizal.1", false);
-  static const table::Template base = table::builtin_template();
-  studio::Handler handler(session, studio::Picture{base, true, ""}, kToken, studio::page_assets(),
-                          kSecret);
-  handler.set_port(4242);
+  Studio studio(files);
+  studio::Session& session = studio.session;
+  studio::Handler& handler = studio.handler;
 
   const kit::TeamTable before = session.working();
   const std::string sent = studio::serve_bytes(handler, input, piece);
