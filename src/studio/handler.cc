@@ -723,9 +723,9 @@ Response post_import(Call& call, Json&) {
                   "\"pack\" must be the pack's text",
                   "request body",
                   {{"field", "pack"}, {"expected", "string"}}};
-  const std::string name = json.contains("name") && json["name"].is_string()
-                               ? json["name"].get<std::string>()
-                               : "pack.json";
+  const Json* named = optional_field(json, "name", Json::value_t::string, "string");
+  const std::string name = named ? named->get<std::string>() : "pack.json";
+  const Json* apply = optional_field(json, "apply", Json::value_t::boolean, "boolean");
   std::vector<table::SlotWord> words;
   try {
     words = table::read_pack(json["pack"].get<std::string>(), name);
@@ -733,7 +733,7 @@ Response post_import(Call& call, Json&) {
     throw refusal_of(400, failure);
   }
   Session& session = call.handler.session();
-  if (!(json.contains("apply") && json["apply"] == true))
+  if (!(apply && apply->get<bool>()))
     return json_reply(200, {{"changes", table::changes_json(session.preview(words))}});
   call.changes = session.edit(words, "");
   return {};
@@ -742,15 +742,10 @@ Response post_import(Call& call, Json&) {
 // A save's choices for conflicting words: [{"team": 5, "slot": "shirt1", "keep": "file"}, ...].
 std::vector<Choice> choices_field(const Json& json) {
   std::vector<Choice> choices;
-  if (!json.contains("keep")) return choices;
-  if (!json["keep"].is_array())
-    throw Refusal{400,
-                  Code::kWrongType,
-                  "\"keep\" must be an array",
-                  "request body",
-                  {{"field", "keep"}, {"expected", "array"}}};
-  for (size_t i = 0; i < json["keep"].size(); ++i) {
-    const Json& choice = json["keep"][i];
+  const Json* keep = optional_field(json, "keep", Json::value_t::array, "array");
+  if (!keep) return choices;
+  for (size_t i = 0; i < keep->size(); ++i) {
+    const Json& choice = (*keep)[i];
     const std::string where = "keep[" + std::to_string(i) + "]";
     const int team = team_field(choice, "team", where);
     const int slot = slot_field(choice, where, team);
