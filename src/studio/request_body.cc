@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
+#include "formats/text.h"
 #include "studio/limits.h"
-#include "table/text.h"
 
 namespace studio {
 namespace {
@@ -86,14 +86,14 @@ struct BodyReader {
 }  // namespace
 
 Json parse_body(const std::string& body) {
-  const size_t bad = table::first_bad_byte(body);
+  const size_t bad = formats::first_bad_byte(body);
   if (bad != std::string::npos) {
     const bool nul = body[bad] == '\0';
     throw Refusal{400,
                   nul ? Code::kNulByte : Code::kNotUtf8,
                   "malformed JSON: byte " + std::to_string(bad) +
                       (nul ? " is a NUL, which a request cannot hold" : " is not UTF-8"),
-                  table::place_name("request body", table::place_of(body, bad)),
+                  formats::place_name("request body", formats::place_of(body, bad)),
                   {{"byte", int64_t(bad)}}};
   }
   try {
@@ -103,11 +103,11 @@ Json parse_body(const std::string& body) {
     return parsed;
   } catch (const Json::parse_error& e) {
     const size_t at = e.byte > 0 ? e.byte - 1 : 0;
-    const std::string place = table::place_name("request body", table::place_of(body, at));
+    const std::string place = formats::place_name("request body", formats::place_of(body, at));
     if (at >= body.size())
       throw Refusal{400, Code::kJsonEndsEarly, "malformed JSON: the body ends before its JSON does",
                     place};
-    const std::string found = table::describe_character(body, at);
+    const std::string found = formats::describe_character(body, at);
     throw Refusal{400,
                   Code::kMalformedJson,
                   "malformed JSON: unexpected " + found,

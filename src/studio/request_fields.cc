@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "formats/numbers.h"
+#include "formats/text.h"
 #include "kit/kit_record.h"
 #include "studio/http_fields.h"
-#include "table/numbers.h"
 #include "table/selectors.h"
-#include "table/text.h"
 
 namespace studio {
 namespace {
@@ -112,7 +112,7 @@ int slot_field(const Json& object, const std::string& where, int team) {
                   where + ".slot " + object["slot"].dump() + " is not a slot (slots are " +
                       table::slot_names() + ")",
                   where,
-                  {{"slot", table::echoed(name)}, {"team", team}, {"field", field}}};
+                  {{"slot", formats::echoed(name)}, {"team", team}, {"field", field}}};
   return *slot;
 }
 
@@ -125,9 +125,9 @@ const Json* optional_field(const Json& body, const char* name, Json::value_t kin
         400,
         Code::kWrongType,
         std::string("request body.") + name + " must be " + expected + ", not " +
-            table::echoed(value.dump()),
+            formats::echoed(value.dump()),
         "request body",
-        {{"field", name}, {"expected", expected}, {"value", table::echoed(value.dump())}}};
+        {{"field", name}, {"expected", expected}, {"value", formats::echoed(value.dump())}}};
   return &value;
 }
 
@@ -140,7 +140,7 @@ table::Part part_field(const Json& body, const char* fallback) {
                   Code::kUnknownPart,
                   "part " + part + " is not uniform, hair-and-skin or all",
                   "request body",
-                  {{"part", table::echoed(part)}}};
+                  {{"part", formats::echoed(part)}}};
   return table::Part(named - std::begin(table::kPartNames));
 }
 
@@ -156,7 +156,7 @@ table::Vision vision_query(const std::string& query) {
   }
   throw Refusal{400,
                 Code::kUnknownVision,
-                "vision " + table::echoed(name) + " is not one of " + names,
+                "vision " + formats::echoed(name) + " is not one of " + names,
                 "",
                 {{"vision", name}, {"known", known}}};
 }
@@ -170,11 +170,11 @@ int team_query(const std::string& query, const char* name) {
                   std::string("the query has no ") + name + " (" + name + "=" + range + ")",
                   "",
                   {{"field", name}}};
-  const table::WholeNumber team = table::read_whole(text, 1, kit::kTeamCount);
-  const std::string reason = table::number_fault(name, text, 1, kit::kTeamCount, team.fault);
-  if (team.fault == table::NumberFault::kNotDecimal)
+  const formats::WholeNumber team = formats::read_whole(text, 1, kit::kTeamCount);
+  const std::string reason = formats::number_fault(name, text, 1, kit::kTeamCount, team.fault);
+  if (team.fault == formats::NumberFault::kNotDecimal)
     throw Refusal{400, Code::kNotDecimal, reason, "", {{"field", name}, {"value", text}}};
-  if (team.fault == table::NumberFault::kOutOfRange)
+  if (team.fault == formats::NumberFault::kOutOfRange)
     throw Refusal{400,
                   Code::kUnknownTeam,
                   reason,
