@@ -1,7 +1,6 @@
 #include "formats/strict_json.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace formats {
 namespace {
@@ -19,6 +18,7 @@ struct DocumentBuilder {
   bool number_float(double v, const std::string& written) { return dom.number_float(v, written); }
   bool string(std::string& v) { return dom.string(v); }
   bool key(std::string& name) { return dom.key(name); }
+  bool watches_keys() const { return true; }
   bool key_given_twice(std::string_view, size_t) { return false; }
   bool start_object(size_t n) { return dom.start_object(n); }
   bool end_object() { return dom.end_object(); }
@@ -28,45 +28,20 @@ struct DocumentBuilder {
 
 }  // namespace
 
-// A key of the table is a view of a string; the empty slots are views of no string at all.
-bool StrictJsonReader::Keys::place(std::string_view key) {
-  const size_t mask = table.size() - 1;
-  for (size_t i = std::hash<std::string_view>()(key) & mask;; i = (i + 1) & mask) {
-    if (table[i].data() == nullptr) {
-      table[i] = key;
-      return true;
-    }
-    if (table[i] == key) return false;
-  }
-}
-
 bool StrictJsonReader::Keys::contains(std::string_view key) const {
-  if (table.empty()) return std::find(few.begin(), few.end(), key) != few.end();
-  const size_t mask = table.size() - 1;
-  for (size_t i = std::hash<std::string_view>()(key) & mask; table[i].data(); i = (i + 1) & mask)
-    if (table[i] == key) return true;
-  return false;
+  return many.empty() ? std::find(few.begin(), few.end(), key) != few.end() : many.count(key) > 0;
 }
 
 bool StrictJsonReader::Keys::add(std::string_view key) {
-  if (table.empty()) {
+  if (many.empty()) {
     if (std::find(few.begin(), few.end(), key) != few.end()) return false;
     if (few.size() < 16) {
       few.push_back(key);
       return true;
     }
-    table.assign(64, std::string_view());
-    for (std::string_view k : few) place(k);
-    count = few.size();
+    many.insert(few.begin(), few.end());
   }
-  if (!place(key)) return false;
-  if (++count * 2 > table.size()) {
-    std::vector<std::string_view> old(table.size() * 2);
-    old.swap(table);
-    for (std::string_view k : old)
-      if (k.data()) place(k);
-  }
-  return true;
+  return many.insert(key).second;
 }
 
 bool StrictJsonReader::enter(bool object) {

@@ -10,13 +10,17 @@
 //
 // The handler takes JsonScanner's events (null, boolean, the numbers, string, key, start and end
 // of objects and arrays; with std::string_view strings or std::string& ones, as it declares) and
-// key_given_twice(std::string_view key, size_t offset), each returning whether to read on. What a
-// fault is, and where, is fault() once read() has returned false.
+// key_given_twice(std::string_view key, size_t offset), each returning whether to read on; and
+// before each key it says whether it watches the keys of the object at hand (watches_keys()): a
+// key it does not watch is not remembered, so that a reader that has its fault already, or passes
+// a value over, pays nothing for the keys that follow. What a fault is, and where, is fault()
+// once read() has returned false.
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,18 +67,14 @@ class StrictJsonReader {
   template <class Handler>
   struct Events;
 
-  // The keys of one object so far: a short list for the few keys most objects have, and once
-  // there are many a hash table of its own (open addressing, no allocation a key), so that a
-  // hostile megabyte of keys stays linear in time.
+  // The keys of one object so far: a short list for the few keys most objects have, an ordered
+  // set once there are many, so that a hostile megabyte of keys stays within n log n (no crafted
+  // keys make it slower, as they could make a hash table).
   struct Keys {
     std::vector<std::string_view> few;
-    std::vector<std::string_view> table;  // a power of two long, at most half full; empty: few
-    size_t count = 0;
+    std::set<std::string_view> many;
     bool contains(std::string_view key) const;
     bool add(std::string_view key);  // false when it is there already
-
-   private:
-    bool place(std::string_view key);
   };
 
   // Opens a container; false, with the fault, when it is one too deep.
@@ -115,7 +115,7 @@ struct StrictJsonReader::Events {
     }
   }
   bool key(std::string_view name) {
-    if (!reader.new_key(name)) {
+    if (handler.watches_keys() && !reader.new_key(name)) {
       const size_t offset = reader.scanner_.token_begin();
       if (!handler.key_given_twice(name, offset))
         return reader.stop(StrictFault::Kind::kKeyTwice, offset, std::string(name));

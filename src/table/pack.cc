@@ -151,19 +151,20 @@ class PackReader {
     return true;
   }
   // A key given twice is a fault where the pack's own fields are, unless one was found before;
-  // elsewhere it is passed over with its value. Nothing is made of it when it is not a fault, so
-  // that a pack of many keys given twice costs no more than one.
-  bool key_given_twice(std::string_view name, size_t offset) {
-    if (frames_.empty()) return true;
+  // elsewhere it is passed over with its value. Keys where it could be no fault are not watched,
+  // so that a pack of many keys after its first fault costs no more than reading it.
+  bool watches_keys() const {
+    if (frames_.empty()) return false;
     const Frame in = frames_.back();
-    const bool root = in == Frame::kRoot && !fault_;
-    const bool entry = (in == Frame::kTeam || in == Frame::kSlots) && !draft_.shape_fault;
-    if (!root && !entry) return true;
+    return (in == Frame::kRoot && !fault_) ||
+           ((in == Frame::kTeam || in == Frame::kSlots) && !draft_.shape_fault);
+  }
+  bool key_given_twice(std::string_view name, size_t offset) {
     Fault twice{offset,
                 "\"" + std::string(name) + "\" given twice",
                 Code::kGivenTwice,
                 {{"field", std::string(name)}}};
-    if (root)
+    if (frames_.back() == Frame::kRoot)
       fault(std::move(twice));
     else
       shape_fault(std::move(twice), "");
