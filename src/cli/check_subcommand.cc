@@ -10,12 +10,12 @@
 #include "cli/output.h"
 #include "cli/subcommand_parts.h"
 #include "cli/subcommands.h"
+#include "formats/numbers.h"
+#include "formats/text.h"
 #include "table/clash.h"
 #include "table/clash_fix.h"
 #include "table/edits.h"
 #include "table/finding_json.h"
-#include "table/numbers.h"
-#include "table/text.h"
 #include "table/vision.h"
 
 namespace cli {
@@ -33,9 +33,9 @@ Action setup_check(CLI::App& command) {
       ->type_name(kind::kNumber)
       ->check(CLI::Validator(
           [](std::string& text) {
-            return table::read_decimal(text, 0, table::kMaxColourDistance)
+            return formats::read_decimal(text, 0, table::kMaxColourDistance)
                        ? std::string()
-                       : "the threshold " + table::echoed(text) +
+                       : "the threshold " + formats::echoed(text) +
                              " is not a decimal number in 0..442";
           },
           "0..442"));
@@ -65,7 +65,7 @@ Action setup_check(CLI::App& command) {
                                  "input");
   });
   return [o, vision] {
-    const double threshold = *table::read_decimal(o->threshold, 0, table::kMaxColourDistance);
+    const double threshold = *formats::read_decimal(o->threshold, 0, table::kMaxColourDistance);
     const table::Vision seen = *table::vision_by_name(o->vision);
     const std::string in_vision = vision->count() > 0 ? ", " + o->vision + " vision" : "";
     if (o->fix) {

@@ -9,12 +9,12 @@
 #include "cli/output.h"
 #include "cli/subcommand_parts.h"
 #include "cli/subcommands.h"
+#include "formats/text.h"
 #include "kit/colour.h"
 #include "table/failure.h"
 #include "table/palette.h"
 #include "table/palette_json.h"
 #include "table/selectors.h"
-#include "table/text.h"
 
 namespace cli {
 namespace {
@@ -27,7 +27,7 @@ std::string both_forms(uint16_t word) {
 uint16_t colour_argument(const char* name, const std::string& text) {
   const std::optional<uint16_t> word = kit::parse_colour(text);
   if (!word)
-    throw table::Failure(std::string(name) + " \"" + table::echoed(text) +
+    throw table::Failure(std::string(name) + " \"" + formats::echoed(text) +
                          "\" is not a colour: give #RRGGBB, or a word 0xHHHH, as show and "
                          "palette print them");
   return *word;

@@ -5,9 +5,9 @@
 #include "cli/io.h"
 #include "cli/output.h"
 #include "cli/subcommands.h"
+#include "formats/numbers.h"
+#include "formats/text.h"
 #include "table/game_io.h"
-#include "table/numbers.h"
-#include "table/text.h"
 
 namespace cli {
 
@@ -16,10 +16,10 @@ const char* plural(size_t count) { return count == 1 ? "" : "s"; }
 CLI::Validator whole_in(int64_t min, int64_t max) {
   return CLI::Validator(
       [min, max](std::string& text) {
-        const table::WholeNumber n = table::read_whole(text, min, max);
-        return n.fault == table::NumberFault::kNone
+        const formats::WholeNumber n = formats::read_whole(text, min, max);
+        return n.fault == formats::NumberFault::kNone
                    ? std::string()
-                   : table::number_fault("the value", text, min, max, n.fault);
+                   : formats::number_fault("the value", text, min, max, n.fault);
       },
       std::to_string(min) + ".." + std::to_string(max));
 }
@@ -31,7 +31,7 @@ CLI::Validator one_of(const std::vector<std::string>& names) {
       [names, set](std::string& text) {
         for (const std::string& name : names)
           if (text == name) return std::string();
-        return table::echoed(text) + " is not one of " + set;
+        return formats::echoed(text) + " is not one of " + set;
       },
       "{" + set + "}");
 }
@@ -39,7 +39,7 @@ CLI::Validator one_of(const std::vector<std::string>& names) {
 std::string named(const std::string& path) { return path.empty() ? "the file name is empty" : ""; }
 
 int whole(const std::string& text) {
-  return int(table::read_whole(text, INT32_MIN, INT32_MAX).value);
+  return int(formats::read_whole(text, INT32_MIN, INT32_MAX).value);
 }
 
 void add_game_file(CLI::App& command, std::string& path, const char* name) {

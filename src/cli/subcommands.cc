@@ -13,6 +13,10 @@
 #include "cli/io.h"
 #include "cli/output.h"
 #include "cli/subcommand_parts.h"
+#include "formats/json_writer.h"
+#include "formats/numbers.h"
+#include "formats/png.h"
+#include "formats/text.h"
 #include "kit/colour.h"
 #include "kit/team_names.h"
 #include "studio/run.h"
@@ -22,13 +26,9 @@
 #include "table/edits.h"
 #include "table/failure.h"
 #include "table/game_io.h"
-#include "table/json_writer.h"
-#include "table/numbers.h"
 #include "table/pack.h"
 #include "table/picture.h"
-#include "table/png.h"
 #include "table/selectors.h"
-#include "table/text.h"
 
 namespace cli {
 namespace {
@@ -49,7 +49,7 @@ std::vector<int> teams_of(const std::vector<std::string>& selectors) {
 int one_team(const std::string& selector, const char* what) {
   const std::vector<int> teams = table::parse_teams(selector);
   if (teams.size() != 1)
-    throw table::Failure(std::string(what) + " takes one team, not " + table::echoed(selector));
+    throw table::Failure(std::string(what) + " takes one team, not " + formats::echoed(selector));
   return teams[0];
 }
 
@@ -120,7 +120,7 @@ Action setup_show(CLI::App& command) {
       // Written as it goes: every slot of every team is a quarter of a megabyte.
       std::string text;
       text.reserve(teams.size() * kit::kSlotCount * 200);  // a slot takes under 200 bytes
-      table::JsonWriter json(text);
+      formats::JsonWriter json(text);
       json.begin_object();
       json.member("file", o->path);
       json.key("teams");
@@ -188,23 +188,23 @@ Action setup_set(CLI::App& command) {
   return [o] {
     const auto slot = table::slot_by_name(o->slot);
     if (!slot)
-      throw table::Failure("unknown slot \"" + table::echoed(o->slot) + "\" (slots are " +
+      throw table::Failure("unknown slot \"" + formats::echoed(o->slot) + "\" (slots are " +
                            table::slot_names() + ")");
     const std::vector<int> teams = table::parse_teams(o->teams);
     kit::Components colour;
     if (!o->hex.empty()) {
       const auto parsed = kit::parse_hex(o->hex);
       if (!parsed)
-        throw table::Failure("--hex takes six hex digits RRGGBB, not " + table::echoed(o->hex));
+        throw table::Failure("--hex takes six hex digits RRGGBB, not " + formats::echoed(o->hex));
       colour = *parsed;
     } else {
       int levels[3];
       for (int i = 0; i < 3; ++i) {
         const kit::Component c = kit::kComponentsInOrder[i];
-        const table::WholeNumber n = table::read_whole(o->rgb[i], 0, kit::component_max(c));
-        if (n.fault != table::NumberFault::kNone)
-          throw table::Failure(table::number_fault(kit::component_name(c), o->rgb[i], 0,
-                                                   kit::component_max(c), n.fault) +
+        const formats::WholeNumber n = formats::read_whole(o->rgb[i], 0, kit::component_max(c));
+        if (n.fault != formats::NumberFault::kNone)
+          throw table::Failure(formats::number_fault(kit::component_name(c), o->rgb[i], 0,
+                                                     kit::component_max(c), n.fault) +
                                (c == kit::Component::kBlue ? " (32..63 set bit 15)" : ""));
         levels[i] = int(n.value);
       }

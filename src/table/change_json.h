@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "formats/json_writer.h"
 #include "table/edits.h"
 
 namespace table {
@@ -19,5 +20,8 @@ nlohmann::ordered_json place_json(Place place);
 // The place, old word and new word of a change; and of each change of a list.
 nlohmann::ordered_json change_json(const Change& change);
 nlohmann::ordered_json changes_json(const std::vector<Change>& changes);
+
+// The colour word's members as word_json has them, into the object being written.
+void write_word(formats::JsonWriter& json, uint16_t word);
 
 }  // namespace table
