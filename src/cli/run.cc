@@ -79,9 +79,11 @@ int run(int argc, char** argv) {
   }
   size_t chosen = 0;
   while (!app.got_subcommand(kSubcommands[chosen].name)) ++chosen;
-  const ExitStyle style = kSubcommands[chosen].exit_style;
-  const bool dry_run = style == ExitStyle::kFindingsWhenDryRun &&
-                       app.get_subcommand(kSubcommands[chosen].name)->count("--dry-run") > 0;
+  const CLI::App* command = app.get_subcommand(kSubcommands[chosen].name);
+  ExitStyle style = kSubcommands[chosen].exit_style;
+  if (style == ExitStyle::kFindingsUnlessFix)
+    style = command->count("--fix") > 0 ? ExitStyle::kFindingsWhenDryRun : ExitStyle::kFindings;
+  const bool dry_run = style == ExitStyle::kFindingsWhenDryRun && command->count("--dry-run") > 0;
   const int trouble = style == ExitStyle::kFindings || dry_run ? 2 : 1;
   int code;
   try {

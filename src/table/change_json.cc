@@ -20,14 +20,22 @@ nlohmann::ordered_json word_json(uint16_t word) {
           {"bit15", c.blue >= kit::kBlueBit15}};
 }
 
+nlohmann::ordered_json place_json(Place place) {
+  return {{"team", place.team},
+          {"name", kit::team_name(place.team)},
+          {"slot", kit::kSlots[place.slot].name}};
+}
+
+nlohmann::ordered_json change_json(const Change& change) {
+  nlohmann::ordered_json json = place_json({change.team, change.slot});
+  json["from"] = word_json(change.before);
+  json["to"] = word_json(change.after);
+  return json;
+}
+
 nlohmann::ordered_json changes_json(const std::vector<Change>& changes) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const Change& change : changes)
-    list.push_back({{"team", change.team},
-                    {"name", kit::team_name(change.team)},
-                    {"slot", kit::kSlots[change.slot].name},
-                    {"from", word_json(change.before)},
-                    {"to", word_json(change.after)}});
+  for (const Change& change : changes) list.push_back(change_json(change));
   return list;
 }
 
