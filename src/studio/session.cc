@@ -131,8 +131,8 @@ View Session::view(table::Vision vision) const {
   }
   for (int team = 1; team <= kit::kTeamCount; ++team)
     if (clashing[team]) view.clashes.push_back(team);
-  view.can_undo = done_ > 0;
-  view.can_redo = done_ < history_.size();
+  view.can_undo = history_.can_undo();
+  view.can_redo = history_.can_redo();
   if (offer_) {
     kit::TeamTable after = working_;
     view.offer_teams = teams_of(table::apply(after, offer_->words));
@@ -158,12 +158,12 @@ uint64_t Session::version() const {
 
 bool Session::can_undo() const {
   Lock lock(mutex_);
-  return done_ > 0;
+  return history_.can_undo();
 }
 
 bool Session::can_redo() const {
   Lock lock(mutex_);
-  return done_ < history_.size();
+  return history_.can_redo();
 }
 
 std::vector<table::Change> Session::record(std::vector<table::Change> changes,
@@ -172,29 +172,7 @@ std::vector<table::Change> Session::record(std::vector<table::Change> changes,
   mark(changes);
   ++version_;
   changed();
-  const bool joins = !coalesce.empty() && done_ > 0 && done_ == history_.size() &&
-                     history_[done_ - 1].coalesce == coalesce;
-  history_.resize(done_);  // a new change drops what could be redone
-  if (joins) {
-    // The step keeps each word's first value and takes its newest.
-    std::vector<table::Change>& step = history_.back().changes;
-    for (const table::Change& change : changes) {
-      auto same = std::find_if(step.begin(), step.end(), [&](const table::Change& c) {
-        return c.team == change.team && c.slot == change.slot;
-      });
-      if (same == step.end())
-        step.push_back(change);
-      else
-        same->after = change.after;
-    }
-  } else {
-    history_.push_back({changes, coalesce});
-    ++done_;
-    if (history_.size() > kHistorySteps) {
-      history_.erase(history_.begin());
-      --done_;
-    }
-  }
+  history_.record(changes, coalesce);
   return changes;
 }
 
@@ -225,28 +203,28 @@ std::vector<table::Change> Session::preview(const std::vector<table::SlotWord>& 
 
 std::vector<table::Change> Session::undo() {
   Lock lock(mutex_);
-  if (done_ == 0) return {};
-  const Step& step = history_[--done_];
-  for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
+  const std::vector<table::Change>* step = history_.undo();
+  if (!step) return {};
+  for (auto change = step->rbegin(); change != step->rend(); ++change)
     kit::set_slot_word(working_, change->team, change->slot, change->before);
-  mark(step.changes);
+  mark(*step);
   ++version_;
   changed();
   std::vector<table::Change> undone;
-  for (const table::Change& c : step.changes) undone.push_back({c.team, c.slot, c.after, c.before});
+  for (const table::Change& c : *step) undone.push_back({c.team, c.slot, c.after, c.before});
   return undone;
 }
 
 std::vector<table::Change> Session::redo() {
   Lock lock(mutex_);
-  if (done_ == history_.size()) return {};
-  const Step& step = history_[done_++];
-  for (const table::Change& change : step.changes)
+  const std::vector<table::Change>* step = history_.redo();
+  if (!step) return {};
+  for (const table::Change& change : *step)
     kit::set_slot_word(working_, change.team, change.slot, change.after);
-  mark(step.changes);
+  mark(*step);
   ++version_;
   changed();
-  return step.changes;
+  return *step;
 }
 
 std::vector<int> Session::unsaved_teams() const {

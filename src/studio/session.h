@@ -19,14 +19,12 @@
 
 #include "kit/file_io.h"
 #include "kit/kit_record.h"
+#include "studio/history.h"
 #include "table/clash.h"
 #include "table/edits.h"
 #include "table/game_io.h"
 
 namespace studio {
-
-// The steps of history kept: past this, the oldest are dropped (and can no longer be undone).
-inline constexpr size_t kHistorySteps = 10000;
 
 // A colour word that another program saved and the studio changed too, each its own way.
 struct Conflict {
@@ -151,10 +149,6 @@ class Session {
   bool bring_back(std::vector<table::Change>& changes, std::string& note);
 
  private:
-  struct Step {
-    std::vector<table::Change> changes;
-    std::string coalesce;
-  };
   // All under `mutex_`.
   std::vector<table::Change> record(std::vector<table::Change> changes,
                                     const std::string& coalesce);
@@ -177,8 +171,7 @@ class Session {
   kit::TeamTable base_{};     // the file as last loaded, reloaded or saved
   kit::TeamTable working_{};  // what the page shows and a save writes
   kit::FileId id_;            // the file loaded: a save never writes another
-  std::vector<Step> history_;
-  size_t done_ = 0;  // steps of history_ in effect; the others can be redone
+  History history_;
   uint64_t version_ = 1;
   DiskNews news_;
   std::function<void()> listener_;
