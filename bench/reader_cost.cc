@@ -1,7 +1,7 @@
 // What the strict JSON readers cost on a real input and on hostile ones, as instruction counts:
-// run under callgrind, which counts only what runs inside measured(). bench/reader_cost.sh runs
-// every case and prints the table.
-// Usage: reader_cost CASE, CASE one of the names kCases lists (no argument: the list).
+// run under callgrind, which counts only what runs inside measured(). bench/instruction_cost.sh
+// runs every case and prints the table. Usage: reader_cost CASE, CASE one of the names kCases lists
+// (no argument: the list).
 #include <cstdio>
 #include <cstring>
 #include <functional>

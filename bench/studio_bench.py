@@ -1,16 +1,21 @@
+#!/usr/bin/env python3
 """The studio's costs, measured in one run (not a timed test): an edit's round trip on loopback
-against a bare GET of a tiny resource from the same server, for this build and, given one, an
-earlier build of the tool, taking turns; each studio's memory after 50,000 edits; the page's load
-until the overview's 89 players are on screen (the page marks the frame after the one they were
-drawn for, two animation frames after drawing); and, in the browser with performance.now(), the
-time from a slider's input event to the redrawn preview, over 100 moves. Also saves screenshots of
-the team view at 1366x768 and on a phone's 390x844.
+against a bare GET of a tiny resource from the same server, by two clients (Python's http.client,
+whose own work of about 100 us a request hides much of the server's, and one raw kept-alive
+socket that writes each request's bytes and reads its answer to its length), for this build and,
+given one, an earlier build of the tool, taking turns; an edit's round trip (raw) against the GETs
+between them, and each studio's memory, once 10, 10,000 and 100,000 edits are in its history; the
+page's load until the overview's 89 players are on screen (the page marks the frame after the one
+they were drawn for, two animation frames after drawing); and, in the browser with
+performance.now(), the time from a slider's input event to the redrawn preview, over 100 moves.
+Also saves screenshots of the team view at 1366x768 and on a phone's 390x844.
 Usage: bench/studio_bench.py [--before EARLIER_PALETAS] [SCREENSHOT.png [PHONE_SCREENSHOT.png]]"""
 import argparse
 import http.client
 import json
 import os
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -22,6 +27,37 @@ from browser import TOOL, Studio, chromium  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+
+class RawConnection:
+    """One kept-alive socket to the studio: a request's bytes are made before its time starts, and
+    its answer is read to the end its Content-Length gives."""
+
+    def __init__(self, port):
+        self.socket = socket.create_connection(("127.0.0.1", port))
+        self.socket.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        self.pending = b""
+
+    def exchange(self, request):
+        """(seconds, status, body) of sending `request`, a whole request's bytes."""
+        start = time.perf_counter()
+        self.socket.sendall(request)
+        while b"\r\n\r\n" not in self.pending:
+            self.pending += self.socket.recv(65536)
+        head, self.pending = self.pending.split(b"\r\n\r\n", 1)
+        length = 0
+        for line in head.split(b"\r\n")[1:]:
+            name, _, value = line.partition(b":")
+            if name.strip().lower() == b"content-length":
+                length = int(value)
+        while len(self.pending) < length:
+            self.pending += self.socket.recv(65536)
+        body, self.pending = self.pending[:length], self.pending[length:]
+        spent = time.perf_counter() - start
+        return spent, int(head.split(b" ", 2)[1]), body
+
+    def close(self):
+        self.socket.close()
 
 
 class Plain:
@@ -38,30 +74,48 @@ class Plain:
         self.port = int(url.split("/?")[0].rsplit(":", 1)[1])
         self.token = url.split("token=")[1]
         self.connection = http.client.HTTPConnection("127.0.0.1", self.port)
+        self.raw = RawConnection(self.port)
+        self.edits = 0
         self.version = json.loads(self.call("GET", "/api/state")[1])["version"]
 
-    def call(self, method, path, body=None):
+    def headers(self, body):
         headers = {"Authorization": "Bearer " + self.token, "Host": f"127.0.0.1:{self.port}"}
         if body is not None:
             headers["Content-Type"] = "application/json"
+        return headers
+
+    def call(self, method, path, body=None):
         start = time.perf_counter()
-        self.connection.request(method, path, body=body, headers=headers)
+        self.connection.request(method, path, body=body, headers=self.headers(body))
         response = self.connection.getresponse()
         data = response.read()
         spent = time.perf_counter() - start
         assert response.status == 200, (response.status, data)
         return spent, data
 
-    def bare_get(self):
-        spent, data = self.call("GET", f"/api/state?since={self.version}")
+    def raw_call(self, method, path, body=None):
+        lines = [f"{method} {path} HTTP/1.1"]
+        lines += [f"{name}: {value}" for name, value in self.headers(body).items()]
+        payload = (body or "").encode()
+        if body is not None:
+            lines.append(f"Content-Length: {len(payload)}")
+        spent, status, data = self.raw.exchange(("\r\n".join(lines) + "\r\n\r\n").encode() + payload)
+        assert status == 200, (status, data)
+        return spent, data
+
+    def bare_get(self, raw=False):
+        spent, data = (self.raw_call if raw else self.call)("GET", f"/api/state?since={self.version}")
         if len(data) > 40:  # the version moved on: ask with the new one
             self.version = json.loads(data)["version"]
         return spent
 
-    def edit(self, i):
+    def edit(self, raw=False):
+        """An edit that changes a word, and so is a step of the history of its own."""
+        i = self.edits
+        self.edits += 1
         body = json.dumps({"edits": [{"team": 1 + i % 89, "slot": "shirt2", "red": i % 32,
-                                      "green": (i // 32) % 32, "blue": 4}]})
-        spent, data = self.call("POST", "/api/edit", body)
+                                      "green": (i // 89) % 32, "blue": 4}]})
+        spent, data = (self.raw_call if raw else self.call)("POST", "/api/edit", body)
         self.version = json.loads(data)["version"]
         return spent
 
@@ -73,32 +127,59 @@ class Plain:
 
     def stop(self):
         self.connection.close()
+        self.raw.close()
         self.process.send_signal(2)
         self.process.communicate(timeout=30)
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+CLIENTS = ("http.client", "raw socket")
+
+
 def round_trips(studios, rounds=20, per_round=50):
-    """Medians of the bare GET and the edit of each studio, which take turns in blocks."""
-    gets = {name: [] for name in studios}
-    edits = {name: [] for name in studios}
+    """Medians of the bare GET and the edit of each studio by each client; the studios and the
+    clients take turns in blocks."""
+    gets = {(name, client): [] for name in studios for client in CLIENTS}
+    edits = {(name, client): [] for name in studios for client in CLIENTS}
     names = list(studios)
     for r in range(rounds):
         for name in names if r % 2 == 0 else reversed(names):
-            studio = studios[name]
-            for i in range(per_round):
-                gets[name].append(studio.bare_get())
-                edits[name].append(studio.edit(r * per_round + i))
-    return {name: (statistics.median(gets[name]), statistics.median(edits[name])) for name in names}
+            for client in CLIENTS if r % 4 < 2 else reversed(CLIENTS):
+                raw = client == "raw socket"
+                for _ in range(per_round):
+                    gets[name, client].append(studios[name].bare_get(raw))
+                    edits[name, client].append(studios[name].edit(raw))
+    return {key: (statistics.median(gets[key]), statistics.median(edits[key])) for key in gets}
 
 
-def memory_after_edits(studios, edits=50000, block=1000):
-    """Each studio's memory once it has taken `edits` edits, the studios taking turns."""
-    for done in range(0, edits, block):
-        for studio in studios.values():
-            for i in range(done, done + block):
-                studio.edit(i)
-    return {name: studio.memory() for name, studio in studios.items()}
+HISTORY_MARKS = (10, 10000, 100000)
+
+
+def by_history(studios, block=500, warm_up=2000):
+    """For each studio, at 10, 10,000 and 100,000 edits in its history (the history keeps the last
+    10,000 steps): the medians of `block` edits and of as many bare GETs by the raw socket, taking
+    turns, from there, and its memory. The studios take turns; each starts afresh, is warmed up by
+    GETs, and has every team unsaved from its first step on, so that the answers and the pack kept
+    on disk are as large at each mark and only the history differs."""
+    results = {name: [] for name in studios}
+    every_team = json.dumps({"edits": [{"team": team, "slot": "shirt3", "red": 1, "green": 2,
+                                        "blue": 3} for team in range(1, 90)]})
+    for studio in studios.values():
+        for _ in range(warm_up):
+            studio.bare_get(raw=True)
+        studio.raw_call("POST", "/api/edit", every_team)
+        studio.edits += 1
+    for mark in HISTORY_MARKS:
+        for name, studio in studios.items():
+            while studio.edits < mark:
+                studio.edit(raw=True)
+            gets, edits = [], []
+            for _ in range(block):
+                gets.append(studio.bare_get(raw=True))
+                edits.append(studio.edit(raw=True))
+            results[name].append((mark, statistics.median(edits), statistics.median(gets),
+                                  studio.memory()))
+    return results
 
 
 def page_load(browser, studio, loads=5):
@@ -161,9 +242,14 @@ def main():
     plain = {name: Plain(tool) for name, tool in tools.items()}
     try:
         trips = round_trips(plain)
-        memory = memory_after_edits(plain)
     finally:
         for studio in plain.values():
+            studio.stop()
+    fresh = {name: Plain(tool) for name, tool in tools.items()}
+    try:
+        history = by_history(fresh)
+    finally:
+        for studio in fresh.values():
             studio.stop()
 
     studio = Studio()
@@ -182,15 +268,22 @@ def main():
         browser.quit()
         studio.stop()
 
-    for name, (get, edit) in trips.items():
-        print(f"{name}: bare GET of a tiny resource:  {get * 1e6:8.0f} us (median of 1000)")
-        print(f"{name}: an edit's round trip:         {edit * 1e6:8.0f} us = {edit / get:.2f} x the GET "
-              "(goal <= 1.1)")
-    if "before" in trips:
-        (get, edit), (get0, edit0) = trips["this build"], trips["before"]
-        print(f"this build against before: the GET {get / get0:.2f} x, the edit {edit / edit0:.2f} x")
-    for name, (rss, peak) in memory.items():
-        print(f"{name}: the studio after 50,000 edits: {rss:.1f} MB resident, {peak:.1f} MB at most")
+    for name in tools:
+        for client in CLIENTS:
+            get, edit = trips[name, client]
+            print(f"{name}, {client + ':':12} bare GET of a tiny resource {get * 1e6:6.0f} us, "
+                  f"an edit's round trip {edit * 1e6:6.0f} us = {edit / get:.2f} x the GET "
+                  "(medians of 1000; goal <= 1.1)")
+    if "before" in tools:
+        for client in CLIENTS:
+            (get, edit), (get0, edit0) = trips["this build", client], trips["before", client]
+            print(f"this build against before, {client}: the GET {get / get0:.2f} x, "
+                  f"the edit {edit / edit0:.2f} x")
+    for name, marks in history.items():
+        for mark, edit, get, (rss, peak) in marks:
+            print(f"{name}: an edit after {mark:>7,} in the history {edit * 1e6:5.0f} us = "
+                  f"{edit / get:.2f} x the GET beside it (raw socket, medians of 500); "
+                  f"{rss:.1f} MB resident, {peak:.1f} MB at most")
     print(f"page load until 89 players show:    {load:8.0f} ms (median of 5, to the painted frame; "
           "goal <= 100)")
     print(f"slider input to redrawn preview:    {statistics.median(drawn):8.2f} ms median, "
