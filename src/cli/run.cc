@@ -8,9 +8,9 @@
 
 #include "cli/io.h"
 #include "cli/subcommands.h"
+#include "formats/text.h"
 #include "table/failure.h"
 #include "table/game_io.h"
-#include "table/text.h"
 #include "version.h"
 
 namespace cli {
@@ -33,7 +33,7 @@ std::string parse_error(const CLI::ParseError& e, const CLI::App& where) {
   const std::vector<std::string> extras = where.remaining();
   if (!dynamic_cast<const CLI::ExtrasError*>(&e) || extras.empty()) return e.what();
   std::string words;
-  for (const std::string& extra : extras) words += " " + table::echoed(extra);
+  for (const std::string& extra : extras) words += " " + formats::echoed(extra);
   return std::string(extras.size() == 1 ? "The following argument was not expected:"
                                         : "The following arguments were not expected:") +
          words;

@@ -12,6 +12,10 @@
 
 #include "cli/io.h"
 #include "cli/output.h"
+#include "formats/json_writer.h"
+#include "formats/numbers.h"
+#include "formats/png.h"
+#include "formats/text.h"
 #include "kit/colour.h"
 #include "kit/team_names.h"
 #include "studio/run.h"
@@ -21,13 +25,9 @@
 #include "table/edits.h"
 #include "table/failure.h"
 #include "table/game_io.h"
-#include "table/json_writer.h"
-#include "table/numbers.h"
 #include "table/pack.h"
 #include "table/picture.h"
-#include "table/png.h"
 #include "table/selectors.h"
-#include "table/text.h"
 
 namespace cli {
 namespace {
@@ -39,10 +39,10 @@ const char* plural(size_t count) { return count == 1 ? "" : "s"; }
 CLI::Validator whole_in(int64_t min, int64_t max) {
   return CLI::Validator(
       [min, max](std::string& text) {
-        const table::WholeNumber n = table::read_whole(text, min, max);
-        return n.fault == table::NumberFault::kNone
+        const formats::WholeNumber n = formats::read_whole(text, min, max);
+        return n.fault == formats::NumberFault::kNone
                    ? std::string()
-                   : table::number_fault("the value", text, min, max, n.fault);
+                   : formats::number_fault("the value", text, min, max, n.fault);
       },
       std::to_string(min) + ".." + std::to_string(max));
 }
@@ -56,7 +56,7 @@ CLI::Validator one_of(const std::vector<std::string>& names) {
       [names, set](std::string& text) {
         for (const std::string& name : names)
           if (text == name) return std::string();
-        return table::echoed(text) + " is not one of " + set;
+        return formats::echoed(text) + " is not one of " + set;
       },
       "{" + set + "}");
 }
@@ -65,7 +65,7 @@ CLI::Validator one_of(const std::vector<std::string>& names) {
 std::string named(const std::string& path) { return path.empty() ? "the file name is empty" : ""; }
 
 int whole(const std::string& text) {
-  return int(table::read_whole(text, INT32_MIN, INT32_MAX).value);
+  return int(formats::read_whole(text, INT32_MIN, INT32_MAX).value);
 }
 
 // Teams of several selectors, each team once, in the order first named.
@@ -84,7 +84,7 @@ std::vector<int> teams_of(const std::vector<std::string>& selectors) {
 int one_team(const std::string& selector, const char* what) {
   const std::vector<int> teams = table::parse_teams(selector);
   if (teams.size() != 1)
-    throw table::Failure(std::string(what) + " takes one team, not " + table::echoed(selector));
+    throw table::Failure(std::string(what) + " takes one team, not " + formats::echoed(selector));
   return teams[0];
 }
 
@@ -210,7 +210,7 @@ Action setup_show(CLI::App& command) {
       // Written as it goes: every slot of every team is a quarter of a megabyte.
       std::string text;
       text.reserve(teams.size() * kit::kSlotCount * 200);  // a slot takes under 200 bytes
-      table::JsonWriter json(text);
+      formats::JsonWriter json(text);
       json.begin_object();
       json.member("file", o->path);
       json.key("teams");
@@ -278,23 +278,23 @@ Action setup_set(CLI::App& command) {
   return [o] {
     const auto slot = table::slot_by_name(o->slot);
     if (!slot)
-      throw table::Failure("unknown slot \"" + table::echoed(o->slot) + "\" (slots are " +
+      throw table::Failure("unknown slot \"" + formats::echoed(o->slot) + "\" (slots are " +
                            table::slot_names() + ")");
     const std::vector<int> teams = table::parse_teams(o->teams);
     kit::Components colour;
     if (!o->hex.empty()) {
       const auto parsed = kit::parse_hex(o->hex);
       if (!parsed)
-        throw table::Failure("--hex takes six hex digits RRGGBB, not " + table::echoed(o->hex));
+        throw table::Failure("--hex takes six hex digits RRGGBB, not " + formats::echoed(o->hex));
       colour = *parsed;
     } else {
       int levels[3];
       for (int i = 0; i < 3; ++i) {
         const kit::Component c = kit::kComponentsInOrder[i];
-        const table::WholeNumber n = table::read_whole(o->rgb[i], 0, kit::component_max(c));
-        if (n.fault != table::NumberFault::kNone)
-          throw table::Failure(table::number_fault(kit::component_name(c), o->rgb[i], 0,
-                                                   kit::component_max(c), n.fault) +
+        const formats::WholeNumber n = formats::read_whole(o->rgb[i], 0, kit::component_max(c));
+        if (n.fault != formats::NumberFault::kNone)
+          throw table::Failure(formats::number_fault(kit::component_name(c), o->rgb[i], 0,
+                                                     kit::component_max(c), n.fault) +
                                (c == kit::Component::kBlue ? " (32..63 set bit 15)" : ""));
         levels[i] = int(n.value);
       }
@@ -409,9 +409,9 @@ Action setup_check(CLI::App& command) {
       ->type_name(kind::kNumber)
       ->check(CLI::Validator(
           [](std::string& text) {
-            return table::read_decimal(text, 0, table::kMaxColourDistance)
+            return formats::read_decimal(text, 0, table::kMaxColourDistance)
                        ? std::string()
-                       : "the threshold " + table::echoed(text) +
+                       : "the threshold " + formats::echoed(text) +
                              " is not a decimal number in 0..442";
           },
           "0..442"));
@@ -426,7 +426,7 @@ Action setup_check(CLI::App& command) {
                                                   std::end(table::kVisionNames))));
   command.add_flag("--json", o->json, "Print the findings as JSON");
   return [o, vision] {
-    const double threshold = *table::read_decimal(o->threshold, 0, table::kMaxColourDistance);
+    const double threshold = *formats::read_decimal(o->threshold, 0, table::kMaxColourDistance);
     const table::Vision seen = *table::vision_by_name(o->vision);
     const bool say_vision = vision->count() > 0;
     const table::Game game = read_game(o->path);

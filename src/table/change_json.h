@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "formats/json_writer.h"
 #include "table/edits.h"
 
 namespace table {
@@ -15,5 +16,8 @@ nlohmann::ordered_json word_json(uint16_t word);
 
 // Team, name, slot, old word and new word of each change.
 nlohmann::ordered_json changes_json(const std::vector<Change>& changes);
+
+// The colour word's members as word_json has them, into the object being written.
+void write_word(formats::JsonWriter& json, uint16_t word);
 
 }  // namespace table

@@ -1,10 +1,10 @@
-#include "table/numbers.h"
+#include "formats/numbers.h"
 
 #include <cstdlib>
 
-#include "table/text.h"
+#include "formats/text.h"
 
-namespace table {
+namespace formats {
 namespace {
 
 bool digits(const std::string& text, size_t from, size_t to) {
@@ -54,4 +54,4 @@ std::optional<double> read_decimal(const std::string& text, double min, double m
   return value;
 }
 
-}  // namespace table
+}  // namespace formats

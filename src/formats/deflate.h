@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace table {
+namespace formats {
 
 class RunDeflater {
  public:
@@ -36,4 +36,4 @@ class RunDeflater {
 // The zlib stream of `data` in one go.
 std::string deflate_runs(const std::string& data);
 
-}  // namespace table
+}  // namespace formats

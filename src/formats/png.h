@@ -1,6 +1,6 @@
 // PNG files of pictures: a palette image for an indexed picture (a sheet of all 89 kits has a few
 // dozen colours), else 24-bit colour. Rows are filtered "up" and compressed as runs
-// (table/deflate.h): the pictures are large areas of few colours drawn in blocks of two rows, and
+// (formats/deflate.h): the pictures are large areas of few colours drawn in blocks of two rows, and
 // a sheet is written many times faster than by a general compressor, at about the same size.
 #pragma once
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "table/deflate.h"
-#include "table/picture.h"
+#include "formats/deflate.h"
+#include "formats/image.h"
 
-namespace table {
+namespace formats {
 
 // Takes a picture's rows one at a time, top first, so that a large picture need not be held
 // whole.
@@ -36,10 +36,4 @@ class PngWriter {
 // The PNG file of `image`.
 std::string png_bytes(const Image& image);
 
-// The PNG file of render_team's picture, drawn and compressed a row at a time.
-std::string team_png(const Template& base, const kit::TeamTable& table, int team, int scale);
-
-// The PNG file of the sheet (render_sheet), drawn and compressed a band at a time.
-std::string sheet_png(const Template& base, const kit::TeamTable& table, int columns);
-
-}  // namespace table
+}  // namespace formats

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "table/picture.h"
+#include "formats/image.h"
 
-namespace table {
+namespace formats {
 
 inline constexpr int kGlyphWidth = 5;
 inline constexpr int kGlyphHeight = 9;
@@ -24,4 +24,4 @@ int text_width(const std::string& text);
 // character without a glyph is drawn as a box. Pixels outside the image are left out.
 void draw_text(Image& image, const std::string& text, int left, int top, uint32_t colour);
 
-}  // namespace table
+}  // namespace formats

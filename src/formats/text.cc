@@ -1,4 +1,4 @@
-#include "table/text.h"
+#include "formats/text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace table {
+namespace formats {
 namespace {
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -267,4 +267,4 @@ std::string code_point_difference(const std::string& a, const std::string& b) {
   return spelled(x, first, x.size() - last) + " vs " + spelled(y, first, y.size() - last);
 }
 
-}  // namespace table
+}  // namespace formats

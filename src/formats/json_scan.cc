@@ -1,8 +1,8 @@
-#include "table/json_scan.h"
+#include "formats/json_scan.h"
 
 #include <cstdlib>
 
-namespace table {
+namespace formats {
 namespace {
 
 using json_scan::kBytes;
@@ -253,4 +253,4 @@ JsonScanner::Token JsonScanner::number() {
   return Token::kFloat;
 }
 
-}  // namespace table
+}  // namespace formats

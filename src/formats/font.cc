@@ -1,9 +1,9 @@
-#include "table/font.h"
+#include "formats/font.h"
 
 #include <cstring>
 #include <iterator>
 
-namespace table {
+namespace formats {
 namespace {
 
 struct Glyph {
@@ -125,4 +125,4 @@ void draw_text(Image& image, const std::string& text, int left, int top, uint32_
   }
 }
 
-}  // namespace table
+}  // namespace formats

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace table {
+namespace formats {
 
 namespace json_scan {
 
@@ -305,4 +305,4 @@ bool JsonScanner::scan(Handler& h) {
   return true;
 }
 
-}  // namespace table
+}  // namespace formats

@@ -1,9 +1,9 @@
-#include "table/deflate.h"
+#include "formats/deflate.h"
 
 #include <array>
 #include <cstring>
 
-namespace table {
+namespace formats {
 namespace {
 
 constexpr int kMinMatch = 3;
@@ -149,4 +149,4 @@ std::string deflate_runs(const std::string& data) {
   return deflater.finish();
 }
 
-}  // namespace table
+}  // namespace formats

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace table {
+namespace formats {
 
 class JsonWriter {
  public:
@@ -47,7 +47,4 @@ class JsonWriter {
   bool after_key_ = false;
 };
 
-// The colour word's members as table::word_json has them, into the object being written.
-void write_word(JsonWriter& json, uint16_t word);
-
-}  // namespace table
+}  // namespace formats

@@ -1,14 +1,13 @@
-#include "table/png.h"
+#include "formats/png.h"
 
 #include <zlib.h>
 
 #include <cstring>
 #include <memory>
 
-#include "table/deflate.h"
-#include "table/failure.h"
+#include "formats/deflate.h"
 
-namespace table {
+namespace formats {
 namespace {
 
 void put32(std::string& out, uint32_t value) {
@@ -96,21 +95,4 @@ std::string png_bytes(const Image& image) {
   return png.finish();
 }
 
-std::string team_png(const Template& base, const kit::TeamTable& table, int team, int scale) {
-  PngWriter png(editor::kPreviewWidth * scale, editor::kPreviewHeight * scale,
-                team_palette(base, table, team));
-  team_rows(base, scale, [&](const uint8_t* row) { png.add_row(row); });
-  return png.finish();
-}
-
-std::string sheet_png(const Template& base, const kit::TeamTable& table, int columns) {
-  std::unique_ptr<PngWriter> png;
-  draw_sheet(base, table, columns, [&](const Image& band) {
-    if (!png) png = std::make_unique<PngWriter>(band.width, sheet_height(columns), band.palette);
-    const size_t stride = size_t(band.width) * (band.indexed() ? 1 : 3);
-    for (int y = 0; y < band.height; ++y) png->add_row(&band.pixels[size_t(y) * stride]);
-  });
-  return png->finish();
-}
-
-}  // namespace table
+}  // namespace formats

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace table {
+namespace formats {
 
 enum class NumberFault { kNone, kNotDecimal, kOutOfRange };
 
@@ -27,4 +27,4 @@ std::string number_fault(const std::string& what, const std::string& text, int64
 // other text (signs, exponents, "nan", "inf").
 std::optional<double> read_decimal(const std::string& text, double min, double max);
 
-}  // namespace table
+}  // namespace formats

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace table {
+namespace formats {
 
 struct TextPlace {
   int line;
@@ -51,4 +51,4 @@ std::u32string search_form(const std::string& text);
 // U+0303".
 std::string code_point_difference(const std::string& a, const std::string& b);
 
-}  // namespace table
+}  // namespace formats
