@@ -302,6 +302,85 @@ TEST(GameSave, AJournalIsBelievedOnlyWhenNoOneCouldHaveWrittenItWhoCannotWriteTh
   }
 }
 
+// A journal as an earlier version wrote it: "paletas-journal1", the block layout, the blocks as
+// they were and were to be, and a CRC-32; no identity of the file.
+Bytes earlier_journal(const kit::TeamTable& old_blocks, const kit::TeamTable& new_blocks) {
+  Bytes bytes(std::begin("paletas-journal1"), std::end("paletas-journal1") - 1);
+  const auto put32 = [&](uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+  };
+  put32(3);
+  for (const kit::Block& block : kit::kBlocks) {
+    put32(block.file_offset);
+    put32(block.length);
+  }
+  bytes.insert(bytes.end(), old_blocks.begin(), old_blocks.end());
+  bytes.insert(bytes.end(), new_blocks.begin(), new_blocks.end());
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  put32(~crc);
+  return bytes;
+}
+
+// An earlier version's journal records no file. At the journal's own place, and fitting the file
+// (every colour word its old or its new), it is what it was: acted on. Not fitting, it may be
+// another file's, left where a link was followed: it is left alone and said, never thrown away.
+// At any other name it speaks for no file.
+TEST(GameSave, AnEarlierVersionsJournalIsActedOnWhereItFitsAndLeftAloneWhereItDoesNot) {
+  const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 11);
+  fakes::MemoryFileSystem donor;
+  donor.files["t.1"] = original;
+  const kit::TeamTable old_table = table_of(donor);
+  donor.kill_at = 3;  // the journal and the first block are in
+  EXPECT_THROW(save_words(donor, 0x7777), fakes::Killed);
+  const Bytes half = donor.files.at("t.1");
+  donor.kill_at = 0;
+  donor.files.erase("t.1-journal");
+  ASSERT_TRUE(save_words(donor, 0x7777).ok());
+  const Bytes journal = earlier_journal(old_table, table_of(donor));
+  const Bytes foreign = test_files::random_bytes(kit::kMinimumGameFileLength, 12);
+  const struct {
+    const char* what;
+    const char* name;
+    Bytes file;
+    kit::Recovery recovery;
+    Bytes after;
+    bool left;  // left alone, and said
+  } cases[] = {
+      {"at its place, cut short", "t.1-journal", half, kit::Recovery::kPutBack, original, false},
+      {"at its place, another file's", "t.1-journal", foreign, kit::Recovery::kNone, foreign, true},
+      {"at another name", "copia.1-journal", half, kit::Recovery::kNone, half, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::MemoryFileSystem files;
+    files.files["t.1"] = c.file;
+    files.files[c.name] = journal;
+    kit::TeamTable table{};
+    const kit::Report read = kit::read_game_file(files, "t.1", table);
+    ASSERT_TRUE(read.ok()) << kit::describe(read, false);
+    EXPECT_EQ(c.recovery, read.recovery);
+    EXPECT_EQ(c.after, files.files["t.1"]);
+    const bool kept = files.files.count(c.name) == 1;
+    EXPECT_EQ(c.recovery == kit::Recovery::kNone, kept);
+    if (!c.left) {
+      EXPECT_EQ("", read.warning);
+      continue;
+    }
+    EXPECT_EQ(
+        "t.1-journal is the journal of an earlier version, which does not fit t.1 as it stands; "
+        "it was left as it is: see what it is, then move it away or remove it; t.1 was read as "
+        "it stands",
+        read.warning);
+    EXPECT_EQ(kit::JournalFault::kUntrusted, save_words(files, 0x0101).journal);
+    EXPECT_EQ(c.after, files.files["t.1"]);
+    EXPECT_EQ(journal, files.files[c.name]);
+  }
+}
+
 TEST(GameSave, WithoutAJournalASaveGoesOnAndSaysWhy) {
   fakes::MemoryFileSystem files;
   files.files["t.1"] = test_files::random_bytes(kit::kMinimumGameFileLength, 5);
