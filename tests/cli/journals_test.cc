@@ -208,6 +208,35 @@ TEST_F(Journals, AJournalAnotherUserPutInASharedFolderIsLeftAloneAndSaid) {
   }
 }
 
+// A user saving a file of theirs that is in a group they are not a member of: their journal cannot
+// be given that group, and so gives its own group nothing, so that it is as well kept as the file
+// and the next program believes it.
+TEST_F(Journals, AJournalThatCannotTakeTheFilesGroupIsStillBelievedAsTheFilesOwn) {
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
+  const local_user::LocalUser user;
+  if (!user.made()) GTEST_SKIP() << user.why_not();
+  const Bytes original = game_file(66);
+  fs::create_directory(dir.file("own"));
+  ASSERT_EQ(0, ::chown(dir.file("own").c_str(), user.uid(), user.gid()));
+  put("own/t.1", original);
+  ASSERT_EQ(0, ::chown(dir.file("own/t.1").c_str(), user.uid(), 0));  // group root: not theirs
+  ASSERT_EQ(0, ::chmod(dir.file("own/t.1").c_str(), 0664));
+  const Outcome killed =
+      shell(user.as("strace -f -o /dev/null -P \"$(realpath own/t.1)\" -e trace=write -e "
+                    "inject=write:signal=KILL:when=2 \"$P\" set own/t.1 all hair 1 2 3 >/dev/null "
+                    "2>&1; echo $?"));
+  ASSERT_EQ("137\n", killed.out) << killed.err;
+  struct stat st;
+  ASSERT_EQ(0, ::stat(dir.file("own/t.1-journal").c_str(), &st));
+  EXPECT_EQ(user.gid(), st.st_gid);
+  EXPECT_EQ(0604u, st.st_mode & 0777);
+  const Outcome shown = shell(user.as("\"$P\" show own/t.1 1"));
+  EXPECT_EQ(0, shown.exit) << shown.err;
+  EXPECT_NE(std::string::npos, shown.err.find("a save was cut short")) << shown.err;
+  EXPECT_TRUE(original == get("own/t.1"))
+      << differing(original, get("own/t.1")).size() << " bytes differ";
+}
+
 // Whatever stands at the journal's place that is not the file's own journal is named for what it
 // is, left as it is, and the file is not touched: a reader reads it as it stands and says so, a
 // writer refuses.
