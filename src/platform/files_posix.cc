@@ -2,7 +2,6 @@
 // open-file-description lock of fcntl(2) for the lock, and for whole-file writes a new file
 // without a name (O_TMPFILE) linked into place, or where there is none a named temporary file
 // renamed into place and removed if a signal ends the program first.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,13 +19,12 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/posix_file.h"
 
 namespace platform {
-namespace {
 
 std::string system_error(int code) { return std::strerror(code); }
 
-// What a name that is not a regular file is, in words that match the system's own.
 kit::Kind kind_of(const struct stat& st) {
   if (S_ISREG(st.st_mode)) return kit::Kind::kFile;
   if (S_ISDIR(st.st_mode)) return kit::Kind::kFolder;
@@ -36,6 +34,9 @@ kit::Kind kind_of(const struct stat& st) {
   return kit::Kind::kOther;
 }
 
+namespace {
+
+// What a name that is not a regular file is, in words that match the system's own.
 std::string not_a_file(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return "Is a directory";
   if (S_ISFIFO(st.st_mode)) return "Is a FIFO (a named pipe), not a file";
@@ -173,6 +174,12 @@ class PosixFile : public kit::File {
   std::string error_;
   kit::Holder holder_ = kit::Holder::kUnknown;
 };
+
+}  // namespace
+
+std::unique_ptr<kit::File> posix_file(int fd) { return std::make_unique<PosixFile>(fd); }
+
+namespace {
 
 // Writes all of `bytes` to `fd`.
 bool write_all(int fd, const std::string& bytes) {
@@ -521,90 +528,7 @@ bool Files::status(const char* name, kit::FileStatus& status) {
   return true;
 }
 
-std::string Files::real_name(const char* name) {
-  struct stat st;
-  if (::lstat(name, &st) != 0 || !S_ISLNK(st.st_mode)) return name;
-  char* real = ::realpath(name, nullptr);
-  if (!real) return name;
-  const std::string resolved = real;
-  std::free(real);
-  return resolved;
-}
-
 std::string Files::folder_of(const char* name) { return platform::folder_of(name); }
-
-bool Files::list_folder(const char* folder, const char* ending, std::vector<std::string>& names) {
-  DIR* listing = ::opendir(*folder ? folder : ".");
-  if (!listing) {
-    error_ = system_error(errno);
-    return false;
-  }
-  const size_t tail = std::strlen(ending);
-  while (const struct dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == ".." || name.size() < tail) continue;
-    if (name.compare(name.size() - tail, tail, ending) == 0) names.push_back(name);
-  }
-  ::closedir(listing);
-  return true;
-}
-
-int64_t Files::names_in_folder(const char* folder, const kit::FileId& id) {
-  if (id.scheme != kit::IdScheme::kDeviceInode) return -1;
-  DIR* listing = ::opendir(*folder ? folder : ".");
-  if (!listing) {
-    error_ = system_error(errno);
-    return -1;
-  }
-  int64_t count = 0;
-  while (const struct dirent* entry = ::readdir(listing)) {
-    // The entry's own inode, as the folder holds it, is looked at more closely only when it may
-    // be the file.
-    if (entry->d_ino != id.file) continue;
-    struct stat st;
-    if (::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(st.st_mode) && uint64_t(st.st_dev) == id.device && uint64_t(st.st_ino) == id.file)
-      ++count;
-  }
-  ::closedir(listing);
-  return count;
-}
-
-std::unique_ptr<kit::File> Files::open_unfollowed(const char* name, kit::Kind& kind) {
-  struct stat st;
-  if (::lstat(name, &st) != 0) {
-    kind = errno == ENOENT || errno == ENOTDIR ? kit::Kind::kMissing : kit::Kind::kUnreadable;
-    error_ = system_error(errno);
-    return nullptr;
-  }
-  if (S_ISLNK(st.st_mode)) {
-    struct stat target;
-    kind = ::stat(name, &target) == 0 ? kit::Kind::kLink : kit::Kind::kDanglingLink;
-    return nullptr;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    kind = kind_of(st);
-    return nullptr;
-  }
-  // Whatever took the name since the look above is what the checks below see.
-  const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    kind = errno == ELOOP    ? kit::Kind::kLink
-           : errno == ENOENT ? kit::Kind::kMissing
-                             : kit::Kind::kUnreadable;
-    error_ = system_error(errno);
-    return nullptr;
-  }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    kind = S_ISREG(st.st_mode) ? kit::Kind::kUnreadable : kind_of(st);
-    error_ = system_error(errno);
-    ::close(fd);
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  kind = kit::Kind::kFile;
-  return std::make_unique<PosixFile>(fd);
-}
 
 bool Files::make_folders(const char* name) {
   const std::string path = name;
