@@ -1,7 +1,8 @@
 #include "kit/game_save.h"
 
 #include <chrono>
-#include <cstring>
+#include <memory>
+#include <string>
 
 #include "kit/game_file.h"
 
