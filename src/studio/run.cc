@@ -42,6 +42,7 @@ Ending run(const RunOptions& options, const RunEvents& events) {
   PageTemplate page_template = load_page_template(files, options.path, options.template_path);
   Session session(files, options.path, options.backup);
   events.note(options.path, session.load_note());
+  events.note("warning: " + options.path, session.load_warning());
   const std::string token = new_token();
 
   // Before any thread starts: a stop request then waits for wait_for_stop below.

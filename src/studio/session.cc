@@ -89,6 +89,7 @@ Session::Session(kit::FileSystem& files, std::string path, bool backup)
     : files_(files), path_(std::move(path)), backup_(backup) {
   const table::Game game = table::load_game(files_, path_);
   load_note_ = game.note;
+  load_warning_ = game.warning;
   take_base(game);
   working_ = base_;
   mark_all();
@@ -283,6 +284,8 @@ SaveOutcome Session::save(bool overwrite, const std::vector<ConflictChoice>& cho
                            },
                            {false, backup, table::kLockSeconds, &id});
     outcome.note = update.note;
+    if (!update.elsewhere.empty())
+      outcome.note += (outcome.note.empty() ? "" : "; ") + update.elsewhere;
   } catch (const Undecided& undecided) {
     outcome.conflicts = undecided.conflicts;
     return outcome;

@@ -89,6 +89,8 @@ class Session {
   const std::string& path() const { return path_; }
   // What was done about an interrupted save when the file was loaded ("" when nothing).
   const std::string& load_note() const { return load_note_; }
+  // What was left alone at a journal's place when the file was loaded, if anything.
+  const std::string& load_warning() const { return load_warning_; }
 
   // The state, with the clash rule measured in `vision`. The findings in normal vision are kept as
   // the table changes; those of another vision are worked out over the whole table when asked.
@@ -164,6 +166,7 @@ class Session {
   kit::FileSystem& files_;
   const std::string path_;
   std::string load_note_;
+  std::string load_warning_;
 
   mutable std::mutex mutex_;  // the state below
   std::mutex saving_;         // one save at a time

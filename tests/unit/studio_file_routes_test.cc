@@ -81,8 +81,7 @@ TEST_F(Studio, ASaveMergesWithAnotherProgramsSaveAndAsksOnlyAboutWordsBothChange
   files.lock_held.insert("tizal.1");
   const studio::Response locked = post("/api/save", Json::object());
   EXPECT_EQ(500, locked.status);
-  EXPECT_NE(std::string::npos, locked.body.find("is being saved by another program"))
-      << locked.body;
+  EXPECT_NE(std::string::npos, locked.body.find("is held by another program")) << locked.body;
   EXPECT_FALSE(session->unsaved_teams().empty());
 }
 
