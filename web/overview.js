@@ -84,8 +84,8 @@ function markCards() {
 
 // A clash mark leads to the match of the two kits that clash, or to the team's own clashes.
 function followClash(team) {
-  const pair = findingsOf(team).find((f) => f.kind === "shirts_of_two_kits");
-  if (pair) openMatch(team, pair.team === team ? pair.other : pair.team, "overview");
+  const pair = findingsOf(team).find((f) => f.kind === "shirts-of-two-kits");
+  if (pair) openMatch(team, pair.team === team ? pair.other_team : pair.team, "overview");
   else openTeam(team);
 }
 

@@ -1,7 +1,6 @@
 // Saving and what other programs saved: the save, the words both sides changed (each kept from
 // one side or the other), a file replaced under its name, and bringing in what others saved.
 import { api } from "./api.js";
-import { previewHex } from "./colour.js";
 import { askBase } from "./colours_at_hand.js";
 import { showNote } from "./labels.js";
 import { $, refusal, t } from "./page.js";
@@ -55,6 +54,7 @@ function showConflict(json) {
     const what = document.createElement("span");
     what.textContent = `${t.teamHeading(c.team, c.name)} · ${t.slotNames[c.slot]}:`;
     item.append(what);
+    // Each side's word in the shape of the tool's: its preview colour is "preview".
     for (const [side, word, label] of [
       ["file", c.file, t.keepFileChoice],
       ["studio", c.studio, t.keepMineChoice],
@@ -66,9 +66,9 @@ function showConflict(json) {
       radio.value = side;
       const swatch = document.createElement("span");
       swatch.className = "swatch";
-      swatch.style.background = previewHex(word);
+      swatch.style.background = word.preview;
       const text = document.createElement("span");
-      text.textContent = `${label} ${previewHex(word)}`;
+      text.textContent = `${label} ${word.preview}`;
       choice.append(radio, swatch, text);
       item.append(choice);
     }

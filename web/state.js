@@ -59,7 +59,7 @@ export function currentWords() {
 
 // The findings of the clash rule that name `team`.
 export function findingsOf(team) {
-  return (state.findings || []).filter((f) => f.team === team || f.other === team);
+  return (state.findings || []).filter((f) => f.team === team || f.other_team === team);
 }
 
 // Teams named once each, in the order of the changes: "30 Uruguay 1, 31 EuroA 1".
@@ -70,7 +70,8 @@ export function teamsOf(changes) {
 }
 
 // --- The server's answers ------------------------------------------------------------------------
-// The whole state: every team, the slots, the pairs of kits, the marks and the offer.
+// The whole state: every team, the slots, the pairs of kits, the marks and the last run's changes
+// to offer.
 export function takeFull(json) {
   state.teams = json.teams;
   state.slots = json.slots;
@@ -80,7 +81,7 @@ export function takeFull(json) {
     state.pairs.set(b, a);
   }
   takeMarks(json);
-  tell("offer", json.offer);
+  tell("offer", json.last_run);
   tell(
     "teams",
     state.teams.map((team) => team.team),

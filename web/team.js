@@ -137,13 +137,13 @@ function showClashes() {
   const found = findingsOf(team);
   for (const f of found) {
     const item = document.createElement("li");
-    if (f.kind === "shirts_of_two_kits") {
-      const other = f.team === team ? f.other : f.team;
+    if (f.kind === "shirts-of-two-kits") {
+      const other = f.team === team ? f.other_team : f.team;
       const link = mark("button", "link", t.findingShirts(Math.round(f.distance), heading(other)));
       link.type = "button";
       link.addEventListener("click", () => openMatch(team, other, "team"));
       item.append(link);
-    } else if (f.kind === "shirt_and_pants") {
+    } else if (f.kind === "shirt-and-pants") {
       item.textContent = t.findingShirtAndPants(Math.round(f.distance));
     } else if (f.kind === "bit15") {
       item.textContent = t.findingBit15(t.slotNames[f.slot]);

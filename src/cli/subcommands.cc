@@ -90,8 +90,7 @@ Action setup_teams(CLI::App& command) {
   return [json] {
     if (*json) {
       Json teams = Json::array();
-      for (int team = 1; team <= kit::kTeamCount; ++team)
-        teams.push_back({{"team", team}, {"name", kit::team_name(team)}});
+      for (int team = 1; team <= kit::kTeamCount; ++team) teams.push_back(table::team_json(team));
       out(json_text(teams));
       return 0;
     }
@@ -127,8 +126,7 @@ Action setup_show(CLI::App& command) {
       json.begin_array();
       for (int team : teams) {
         json.begin_object();
-        json.member("team", int64_t(team));
-        json.member("name", std::string(kit::team_name(team)));
+        table::write_team(json, team);
         json.key("slots");
         json.begin_object();
         for (int slot = 0; slot < kit::kSlotCount; ++slot) {

@@ -1,7 +1,6 @@
 // The routes that touch the file: a save (merged at the colour word with what other programs
 // saved, asking about words both changed), a reload, and the changes of a killed studio brought
 // back.
-#include "kit/team_names.h"
 #include "studio/request_fields.h"
 #include "studio/routes.h"
 
@@ -43,12 +42,7 @@ std::optional<Response> post_save(RouteContext& context) {
   if (!outcome.saved) {
     const std::string file = file_name(session.path());
     Json conflicts = Json::array();
-    for (const Conflict& c : outcome.conflicts)
-      conflicts.push_back({{"team", c.team},
-                           {"name", kit::team_name(c.team)},
-                           {"slot", kit::kSlots[c.slot].name},
-                           {"file", c.file},
-                           {"studio", c.studio}});
+    for (const Conflict& conflict : outcome.conflicts) conflicts.push_back(conflict_json(conflict));
     Json body =
         outcome.replaced
             ? fault_json(Code::kFileReplaced, file + " was replaced by another file", "",

@@ -2,11 +2,11 @@
 // a search, the file's colours of a team and the table as a pack.
 #include <iterator>
 
-#include "kit/team_names.h"
 #include "kit/template_image.h"
 #include "studio/http_fields.h"
 #include "studio/request_fields.h"
 #include "studio/routes.h"
+#include "table/change_json.h"
 #include "table/clash.h"
 #include "table/pack.h"
 #include "table/selectors.h"
@@ -25,7 +25,7 @@ std::optional<Response> get_state(RouteContext& context) {
   }
   Json teams = Json::array();
   for (int team = 1; team <= kit::kTeamCount; ++team)
-    teams.push_back(team_json(snapshot.working, team));
+    teams.push_back(team_words_json(snapshot.working, team));
   Json slots = Json::array();
   for (const kit::ColourSlot& slot : kit::kSlots) slots.push_back(slot.name);
   Json pairs = Json::array();
@@ -40,15 +40,12 @@ std::optional<Response> get_state(RouteContext& context) {
                 {"undo", snapshot.can_undo},
                 {"redo", snapshot.can_redo}};
   state["vision"] = table::vision_name(snapshot.vision);
-  Json findings = Json::array();
-  for (const table::Finding& finding : snapshot.findings) findings.push_back(finding_json(finding));
-  state["findings"] = findings;
+  state["findings"] = findings_json(snapshot.findings, snapshot.working, snapshot.vision);
   if (!disk.is_null()) state["disk"] = disk;
   if (!snapshot.last_run_file.empty()) {
     Json teams_offered = Json::array();
-    for (int team : snapshot.last_run_teams)
-      teams_offered.push_back({{"team", team}, {"name", kit::team_name(team)}});
-    state["offer"] = {{"file", file_name(snapshot.last_run_file)}, {"teams", teams_offered}};
+    for (int team : snapshot.last_run_teams) teams_offered.push_back(Json(table::team_json(team)));
+    state["last_run"] = {{"file", file_name(snapshot.last_run_file)}, {"teams", teams_offered}};
   }
   return json_reply(200, state);
 }
@@ -62,11 +59,12 @@ std::optional<Response> get_match(RouteContext& context) {
   const table::Match match = table::match_kits(context.session.working(), home, away,
                                                table::kDefaultClashThreshold, vision);
   Json kits = Json::array();
-  for (const table::MatchKit& kit : match.kits)
-    kits.push_back({{"team", kit.team},
-                    {"name", kit::team_name(kit.team)},
-                    {"distance", kit.distance},
-                    {"clash", kit.clash}});
+  for (const table::MatchKit& kit : match.kits) {
+    Json json = table::team_json(kit.team);
+    json["distance"] = kit.distance;
+    json["clash"] = kit.clash;
+    kits.push_back(json);
+  }
   return json_reply(200, {{"vision", table::vision_name(vision)},
                           {"threshold", table::kDefaultClashThreshold},
                           {"home", home},
@@ -118,8 +116,7 @@ std::optional<Response> get_find(RouteContext& context) {
   Json answer = {{"teams", teams}};
   if (teams.empty()) {
     Json nearest = Json::array();
-    for (int team : table::nearest_to_search(text))
-      nearest.push_back({{"team", team}, {"name", kit::team_name(team)}});
+    for (int team : table::nearest_to_search(text)) nearest.push_back(Json(table::team_json(team)));
     answer["nearest"] = nearest;
   }
   return json_reply(200, answer);
@@ -127,7 +124,8 @@ std::optional<Response> get_find(RouteContext& context) {
 
 // A team's words as the file held them at the last load, reload or save.
 std::optional<Response> get_base(RouteContext& context) {
-  return json_reply(200, team_json(context.session.base(), team_query(context.query, "team")));
+  return json_reply(200,
+                    team_words_json(context.session.base(), team_query(context.query, "team")));
 }
 
 // The whole table, or only what differs from the file.

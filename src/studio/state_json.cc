@@ -2,7 +2,9 @@
 
 #include <charconv>
 
-#include "kit/team_names.h"
+#include "table/change_json.h"
+#include "table/clash_fix.h"
+#include "table/finding_json.h"
 
 namespace studio {
 namespace {
@@ -25,45 +27,34 @@ void append_numbers(std::string& out, const std::vector<int>& numbers) {
 
 std::string file_name(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
 
-Json team_json(const kit::TeamTable& table, int team) {
+Json team_words_json(const kit::TeamTable& table, int team) {
   Json words = Json::array();
   for (int slot = 0; slot < kit::kSlotCount; ++slot)
     words.push_back(kit::slot_word(table, team, slot));
-  return {{"team", team}, {"name", kit::team_name(team)}, {"words", words}};
-}
-
-Json changes_with_names(const std::vector<table::Change>& changes) {
-  Json list = Json::array();
-  for (const table::Change& c : changes)
-    list.push_back({{"team", c.team},
-                    {"name", kit::team_name(c.team)},
-                    {"slot", kit::kSlots[c.slot].name},
-                    {"before", c.before},
-                    {"after", c.after}});
-  return list;
+  Json json = table::team_json(team);
+  json["words"] = words;
+  return json;
 }
 
 Json disk_changes_json(const DiskChanges& disk) {
   if (!disk.replaced && disk.changes.empty()) return nullptr;
-  return {{"replaced", disk.replaced}, {"changes", changes_with_names(disk.changes)}};
+  return {{"replaced", disk.replaced}, {"changes", table::changes_json(disk.changes)}};
 }
 
-Json finding_json(const table::Finding& f) {
-  switch (f.kind) {
-    case table::Finding::Kind::kBit15:
-      return {{"kind", "bit15"},
-              {"team", f.team},
-              {"slot", kit::kSlots[f.slot].name},
-              {"word", f.word}};
-    case table::Finding::Kind::kShirtAndPants:
-      return {{"kind", "shirt_and_pants"}, {"team", f.team}, {"distance", f.distance}};
-    case table::Finding::Kind::kShirtsOfTwoKits:
-      break;
-  }
-  return {{"kind", "shirts_of_two_kits"},
-          {"team", f.team},
-          {"other", f.other_team},
-          {"distance", f.distance}};
+Json findings_json(const std::vector<table::Finding>& findings, const kit::TeamTable& table,
+                   table::Vision vision) {
+  Json list = Json::array();
+  for (const table::Finding& finding : findings)
+    list.push_back(Json(table::finding_json(
+        finding, table::suggest_fix(table, finding, table::kDefaultClashThreshold, vision))));
+  return list;
+}
+
+Json conflict_json(const Conflict& conflict) {
+  Json json = table::place_json({conflict.team, conflict.slot});
+  json["file"] = table::word_json(conflict.file);
+  json["studio"] = table::word_json(conflict.studio);
+  return json;
 }
 
 std::string change_answer(const Snapshot& snapshot, const std::vector<int>& teams, const Json& disk,
@@ -71,7 +62,7 @@ std::string change_answer(const Snapshot& snapshot, const std::vector<int>& team
   std::string out = "{";
   out.reserve(512);
   if (extras.brought_in)
-    out += "\"brought_in\":" + json_text(changes_with_names(*extras.brought_in)) + ",";
+    out += "\"brought_in\":" + json_text(table::changes_json(*extras.brought_in)) + ",";
   out += "\"clashes\":";
   append_numbers(out, snapshot.clashes);
   if (!disk.is_null()) out += ",\"disk\":" + json_text(disk);
@@ -80,10 +71,11 @@ std::string change_answer(const Snapshot& snapshot, const std::vector<int>& team
   if (extras.saved) out += ",\"saved\":true";
   out += ",\"teams\":[";
   for (size_t i = 0; i < teams.size(); ++i) {
-    // A team's name is one of the table's, which need no escaping beyond what dump() gives.
-    out += i ? ",{\"name\":" : "{\"name\":";
-    out += Json(kit::team_name(teams[i])).dump();
-    out += ",\"team\":" + std::to_string(teams[i]) + ",\"words\":";
+    // The team's shape, its closing brace then standing for the words that follow.
+    std::string team = json_text(table::team_json(teams[i]));
+    team.back() = ',';
+    out += i ? "," : "";
+    out += team + "\"words\":";
     std::vector<int> words(kit::kSlotCount);
     for (int slot = 0; slot < kit::kSlotCount; ++slot)
       words[slot] = kit::slot_word(snapshot.working, teams[i], slot);

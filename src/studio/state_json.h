@@ -1,5 +1,7 @@
-// The studio's state as JSON, as the page is told it: a team, changes, what other programs saved,
-// the clash rule's findings, and the answer every change gives.
+// The studio's state as JSON, as the page is told it: a team with its words, what other programs
+// saved, the clash rule's findings, a conflict, and the answer every change gives. A team, a word,
+// a change and a finding have the shapes the tool's --json gives them (table/change_json.h,
+// table/finding_json.h), written by the same functions.
 #pragma once
 
 #include <string>
@@ -13,16 +15,18 @@ namespace studio {
 // The file's own name, without its folder.
 std::string file_name(const std::string& path);
 
-// A team's number, name and words.
-Json team_json(const kit::TeamTable& table, int team);
-// Changes with their team's name, for the page to say what came in.
-Json changes_with_names(const std::vector<table::Change>& changes);
-// What other programs saved since the studio's base, for the page to offer to bring in; null
-// when there is nothing to say.
+// A team (its number and name) and its words, as numbers in slot order: the page draws from them.
+Json team_words_json(const kit::TeamTable& table, int team);
+// What other programs saved since the studio's base, as changes, for the page to offer to bring
+// in; null when there is nothing to say.
 Json disk_changes_json(const DiskChanges& changes);
-Json finding_json(const table::Finding& finding);
+// The findings, each with its fix in `table` as it stands and the vision they were measured in.
+Json findings_json(const std::vector<table::Finding>& findings, const kit::TeamTable& table,
+                   table::Vision vision);
+// A word both sides changed: its place, and the word of each side, "file" and "studio".
+Json conflict_json(const Conflict& conflict);
 
-// What a save or a reload answers beside what every change answers: the words it brought in,
+// What a save or a reload answers beside what every change answers: the changes it brought in,
 // a note, and that it saved.
 struct ChangeExtras {
   const std::vector<table::Change>* brought_in = nullptr;

@@ -1,29 +1,42 @@
 #include "table/change_json.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 
-#include "kit/colour.h"
 #include "kit/kit_record.h"
-#include "kit/team_names.h"
 
 namespace table {
+namespace {
+
+// Members into a document, in the order given.
+struct IntoDocument {
+  nlohmann::ordered_json& json;
+  template <typename T>
+  void operator()(const char* key, const T& value) {
+    json[key] = value;
+  }
+};
+
+}  // namespace
+
+nlohmann::ordered_json team_json(int team) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  team_members(team, IntoDocument{json});
+  return json;
+}
 
 nlohmann::ordered_json word_json(uint16_t word) {
-  const kit::Components c = kit::decode_word(word);
-  return {{"red", c.red},
-          {"green", c.green},
-          {"blue", c.blue},
-          {"word", kit::word_hex(word)},
-          {"preview", kit::preview_hex(word)},
-          {"bit15", c.blue >= kit::kBlueBit15}};
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  word_members(word, IntoDocument{json});
+  return json;
 }
 
 nlohmann::ordered_json place_json(Place place) {
-  return {{"team", place.team},
-          {"name", kit::team_name(place.team)},
-          {"slot", kit::kSlots[place.slot].name}};
+  nlohmann::ordered_json json = team_json(place.team);
+  json["slot"] = kit::kSlots[place.slot].name;
+  return json;
 }
 
 nlohmann::ordered_json change_json(const Change& change) {
@@ -39,26 +52,30 @@ nlohmann::ordered_json changes_json(const std::vector<Change>& changes) {
   return list;
 }
 
+void write_team(formats::JsonWriter& json, int team) {
+  team_members(team, [&](const char* key, const auto& value) { json.member(key, value); });
+}
+
+// Written in one piece each, the word's members being plain ASCII: a listing of every slot
+// writes thousands of them.
 void write_word(formats::JsonWriter& json, uint16_t word) {
-  const kit::Components c = kit::decode_word(word);
-  char number[4];
-  const auto whole = [&](int v) {
-    return std::string_view(number, size_t(std::to_chars(number, number + 4, v).ptr - number));
+  char text[24];
+  const auto put = [&](const char* key, const auto& value) {
+    using T = std::decay_t<decltype(value)>;
+    if constexpr (std::is_same_v<T, bool>) {
+      json.plain_member(key, value ? "true" : "false");
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      const size_t n = std::min(value.size(), sizeof text - 2);
+      text[0] = '"';
+      std::memcpy(text + 1, value.data(), n);
+      text[n + 1] = '"';
+      json.plain_member(key, std::string_view(text, n + 2));
+    } else {
+      json.plain_member(
+          key, std::string_view(text, size_t(std::to_chars(text, text + 20, value).ptr - text)));
+    }
   };
-  json.plain_member("red", whole(c.red));
-  json.plain_member("green", whole(c.green));
-  json.plain_member("blue", whole(c.blue));
-  char quoted[16];
-  const auto in_quotes = [&](const std::string& hex) {  // "0x1234" and "#RRGGBB": plain ASCII
-    const size_t n = std::min(hex.size(), sizeof quoted - 2);
-    quoted[0] = '"';
-    std::memcpy(quoted + 1, hex.data(), n);
-    quoted[n + 1] = '"';
-    return std::string_view(quoted, n + 2);
-  };
-  json.plain_member("word", in_quotes(kit::word_hex(word)));
-  json.plain_member("preview", in_quotes(kit::preview_hex(word)));
-  json.plain_member("bit15", c.blue >= kit::kBlueBit15 ? "true" : "false");
+  word_members(word, put);
 }
 
 }  // namespace table

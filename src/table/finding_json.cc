@@ -8,28 +8,36 @@
 namespace table {
 namespace {
 
-nlohmann::ordered_json without_fix(const Finding& f) {
-  switch (f.kind) {
+const char* kind_name(Finding::Kind kind) {
+  switch (kind) {
     case Finding::Kind::kBit15:
-      return {{"kind", "bit15"},
-              {"team", f.team},
-              {"name", kit::team_name(f.team)},
-              {"slot", kit::kSlots[f.slot].name},
-              {"word", kit::word_hex(f.word)}};
+      return "bit15";
     case Finding::Kind::kShirtAndPants:
-      return {{"kind", "shirt-and-pants"},
-              {"team", f.team},
-              {"name", kit::team_name(f.team)},
-              {"distance", f.distance}};
+      return "shirt-and-pants";
     case Finding::Kind::kShirtsOfTwoKits:
       break;
   }
-  return {{"kind", "shirts-of-two-kits"},
-          {"team", f.team},
-          {"name", kit::team_name(f.team)},
-          {"other_team", f.other_team},
-          {"other_name", kit::team_name(f.other_team)},
-          {"distance", f.distance}};
+  return "shirts-of-two-kits";
+}
+
+nlohmann::ordered_json without_fix(const Finding& f) {
+  nlohmann::ordered_json json = {{"kind", kind_name(f.kind)}};
+  json.update(team_json(f.team));
+  switch (f.kind) {
+    case Finding::Kind::kBit15:
+      json["slot"] = kit::kSlots[f.slot].name;
+      json["word"] = kit::word_hex(f.word);
+      break;
+    case Finding::Kind::kShirtAndPants:
+      json["distance"] = f.distance;
+      break;
+    case Finding::Kind::kShirtsOfTwoKits:
+      json["other_team"] = f.other_team;
+      json["other_name"] = kit::team_name(f.other_team);
+      json["distance"] = f.distance;
+      break;
+  }
+  return json;
 }
 
 }  // namespace

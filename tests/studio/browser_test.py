@@ -66,13 +66,13 @@ window.fetch = async (path, options) => {
     if (!json.teams || json.findings) return response;
     json.findings = [];
     for (const team of json.teams) {
-      team.words.forEach((w, slot) => { if (w & 0x8000) json.findings.push({kind: "bit15", team: team.team, slot: json.slots[slot], word: w}); });
+      team.words.forEach((w, slot) => { if (w & 0x8000) json.findings.push({kind: "bit15", team: team.team, name: team.name, slot: json.slots[slot], word: "0x" + w.toString(16).toUpperCase().padStart(4, "0"), fix: null}); });
       const d = apart(team.words[6], team.words[9]);
-      if (d < 48) json.findings.push({kind: "shirt_and_pants", team: team.team, distance: d});
+      if (d < 48) json.findings.push({kind: "shirt-and-pants", team: team.team, name: team.name, distance: d, fix: null});
     }
     for (const [a, b] of json.pairs) {
       const d = apart(json.teams[a - 1].words[6], json.teams[b - 1].words[6]);
-      if (d < 48) json.findings.push({kind: "shirts_of_two_kits", team: a, other: b, distance: d});
+      if (d < 48) json.findings.push({kind: "shirts-of-two-kits", team: a, name: json.teams[a - 1].name, other_team: b, other_name: json.teams[b - 1].name, distance: d, fix: null});
     }
     return reply(json);
   }

@@ -127,14 +127,14 @@ class StudioLife(unittest.TestCase):
                              "tizal.1.unsaved.json: the page offers to bring them back",
                              second.process.stdout.readline().strip())
             self.assertFalse(os.path.exists(running), "moved out of the way of the new run's own")
-            offer = second.api("/api/state")[1]["offer"]
+            offer = second.api("/api/state")[1]["last_run"]
             self.assertEqual(["6 España 1", "7 Irlanda 1"],
                              [f"{t['team']} {t['name']}" for t in offer["teams"]])
             status, answer = second.api("/api/bring-back", {})
             self.assertEqual(200, status)
             self.assertEqual([6, 7], answer["unsaved"])
             self.assertEqual(RED, second.words(6)[6])
-            self.assertNotIn("offer", second.api("/api/state")[1])
+            self.assertNotIn("last_run", second.api("/api/state")[1])
             self.assertFalse(os.path.exists(os.path.join(self.folder, "tizal.1.unsaved.json")))
             self.assertEqual(409, second.api("/api/bring-back", {})[0], "offered once")
             second.api("/api/undo", {})  # one step of the history

@@ -7,6 +7,7 @@
 #include "studio/page_template.h"
 #include "studio/recovery.h"
 #include "studio_fixture.h"
+#include "table/change_json.h"
 #include "table/edits.h"
 #include "table/pack.h"
 
@@ -47,9 +48,11 @@ TEST_F(Studio, ASaveMergesWithAnotherProgramsSaveAndAsksOnlyAboutWordsBothChange
   const fakes::Bytes before = files.files["tizal.1"];
   const studio::Response asked = post("/api/save", Json::object());
   EXPECT_EQ(409, asked.status);
-  EXPECT_EQ(Json::parse(R"([{"team": 5, "name": "Grecia 1", "slot": "shirt1", "file": 257,
-                             "studio": 31}])"),
-            Json::parse(asked.body)["conflicts"]);
+  // A place and the word of each side, in the tool's shapes.
+  Json conflict = table::place_json({5, kit::kShirt1});
+  conflict["file"] = table::word_json(0x0101);
+  conflict["studio"] = table::word_json(31);
+  EXPECT_EQ(Json::array({conflict}), Json::parse(asked.body)["conflicts"]);
   EXPECT_EQ(before, files.files["tizal.1"]);
   const studio::Response kept_file =
       post("/api/save", {{"keep", {{{"team", 5}, {"slot", "shirt1"}, {"keep", "file"}}}}});
@@ -93,7 +96,8 @@ TEST_F(Studio, ThePollSaysWhatChangedOnDiskAndASwappedFileIsNeverWritten) {
   const Json disk = Json::parse(handler->handle(request("GET", since)).body)["disk"];
   ASSERT_EQ(1u, disk["changes"].size()) << disk;
   EXPECT_EQ(30, disk["changes"][0]["team"]);
-  EXPECT_EQ(0x1234, disk["changes"][0]["after"]);
+  EXPECT_EQ(Json(table::change_json({30, 0, kit::slot_word(session->base(), 30, 0), 0x1234})),
+            disk["changes"][0]);
 
   // Another file under the name (a copy renamed over it, a link swapped): a conflict, never a
   // write into it; reload takes the new file on.
@@ -151,12 +155,12 @@ TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack)
                                              {9, 0, kit::encode_word({4, 5, 6})}};
   files.files["tizal.1.unsaved.json"] = {'{', '}'};
   session->offer_last_run({"tizal.1.unsaved.json", left});
-  const Json offer = Json::parse(handler->handle(request("GET", "/api/state")).body)["offer"];
+  const Json offer = Json::parse(handler->handle(request("GET", "/api/state")).body)["last_run"];
   EXPECT_EQ("tizal.1.unsaved.json", offer["file"]);
   EXPECT_EQ(2u, offer["teams"].size());
   // This page made one of the two changes meanwhile: only the other is offered, and brought.
   post("/api/edit", edit(5, "hair", 1, 2, 3));
-  const Json now = Json::parse(handler->handle(request("GET", "/api/state")).body)["offer"];
+  const Json now = Json::parse(handler->handle(request("GET", "/api/state")).body)["last_run"];
   EXPECT_EQ(Json::array({{{"team", 9}, {"name", kit::team_name(9)}}}), now["teams"]);
   const uint64_t version = session->version();
   files.read_only_folder = true;  // the pack cannot be removed: the answer says so
@@ -166,7 +170,8 @@ TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack)
                                    "tizal.1.unsaved.json could not be removed"));
   EXPECT_EQ(kit::encode_word({4, 5, 6}), word(9, 0));
   EXPECT_LT(version, session->version()) << "every page hears the offer is gone";
-  EXPECT_FALSE(Json::parse(handler->handle(request("GET", "/api/state")).body).contains("offer"));
+  EXPECT_FALSE(
+      Json::parse(handler->handle(request("GET", "/api/state")).body).contains("last_run"));
   EXPECT_EQ(409, post("/api/bring-back", Json::object()).status);
   post("/api/undo", Json::object());
   EXPECT_NE(kit::encode_word({4, 5, 6}), word(9, 0)) << "one step";

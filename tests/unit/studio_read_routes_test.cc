@@ -7,6 +7,8 @@
 #include "kit/team_names.h"
 #include "studio_fixture.h"
 #include "table/clash.h"
+#include "table/clash_fix.h"
+#include "table/finding_json.h"
 #include "table/vision.h"
 
 namespace {
@@ -77,31 +79,16 @@ TEST_F(Studio, TheStateGivesTheClashRulesFindingsInTheVisionAskedFor) {
     std::set<int> clashing;
     bool red_against_green = false;
     for (size_t i = 0; i < expected.size(); ++i) {
+      // The shape of `paletas check --json`, by the same function, with the fix it would give.
       const table::Finding& f = expected[i];
-      const Json& found = state["findings"][i];
-      EXPECT_EQ(f.team, found["team"]);
+      EXPECT_EQ(
+          Json(table::finding_json(
+              f, table::suggest_fix(session->working(), f, table::kDefaultClashThreshold, seen))),
+          state["findings"][i]);
       clashing.insert(f.team);
-      switch (f.kind) {
-        case table::Finding::Kind::kBit15:
-          EXPECT_EQ(Json({{"kind", "bit15"},
-                          {"team", f.team},
-                          {"slot", kit::kSlots[f.slot].name},
-                          {"word", f.word}}),
-                    found);
-          break;
-        case table::Finding::Kind::kShirtAndPants:
-          EXPECT_EQ(Json({{"kind", "shirt_and_pants"}, {"team", f.team}, {"distance", f.distance}}),
-                    found);
-          break;
-        case table::Finding::Kind::kShirtsOfTwoKits:
-          EXPECT_EQ(Json({{"kind", "shirts_of_two_kits"},
-                          {"team", f.team},
-                          {"other", f.other_team},
-                          {"distance", f.distance}}),
-                    found);
-          clashing.insert(f.other_team);
-          red_against_green |= f.team == 1;
-          break;
+      if (f.kind == table::Finding::Kind::kShirtsOfTwoKits) {
+        clashing.insert(f.other_team);
+        red_against_green |= f.team == 1;
       }
     }
     EXPECT_EQ(Json(std::vector<int>(clashing.begin(), clashing.end())), state["clashes"]);
