@@ -6,6 +6,7 @@
 
 #include "studio/http_fields.h"
 #include "studio/reply.h"
+#include "table/text.h"
 
 namespace studio {
 namespace {
@@ -125,13 +126,15 @@ std::optional<Response> Admission::admit_headers(const Request& request, Admitte
     const Asset* asset = page_file(assets_, path);
     if (asset) allowed = "GET";
     if (allowed.empty())
-      throw Refusal{404, Code::kNoSuchPage, "no such page: " + path, "", {{"path", path}}};
+      throw Refusal{
+          404, Code::kNoSuchPage, "no such page: " + table::echoed(path), "", {{"path", path}}};
     if (!route && !(asset && method == "GET")) {
-      Response response = refused({405,
-                                   Code::kWrongMethod,
-                                   request.method + " is not for " + path,
-                                   "",
-                                   {{"method", request.method}, {"path", path}}});
+      Response response =
+          refused({405,
+                   Code::kWrongMethod,
+                   table::echoed(request.method) + " is not for " + table::echoed(path),
+                   "",
+                   {{"method", request.method}, {"path", path}}});
       response.headers.push_back({"Allow", allowed == "GET" ? "GET, HEAD" : allowed});
       return response;
     }

@@ -6,6 +6,7 @@
 #include "studio/routes.h"
 #include "table/change_json.h"
 #include "table/pack.h"
+#include "table/text.h"
 
 namespace studio {
 
@@ -77,7 +78,8 @@ std::optional<Response> post_import(RouteContext& context) {
                   "request body",
                   {{"field", "pack"}, {"expected", "string"}}};
   const Json* named = optional_field(json, "name", Json::value_t::string, "string");
-  const std::string name = named ? named->get<std::string>() : "pack.json";
+  // The name places the pack's faults: a long one is cut as a quoted value is.
+  const std::string name = named ? table::echoed(named->get<std::string>()) : "pack.json";
   const Json* apply = optional_field(json, "apply", Json::value_t::boolean, "boolean");
   std::vector<table::SlotWord> words;
   try {

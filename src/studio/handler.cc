@@ -5,6 +5,7 @@
 
 #include "studio/request_body.h"
 #include "studio/routes.h"
+#include "table/text.h"
 
 namespace studio {
 namespace {
@@ -81,7 +82,8 @@ Response Handler::answer(const Request& request, const Admitted& admitted) {
   }
   if (!admitted.asset) {
     const std::string path = target_path(request.target);
-    return refused({404, Code::kNoSuchPage, "no such page: " + path, "", {{"path", path}}});
+    return refused(
+        {404, Code::kNoSuchPage, "no such page: " + table::echoed(path), "", {{"path", path}}});
   }
   return page_file_answer(*admitted.asset, head);
 }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "table/text.h"
+
 namespace studio {
 namespace {
 
@@ -175,7 +177,8 @@ struct Exchange::Impl {
         return refuse(400, "an HTTP/1.0 request has no Transfer-Encoding");
       const std::vector<std::string> codings = codings_of(coding->second);
       for (const std::string& c : codings)
-        if (!known_coding(c)) return refuse(501, "the transfer coding \"" + c + "\" is unknown");
+        if (!known_coding(c))
+          return refuse(501, "the transfer coding \"" + table::echoed(c) + "\" is unknown");
       if (!parser->chunked())
         return refuse(400, "the last transfer coding of a request must be chunked, once");
       if (codings.size() != 1)
