@@ -119,6 +119,7 @@ std::optional<Response> Admission::admit_headers(const Request& request, Admitte
     }
     if (!signed_in(request))
       throw Refusal{403, Code::kSignedOut, "not signed in: open the address the studio printed"};
+    admitted.credential = true;
 
     const std::string method = request.method == "HEAD" ? "GET" : request.method;
     std::string allowed;

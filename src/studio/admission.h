@@ -45,6 +45,9 @@ struct Admitted {
   const Route* route = nullptr;  // for kRoute
   const Asset* asset = nullptr;  // for kPageFile, and kTokenLink's page
   size_t body_limit = kMaxBody;
+  // It showed a credential of the studio's (the token or the page's key): its connection is the
+  // last to be closed to make room for another.
+  bool credential = false;
 };
 
 class Admission {

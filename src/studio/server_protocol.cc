@@ -107,7 +107,7 @@ struct Exchange::Impl {
   bool head = false;
   bool keep_alive = true;
   bool close_after = false;  // its framing asks for the connection to end after the answer
-  bool answered_before = false;
+  bool credential_shown = false;
 
   void write(const Response& response, bool close) {
     const int status = response.status >= 100 && response.status <= 999 ? response.status : 500;
@@ -186,6 +186,7 @@ struct Exchange::Impl {
     }
     if (std::optional<Response> refused = handler.admit_headers(request, admission))
       return refuse(*refused);
+    credential_shown = credential_shown || admission.credential;
     const size_t body_limit = admission.body_limit;
     const boost::optional<std::uint64_t> length = parser->content_length();
     if (length && *length > body_limit) return refuse(body_over_limit(body_limit));
@@ -265,7 +266,6 @@ Exchange::Step Exchange::answer(const Response& response) {
   Impl& x = *impl_;
   const bool close = x.close_after || !x.keep_alive || response.status >= 400;
   x.write(response, close);
-  x.answered_before = true;
   x.parser.reset();
   if (close) {
     x.pending.clear();
@@ -291,7 +291,13 @@ bool Exchange::idle() const {
   return impl_->step == Step::kRead && !impl_->parser && impl_->pending.empty();
 }
 
-bool Exchange::answered_before() const { return impl_->answered_before; }
+bool Exchange::reading_header() const {
+  const Impl& x = *impl_;
+  if (x.step != Step::kRead) return false;
+  return x.parser ? !x.parser->is_header_done() : !x.pending.empty();
+}
+
+bool Exchange::credential_shown() const { return impl_->credential_shown; }
 
 std::string serve_bytes(Handler& handler, std::string_view input, size_t piece) {
   Exchange exchange(handler);
