@@ -15,6 +15,7 @@ import {
 } from "./colour.js";
 import { drawOutline, drawTeam, paints, slotAt } from "./picture.js";
 import { describeRefusal } from "./refusals.js";
+import { offerDownload, offeredName } from "./download.js";
 import { pickTexts } from "./texts.js";
 
 const t = pickTexts(navigator.language);
@@ -1270,7 +1271,18 @@ function closePreview() {
   $("import").focus();
 }
 
+// "Export all" and "Export unsaved changes": the studio's pack, downloaded from the page.
+async function exportPack(unsaved) {
+  const answer = await api.exportPack(unsaved);
+  if (!reached(answer)) return;
+  if (!answer.ok) return say(refusal(answer.json));
+  const fallback = `${state.file}${unsaved ? ".unsaved" : ""}.json`;
+  offerDownload(answer.text, offeredName(answer.disposition, fallback));
+}
+
 function wirePacks() {
+  $("export-all").addEventListener("click", () => exportPack(false));
+  $("export-unsaved").addEventListener("click", () => exportPack(true));
   $("import").addEventListener("click", () => $("import-file").click());
   $("import-file").addEventListener("change", async () => {
     const file = $("import-file").files[0];

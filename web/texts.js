@@ -184,7 +184,7 @@ export const texts = {
     drawnBack: "Se muestra de nuevo el color que tiene el estudio.",
     leave: "Hay cambios sin guardar.",
     signedOut:
-      "Esta página ya no tiene sesión en el estudio: otro programa de este ordenador, u otro estudio en este navegador, sustituyó su cookie. Desde aquí ya no se envía nada. Abra de nuevo la dirección que mostró el estudio.",
+      "Esta página no tiene sesión en el estudio: abra la dirección que mostró el estudio al empezar. Desde aquí ya no se envía nada.",
     unreachable: "El estudio no responde (¿se ha detenido?); se vuelve a intentar…",
     notReached:
       "El estudio no respondió, así que puede que esto no se haya hecho; la página muestra lo que tiene el estudio en cuanto vuelva a responder.",
@@ -377,7 +377,7 @@ export const texts = {
     drawnBack: "The colour is shown again as the studio holds it.",
     leave: "There are unsaved changes.",
     signedOut:
-      "This page is signed out of the studio: another program on this computer, or another studio in this browser, replaced its cookie. Nothing more is sent from here. Open the address the studio printed again.",
+      "This page is not signed in to the studio: open the address the studio printed when it started. Nothing more is sent from here.",
     unreachable: "The studio does not answer (has it stopped?); trying again…",
     notReached:
       "The studio did not answer, so this may not have been done; the page shows what the studio holds as soon as it answers again.",

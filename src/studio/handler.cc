@@ -52,12 +52,11 @@ const Route* match_route(const std::string& path, const std::string& method, std
 }
 
 Handler::Handler(Session& session, Picture picture, std::string token, std::vector<Asset> assets,
-                 std::string cookie_secret)
+                 std::string page_key)
     : session_(session),
       picture_(std::move(picture)),
       assets_(std::move(assets)),
-      admission_(std::move(token), cookie_secret.empty() ? new_token() : std::move(cookie_secret),
-                 assets_) {}
+      admission_(std::move(token), page_key.empty() ? new_token() : std::move(page_key), assets_) {}
 
 Response Handler::handle(const Request& request) {
   Admitted admitted;

@@ -225,7 +225,7 @@ TEST_F(Studio, TheFileFaultsOfASaveOrReloadAndTheTemplatesNoteCarryTheirCodes) {
     SCOPED_TRACE(c.what);
     if (c.exists) files.files["mitad.bmp"] = {'x'};
     studio::Handler with(*session, studio::load_picture(files, "tizal.1", ""), kToken,
-                         studio::page_assets(), kSecret);
+                         studio::page_assets(), kPageKey);
     with.set_port(kPort);
     const Json notice = Json::parse(with.handle(request("GET", "/api/template")).body)["notice"];
     studio::Response as_refusal;

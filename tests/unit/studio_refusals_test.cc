@@ -50,7 +50,7 @@ TEST_F(Studio, EachKindOfRefusalCarriesItsCodeAndTheValuesItSpeaksOf) {
        ""},
       {"a target that is no path", spoilt([](studio::Request& r) { r.target = "*"; }), 400,
        Code::kBadTarget, Json::object(), ""},
-      {"no cookie", spoilt([](studio::Request& r) { r.headers.erase("cookie"); }), 403,
+      {"no credential", spoilt([](studio::Request& r) { r.headers.erase("authorization"); }), 403,
        Code::kSignedOut, Json::object(), ""},
       {"no such page",
        request("GET", "/nowhere"),

@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr char kToken[] = "fedcba9876543210fedcba9876543210";
-constexpr char kSecret[] = "0123456789abcdef0123456789abcdef";  // the session cookie's value
+constexpr char kPageKey[] = "0123456789abcdef0123456789abcdef";  // what the sign-in gives the page
 
 // A keep-alive connection to the studio, with Beast's own HTTP client.
 class Client {
@@ -211,7 +211,7 @@ class StudioServer : public testing::Test {
     session = std::make_unique<studio::Session>(files, "tizal.1", false);
     handler = std::make_unique<studio::Handler>(
         *session, studio::Picture{table::builtin_template(), true, ""}, kToken,
-        studio::page_assets(), kSecret);
+        studio::page_assets(), kPageKey);
     serve({});
   }
   ~StudioServer() override { server->stop(); }

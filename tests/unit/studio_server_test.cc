@@ -137,10 +137,14 @@ TEST_F(StudioServer, HttpAsRfc9110And9112HaveIt) {
     const char* says = "";
   } cases[] = {
       {"a plain GET", request("GET", "/api/state"), 200, false},
-      {"several Cookie lines, joined",
-       "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nCookie: paletas_studio_" +
-           std::to_string(port) + "=" + kSecret + "\r\nCookie: other=1\r\n\r\n",
+      {"the page's key as its credential",
+       "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nAuthorization: Bearer " + kPageKey +
+           "\r\n\r\n",
        200, false},
+      {"the page's key in a cookie, which carries no credential",
+       "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nCookie: paletas_studio_" +
+           std::to_string(port) + "=" + kPageKey + "\r\n\r\n",
+       403, true},
       {"two Hosts",
        "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nHost: " + host() + "\r\n" + token +
            "\r\n",
