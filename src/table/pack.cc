@@ -74,12 +74,19 @@ struct TeamDraft {
     bool is_array = false;
     std::vector<Value> components;
   };
+  // The colours of "slots", or of "base", each slot once.
+  struct Slots {
+    std::vector<Slot> list;
+    unsigned seen = 0;
+  };
   size_t offset;
   std::optional<Value> team;
   std::optional<Value> name;
-  std::vector<Slot> slots;
+  Slots slots, base;
+  bool in_base = false;  // the object being read is "base"
   unsigned keys_seen = 0;
-  unsigned slots_seen = 0;
+  Slots& filling() { return in_base ? base : slots; }
+  const Slots& filling() const { return in_base ? base : slots; }
   // The first fault of the entry's shape, and the slot it is about (or empty).
   std::optional<Fault> shape_fault;
   std::string shape_fault_slot;
@@ -89,7 +96,7 @@ class PackReader {
  public:
   PackReader(const std::string& text, const std::string& source) : text_(text), source_(source) {}
 
-  std::vector<SlotWord> read() {
+  Pack read() {
     const size_t bad = first_bad_byte(text_);
     if (text_.size() > kPackMaxBytes) {
       throw Failure(
@@ -120,7 +127,7 @@ class PackReader {
       throw Failure(Code::kMissingField, place(0), "the pack has no \"version\"",
                     {{"field", "version"}});
     if (fault_) throw at(*fault_, "");
-    return words_;
+    return pack_;
   }
 
   // --- Parser events -------------------------------------------------------------------------
@@ -194,7 +201,7 @@ class PackReader {
     const Frame in = frames_.back();
     return in == Frame::kIgnored ||
            (in == Frame::kSlots &&
-            (draft_.slots.empty() || draft_.slots.back().offset != kPending));
+            (draft_.filling().list.empty() || draft_.filling().list.back().offset != kPending));
   }
 
   Value other(std::string_view text) const {
@@ -237,6 +244,7 @@ class PackReader {
     const Frame ended = frames_.back();
     frames_.pop_back();
     if (ended == Frame::kTeam) finish_team();
+    if (ended == Frame::kSlots) draft_.in_base = false;
     return true;
   }
 
@@ -281,15 +289,15 @@ class PackReader {
       case Frame::kTeam:
         return team_value(v, is_container, is_array);
       case Frame::kSlots:
-        if (!draft_.slots.empty() && draft_.slots.back().offset == kPending) {
-          TeamDraft::Slot& slot = draft_.slots.back();
+        if (!draft_.filling().list.empty() && draft_.filling().list.back().offset == kPending) {
+          TeamDraft::Slot& slot = draft_.filling().list.back();
           slot.offset = v.offset;
           slot.is_array = is_container && is_array;
           if (slot.is_array) return Frame::kColour;
         }
         return Frame::kIgnored;
       case Frame::kColour:
-        draft_.slots.back().components.push_back(v);
+        draft_.filling().list.back().components.push_back(v);
         return Frame::kIgnored;
       case Frame::kIgnored:
         return Frame::kIgnored;
@@ -337,12 +345,15 @@ class PackReader {
       draft_.team = v;
     } else if (key_ == "name") {
       draft_.name = v;
-    } else if (key_ == "slots") {
-      if (is_container && !is_array) return Frame::kSlots;
+    } else if (key_ == "slots" || key_ == "base") {
+      if (is_container && !is_array) {
+        draft_.in_base = key_ == "base";
+        return Frame::kSlots;
+      }
       shape_fault({v.offset,
-                   "\"slots\" must be an object",
+                   "\"" + key_ + "\" must be an object",
                    Code::kWrongType,
-                   {{"field", "slots"}, {"expected", "object"}, {"value", given(v)}}},
+                   {{"field", key_}, {"expected", "object"}, {"value", given(v)}}},
                   "");
     }
     return Frame::kIgnored;
@@ -360,7 +371,11 @@ class PackReader {
         fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}});
       root_keys_ |= bit;
     } else if (in == Frame::kTeam) {
-      const unsigned bit = name == "team" ? 1 : name == "name" ? 2 : name == "slots" ? 4 : 0;
+      const unsigned bit = name == "team"    ? 1
+                           : name == "name"  ? 2
+                           : name == "slots" ? 4
+                           : name == "base"  ? 8
+                                             : 0;
       // Only an entry's first fault is kept: the text of the others is never made.
       if (draft_.shape_fault) return;
       if (!bit)
@@ -382,12 +397,12 @@ class PackReader {
                      Code::kUnknownSlot,
                      {{"slot", echoed(name)}}},
                     echoed(name));
-      } else if (draft_.slots_seen & (1u << *slot)) {
+      } else if (draft_.filling().seen & (1u << *slot)) {
         shape_fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}},
                     "");
       } else {
-        draft_.slots_seen |= 1u << *slot;
-        draft_.slots.push_back({*slot, name, kPending, false, {}});
+        draft_.filling().seen |= 1u << *slot;
+        draft_.filling().list.push_back({*slot, name, kPending, false, {}});
       }
     }
   }
@@ -453,9 +468,28 @@ class PackReader {
       }
       consider(std::move(f));
     }
-    std::vector<SlotWord> words;
-    for (const TeamDraft::Slot& slot : draft_.slots) {
-      const std::string at = where + ", slot \"" + slot.name + "\": ";
+    std::vector<SlotWord> words, bases;
+    colours(draft_.slots.list, team, where + ", slot \"", words, consider);
+    colours(draft_.base.list, team, where + ", base of \"", bases, consider);
+    // A base is what a slot the entry sets held: one of another slot says nothing.
+    for (const TeamDraft::Slot& slot : draft_.base.list)
+      if (!(draft_.slots.seen & (1u << slot.slot)))
+        consider({slot.offset,
+                  where + ", base of \"" + slot.name + "\": the entry does not set that slot",
+                  Code::kUnknownSlot,
+                  {{"slot", slot.name}}});
+    if (first) return fault(std::move(*first));
+    pack_.words.insert(pack_.words.end(), words.begin(), words.end());
+    pack_.bases.insert(pack_.bases.end(), bases.begin(), bases.end());
+  }
+
+  // The colours of `slots` of `team`, each a [red, green, blue] in range, into `out`; each fault
+  // to `consider`, its words starting with `at` and the slot's name.
+  template <typename Consider>
+  void colours(const std::vector<TeamDraft::Slot>& slots, int team, const std::string& at_slot,
+               std::vector<SlotWord>& out, Consider& consider) {
+    for (const TeamDraft::Slot& slot : slots) {
+      const std::string at = at_slot + slot.name + "\": ";
       if (slot.offset == kPending) continue;  // its key was the entry's last token
       if (!slot.is_array || slot.components.size() != 3) {
         consider({slot.offset,
@@ -495,10 +529,8 @@ class PackReader {
         }
       }
       if (good)
-        words.push_back({team, slot.slot, kit::encode_word({levels[0], levels[1], levels[2]})});
+        out.push_back({team, slot.slot, kit::encode_word({levels[0], levels[1], levels[2]})});
     }
-    if (first) return fault(std::move(*first));
-    words_.insert(words_.end(), words.begin(), words.end());
   }
 
   // --- Faults ----------------------------------------------------------------------------------
@@ -593,7 +625,7 @@ class PackReader {
   bool have_version_ = false;
   TeamDraft draft_;
   bool seen_teams_[kit::kTeamCount + 1] = {};
-  std::vector<SlotWord> words_;
+  Pack pack_;
   std::optional<Fault> syntax_fault_, version_fault_, fault_;
 };
 
@@ -601,31 +633,53 @@ std::string quoted(const std::string& text) { return Json(text).dump(); }
 
 }  // namespace
 
-std::string write_pack(const std::vector<SlotWord>& words) {
+namespace {
+
+// The slots of one team's run of `words` from `at` as a pack writes them, one a line.
+size_t write_slots(std::ostringstream& out, const std::vector<SlotWord>& words, size_t at) {
+  const int team = words[at].team;
+  bool first = true;
+  for (; at < words.size() && words[at].team == team; ++at) {
+    const kit::Components c = kit::decode_word(words[at].word);
+    out << (first ? "\n" : ",\n") << "        \"" << kit::kSlots[words[at].slot].name << "\": ["
+        << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << "]";
+    first = false;
+  }
+  return at;
+}
+
+}  // namespace
+
+std::string write_pack(const std::vector<SlotWord>& words, const std::vector<SlotWord>& bases) {
   std::ostringstream out;
   out << "{\n  \"format\": \"" << kPackFormat << "\",\n  \"version\": " << kPackVersion
       << ",\n  \"teams\": [";
-  size_t i = 0;
+  size_t i = 0, b = 0;
   bool first_team = true;
   while (i < words.size()) {
     const int team = words[i].team;
     out << (first_team ? "\n" : ",\n") << "    {\n      \"team\": " << team
         << ",\n      \"name\": " << quoted(kit::team_name(team)) << ",\n      \"slots\": {";
     first_team = false;
-    bool first_slot = true;
-    for (; i < words.size() && words[i].team == team; ++i) {
-      const kit::Components c = kit::decode_word(words[i].word);
-      out << (first_slot ? "\n" : ",\n") << "        \"" << kit::kSlots[words[i].slot].name
-          << "\": [" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << "]";
-      first_slot = false;
+    i = write_slots(out, words, i);
+    out << "\n      }";
+    while (b < bases.size() && bases[b].team < team) ++b;
+    if (b < bases.size() && bases[b].team == team) {
+      out << ",\n      \"base\": {";
+      b = write_slots(out, bases, b);
+      out << "\n      }";
     }
-    out << "\n      }\n    }";
+    out << "\n    }";
   }
   out << (first_team ? "]\n}\n" : "\n  ]\n}\n");
   return out.str();
 }
 
 std::vector<SlotWord> read_pack(const std::string& text, const std::string& source) {
+  return PackReader(text, source).read().words;
+}
+
+Pack read_whole_pack(const std::string& text, const std::string& source) {
   return PackReader(text, source).read();
 }
 
