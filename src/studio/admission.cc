@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstdint>
 
+#include "formats/text.h"
 #include "studio/http_fields.h"
 #include "studio/reply.h"
-#include "table/text.h"
 
 namespace studio {
 namespace {
@@ -147,12 +147,12 @@ std::optional<Response> Admission::admit_headers(const Request& request, Admitte
     if (asset) allowed = "GET";
     if (allowed.empty())
       throw Refusal{
-          404, Code::kNoSuchPage, "no such page: " + table::echoed(path), "", {{"path", path}}};
+          404, Code::kNoSuchPage, "no such page: " + formats::echoed(path), "", {{"path", path}}};
     if (!route) {
       Response response =
           refused({405,
                    Code::kWrongMethod,
-                   table::echoed(request.method) + " is not for " + table::echoed(path),
+                   formats::echoed(request.method) + " is not for " + formats::echoed(path),
                    "",
                    {{"method", request.method}, {"path", path}}});
       response.headers.push_back({"Allow", allowed == "GET" ? "GET, HEAD" : allowed});

@@ -1,12 +1,12 @@
 // The routes that change the working table, each one step of the history: edits, undo and redo,
 // a copy or a swap of kits, and a pack brought in (or only previewed).
+#include "formats/text.h"
 #include "kit/colour.h"
 #include "studio/limits.h"
 #include "studio/request_fields.h"
 #include "studio/routes.h"
 #include "table/change_json.h"
 #include "table/pack.h"
-#include "table/text.h"
 
 namespace studio {
 
@@ -79,7 +79,7 @@ std::optional<Response> post_import(RouteContext& context) {
                   {{"field", "pack"}, {"expected", "string"}}};
   const Json* named = optional_field(json, "name", Json::value_t::string, "string");
   // The name places the pack's faults: a long one is cut as a quoted value is.
-  const std::string name = named ? table::echoed(named->get<std::string>()) : "pack.json";
+  const std::string name = named ? formats::echoed(named->get<std::string>()) : "pack.json";
   const Json* apply = optional_field(json, "apply", Json::value_t::boolean, "boolean");
   std::vector<table::SlotWord> words;
   try {

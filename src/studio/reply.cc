@@ -3,7 +3,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "table/text.h"
+#include "formats/text.h"
 
 namespace studio {
 namespace {
@@ -14,10 +14,10 @@ Json json_of(const table::FaultValue& value) {
       [](const auto& v) {
         using Held = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<Held, std::string>) {
-          return Json(table::echoed(v));
+          return Json(formats::echoed(v));
         } else if constexpr (std::is_same_v<Held, std::vector<std::string>>) {
           Json list = Json::array();
-          for (const std::string& text : v) list.push_back(table::echoed(text));
+          for (const std::string& text : v) list.push_back(formats::echoed(text));
           return list;
         } else {
           return Json(v);
@@ -28,7 +28,7 @@ Json json_of(const table::FaultValue& value) {
 
 }  // namespace
 
-std::string quoted(const Json& value) { return table::echoed(json_text(value)); }
+std::string quoted(const Json& value) { return formats::echoed(json_text(value)); }
 
 Refusal refusal_of(int status, const table::Failure& failure) {
   const std::string words =

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "formats/numbers.h"
+#include "formats/text.h"
 #include "kit/kit_record.h"
 #include "studio/http_fields.h"
-#include "table/numbers.h"
 #include "table/selectors.h"
-#include "table/text.h"
 
 namespace studio {
 namespace {
@@ -112,7 +112,7 @@ int slot_field(const Json& object, const std::string& where, int team) {
                   where + ".slot " + quoted(object["slot"]) + " is not a slot (slots are " +
                       table::slot_names() + ")",
                   where,
-                  {{"slot", table::echoed(name)}, {"team", team}, {"field", field}}};
+                  {{"slot", formats::echoed(name)}, {"team", team}, {"field", field}}};
   return *slot;
 }
 
@@ -137,9 +137,9 @@ table::Part part_field(const Json& body, const char* fallback) {
   if (named == std::end(table::kPartNames))
     throw Refusal{400,
                   Code::kUnknownPart,
-                  "part " + table::echoed(part) + " is not uniform, hair-and-skin or all",
+                  "part " + formats::echoed(part) + " is not uniform, hair-and-skin or all",
                   "request body",
-                  {{"part", table::echoed(part)}}};
+                  {{"part", formats::echoed(part)}}};
   return table::Part(named - std::begin(table::kPartNames));
 }
 
@@ -155,9 +155,9 @@ table::Vision vision_query(const std::string& query) {
   }
   throw Refusal{400,
                 Code::kUnknownVision,
-                "vision " + table::echoed(name) + " is not one of " + names,
+                "vision " + formats::echoed(name) + " is not one of " + names,
                 "",
-                {{"vision", table::echoed(name)}, {"known", known}}};
+                {{"vision", formats::echoed(name)}, {"known", known}}};
 }
 
 int team_query(const std::string& query, const char* name) {
@@ -169,18 +169,18 @@ int team_query(const std::string& query, const char* name) {
                   std::string("the query has no ") + name + " (" + name + "=" + range + ")",
                   "",
                   {{"field", name}}};
-  const table::WholeNumber team = table::read_whole(text, 1, kit::kTeamCount);
-  const std::string reason = table::number_fault(name, text, 1, kit::kTeamCount, team.fault);
-  if (team.fault == table::NumberFault::kNotDecimal)
+  const formats::WholeNumber team = formats::read_whole(text, 1, kit::kTeamCount);
+  const std::string reason = formats::number_fault(name, text, 1, kit::kTeamCount, team.fault);
+  if (team.fault == formats::NumberFault::kNotDecimal)
     throw Refusal{
-        400, Code::kNotDecimal, reason, "", {{"field", name}, {"value", table::echoed(text)}}};
-  if (team.fault == table::NumberFault::kOutOfRange)
+        400, Code::kNotDecimal, reason, "", {{"field", name}, {"value", formats::echoed(text)}}};
+  if (team.fault == formats::NumberFault::kOutOfRange)
     throw Refusal{
         400,
         Code::kUnknownTeam,
         reason,
         "",
-        {{"value", table::echoed(text)}, {"min", 1}, {"max", kit::kTeamCount}, {"field", name}}};
+        {{"value", formats::echoed(text)}, {"min", 1}, {"max", kit::kTeamCount}, {"field", name}}};
   return int(team.value);
 }
 

@@ -1,5 +1,6 @@
 #include "table/pack.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -8,11 +9,11 @@
 #include <sstream>
 #include <string_view>
 
+#include "formats/strict_json.h"
+#include "formats/text.h"
 #include "kit/team_names.h"
 #include "table/failure.h"
-#include "table/json_scan.h"
 #include "table/selectors.h"
-#include "table/text.h"
 
 namespace table {
 namespace {
@@ -37,7 +38,8 @@ struct Value {
 
 // A value as a message quotes it: a string in JSON's quotes, anything cut short when long.
 std::string shown(const Value& v) {
-  return v.is_string ? Json(echoed(v.string)).dump() : echoed(std::string(v.text));
+  return v.is_string ? Json(formats::echoed(v.string)).dump()
+                     : formats::echoed(std::string(v.text));
 }
 
 // A value as a fault carries it: the number when it is a whole one that fits, else as the pack
@@ -74,19 +76,13 @@ struct TeamDraft {
     bool is_array = false;
     std::vector<Value> components;
   };
-  // The colours of "slots", or of "base", each slot once.
-  struct Slots {
-    std::vector<Slot> list;
-    unsigned seen = 0;
-  };
   size_t offset;
   std::optional<Value> team;
   std::optional<Value> name;
-  Slots slots, base;
-  bool in_base = false;  // the object being read is "base"
-  unsigned keys_seen = 0;
-  Slots& filling() { return in_base ? base : slots; }
-  const Slots& filling() const { return in_base ? base : slots; }
+  std::vector<Slot> slots, base;  // the colours of "slots" and of "base"
+  bool in_base = false;           // the object being read is "base"
+  std::vector<Slot>& filling() { return in_base ? base : slots; }
+  const std::vector<Slot>& filling() const { return in_base ? base : slots; }
   // The first fault of the entry's shape, and the slot it is about (or empty).
   std::optional<Fault> shape_fault;
   std::string shape_fault_slot;
@@ -97,30 +93,19 @@ class PackReader {
   PackReader(const std::string& text, const std::string& source) : text_(text), source_(source) {}
 
   Pack read() {
-    const size_t bad = first_bad_byte(text_);
     if (text_.size() > kPackMaxBytes) {
       throw Failure(
           Code::kTooLong, source_,
           std::to_string(text_.size()) + " bytes, more than the " + std::to_string(kPackMaxBytes) +
               " a kit pack may have",
           {{"file", source_}, {"bytes", int64_t(text_.size())}, {"max", int64_t(kPackMaxBytes)}});
-    } else if (bad != std::string::npos) {
-      char byte[8];
-      std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text_[bad]));
-      const bool nul = text_[bad] == '\0';
-      fail_syntax({bad,
-                   "byte " + std::to_string(bad) + " (" + byte + ") is " +
-                       (nul ? "a NUL, which a kit pack cannot hold" : "not UTF-8"),
-                   nul ? Code::kNulByte : Code::kNotUtf8,
-                   {{"byte", int64_t(bad)}}});
-    } else {
-      JsonScanner scanner(text_);
-      scanner_ = &scanner;
-      if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        first_token_ = text_.find_first_not_of(" \t\n\r", 3);
-      scanner.scan(*this);
-      scanner_ = nullptr;
     }
+    formats::StrictJsonReader reader(text_, kMaxDepth);
+    reader_ = &reader;
+    if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0)
+      first_token_ = text_.find_first_not_of(" \t\n\r", 3);
+    if (!reader.read(*this)) syntax_fault(reader.fault());
+    reader_ = nullptr;
     if (syntax_fault_) throw at(*syntax_fault_, "malformed JSON: ");
     if (version_fault_) throw at(*version_fault_, "");
     if (!have_version_ && !fault_)
@@ -169,19 +154,25 @@ class PackReader {
     on_key(name, offset);
     return true;
   }
-  bool parse_error(size_t position, std::string_view, const JsonFault& f) {
-    const size_t at = position > 0 ? position - 1 : 0;
-    if (f.kind == JsonFault::Kind::kNumberOverflow) {
-      const size_t start = number_start(at);
-      const std::string number = echoed(text_.substr(start, at + 1 - start));
-      fail_syntax({start,
-                   "number overflow: " + number + " does not fit in a number",
-                   Code::kNumberTooLarge,
-                   {{"found", number}}});
-    } else {
-      fail_syntax(unexpected(at, string_open_before(at)));
-    }
-    return false;
+  // A key given twice is a fault where the pack's own fields are, unless one was found before;
+  // elsewhere it is passed over with its value. Keys where it could be no fault are not watched,
+  // so that a pack of many keys after its first fault costs no more than reading it.
+  bool watches_keys() const {
+    if (frames_.empty()) return false;
+    const Frame in = frames_.back();
+    return (in == Frame::kRoot && !fault_) ||
+           ((in == Frame::kTeam || in == Frame::kSlots) && !draft_.shape_fault);
+  }
+  bool key_given_twice(std::string_view name, size_t offset) {
+    Fault twice{offset,
+                "\"" + std::string(name) + "\" given twice",
+                Code::kGivenTwice,
+                {{"field", std::string(name)}}};
+    if (frames_.back() == Frame::kRoot)
+      fault(std::move(twice));
+    else
+      shape_fault(std::move(twice), "");
+    return true;
   }
 
  private:
@@ -191,7 +182,7 @@ class PackReader {
   // Where the token at hand starts, as messages place it: the first one at the very start when a
   // byte order mark stands before it.
   size_t token_offset() const {
-    const size_t begin = scanner_->token_begin();
+    const size_t begin = reader_->token_begin();
     return begin == first_token_ ? 0 : begin;
   }
   // Whether the value at hand stands where nothing is taken from it: in a value passed over, or
@@ -201,7 +192,7 @@ class PackReader {
     const Frame in = frames_.back();
     return in == Frame::kIgnored ||
            (in == Frame::kSlots &&
-            (draft_.filling().list.empty() || draft_.filling().list.back().offset != kPending));
+            (draft_.filling().empty() || draft_.filling().back().offset != kPending));
   }
 
   Value other(std::string_view text) const {
@@ -212,8 +203,8 @@ class PackReader {
   }
   // A number as the pack writes it.
   Value number_value() const {
-    const size_t begin = scanner_->token_begin();
-    return other(std::string_view(text_).substr(begin, scanner_->token_end() - begin));
+    const size_t begin = reader_->token_begin();
+    return other(std::string_view(text_).substr(begin, reader_->token_end() - begin));
   }
   Value whole(int64_t value, bool fits) const {
     Value v = number_value();
@@ -224,14 +215,6 @@ class PackReader {
   }
 
   bool open(bool is_array) {
-    if (frames_.size() >= kMaxDepth) {
-      fail_syntax({token_offset(),
-                   "nesting too deep (more than " + std::to_string(kMaxDepth) +
-                       " levels of arrays and objects)",
-                   Code::kTooDeep,
-                   {{"max", int64_t(kMaxDepth)}}});
-      return false;
-    }
     if (ignored()) {
       frames_.push_back(Frame::kIgnored);
       return true;
@@ -289,15 +272,15 @@ class PackReader {
       case Frame::kTeam:
         return team_value(v, is_container, is_array);
       case Frame::kSlots:
-        if (!draft_.filling().list.empty() && draft_.filling().list.back().offset == kPending) {
-          TeamDraft::Slot& slot = draft_.filling().list.back();
+        if (!draft_.filling().empty() && draft_.filling().back().offset == kPending) {
+          TeamDraft::Slot& slot = draft_.filling().back();
           slot.offset = v.offset;
           slot.is_array = is_container && is_array;
           if (slot.is_array) return Frame::kColour;
         }
         return Frame::kIgnored;
       case Frame::kColour:
-        draft_.filling().list.back().components.push_back(v);
+        draft_.filling().back().components.push_back(v);
         return Frame::kIgnored;
       case Frame::kIgnored:
         return Frame::kIgnored;
@@ -333,9 +316,9 @@ class PackReader {
              {{"field", "teams"}, {"expected", "array"}, {"value", given(v)}}});
     } else {
       fault({key_offset_,
-             "unknown field \"" + echoed(key_) + "\"",
+             "unknown field \"" + formats::echoed(key_) + "\"",
              Code::kUnknownField,
-             {{"field", echoed(key_)}}});
+             {{"field", formats::echoed(key_)}}});
     }
     return Frame::kIgnored;
   }
@@ -359,51 +342,31 @@ class PackReader {
     return Frame::kIgnored;
   }
 
+  // A key given twice was told by key_given_twice() before it comes here.
   void on_key(std::string_view key, size_t offset) {
     if (frames_.empty()) return;
     const Frame in = frames_.back();
-    // Only an entry's first fault is kept: the keys after it are not looked at.
+    // Only an entry's first fault is kept: the keys after it are not looked at, and the text of
+    // their faults is never made.
     if ((in == Frame::kTeam || in == Frame::kSlots) && draft_.shape_fault) return;
     const std::string name(key);
-    if (in == Frame::kRoot) {
-      const unsigned bit = name == "format" ? 1 : name == "version" ? 2 : name == "teams" ? 4 : 0;
-      if (bit && (root_keys_ & bit))
-        fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}});
-      root_keys_ |= bit;
-    } else if (in == Frame::kTeam) {
-      const unsigned bit = name == "team"    ? 1
-                           : name == "name"  ? 2
-                           : name == "slots" ? 4
-                           : name == "base"  ? 8
-                                             : 0;
-      // Only an entry's first fault is kept: the text of the others is never made.
-      if (draft_.shape_fault) return;
-      if (!bit)
+    if (in == Frame::kTeam) {
+      if (name != "team" && name != "name" && name != "slots" && name != "base")
         shape_fault({offset,
-                     "unknown field \"" + echoed(name) + "\"",
+                     "unknown field \"" + formats::echoed(name) + "\"",
                      Code::kUnknownField,
-                     {{"field", echoed(name)}}},
+                     {{"field", formats::echoed(name)}}},
                     "");
-      if (bit && (draft_.keys_seen & bit))
-        shape_fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}},
-                    "");
-      draft_.keys_seen |= bit;
     } else if (in == Frame::kSlots) {
-      if (draft_.shape_fault) return;  // the entry is refused already: its first fault stands
-      const std::optional<int> slot = slot_by_name(name);
-      if (!slot) {
+      if (const std::optional<int> slot = slot_by_name(name)) {
+        draft_.filling().push_back({*slot, name, kPending, false, {}});
+        draft_.filling().back().components.reserve(3);
+      } else
         shape_fault({offset,
                      "unknown slot (slots are " + slot_names() + ")",
                      Code::kUnknownSlot,
-                     {{"slot", echoed(name)}}},
-                    echoed(name));
-      } else if (draft_.filling().seen & (1u << *slot)) {
-        shape_fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}},
-                    "");
-      } else {
-        draft_.filling().seen |= 1u << *slot;
-        draft_.filling().list.push_back({*slot, name, kPending, false, {}});
-      }
+                     {{"slot", formats::echoed(name)}}},
+                    formats::echoed(name));
     }
   }
 
@@ -458,8 +421,8 @@ class PackReader {
               where + " is \"" + own + "\", not " + shown(*name),
               Code::kNameMismatch,
               {{"name", own}, {"given", shown(*name)}}};
-      if (name->is_string && look_alike(own, name->string)) {
-        const std::string difference = code_point_difference(own, name->string);
+      if (name->is_string && formats::look_alike(own, name->string)) {
+        const std::string difference = formats::code_point_difference(own, name->string);
         f.reason += " (" + difference + ")";
         // The two sides of "A vs B"; neither holds " vs ", its characters being apart.
         const size_t vs = difference.find(" vs ");
@@ -469,11 +432,12 @@ class PackReader {
       consider(std::move(f));
     }
     std::vector<SlotWord> words, bases;
-    colours(draft_.slots.list, team, where + ", slot \"", words, consider);
-    colours(draft_.base.list, team, where + ", base of \"", bases, consider);
+    colours(draft_.slots, team, where + ", slot \"", words, consider);
+    colours(draft_.base, team, where + ", base of \"", bases, consider);
     // A base is what a slot the entry sets held: one of another slot says nothing.
-    for (const TeamDraft::Slot& slot : draft_.base.list)
-      if (!(draft_.slots.seen & (1u << slot.slot)))
+    for (const TeamDraft::Slot& slot : draft_.base)
+      if (std::none_of(draft_.slots.begin(), draft_.slots.end(),
+                       [&](const TeamDraft::Slot& set) { return set.slot == slot.slot; }))
         consider({slot.offset,
                   where + ", base of \"" + slot.name + "\": the entry does not set that slot",
                   Code::kUnknownSlot,
@@ -484,7 +448,7 @@ class PackReader {
   }
 
   // The colours of `slots` of `team`, each a [red, green, blue] in range, into `out`; each fault
-  // to `consider`, its words starting with `at` and the slot's name.
+  // to `consider`, its words starting with `at_slot` and the slot's name.
   template <typename Consider>
   void colours(const std::vector<TeamDraft::Slot>& slots, int team, const std::string& at_slot,
                std::vector<SlotWord>& out, Consider& consider) {
@@ -534,6 +498,43 @@ class PackReader {
   }
 
   // --- Faults ----------------------------------------------------------------------------------
+  // A fault of the text as JSON, as the pack words it.
+  void syntax_fault(const formats::StrictFault& f) {
+    const size_t at = f.offset;
+    switch (f.kind) {
+      case formats::StrictFault::Kind::kNulByte:
+      case formats::StrictFault::Kind::kNotUtf8: {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text_[at]));
+        const bool nul = f.kind == formats::StrictFault::Kind::kNulByte;
+        return fail_syntax({at,
+                            "byte " + std::to_string(at) + " (" + byte + ") is " +
+                                (nul ? "a NUL, which a kit pack cannot hold" : "not UTF-8"),
+                            nul ? Code::kNulByte : Code::kNotUtf8,
+                            {{"byte", int64_t(at)}}});
+      }
+      case formats::StrictFault::Kind::kTooDeep:
+        return fail_syntax({at == first_token_ ? 0 : at,
+                            "nesting too deep (more than " + std::to_string(kMaxDepth) +
+                                " levels of arrays and objects)",
+                            Code::kTooDeep,
+                            {{"max", int64_t(kMaxDepth)}}});
+      case formats::StrictFault::Kind::kNumberTooLarge: {
+        const size_t start = number_start(at);
+        const std::string number = formats::echoed(text_.substr(start, at + 1 - start));
+        return fail_syntax({start,
+                            "number overflow: " + number + " does not fit in a number",
+                            Code::kNumberTooLarge,
+                            {{"found", number}}});
+      }
+      case formats::StrictFault::Kind::kSyntax:
+        return fail_syntax(unexpected(at, string_open_before(at)));
+      case formats::StrictFault::Kind::kNone:
+      case formats::StrictFault::Kind::kKeyTwice:  // key_given_twice() reads on
+      case formats::StrictFault::Kind::kStopped:   // and so does every event
+        return;
+    }
+  }
   void fault(Fault f) {
     if (!fault_) fault_ = std::move(f);
   }
@@ -560,11 +561,11 @@ class PackReader {
         while (start >= backslashes + 1 && text_[start - backslashes - 1] == '\\') ++backslashes;
         if (text_[start] == '"' && backslashes % 2 == 0) break;
       }
-      const std::string string = echoed(text_.substr(start, at + 1 - start));
+      const std::string string = formats::echoed(text_.substr(start, at + 1 - start));
       return unexpected_text(start, string, "unexpected string " + string);
     }
     if (in_string) {
-      const std::string character = describe_character(text_, at);
+      const std::string character = formats::describe_character(text_, at);
       return unexpected_text(at, character, "unexpected " + character + " inside a string");
     }
     // A number or word the parser stopped in, or right after one that is not a value: name all
@@ -576,9 +577,9 @@ class PackReader {
       while (end < text_.size() && word_character(text_[end])) ++end;
       const std::string word = text_.substr(start, end - start);
       if (in_word || !Json::accept(word))
-        return unexpected_text(start, echoed(word), "unexpected " + echoed(word));
+        return unexpected_text(start, formats::echoed(word), "unexpected " + formats::echoed(word));
     }
-    const std::string character = describe_character(text_, at);
+    const std::string character = formats::describe_character(text_, at);
     return unexpected_text(at, character, "unexpected " + character);
   }
 
@@ -586,7 +587,7 @@ class PackReader {
   // token an event was given for, which stands outside every string.
   bool string_open_before(size_t at) const {
     bool open = false;
-    for (size_t i = scanner_->last_event_end(); i < at && i < text_.size(); ++i) {
+    for (size_t i = reader_->last_event_end(); i < at && i < text_.size(); ++i) {
       if (text_[i] == '"')
         open = !open;
       else if (open && text_[i] == '\\')
@@ -606,7 +607,9 @@ class PackReader {
     return start;
   }
 
-  std::string place(size_t offset) const { return place_name(source_, place_of(text_, offset)); }
+  std::string place(size_t offset) const {
+    return formats::place_name(source_, formats::place_of(text_, offset));
+  }
   Failure at(const Fault& f, const std::string& prefix) const {
     return Failure(f.code, place(f.offset), prefix + f.reason, f.values);
   }
@@ -615,13 +618,12 @@ class PackReader {
 
   const std::string& text_;
   const std::string& source_;
-  const JsonScanner* scanner_ = nullptr;    // while it reads the text
-  size_t first_token_ = std::string::npos;  // after a byte order mark
+  const formats::StrictJsonReader* reader_ = nullptr;  // while it reads the text
+  size_t first_token_ = std::string::npos;             // after a byte order mark
   std::vector<Frame> frames_;
   std::string key_;
   size_t key_offset_ = 0;
   size_t entries_ = 0;  // values seen in "teams"
-  unsigned root_keys_ = 0;
   bool have_version_ = false;
   TeamDraft draft_;
   bool seen_teams_[kit::kTeamCount + 1] = {};
@@ -635,7 +637,8 @@ std::string quoted(const std::string& text) { return Json(text).dump(); }
 
 namespace {
 
-// The slots of one team's run of `words` from `at` as a pack writes them, one a line.
+// The slots of one team's run of `words` from `at` as a pack writes them, one a line; returns
+// where the run ends.
 size_t write_slots(std::ostringstream& out, const std::vector<SlotWord>& words, size_t at) {
   const int team = words[at].team;
   bool first = true;

@@ -11,8 +11,8 @@
 
 #include "cli/subcommands.h"
 #include "cli_fixture.h"
-#include "editor/preview.h"
 #include "kit/game_file.h"
+#include "kit/preview.h"
 #include "kit/team_names.h"
 #include "platform/files.h"
 #include "test_files.h"
@@ -190,11 +190,11 @@ TEST_F(Cli, RenderWritesTheFrameTheEditorDraws) {
   ASSERT_EQ(1, kit::LoadFile(files, PALETAS_TEMPLATE, pixeles, palette));
   kit::ComponentBuffer buffer{};
   kit::cargamemoria(table_of("t.1"), 7, buffer, palette);
-  auto frame = std::make_unique<editor::PreviewFrame>();
-  editor::build_frame(pixeles, palette, *frame);
+  auto frame = std::make_unique<kit::PreviewFrame>();
+  kit::build_frame(pixeles, palette, *frame);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const uint32_t want = frame->pixels[(y / 2) * editor::kPreviewWidth + x / 2];
+      const uint32_t want = frame->pixels[(y / 2) * kit::kPreviewWidth + x / 2];
       const unsigned char* p = png + (size_t(y) * w + x) * 3;
       ASSERT_EQ(want, uint32_t(p[0] | p[1] << 8 | p[2] << 16)) << x << ", " << y;
     }
@@ -257,6 +257,41 @@ TEST(Readme, ListsEverySubcommandOfTheTable) {
   }
   for (const cli::Subcommand& sub : cli::kSubcommands) table.insert(sub.name);
   EXPECT_EQ(table, listed);
+}
+
+// The release's read-me texts promise for a power cut only what the README does: that the journal
+// covers it as far as the disk keeps what it was told to keep. Every sentence that speaks of one
+// says so.
+TEST(Readme, TheZipsTextsPromiseForAPowerCutOnlyWhatTheReadmeDoes) {
+  const struct {
+    const char* file;
+    const char* power_cut;
+    const char* only_as_far;
+  } texts[] = {
+      {PALETAS_README, "loses power", "only as far as the disk kept what it was told to keep"},
+      {PALETAS_README_TXT, "power cut", "only as far as the disk keeps what it was told to keep"},
+      {PALETAS_LEEME_TXT, "corte de luz",
+       "solo queda cubierto en la medida en que el disco conserve lo que se le mand\xc3\xb3 "
+       "guardar"},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.file);
+    std::ifstream in(t.file);
+    ASSERT_TRUE(in);
+    std::string text, line;
+    while (std::getline(in, line)) text += line + " ";
+    for (size_t at = 0; (at = text.find("  ")) != std::string::npos;) text.erase(at, 1);
+    size_t spoken = 0;
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+      end = text.find(". ", start);
+      if (end == std::string::npos) end = text.size();
+      const std::string sentence = text.substr(start, end - start);
+      if (sentence.find(t.power_cut) == std::string::npos) continue;
+      ++spoken;
+      EXPECT_NE(std::string::npos, sentence.find(t.only_as_far)) << sentence;
+    }
+    EXPECT_LE(1u, spoken);
+  }
 }
 
 // Root ignores file permissions, so the tool runs as nobody here.

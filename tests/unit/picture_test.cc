@@ -1,52 +1,20 @@
-// Pictures and their PNG files: the run compressor inflates back exactly, PNG readers read back
-// every pixel, and the sheet shows each team's preview under its number and name.
+// Pictures and their PNG files: PNG readers read back every pixel, a team's picture is its frame
+// scaled, and the sheet shows each team's preview under its number and name.
 #include "table/picture.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <random>
 
+#include "formats/font.h"
+#include "formats/png.h"
 #include "kit/team_names.h"
-#include "table/deflate.h"
 #include "table/demo.h"
-#include "table/font.h"
-#include "table/png.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
 namespace {
-
-std::string inflated(const std::string& stream, size_t size) {
-  std::string out(size, '\0');
-  uLongf length = uLongf(size);
-  EXPECT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                             reinterpret_cast<const Bytef*>(stream.data()), uLong(stream.size())));
-  EXPECT_EQ(size, length);
-  return out;
-}
-
-TEST(RunDeflater, EveryRunLengthAndByteInflatesBackWithItsCheck) {
-  std::mt19937 random(5);
-  std::vector<std::string> inputs = {"", "x", std::string(1 << 20, '\0')};
-  for (size_t run : {2, 3, 4, 257, 258, 259, 260, 261, 516, 100001})
-    inputs.push_back(std::string(run, 'a'));
-  std::string every_byte, noise, mixed;
-  for (int v = 0; v < 256; ++v) every_byte += std::string(size_t(v % 7 + 1), char(v));
-  for (int i = 0; i < 100000; ++i) noise += char(random());
-  for (int i = 0; i < 5000; ++i) mixed += std::string(random() % 300 + 1, char(random() % 3));
-  inputs.insert(inputs.end(), {every_byte, noise, mixed});
-  for (const std::string& input : inputs) {
-    SCOPED_TRACE(testing::Message() << input.size() << " bytes");
-    EXPECT_EQ(input, inflated(table::deflate_runs(input), input.size()));
-  }
-  // A run goes on from one call to the next.
-  table::RunDeflater split;
-  split.add(reinterpret_cast<const uint8_t*>("aaaa"), 4);
-  split.add(reinterpret_cast<const uint8_t*>("aaab"), 4);
-  EXPECT_EQ("aaaaaaab", inflated(split.finish(), 8));
-}
 
 // The pixels of a PNG file as colour references, as a reader of PNG files sees them.
 std::vector<uint32_t> decoded(const std::string& png, int& width, int& height) {
@@ -63,19 +31,19 @@ std::vector<uint32_t> decoded(const std::string& png, int& width, int& height) {
 
 TEST(Png, IndexedAndFullColourPicturesReadBackPixelForPixel) {
   std::mt19937 random(6);
-  table::Image indexed;
+  formats::Image indexed;
   indexed.width = 37;
   indexed.height = 21;
   indexed.palette = {0x000000, 0x0000FF, 0x00FF00, 0xABCDEF, 0x123456};
   for (int i = 0; i < indexed.width * indexed.height; ++i)
     indexed.pixels.push_back(uint8_t(i / 50 % 5));
-  table::Image full;  // more colours than a palette holds
+  formats::Image full;  // more colours than a palette holds
   full.width = 40;
   full.height = 30;
   for (int i = 0; i < full.width * full.height * 3; ++i) full.pixels.push_back(uint8_t(random()));
-  for (const table::Image* image : {&indexed, &full}) {
+  for (const formats::Image* image : {&indexed, &full}) {
     int width = 0, height = 0;
-    const std::vector<uint32_t> pixels = decoded(table::png_bytes(*image), width, height);
+    const std::vector<uint32_t> pixels = decoded(formats::png_bytes(*image), width, height);
     ASSERT_EQ(image->width, width);
     ASSERT_EQ(image->height, height);
     for (int y = 0; y < height; ++y)
@@ -84,10 +52,33 @@ TEST(Png, IndexedAndFullColourPicturesReadBackPixelForPixel) {
   }
 }
 
+// A team's picture is the editor's frame of it, each pixel `scale` x `scale`, as a reader of PNG
+// files decodes it.
+TEST(Png, ATeamsPictureDecodesToItsFrameAtEveryScale) {
+  const table::Template base = table::builtin_template();
+  const kit::TeamTable demo = table::demo_table();
+  for (int team : {1, 6, 89})
+    for (int scale : {1, 3, 16}) {
+      SCOPED_TRACE(testing::Message() << "team " << team << " at scale " << scale);
+      kit::PreviewFrame frame;
+      table::team_frame(base, demo, team, frame);
+      int width = 0, height = 0;
+      const std::vector<uint32_t> pixels =
+          decoded(table::team_png(base, demo, team, scale), width, height);
+      ASSERT_EQ(kit::kPreviewWidth * scale, width);
+      ASSERT_EQ(kit::kPreviewHeight * scale, height);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          ASSERT_EQ(frame.pixels[size_t(y / scale) * kit::kPreviewWidth + x / scale],
+                    pixels[size_t(y) * width + x])
+              << x << ", " << y;
+    }
+}
+
 TEST(Sheet, EachPreviewStandsUnderItsNumberAndName) {
   const table::Template base = table::builtin_template();
   const kit::TeamTable demo = table::demo_table();
-  const table::Image sheet = table::render_sheet(base, demo, 10);
+  const formats::Image sheet = table::render_sheet(base, demo, 10);
   EXPECT_EQ(table::sheet_height(10), sheet.height);
   int width = 0, height = 0;
   EXPECT_EQ(
@@ -101,21 +92,21 @@ TEST(Sheet, EachPreviewStandsUnderItsNumberAndName) {
 
   // Team 16 is the sixth of the second row: its label, then its preview.
   const int left = 4 + 5 * 116, top = 140 + 4;  // a band of 140 rows, then the gap
-  table::Image label;
+  formats::Image label;
   label.width = 112;
-  label.height = table::kGlyphHeight;
+  label.height = formats::kGlyphHeight;
   label.palette = {0x303030, 0xFFFFFF};
   label.pixels.assign(size_t(label.width) * label.height, 0);
-  table::draw_text(label, "16 Croacia 1", 1, 0, 0xFFFFFF);
+  formats::draw_text(label, "16 Croacia 1", 1, 0, 0xFFFFFF);
   for (int y = 0; y < label.height; ++y)
     for (int x = 0; x < label.width; ++x)
       ASSERT_EQ(label.at(x, y), sheet.at(left + x, top + 2 + y)) << x << ", " << y;
-  editor::PreviewFrame frame;
+  kit::PreviewFrame frame;
   table::team_frame(base, demo, 16, frame);
-  for (int y = 0; y < editor::kPreviewHeight; ++y)
-    for (int x = 0; x < editor::kPreviewWidth; ++x)
-      ASSERT_EQ(frame.pixels[size_t(y) * editor::kPreviewWidth + x],
-                sheet.at(left + x, top + table::kGlyphHeight + 3 + y));
+  for (int y = 0; y < kit::kPreviewHeight; ++y)
+    for (int x = 0; x < kit::kPreviewWidth; ++x)
+      ASSERT_EQ(frame.pixels[size_t(y) * kit::kPreviewWidth + x],
+                sheet.at(left + x, top + formats::kGlyphHeight + 3 + y));
 }
 
 TEST(Font, EveryCharacterOfEveryTeamNameHasAGlyphAndTheLongestFit) {
@@ -123,12 +114,12 @@ TEST(Font, EveryCharacterOfEveryTeamNameHasAGlyphAndTheLongestFit) {
     const std::string text = name;
     for (size_t at = 0; at < text.size();) {
       const size_t length = (text[at] & 0x80) ? 2 : 1;  // the names are ASCII and Latin-1
-      EXPECT_TRUE(table::has_glyph(text.substr(at, length))) << name << " at " << at;
+      EXPECT_TRUE(formats::has_glyph(text.substr(at, length))) << name << " at " << at;
       at += length;
     }
-    EXPECT_LE(table::text_width("89 " + text), editor::kPreviewWidth) << name;
+    EXPECT_LE(formats::text_width("89 " + text), kit::kPreviewWidth) << name;
   }
-  EXPECT_FALSE(table::has_glyph("\xe2\x82\xac"));  // a euro sign: drawn as a box
+  EXPECT_FALSE(formats::has_glyph("\xe2\x82\xac"));  // a euro sign: drawn as a box
 }
 
 }  // namespace

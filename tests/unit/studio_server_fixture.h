@@ -210,7 +210,7 @@ class StudioServer : public testing::Test {
     files.files["tizal.1"] = test_files::random_bytes(kit::kMinimumGameFileLength, 9);
     session = std::make_unique<studio::Session>(files, "tizal.1", false);
     handler = std::make_unique<studio::Handler>(
-        *session, studio::Picture{table::builtin_template(), true, ""}, kToken,
+        *session, studio::PageTemplate{table::builtin_template(), true, ""}, kToken,
         studio::page_assets(), kPageKey);
     serve({});
   }

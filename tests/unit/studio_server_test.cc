@@ -554,8 +554,8 @@ TEST(StudioServerOnDisk, ASaveWaitingForTheFilesLockHoldsUpNoOtherRequest) {
   }
   platform::Files files;
   studio::Session session(files, path, false);
-  studio::Handler handler(session, studio::Picture{table::builtin_template(), true, ""}, kToken,
-                          studio::page_assets());
+  studio::Handler handler(session, studio::PageTemplate{table::builtin_template(), true, ""},
+                          kToken, studio::page_assets());
   studio::Server server(handler);
   const int port = server.listen(0);
   handler.set_port(port);
