@@ -469,8 +469,8 @@ class StudioInTheBrowser(unittest.TestCase):
         self.studio.process.send_signal(2)
         out, _ = self.studio.process.communicate(timeout=20)
         last = out.strip().splitlines()[-1]
-        self.assertIn("tizal.1.unsaved.json", last)
-        with open(os.path.join(folder, "tizal.1.unsaved.json")) as pack:
+        self.assertIn("tizal.1.studio-unsaved.json: the next paletas studio tizal.1 offers them back", last)
+        with open(os.path.join(folder, "tizal.1.studio-unsaved.json")) as pack:
             self.assertIn('"team": 6', pack.read())
         self.studio.stop = lambda: shutil.rmtree(folder, ignore_errors=True)  # stopped already
 

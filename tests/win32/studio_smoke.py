@@ -61,8 +61,9 @@ try:
     stopped = time.monotonic() - asked
     assert stopped < 10, f"the studio took {stopped:.1f} s to stop beside a client that reads nothing"
     deaf.close()
-    assert "tizal.1.unsaved.json" in out, (out, err)
-    assert os.path.exists(os.path.join(folder, "tizal.1.unsaved.json"))
+    # Kept as a kill would leave it, for the next run to offer back.
+    assert "tizal.1.studio-unsaved.json: the next paletas studio" in out, (out, err)
+    assert os.path.exists(os.path.join(folder, "tizal.1.studio-unsaved.json"))
     print("paletas.exe studio answered under Wine and kept the unsaved change")
 finally:
     if studio.poll() is None:
