@@ -65,7 +65,7 @@ run_suite native -j "$(nproc)"
 run_suite asan -j "$(nproc)"
 
 # Python unittest suites: the studio in a real browser (Debian's headless Chromium, driven by
-# Selenium), the studio killed in the middle of a save, its life as a process (signals, a kill,
+# Selenium) and its page when the studio goes away, the studio killed in the middle of a save, its life as a process (signals, a kill,
 # the browser it opens), and what it finds planted beside FILE when it starts.
 run_python_suite() {
   local name=$1 script=$2 log="build/$1.log" ran bad skip
@@ -91,6 +91,7 @@ run_python_suite() {
   echo "$ran tests, $bad failed, $skip skipped"
 }
 run_python_suite studio-browser tests/studio/browser_test.py
+run_python_suite studio-page-recovery tests/studio/page_recovery_test.py
 run_python_suite studio-kills tests/studio/kill_test.py
 run_python_suite studio-life tests/studio/life_test.py
 run_python_suite studio-planted tests/studio/planted_test.py

@@ -71,5 +71,7 @@ export const api = {
   // keep: [{team, slot, keep: "file" | "studio"}] for the words both sides changed.
   save: (overwrite, keep) => call("POST", "/api/save", keep ? { overwrite, keep } : { overwrite }),
   reload: () => call("POST", "/api/reload", {}),
-  bringBack: () => call("POST", "/api/bring-back", {}),
+  // keep: as a save's, for the words another program changed since the last run.
+  bringBack: (overwrite, keep) =>
+    call("POST", "/api/bring-back", keep ? { overwrite, keep } : { overwrite }),
 };

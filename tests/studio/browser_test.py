@@ -495,11 +495,12 @@ class StudioInTheBrowser(unittest.TestCase):
             opened.stop()
             shutil.rmtree(stub_folder, ignore_errors=True)
 
-    def test_a_page_signed_out_says_what_to_do(self):
-        # As when the page's key is lost, or is of an earlier run.
+    def test_a_page_the_studio_no_longer_knows_says_what_to_do(self):
+        # As when the page's key is of an earlier run of a studio on this port.
         self.browser.execute_script("sessionStorage.setItem('paletas-studio-key', '0'.repeat(32))")
         self.wait.until(lambda b: self.element("problem").is_displayed())
-        self.assertIn("open the address the studio printed", self.element("problem").text)
+        self.assertIn("another run, which does not know this page", self.element("problem").text)
+        self.assertIn("the next paletas studio on the file offers it back", self.element("problem").text)
 
     def test_another_server_of_this_machine_collects_nothing_usable(self):
         """A server on another port of 127.0.0.1 (another local user's, say) that the user's
