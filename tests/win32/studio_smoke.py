@@ -64,7 +64,22 @@ try:
     # Kept as a kill would leave it, for the next run to offer back.
     assert "tizal.1.studio-unsaved.json: the next paletas studio" in out, (out, err)
     assert os.path.exists(os.path.join(folder, "tizal.1.studio-unsaved.json"))
-    print("paletas.exe studio answered under Wine and kept the unsaved change")
+
+    # The next run takes the pack as its own (a file of this user's, opened without following a
+    # link) and offers it back.
+    studio = subprocess.Popen(["wine", tool, "studio", "tizal.1", "--no-open"], cwd=folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    line = studio.stdout.readline()
+    base, token = line.split(" ", 1)[1].strip().split("/?token=")
+    offered = studio.stdout.readline().strip()
+    assert offered == ("Unsaved changes of 1 team that the last run left are kept in "
+                       "tizal.1.unsaved.json: the page offers to bring them back"), offered
+    request = urllib.request.Request(base + "/api/state", headers={"Authorization": "Bearer " + token})
+    with urllib.request.urlopen(request) as response:
+        assert [t["team"] for t in json.loads(response.read())["offer"]["teams"]] == [6]
+    studio.send_signal(signal.SIGINT)
+    studio.communicate(timeout=30)
+    print("paletas.exe studio answered under Wine, kept the unsaved change and offered it back")
 finally:
     if studio.poll() is None:
         studio.kill()
