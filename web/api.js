@@ -8,9 +8,11 @@
 import { credentialHeaders } from "./credential.js";
 
 let signedOut = () => {};
+let refused = false; // an answer said so before anyone listened
 
 export function whenSignedOut(callback) {
   signedOut = callback;
+  if (refused) callback();
 }
 
 // With `asText`, the answer's text and the name it offers as a download, beside its JSON.
@@ -34,7 +36,10 @@ async function call(method, path, body, asText = false) {
   } catch {
     json = { error: response.statusText };
   }
-  if (response.status === 403 && json && json.code === "signed_out") signedOut();
+  if (response.status === 403 && json && json.code === "signed_out") {
+    refused = true;
+    signedOut();
+  }
   const answer = { status: response.status, ok: response.ok, json };
   if (asText) {
     answer.text = text;

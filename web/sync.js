@@ -7,6 +7,7 @@
 // at this address), the page says so, counts those colours and offers them as a pack made from
 // what it holds (pendingEdits).
 import { api, whenSignedOut } from "./api.js";
+import { firstTry } from "./first_answers.js";
 import { $, refusal, t } from "./page.js";
 import {
   drawnBack,
@@ -77,8 +78,8 @@ export async function firstAnswers() {
   let template,
     full,
     wait = RETRY_FIRST_MS;
-  for (;;) {
-    [template, full] = await Promise.all([api.template(), api.state()]);
+  for (let ask = firstTry; ; ask = Promise.all([api.template(), api.state()])) {
+    [template, full] = await ask;
     if (reached(template.unreachable ? template : full)) return [template, full];
     await sleep(wait);
     wait = Math.min(2 * wait, RETRY_MOST_MS);
