@@ -76,7 +76,7 @@ try:
                        "tizal.1.unsaved.json: the page offers to bring them back"), offered
     request = urllib.request.Request(base + "/api/state", headers={"Authorization": "Bearer " + token})
     with urllib.request.urlopen(request) as response:
-        assert [t["team"] for t in json.loads(response.read())["offer"]["teams"]] == [6]
+        assert [t["team"] for t in json.loads(response.read())["last_run"]["teams"]] == [6]
     studio.send_signal(signal.SIGINT)
     studio.communicate(timeout=30)
     print("paletas.exe studio answered under Wine, kept the unsaved change and offered it back")
