@@ -1,5 +1,6 @@
 // The routes that read the working table and answer it whole: the state, a match, the template,
-// a search, the file's colours of a team and the table as a pack.
+// a search, the file's colours of a team, the table as a pack, its clashes with their fixes and
+// the game's palette.
 #include <iterator>
 
 #include "kit/team_names.h"
@@ -8,7 +9,11 @@
 #include "studio/request_fields.h"
 #include "studio/routes.h"
 #include "table/clash.h"
+#include "table/clash_fix.h"
+#include "table/finding_json.h"
 #include "table/pack.h"
+#include "table/palette.h"
+#include "table/palette_json.h"
 #include "table/selectors.h"
 
 namespace studio {
@@ -135,6 +140,39 @@ std::optional<Response> get_export(RouteContext& context) {
       {"Content-Disposition",
        attachment(file_name(session.path()) + (unsaved ? ".unsaved.json" : ".json"))});
   return response;
+}
+
+// What the clash rule finds in a vision, each finding with its fix, as `check --json` writes
+// them, and the version of the table they are of.
+std::optional<Response> get_clashes(RouteContext& context) {
+  const table::Vision vision = vision_query(context.query);
+  const View view = context.session.view(vision);
+  Json problems = Json::array();
+  for (const table::Finding& finding : view.findings)
+    problems.push_back(Json(table::finding_json(
+        finding,
+        table::suggest_fix(view.working, finding, table::kDefaultClashThreshold, vision))));
+  return json_reply(200, {{"version", view.version},
+                          {"vision", table::vision_name(vision)},
+                          {"threshold", table::kDefaultClashThreshold},
+                          {"problems", problems}});
+}
+
+// Every colour of the table with the places that use it, the most used first, as `palette
+// --json` writes them; with near=N, the groups of colours at most N levels apart.
+std::optional<Response> get_palette(RouteContext& context) {
+  const std::optional<int> near = number_query(context.query, "near", 0, kit::kLevelMax);
+  const View view = context.session.view();  // the table and its version at one moment
+  const std::vector<table::PaletteColour> colours = table::palette(view.working);
+  Json list = Json::array();
+  for (const table::PaletteColour& colour : colours)
+    list.push_back(Json(table::colour_json(colour)));
+  Json answer = {{"version", view.version}, {"colours", list}};
+  if (near) {
+    answer["near"] = *near;
+    answer["groups"] = table::groups_json(table::near_groups(colours, *near));
+  }
+  return json_reply(200, answer);
 }
 
 }  // namespace studio
