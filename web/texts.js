@@ -2,6 +2,8 @@
 // for "es", English otherwise. Slot names stay the program's (pants1..3) in packs and the tool;
 // the page says "Shorts" in English and "Pantalón" in Spanish.
 const plural = (n, one, many) => (n === 1 ? one : many);
+// A distance as the page says it: whole, and never rounded up to the threshold it falls short of.
+const whole = (distance) => Math.floor(distance);
 
 export const texts = {
   es: {
@@ -130,16 +132,22 @@ export const texts = {
     noClashes: "Ninguno.",
     clashesUnknown: "El estudio marca un choque de este equipo.",
     findingBit15: (slot) => `${slot} tiene el bit 15 puesto`,
-    findingShirtAndPants: (d) => `camiseta y pantalón a ${d} de distancia`,
-    findingShirts: (d, other) => `camisetas a ${d} de ${other}`,
+    findingShirtAndPants: (d, needed) =>
+      `camiseta y pantalón a ${whole(d)} de distancia; hacen falta ${needed}`,
+    findingShirts: (d, needed, other) =>
+      `camisetas a ${whole(d)} de ${other}; hacen falta ${needed}`,
     toMatch: "Vista de partido",
     matchTitle: "Vista de partido",
     home: "Local",
     away: "Visitante",
     homeCaption: (name) => `${name} (local)`,
     awayCaption: (name) => `${name} (visitante)`,
-    matchKit: (name, d, clash) =>
-      `${name}: camiseta a ${d} de la del local${clash ? " — choque" : ""}`,
+    matchKit: (name, d, needed, clash) =>
+      `${name}: camiseta a ${whole(d)} de la del local; hacen falta ${needed}${clash ? " — choque" : ""}`,
+    matchOnlyKitClashes: (name) => `${name} choca, y el visitante no tiene otro uniforme.`,
+    wear: (name) => `Ponerle ${name}`,
+    homeKits: "El local lleva",
+    awayKits: "El visitante lleva",
     matchChoice: (name) => `El visitante debe llevar ${name}.`,
     matchBothClash: (name) => `Los dos uniformes chocan; ${name} es el más alejado.`,
     matchThreshold: (threshold, vision) =>
@@ -200,6 +208,60 @@ export const texts = {
     oneChange: (slot, team, from, to) => `${slot} de ${team}, ${from} → ${to}`,
     manyChanges: (count, teams) => `${count} ${plural(count, "color", "colores")} de ${teams}`,
     manyTeams: (n) => `${n} equipos`,
+    // Every clash of the table and its fixes.
+    clashCount: (n, bits) =>
+      (n ? `⚠ ${n} ${plural(n, "choque", "choques")}` : "Sin choques") +
+      (bits ? ` · ${bits} bit 15` : ""),
+    clashWords: ["choque", "choques"],
+    findClashes: (n) =>
+      n
+        ? `${n} ${plural(n, "equipo en un choque", "equipos en algún choque")}`
+        : "Ningún equipo choca.",
+    goBack: "← Volver",
+    clashTitle: (n, vision) => `Todos los choques: ${n}, medidos ${vision}`,
+    clashRule: (needed) =>
+      `Chocan la camiseta y el pantalón de un equipo, o las camisetas de sus dos uniformes, a menos de ${needed} de distancia.`,
+    noClashesAtAll: "Ninguno: todos los uniformes se distinguen.",
+    fixAll: "Arreglar todos (un solo paso de deshacer)",
+    clashKits: (a, b) => `Camisetas de ${a} y ${b}`,
+    clashOwn: (team) => `Camiseta y pantalón de ${team}`,
+    clashBit15: (slot, team) => `${slot} de ${team} tiene el bit 15 puesto`,
+    apart: (distance, needed) => `a ${whole(distance)} de distancia; hacen falta ${needed}`,
+    fixLabel: "Arreglo propuesto:",
+    fixOf: (slot, team) => `${slot} de ${team}`,
+    applyFix: "Aplicar el arreglo",
+    noFix: "Ningún color del juego lo arregla.",
+    fixed: (what) => `Arreglado: ${what}.`,
+    fixedAll: (what) => `Arreglado: ${what} (un solo paso de deshacer).`,
+    nothingFixed: "No había nada que un color arreglase.",
+    openTeam: (name) => `Abrir ${name}`,
+    // The game's palette.
+    toPalette: "La paleta del juego",
+    paletteTitle: "La paleta del juego",
+    paletteSummary: (n, slots) =>
+      `${n} ${plural(n, "color", "colores")} en los ${slots} colores de los 89 equipos, los más usados primero. Elija uno para ver dónde está.`,
+    colourUse: (hex, count) => `${hex}: ${count} ${plural(count, "vez", "veces")}`,
+    colourPlaces: (hex, count, teams) =>
+      `${hex}: ${count} ${plural(count, "vez", "veces")} en ${teams} ${plural(teams, "equipo", "equipos")}`,
+    replaceTitle: (hex) => `Cambiar ${hex} por otro color (un solo paso de deshacer)`,
+    replaceHex: "Nuevo color #RRGGBB",
+    replacePicker: "Elegir el nuevo color",
+    replaceAll: "en todos los equipos",
+    replaceInSelected: (n) =>
+      n
+        ? `solo en ${plural(n, "el equipo seleccionado", `los ${n} equipos seleccionados`)}`
+        : "solo en los equipos seleccionados (ninguno ahora)",
+    replace: "Cambiar",
+    colourReplaced: (from, to, slots, teams) =>
+      slots
+        ? `${from} es ahora ${to} en ${slots} ${plural(slots, "color", "colores")} de ${teams} ${plural(teams, "equipo", "equipos")}.`
+        : `Ningún color cambió: ${from} ya no estaba donde se pidió.`,
+    nearTitle: "Colores casi iguales",
+    nearLevels: "Agrupar los que difieren en este número de niveles por canal, como mucho",
+    mergeInto: (hex) => `Unir en ${hex}`,
+    merged: (k, hex, slots) =>
+      `Se ${k === 1 ? "unió 1 color" : `unieron ${k} colores`} en ${hex}: ${slots} ${plural(slots, "cambio", "cambios")}.`,
+    noNear: "Ningún color está tan cerca de otro.",
   },
   en: {
     language: "en",
@@ -324,16 +386,20 @@ export const texts = {
     noClashes: "None.",
     clashesUnknown: "The studio marks a clash of this team.",
     findingBit15: (slot) => `${slot} has bit 15 set`,
-    findingShirtAndPants: (d) => `shirt and shorts ${d} apart`,
-    findingShirts: (d, other) => `shirts ${d} apart from ${other}`,
+    findingShirtAndPants: (d, needed) => `shirt and shorts ${whole(d)} apart; ${needed} needed`,
+    findingShirts: (d, needed, other) => `shirts ${whole(d)} apart from ${other}; ${needed} needed`,
     toMatch: "Match view",
     matchTitle: "Match view",
     home: "Home",
     away: "Away",
     homeCaption: (name) => `${name} (home)`,
     awayCaption: (name) => `${name} (away)`,
-    matchKit: (name, d, clash) =>
-      `${name}: shirt ${d} apart from the home shirt${clash ? " — clash" : ""}`,
+    matchKit: (name, d, needed, clash) =>
+      `${name}: shirt ${whole(d)} apart from the home shirt; ${needed} needed${clash ? " — clash" : ""}`,
+    matchOnlyKitClashes: (name) => `${name} clashes, and the away side has no other kit.`,
+    wear: (name) => `Wear ${name}`,
+    homeKits: "Home wears",
+    awayKits: "Away wears",
     matchChoice: (name) => `The away team should wear ${name}.`,
     matchBothClash: (name) => `Both kits clash; ${name} is the farther.`,
     matchThreshold: (threshold, vision) =>
@@ -393,6 +459,57 @@ export const texts = {
     oneChange: (slot, team, from, to) => `${slot} of ${team}, ${from} → ${to}`,
     manyChanges: (count, teams) => `${count} ${plural(count, "colour", "colours")} of ${teams}`,
     manyTeams: (n) => `${n} teams`,
+    // Every clash of the table and its fixes.
+    clashCount: (n, bits) =>
+      (n ? `⚠ ${n} ${plural(n, "clash", "clashes")}` : "No clashes") +
+      (bits ? ` · ${bits} bit 15` : ""),
+    clashWords: ["clash", "clashes"],
+    findClashes: (n) => (n ? `${n} ${plural(n, "team", "teams")} in a clash` : "No team clashes."),
+    goBack: "← Back",
+    clashTitle: (n, vision) => `Every clash: ${n}, measured ${vision}`,
+    clashRule: (needed) =>
+      `A team's shirt and shorts, or the shirts of a side's two kits, clash when closer than ${needed}.`,
+    noClashesAtAll: "None: every kit can be told apart.",
+    fixAll: "Fix them all (one step of undo)",
+    clashKits: (a, b) => `Shirts of ${a} and ${b}`,
+    clashOwn: (team) => `Shirt and shorts of ${team}`,
+    clashBit15: (slot, team) => `${slot} of ${team} has bit 15 set`,
+    apart: (distance, needed) => `${whole(distance)} apart; ${needed} needed`,
+    fixLabel: "Suggested fix:",
+    fixOf: (slot, team) => `${slot} of ${team}`,
+    applyFix: "Apply the fix",
+    noFix: "No colour of the game fixes it.",
+    fixed: (what) => `Fixed: ${what}.`,
+    fixedAll: (what) => `Fixed: ${what} (one step of undo).`,
+    nothingFixed: "There was nothing a colour could fix.",
+    openTeam: (name) => `Open ${name}`,
+    // The game's palette.
+    toPalette: "The game's palette",
+    paletteTitle: "The game's palette",
+    paletteSummary: (n, slots) =>
+      `${n} ${plural(n, "colour", "colours")} in the ${slots} slots of the 89 teams, the most used first. Choose one to see where it is.`,
+    colourUse: (hex, count) => `${hex}: used ${count} ${plural(count, "time", "times")}`,
+    colourPlaces: (hex, count, teams) =>
+      `${hex}: ${count} ${plural(count, "slot", "slots")} in ${teams} ${plural(teams, "team", "teams")}`,
+    replaceTitle: (hex) => `Replace ${hex} with another colour (one step of undo)`,
+    replaceHex: "New colour #RRGGBB",
+    replacePicker: "Pick the new colour",
+    replaceAll: "in every team",
+    replaceInSelected: (n) =>
+      n
+        ? `only in the ${plural(n, "selected team", `${n} selected teams`)}`
+        : "only in the selected teams (none now)",
+    replace: "Replace",
+    colourReplaced: (from, to, slots, teams) =>
+      slots
+        ? `${from} is now ${to} in ${slots} ${plural(slots, "slot", "slots")} of ${teams} ${plural(teams, "team", "teams")}.`
+        : `Nothing changed: ${from} was no longer where it was asked for.`,
+    nearTitle: "Near duplicates",
+    nearLevels: "Group colours at most this many levels apart on each channel",
+    mergeInto: (hex) => `Merge into ${hex}`,
+    merged: (k, hex, slots) =>
+      `Merged ${k} ${plural(k, "colour", "colours")} into ${hex}: ${slots} ${plural(slots, "change", "changes")}.`,
+    noNear: "No colour is that near another.",
   },
 };
 
