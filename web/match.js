@@ -64,12 +64,14 @@ function kitChoice(name, team, text, chosen, side) {
   return label;
 }
 
-function showKits(id, side, kits) {
+// The kits a side may wear as radio buttons, shown when there are at least `least`: the home
+// side's when it has two, the away side's with how far each is from the home shirt.
+function showKits(id, side, kits, least) {
   const box = $(`${id}-choices`);
   box.textContent = "";
   for (const { team, text } of kits)
     box.append(kitChoice(`${id}-kit`, team, text, team === match[side], side));
-  $(id).hidden = kits.length < 2;
+  $(id).hidden = kits.length < least;
 }
 
 function showMatch() {
@@ -86,6 +88,7 @@ function showMatch() {
     "home-kits",
     "home",
     sideOf(home).map((team) => ({ team, text: heading(team) })),
+    2,
   );
   const kits = answer ? answer.kits : [];
   showKits(
@@ -95,6 +98,7 @@ function showMatch() {
       team: kit.team,
       text: t.matchKit(heading(kit.team), kit.distance, answer.threshold, kit.clash),
     })),
+    1,
   );
   $("match-wear").hidden = true;
   if (!answer) {

@@ -72,12 +72,14 @@ function showColours() {
     button.className = "palette-colour";
     button.setAttribute("aria-pressed", colour.word === chosen ? "true" : "false");
     const bit15 = colour.bit15 ? ` · ${t.bit15}` : "";
+    // Read as "#D02020 172 slots": the count is plain to see, what it counts is said aloud.
+    const count = mark("span", "palette-count", String(colour.count));
+    count.append(mark("span", "unseen", ` ${t.slotsUsed(colour.count)}`));
     button.append(
       swatch(colour.preview),
-      mark("span", "palette-hex", colour.preview + bit15),
-      mark("span", "palette-count", String(colour.count)),
+      mark("span", "palette-hex", `${colour.preview}${bit15} `),
+      count,
     );
-    button.setAttribute("aria-label", t.colourUse(colour.preview + bit15, colour.count));
     button.addEventListener("click", () => choose(colour.word === chosen ? "" : colour.word));
     item.append(button);
     list.append(item);

@@ -240,7 +240,7 @@ export const texts = {
     paletteTitle: "La paleta del juego",
     paletteSummary: (n, slots) =>
       `${n} ${plural(n, "color", "colores")} en los ${slots} colores de los 89 equipos, los más usados primero. Elija uno para ver dónde está.`,
-    colourUse: (hex, count) => `${hex}: ${count} ${plural(count, "vez", "veces")}`,
+    slotsUsed: (count) => plural(count, "vez", "veces"),
     colourPlaces: (hex, count, teams) =>
       `${hex}: ${count} ${plural(count, "vez", "veces")} en ${teams} ${plural(teams, "equipo", "equipos")}`,
     replaceTitle: (hex) => `Cambiar ${hex} por otro color (un solo paso de deshacer)`,
@@ -488,7 +488,7 @@ export const texts = {
     paletteTitle: "The game's palette",
     paletteSummary: (n, slots) =>
       `${n} ${plural(n, "colour", "colours")} in the ${slots} slots of the 89 teams, the most used first. Choose one to see where it is.`,
-    colourUse: (hex, count) => `${hex}: used ${count} ${plural(count, "time", "times")}`,
+    slotsUsed: (count) => plural(count, "slot", "slots"),
     colourPlaces: (hex, count, teams) =>
       `${hex}: ${count} ${plural(count, "slot", "slots")} in ${teams} ${plural(teams, "team", "teams")}`,
     replaceTitle: (hex) => `Replace ${hex} with another colour (one step of undo)`,
