@@ -3,6 +3,7 @@
 // the game's palette.
 #include <iterator>
 
+#include "formats/json_writer.h"
 #include "kit/team_names.h"
 #include "kit/template_image.h"
 #include "studio/http_fields.h"
@@ -159,20 +160,31 @@ std::optional<Response> get_clashes(RouteContext& context) {
 }
 
 // Every colour of the table with the places that use it, the most used first, as `palette
-// --json` writes them; with near=N, the groups of colours at most N levels apart.
+// --json` writes them; with near=N, the groups of colours at most N levels apart. Written as it
+// goes: a document of its 1,335 places costs ten times the writing.
 std::optional<Response> get_palette(RouteContext& context) {
   const std::optional<int> near = number_query(context.query, "near", 0, kit::kLevelMax);
   const View view = context.session.view();  // the table and its version at one moment
   const std::vector<table::PaletteColour> colours = table::palette(view.working);
-  Json list = Json::array();
-  for (const table::PaletteColour& colour : colours)
-    list.push_back(Json(table::colour_json(colour)));
-  Json answer = {{"version", view.version}, {"colours", list}};
-  if (near) {
-    answer["near"] = *near;
-    answer["groups"] = table::groups_json(table::near_groups(colours, *near));
+  std::string text;
+  text.reserve(80 << 10);
+  formats::JsonWriter json(text, formats::JsonWriter::Layout::kCompact);
+  json.begin_object();
+  json.member("version", int64_t(view.version));
+  json.key("colours");
+  json.begin_array();
+  for (const table::PaletteColour& colour : colours) {
+    json.begin_object();
+    table::write_colour(json, colour);
+    json.end_object();
   }
-  return json_reply(200, answer);
+  json.end_array();
+  if (near) {
+    json.member("near", int64_t(*near));
+    json.plain_member("groups", table::groups_json(table::near_groups(colours, *near)).dump());
+  }
+  json.end_object();
+  return reply(200, "application/json; charset=utf-8", std::move(text));
 }
 
 }  // namespace studio
