@@ -225,12 +225,13 @@ def main():
     plain = {name: Plain(tool) for name, tool in tools.items()}
     try:
         trips = round_trips(plain)
+        memory = memory_after_edits(plain)
+        # After the memory, which the fix search's table of every colour seen would add to.
         ours = plain["this build"]
-        palette = median_trip(ours, "/api/palette?near=2")
         bare = median_trip(ours, f"/api/state?since={ours.version}")
+        palette = median_trip(ours, "/api/palette?near=2")
         make_clashes(lambda path, body: ours.call("POST", path, json.dumps(body)))
         clashes = median_trip(ours, "/api/clashes", 50)
-        memory = memory_after_edits(plain)
     finally:
         for studio in plain.values():
             studio.stop()
