@@ -4,10 +4,8 @@
 #include <chrono>
 
 #include "table/clash.h"
-#include "table/clash_fix.h"
 #include "table/failure.h"
 #include "table/pack.h"
-#include "table/palette.h"
 
 namespace studio {
 namespace {
@@ -197,30 +195,6 @@ std::vector<table::Change> Session::copy(int from, int to, table::Part part) {
 std::vector<table::Change> Session::swap(int a, int b, table::Part part) {
   Lock lock(mutex_);
   return apply_step(table::swap_words(working_, a, b, part));
-}
-
-Session::Fixed Session::fix(const table::Finding& asked, table::Vision vision,
-                            std::vector<table::Change>& changes) {
-  Lock lock(mutex_);
-  const std::optional<table::Finding> now =
-      table::current_finding(working_, asked, table::kDefaultClashThreshold, vision);
-  if (!now) return Fixed::kGone;
-  const std::optional<table::Change> fix =
-      table::suggest_fix(working_, *now, table::kDefaultClashThreshold, vision);
-  if (!fix) return Fixed::kNoFix;
-  changes = apply_step({{fix->team, fix->slot, fix->after}});
-  return Fixed::kDone;
-}
-
-std::vector<table::Change> Session::fix_all(table::Vision vision) {
-  Lock lock(mutex_);
-  return apply_step(table::fix_table(working_, table::kDefaultClashThreshold, vision).words);
-}
-
-std::vector<table::Change> Session::replace(const std::vector<uint16_t>& from, uint16_t to,
-                                            const std::vector<int>& teams) {
-  Lock lock(mutex_);
-  return apply_step(table::replace_words(working_, from, to, teams));
 }
 
 std::vector<table::Change> Session::preview(const std::vector<table::SlotWord>& words) const {
