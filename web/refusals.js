@@ -218,6 +218,8 @@ const es = {
     `${v.file} y el estudio cambiaron ${v.count === 1 ? "el mismo color" : `los mismos ${v.count} colores`}; no se escribió nada`,
   file_replaced: (v) => `${v.file} fue sustituido por otro archivo; no se escribió nada`,
   nothing_to_bring_back: () => "ya no quedan cambios sin guardar de la última vez que recuperar",
+  bring_back_conflict: (v) =>
+    `otro programa cambió en ${v.file} ${v.count === 1 ? "un color" : `${v.count} colores`} que también cambian los cambios sin guardar de la última vez; no se recuperó nada`,
   no_such_clash: (v, h) => h.clashGone(v.kind, v.team, v.other_team, h.slot(v.slot)),
   no_fix: (v, h) => h.noFix(v.kind, v.team, v.other_team),
   not_opened: (v) =>
@@ -332,6 +334,8 @@ const en = {
   file_replaced: (v) => `${v.file} was replaced by another file; nothing written`,
   nothing_to_bring_back: () =>
     "there are no unsaved changes of the last run to bring back (any more)",
+  bring_back_conflict: (v) =>
+    `another program changed ${v.count === 1 ? "a colour" : `${v.count} colours`} of ${v.file} that the unsaved changes of the last run change too; nothing brought back`,
   no_such_clash: (v, h) => h.clashGone(v.kind, v.team, v.other_team, h.slot(v.slot)),
   no_fix: (v, h) => h.noFix(v.kind, v.team, v.other_team),
   not_opened: (v) =>

@@ -5,6 +5,7 @@
 import { wireClashes } from "./clashes.js";
 import { setLimits } from "./colour.js";
 import { wireColoursAtHand } from "./colours_at_hand.js";
+import { wireConflicts } from "./conflicts.js";
 import { wireEditor } from "./editor.js";
 import { wireHistory } from "./history.js";
 import { followBarHeight, putTexts, showNote, showStatus } from "./labels.js";
@@ -56,6 +57,7 @@ async function start() {
   wirePalette();
   wireOverview();
   $("vision").addEventListener("change", () => setVision($("vision").value));
+  wireConflicts();
   wireSave();
   wireOffer();
   window.addEventListener("beforeunload", (event) => {

@@ -98,6 +98,7 @@ enum class Code {
   kSaveConflict,
   kFileReplaced,
   kNothingToBringBack,
+  kBringBackConflict,
   // The clash rule's fixes.
   kNoSuchClash,
   kNoFix,
@@ -178,6 +179,7 @@ inline constexpr CodeRow kCodes[] = {
     {Code::kSaveConflict, "save_conflict", "file count"},
     {Code::kFileReplaced, "file_replaced", "file"},
     {Code::kNothingToBringBack, "nothing_to_bring_back", ""},
+    {Code::kBringBackConflict, "bring_back_conflict", "file count"},
     {Code::kNoSuchClash, "no_such_clash", "kind team other_team? slot?"},
     {Code::kNoFix, "no_fix", "kind team other_team? slot?"},
     {Code::kNotOpened, "not_opened", "file access reason"},
