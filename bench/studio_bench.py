@@ -250,12 +250,20 @@ def main():
                                       (arguments.phone_screenshot, (390, 844))):
             if path:
                 screenshot(browser, studio, path, width, height)
-        if arguments.palette:
-            choose = lambda b: b.find_elements(By.CSS_SELECTOR, ".palette-colour")[1].click()
-            view_screenshot(browser, studio, arguments.palette, "to-palette", ".palette-colour", choose)
-        if arguments.clashes:
-            make_clashes(studio.api)
-            view_screenshot(browser, studio, arguments.clashes, "clash-count", "#clash-list .apply-fix")
+        # The views of the whole table on a table of their own, as the demo has it but for the
+        # clashes made: not the kit the slider moved.
+        fresh = Studio()
+        try:
+            if arguments.palette:
+                choose = lambda b: b.find_elements(By.CSS_SELECTOR, ".palette-colour")[1].click()
+                view_screenshot(browser, fresh, arguments.palette, "to-palette", ".palette-colour",
+                                choose)
+            if arguments.clashes:
+                make_clashes(fresh.api)
+                view_screenshot(browser, fresh, arguments.clashes, "clash-count",
+                                "#clash-list .apply-fix")
+        finally:
+            fresh.stop()
     finally:
         browser.quit()
         studio.stop()
