@@ -1213,11 +1213,17 @@ class StudioInTheBrowser(unittest.TestCase):
                                          self.browser.find_elements(By.CSS_SELECTOR, ".card.clash")) == sorted(deutan))
 
     def test_the_other_kits_picture_opens_that_kit(self):
-        self.open_spain()
-        self.element("partner-open").click()
-        self.wait.until(lambda b: self.text_of("team-title") == "42 España 2")
-        self.assertEqual("true", self.element("slot-shirt1").get_attribute("aria-pressed"))
-        self.assertIn("6 España 1", self.text_of("partner-name"))
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.sized(size)
+                self.leave_the_page(self.studio.url)
+                self.until_ready()
+                self.open_spain()
+                self.assertEqual("Open 42 España 2", self.element("partner-open").get_attribute("aria-label"))
+                self.element("partner-open").click()
+                self.wait.until(lambda b: self.text_of("team-title") == "42 España 2")
+                self.assertEqual("true", self.element("slot-shirt1").get_attribute("aria-pressed"))
+                self.assertIn("6 España 1", self.text_of("partner-name"))
 
     def test_the_palette_shows_where_each_colour_is_replaces_it_and_merges_near_ones(self):
         palette = self.studio.api("/api/palette?near=2")[1]
