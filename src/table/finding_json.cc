@@ -8,20 +8,8 @@
 namespace table {
 namespace {
 
-const char* kind_name(Finding::Kind kind) {
-  switch (kind) {
-    case Finding::Kind::kBit15:
-      return "bit15";
-    case Finding::Kind::kShirtAndPants:
-      return "shirt-and-pants";
-    case Finding::Kind::kShirtsOfTwoKits:
-      break;
-  }
-  return "shirts-of-two-kits";
-}
-
 nlohmann::ordered_json without_fix(const Finding& f) {
-  nlohmann::ordered_json json = {{"kind", kind_name(f.kind)}};
+  nlohmann::ordered_json json = {{"kind", kFindingKindNames[int(f.kind)]}};
   json.update(team_json(f.team));
   switch (f.kind) {
     case Finding::Kind::kBit15:
