@@ -21,7 +21,7 @@ if [[ ! " ${targets[*]} " == *" $target "* ]]; then
   exit 2
 fi
 source scripts/setup.sh
-install_missing
+install_missing test
 build_preset fuzz >build/fuzz-build.log 2>&1 || { tail -n 30 build/fuzz-build.log; exit 1; }
 work="build/fuzz/corpus-$target"
 mkdir -p "$work"

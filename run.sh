@@ -5,9 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
-install_missing
+install_missing run
 mkdir -p build
-build_preset windows >build/windows-build.log 2>&1 || { tail -n 40 build/windows-build.log; exit 1; }
+# Only the programs and the template: the tests' own programs are test.sh's to build.
+{ cmake --preset windows && cmake --build --preset windows -j "$(nproc)" --target editor_paletas \
+  paletas template; } >build/windows-build.log 2>&1 || { tail -n 40 build/windows-build.log; exit 1; }
 exe="$PALETAS_ROOT/build/windows/src/editor_paletas.exe"
 
 headless=0

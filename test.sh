@@ -3,7 +3,7 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
-install_missing
+install_missing test
 
 passed=0
 failed=0

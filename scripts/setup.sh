@@ -1,29 +1,58 @@
-# Shared by run.sh and test.sh: installs what is missing and prepares Wine on a private display.
-# Sourced, not run.
+# Shared by run.sh, test.sh and fuzz.sh: installs what is missing and prepares Wine on a private
+# display. Sourced, not run.
 
 PALETAS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-PALETAS_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 xvfb xauth x11-utils imagemagick
-  nlohmann-json3-dev libcli11-dev libstb-dev zlib1g-dev libz-mingw-w64-dev libboost1.81-dev clang
-  libclang-rt-14-dev clang-format python3 chromium chromium-driver python3-selenium strace
-  dpkg-dev lintian)
+# What ./run.sh needs: the Windows programs built and started under Wine on a display, and a
+# screenshot of the editor taken.
+PALETAS_RUN_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine
+  wine64 xvfb x11-utils imagemagick nlohmann-json3-dev libcli11-dev libstb-dev libboost1.81-dev
+  libz-mingw-w64-dev)
+# What ./test.sh and ./fuzz.sh add: the native and sanitizers' builds, GoogleTest for both, the
+# fuzzers, the formatting check, the browser suite and the page's checks, the Debian package's
+# tools and the man page's renderer.
+PALETAS_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev clang
+  libclang-rt-14-dev clang-format python3 chromium chromium-driver python3-selenium nodejs npm
+  strace dpkg-dev lintian groff-base)
+# A package install waits this long for another apt or dpkg (unattended upgrades, say) to let go
+# of the package lock rather than stop at once.
+PALETAS_APT=(apt-get -o DPkg::Lock::Timeout=600)
 
+# Every name that an installed package is or provides, one a line.
+installed_names() {
+  dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null | awk -F'|' '
+    $1 ~ /^ii/ {
+      print $2
+      n = split($3, provided, ", *")
+      for (i = 1; i <= n; i++) { sub(/ .*/, "", provided[i]); if (provided[i] != "") print provided[i] }
+    }'
+}
+
+# install_missing run|test: installs the packages of that use (test includes run) that are
+# missing, as root; otherwise says the command to run as root and stops.
 install_missing() {
-  local missing=()
-  for p in "${PALETAS_PACKAGES[@]}"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  local wanted=("${PALETAS_RUN_PACKAGES[@]}") missing=() have
+  [ "${1:-test}" = test ] && wanted+=("${PALETAS_TEST_PACKAGES[@]}")
+  have=$(installed_names)
+  for p in "${wanted[@]}"; do
+    grep -qxF "$p" <<<"$have" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  local command="${PALETAS_APT[*]} update && ${PALETAS_APT[*]} install -y --no-install-recommends ${missing[*]}"
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages. Install them with:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    echo "Missing packages: ${missing[*]}. Install them as root with:" >&2
+    echo "  $command" >&2
     exit 1
   fi
   echo "Installing: ${missing[*]}"
-  apt-get update -q >/dev/null
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+  mkdir -p "$PALETAS_ROOT/build"
+  if ! { "${PALETAS_APT[@]}" update -q && DEBIAN_FRONTEND=noninteractive "${PALETAS_APT[@]}" \
+    install -y -q --no-install-recommends "${missing[@]}"; } >"$PALETAS_ROOT/build/apt.log" 2>&1; then
+    tail -n 20 "$PALETAS_ROOT/build/apt.log" >&2
+    echo "Installing the packages failed (all of apt's output: build/apt.log); as root:" >&2
+    echo "  $command" >&2
+    exit 1
+  fi
 }
-
 build_preset() {
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$(nproc)"
 }
