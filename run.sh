@@ -36,9 +36,10 @@ fi
 (cd "$folder" && wine "$exe") &
 editor=$!
 shot="$PALETAS_ROOT/build/screenshot.png"
-for _ in $(seq 100); do
+# Until the editor's window is there, or the editor has ended; then a second for its first paint.
+until xwininfo -root -tree 2>/dev/null | grep -q '"Editor Paletas tizal2"'; do
+  kill -0 "$editor" 2>/dev/null || { echo "The editor ended before its window came" >&2; exit 1; }
   sleep 0.2
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Editor Paletas tizal2"'; then break; fi
 done
 sleep 1
 id=$(xwininfo -root -tree | grep '"Editor Paletas tizal2"' | head -n 1 | awk '{print $1}')

@@ -53,26 +53,44 @@ install_missing() {
     exit 1
   fi
 }
+
 build_preset() {
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$(nproc)"
 }
 
-# A private Wine prefix under build/ and an Xvfb on a free display (of PALETAS_DISPLAY_DEPTH bits
-# a pixel, 24 by default); stopped by stop_wine, which ends only what was started here.
-PALETAS_XVFB_PID=""
-start_wine() {
+# The private Wine prefix under build/, and Wine quiet and without its .NET and HTML installers.
+use_private_prefix() {
   export WINEPREFIX="$PALETAS_ROOT/build/wineprefix"
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEARCH=win64
+}
+
+# The private prefix and, when there is no display or PALETAS_PRIVATE_DISPLAY=1, an Xvfb of
+# PALETAS_DISPLAY_DEPTH bits a pixel (24 by default) on a display it finds free itself; stopped by
+# stop_wine, which ends only what was started here.
+PALETAS_XVFB_PID=""
+start_wine() {
+  use_private_prefix
   if [ -z "${DISPLAY:-}" ] || [ "${PALETAS_PRIVATE_DISPLAY:-0}" = 1 ]; then
-    local n=90
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 "1024x768x${PALETAS_DISPLAY_DEPTH:-24}" -nolisten tcp \
-      >"$PALETAS_ROOT/build/xvfb.log" 2>&1 &
+    local number="$PALETAS_ROOT/build/xvfb-display.$$"
+    rm -f "$number"
+    # Xvfb writes the number of the display it took once it listens there: no other run can take
+    # the same number meanwhile, and nothing is waited for but that.
+    Xvfb -displayfd 3 -screen 0 "1024x768x${PALETAS_DISPLAY_DEPTH:-24}" -nolisten tcp \
+      3>"$number" >"$PALETAS_ROOT/build/xvfb.log" 2>&1 &
     PALETAS_XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    until grep -q '[0-9]' "$number" 2>/dev/null; do
+      if ! kill -0 "$PALETAS_XVFB_PID" 2>/dev/null; then
+        echo "Xvfb did not start (build/xvfb.log):" >&2
+        tail -n 5 "$PALETAS_ROOT/build/xvfb.log" >&2
+        PALETAS_XVFB_PID=""
+        return 1
+      fi
+      sleep 0.05
+    done
+    export DISPLAY=":$(tr -dc 0-9 <"$number")"
+    rm -f "$number"
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Preparing the Wine prefix (once)..."
@@ -80,9 +98,13 @@ start_wine() {
   fi
 }
 
-# Every command here may fail (no server left to stop) without ending the caller's trap early.
+# Every command here may fail (no server left to stop) without ending the caller's trap early. It
+# returns once the prefix's wineserver and the Xvfb have ended.
 stop_wine() {
-  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  if [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+  fi
   if [ -n "$PALETAS_XVFB_PID" ]; then
     kill "$PALETAS_XVFB_PID" 2>/dev/null || true
     wait "$PALETAS_XVFB_PID" 2>/dev/null || true

@@ -4,6 +4,7 @@ import json
 import os
 import signal
 import socket
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -69,3 +70,5 @@ try:
 finally:
     if studio.poll() is None:
         studio.kill()
+        studio.communicate()
+    shutil.rmtree(folder, ignore_errors=True)
