@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,10 +104,24 @@ void add_edit_options(CLI::App& command, EditOptions& o) {
                    "Copy FILE to a new FILE.bak (FILE.bak.2, ... when taken) before changing it");
 }
 
+// How long a writer waits for another program's lock: table::kLockSeconds, or for tests only
+// PALETAS_LOCK_SECONDS, so that a test of many writers at once on a slow machine counts lost
+// updates rather than writers that gave up waiting.
+double lock_seconds() {
+  const char* given = std::getenv("PALETAS_LOCK_SECONDS");
+  if (!given) return table::kLockSeconds;
+  char* end = nullptr;
+  const double seconds = std::strtod(given, &end);
+  if (end == given || *end != '\0' || !(seconds >= 0 && seconds <= 3600))
+    throw std::runtime_error("PALETAS_LOCK_SECONDS: \"" + std::string(given) +
+                             "\" is not a number of seconds from 0 to 3600; nothing written");
+  return seconds;
+}
+
 // Changes FILE with `edit` under its lock; then, with the change on disk, says what it was.
 int edit_game(const EditOptions& o, const std::function<void(kit::TeamTable&)>& edit) {
   const table::Update update =
-      table::update_game(system_files(), o.path, edit, {o.dry_run, o.backup, table::kLockSeconds});
+      table::update_game(system_files(), o.path, edit, {o.dry_run, o.backup, lock_seconds()});
   note(o.path, update.note);
   if (!update.unguarded.empty())
     note("warning: " + o.path, "no journal guarded this save (" + update.unguarded +
