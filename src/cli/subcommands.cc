@@ -13,6 +13,7 @@
 
 #include "cli/io.h"
 #include "cli/output.h"
+#include "cli/run.h"
 #include "kit/colour.h"
 #include "kit/team_names.h"
 #include "studio/run.h"
@@ -172,6 +173,12 @@ void add_template(CLI::App& command, std::string& path) {
 
 CLI::Option* add_output(CLI::App& command, std::string& path, const char* help) {
   return command.add_option("-o,--output", path, help)->type_name(kind::kPath)->check(named);
+}
+
+// What on_studio_serving was given.
+std::function<void()>& studio_serving() {
+  static std::function<void()> then;
+  return then;
 }
 
 }  // namespace
@@ -524,6 +531,8 @@ Action setup_demo(CLI::App& command) {
   };
 }
 
+void on_studio_serving(std::function<void()> then) { studio_serving() = std::move(then); }
+
 Action setup_studio(CLI::App& command) {
   struct Options {
     std::string path, template_path, port = "0";
@@ -558,6 +567,7 @@ Action setup_studio(CLI::App& command) {
     events.note = note;
     events.serving = [](const std::string& address) {
       out("Studio: " + address + "\n");
+      if (studio_serving()) studio_serving()();
       flush_output();
     };
     events.offered = [o](const studio::Offered& offered) {
