@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The studio's costs, measured in one run (not a timed test): an edit's round trip on loopback
 against a bare GET of a tiny resource from the same server, for this build and, given one, an
 earlier build of the tool, taking turns; each studio's memory after 50,000 edits; the page's load
