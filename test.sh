@@ -165,6 +165,10 @@ else
   tail -n 5 build/run-sh.log
 fi
 
+# The README as a newcomer follows it: its packages, its fuzz targets, and every command line of
+# its sh blocks run on a fresh clone.
+run_python_suite readme tests/docs/readme_test.py
+
 # Nothing left of the run's temporary files.
 echo "== temporary files"
 left=$(find "$TMPDIR" -mindepth 1 -maxdepth 1 -printf '%f\n' | head -n 10)

@@ -17,6 +17,20 @@ PALETAS_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev zli
 # of the package lock rather than stop at once.
 PALETAS_APT=(apt-get -o DPkg::Lock::Timeout=600)
 
+# apt-get update takes the package lists' lock without waiting (DPkg::Lock::Timeout is dpkg's
+# lock only): it is tried again, for as long, while another apt holds that lock.
+apt_update() {
+  local tries=0 said
+  until said=$(apt-get update -q 2>&1); do
+    if ! grep -q "Could not get lock" <<<"$said" || [ $((tries += 1)) -gt 300 ]; then
+      echo "$said"
+      return 1
+    fi
+    sleep 2
+  done
+  echo "$said"
+}
+
 # Every name that an installed package is or provides, one a line.
 installed_names() {
   dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null | awk -F'|' '
@@ -37,7 +51,7 @@ install_missing() {
     grep -qxF "$p" <<<"$have" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local command="${PALETAS_APT[*]} update && ${PALETAS_APT[*]} install -y --no-install-recommends ${missing[*]}"
+  local command="apt-get update && ${PALETAS_APT[*]} install -y --no-install-recommends ${missing[*]}"
   if [ "$(id -u)" -ne 0 ]; then
     echo "Missing packages: ${missing[*]}. Install them as root with:" >&2
     echo "  $command" >&2
@@ -45,8 +59,8 @@ install_missing() {
   fi
   echo "Installing: ${missing[*]}"
   mkdir -p "$PALETAS_ROOT/build"
-  if ! { "${PALETAS_APT[@]}" update -q && DEBIAN_FRONTEND=noninteractive "${PALETAS_APT[@]}" \
-    install -y -q --no-install-recommends "${missing[@]}"; } >"$PALETAS_ROOT/build/apt.log" 2>&1; then
+  if ! { apt_update && DEBIAN_FRONTEND=noninteractive "${PALETAS_APT[@]}" install -y -q \
+    --no-install-recommends "${missing[@]}"; } >"$PALETAS_ROOT/build/apt.log" 2>&1; then
     tail -n 20 "$PALETAS_ROOT/build/apt.log" >&2
     echo "Installing the packages failed (all of apt's output: build/apt.log); as root:" >&2
     echo "  $command" >&2
