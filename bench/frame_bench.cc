@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "editor/preview.h"
+#include "kit/preview.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ struct Picture {
 
 void BM_BuildFrame(benchmark::State& state) {
   Picture picture;
-  auto frame = std::make_unique<editor::PreviewFrame>();
+  auto frame = std::make_unique<kit::PreviewFrame>();
   for (auto _ : state) {
-    editor::build_frame(picture.pixeles, picture.palette, *frame);
+    kit::build_frame(picture.pixeles, picture.palette, *frame);
     benchmark::DoNotOptimize(frame->pixels.data());
   }
 }
@@ -30,17 +30,17 @@ BENCHMARK(BM_BuildFrame);
 
 // A pixel sink behind a call that the compiler cannot see through, like SetPixel.
 __attribute__((noinline)) void set_pixel(uint32_t* frame, int x, int y, uint32_t colour) {
-  frame[(y - editor::kPreviewTop) * editor::kPreviewWidth + (x - editor::kPreviewLeft)] = colour;
+  frame[(y - kit::kPreviewTop) * kit::kPreviewWidth + (x - kit::kPreviewLeft)] = colour;
 }
 
 void BM_PerPixelCalls(benchmark::State& state) {
   Picture picture;
-  auto frame = std::make_unique<editor::PreviewFrame>();
+  auto frame = std::make_unique<kit::PreviewFrame>();
   for (auto _ : state) {
     for (int k = 0; k < kit::kTemplatePixels; ++k) {
       const uint32_t c =
-          editor::colour_reference(picture.palette[editor::limited_index(picture.pixeles[k])]);
-      const editor::Point p = editor::block_origin(k);
+          kit::colour_reference(picture.palette[kit::limited_index(picture.pixeles[k])]);
+      const kit::Point p = kit::block_origin(k);
       set_pixel(frame->pixels.data(), p.x, p.y, c);
       set_pixel(frame->pixels.data(), p.x + 1, p.y, c);
       set_pixel(frame->pixels.data(), p.x, p.y + 1, c);

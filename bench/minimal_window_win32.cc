@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "editor/main_window.h"
-#include "editor/preview.h"
+#include "kit/preview.h"
 #include "startup_bench.h"
 
 namespace {
@@ -15,9 +15,9 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
-      const RECT preview = {editor::kPreviewLeft, editor::kPreviewTop,
-                            editor::kPreviewLeft + editor::kPreviewWidth,
-                            editor::kPreviewTop + editor::kPreviewHeight};
+      const RECT preview = {kit::kPreviewLeft, kit::kPreviewTop,
+                            kit::kPreviewLeft + kit::kPreviewWidth,
+                            kit::kPreviewTop + kit::kPreviewHeight};
       HBRUSH brush = CreateSolidBrush(startup_bench::kMinimalColour);
       FillRect(dc, &preview, brush);
       DeleteObject(brush);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "editor/preview.h"
+#include "kit/preview.h"
 #include "win32/painter.h"
 
 namespace {
@@ -45,17 +45,17 @@ int main() {
   HWND window = CreateWindowExA(0, "STATIC", "paint benchmark", WS_POPUP | WS_VISIBLE, 0, 0, 320,
                                 480, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   HDC dc = GetDC(window);
-  auto frame = std::make_unique<editor::PreviewFrame>();
+  auto frame = std::make_unique<kit::PreviewFrame>();
 
   win32::PreviewPainter painter;
-  editor::build_frame(pixeles, palette, *frame);
+  kit::build_frame(pixeles, palette, *frame);
   HDC memory = CreateCompatibleDC(dc);
-  HBITMAP ready = CreateCompatibleBitmap(dc, editor::kPreviewWidth, editor::kPreviewHeight);
+  HBITMAP ready = CreateCompatibleBitmap(dc, kit::kPreviewWidth, kit::kPreviewHeight);
   HGDIOBJ old = SelectObject(memory, ready);
   // The ready bitmap: the picture as painted, copied off the window.
   win32::blit_frame(dc, *frame);
-  BitBlt(memory, 0, 0, editor::kPreviewWidth, editor::kPreviewHeight, dc, editor::kPreviewLeft,
-         editor::kPreviewTop, SRCCOPY);
+  BitBlt(memory, 0, 0, kit::kPreviewWidth, kit::kPreviewHeight, dc, kit::kPreviewLeft,
+         kit::kPreviewTop, SRCCOPY);
 
   std::vector<double> repaints, after_edits, dib_blits, per_pixels, bares;
   for (int run = 0; run < kRuns; ++run) {
@@ -70,8 +70,8 @@ int main() {
     per_pixels.push_back(microseconds_per_paint(
         dc, 40, [&](HDC d) { win32::paint_per_pixel(d, pixeles, palette); }));
     bares.push_back(microseconds_per_paint(dc, 2000, [&](HDC d) {
-      BitBlt(d, editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewWidth,
-             editor::kPreviewHeight, memory, 0, 0, SRCCOPY);
+      BitBlt(d, kit::kPreviewLeft, kit::kPreviewTop, kit::kPreviewWidth, kit::kPreviewHeight,
+             memory, 0, 0, SRCCOPY);
     }));
   }
   const double repaint = median(repaints);

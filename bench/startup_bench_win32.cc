@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "editor/preview.h"
 #include "kit/kit_record.h"
+#include "kit/preview.h"
 #include "platform/files.h"
 #include "startup_bench.h"
 #include "table/demo.h"
@@ -44,12 +44,12 @@ std::vector<Point> editor_points(const std::string& folder) {
   editor::load_files(state, files);
   std::filesystem::current_path(here);
   kit::cargamemoria(state.equipos, state.ch, state.buffer_raw, state.Color2);
-  auto frame = std::make_unique<editor::PreviewFrame>();
-  editor::build_frame(state.pixeles, state.Color2, *frame);
+  auto frame = std::make_unique<kit::PreviewFrame>();
+  kit::build_frame(state.pixeles, state.Color2, *frame);
   std::vector<Point> points;
   std::set<uint32_t> seen;
-  for (int y = editor::kPreviewTop; y < editor::kPreviewTop + editor::kPreviewHeight; ++y)
-    for (int x = editor::kPreviewLeft; x < editor::kPreviewLeft + editor::kPreviewWidth; ++x)
+  for (int y = kit::kPreviewTop; y < kit::kPreviewTop + kit::kPreviewHeight; ++y)
+    for (int x = kit::kPreviewLeft; x < kit::kPreviewLeft + kit::kPreviewWidth; ++x)
       if (seen.insert(frame->at(x, y)).second) points.push_back({x, y, frame->at(x, y)});
   return points;
 }

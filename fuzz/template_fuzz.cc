@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "editor/preview.h"
+#include "kit/preview.h"
 #include "kit/template_image.h"
 #include "memory_files.h"
 
@@ -14,12 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kit::TemplateIndices pixeles{};
   kit::Palette palette{};
   if (kit::LoadFile(files, "mitad.bmp", pixeles, palette) != 1) std::abort();
-  auto frame = std::make_unique<editor::PreviewFrame>();
-  editor::build_frame(pixeles, palette, *frame);
+  auto frame = std::make_unique<kit::PreviewFrame>();
+  kit::build_frame(pixeles, palette, *frame);
   for (int k = 0; k < kit::kTemplatePixels; ++k) {
-    const editor::Point p = editor::block_origin(k);
+    const kit::Point p = kit::block_origin(k);
     const int entry = pixeles[k] > 39 ? 39 : pixeles[k];
-    if (frame->at(p.x + 1, p.y + 1) != editor::colour_reference(palette[entry])) std::abort();
+    if (frame->at(p.x + 1, p.y + 1) != kit::colour_reference(palette[entry])) std::abort();
   }
   return 0;
 }

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "cli/run.h"
+#include "formats/text.h"
 #include "kit/game_file.h"
 #include "kit/game_save.h"
 #include "kit/kit_record.h"
 #include "kit/team_names.h"
-#include "table/text.h"
 
 namespace {
 
@@ -299,16 +299,16 @@ std::string bash_completion(const CLI::App& app) {
   std::vector<std::string> teams{"all"}, forms{"all"}, slots;
   for (int team = 1; team <= kit::kTeamCount; ++team) {
     teams.push_back(kit::team_name(team));
-    forms.push_back(utf8(table::search_form(teams.back())));
+    forms.push_back(utf8(formats::search_form(teams.back())));
   }
   for (const kit::ColourSlot& slot : kit::kSlots) slots.push_back(slot.name);
-  // The typed word's form, as table::search_form makes it: no case, each accented Latin-1
+  // The typed word's form, as formats::search_form makes it: no case, each accented Latin-1
   // letter as the letter under it, no ASCII character but letters and digits.
   std::ostringstream form;
   form << "_paletas_form() {\n  local in=${1,,} out= c i\n";
   for (char32_t c = 0xC0; c <= 0xFF; ++c) {
     const std::string letter = utf8(std::u32string(1, c));
-    const std::string base = utf8(table::search_form(letter));
+    const std::string base = utf8(formats::search_form(letter));
     if (base != letter) form << "  in=${in//" << letter << "/" << base << "}\n";
   }
   form << "  for ((i = 0; i < ${#in}; i++)); do\n"

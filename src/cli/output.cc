@@ -54,28 +54,4 @@ std::string describe_finding(const table::Finding& f) {
   return line;
 }
 
-Json finding_json(const table::Finding& f) {
-  switch (f.kind) {
-    case table::Finding::Kind::kBit15:
-      return {{"kind", "bit15"},
-              {"team", f.team},
-              {"name", kit::team_name(f.team)},
-              {"slot", kit::kSlots[f.slot].name},
-              {"word", kit::word_hex(f.word)}};
-    case table::Finding::Kind::kShirtAndPants:
-      return {{"kind", "shirt-and-pants"},
-              {"team", f.team},
-              {"name", kit::team_name(f.team)},
-              {"distance", f.distance}};
-    case table::Finding::Kind::kShirtsOfTwoKits:
-      break;
-  }
-  return {{"kind", "shirts-of-two-kits"},
-          {"team", f.team},
-          {"name", kit::team_name(f.team)},
-          {"other_team", f.other_team},
-          {"other_name", kit::team_name(f.other_team)},
-          {"distance", f.distance}};
-}
-
 }  // namespace cli

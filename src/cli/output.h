@@ -26,8 +26,7 @@ std::string describe_word(uint16_t word);
 // One line a change on standard output: team, slot, old word -> new word.
 void print_changes(const std::vector<table::Change>& changes);
 
-// One line a finding of the clash rule; and the same as JSON.
+// One line a finding of the clash rule.
 std::string describe_finding(const table::Finding& finding);
-Json finding_json(const table::Finding& finding);
 
 }  // namespace cli

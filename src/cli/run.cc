@@ -8,9 +8,9 @@
 
 #include "cli/io.h"
 #include "cli/subcommands.h"
+#include "formats/text.h"
 #include "table/failure.h"
 #include "table/game_io.h"
-#include "table/text.h"
 #include "version.h"
 
 namespace cli {
@@ -33,7 +33,7 @@ std::string parse_error(const CLI::ParseError& e, const CLI::App& where) {
   const std::vector<std::string> extras = where.remaining();
   if (!dynamic_cast<const CLI::ExtrasError*>(&e) || extras.empty()) return e.what();
   std::string words;
-  for (const std::string& extra : extras) words += " " + table::echoed(extra);
+  for (const std::string& extra : extras) words += " " + formats::echoed(extra);
   return std::string(extras.size() == 1 ? "The following argument was not expected:"
                                         : "The following arguments were not expected:") +
          words;
@@ -79,9 +79,11 @@ int run(int argc, char** argv) {
   }
   size_t chosen = 0;
   while (!app.got_subcommand(kSubcommands[chosen].name)) ++chosen;
-  const ExitStyle style = kSubcommands[chosen].exit_style;
-  const bool dry_run = style == ExitStyle::kFindingsWhenDryRun &&
-                       app.get_subcommand(kSubcommands[chosen].name)->count("--dry-run") > 0;
+  const CLI::App* command = app.get_subcommand(kSubcommands[chosen].name);
+  ExitStyle style = kSubcommands[chosen].exit_style;
+  if (style == ExitStyle::kFindingsUnlessFix)
+    style = command->count("--fix") > 0 ? ExitStyle::kFindingsWhenDryRun : ExitStyle::kFindings;
+  const bool dry_run = style == ExitStyle::kFindingsWhenDryRun && command->count("--dry-run") > 0;
   const int trouble = style == ExitStyle::kFindings || dry_run ? 2 : 1;
   int code;
   try {

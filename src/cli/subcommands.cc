@@ -14,6 +14,11 @@
 #include "cli/io.h"
 #include "cli/output.h"
 #include "cli/run.h"
+#include "cli/subcommand_parts.h"
+#include "formats/json_writer.h"
+#include "formats/numbers.h"
+#include "formats/png.h"
+#include "formats/text.h"
 #include "kit/colour.h"
 #include "kit/team_names.h"
 #include "studio/run.h"
@@ -23,52 +28,12 @@
 #include "table/edits.h"
 #include "table/failure.h"
 #include "table/game_io.h"
-#include "table/json_writer.h"
-#include "table/numbers.h"
 #include "table/pack.h"
 #include "table/picture.h"
-#include "table/png.h"
 #include "table/selectors.h"
-#include "table/text.h"
 
 namespace cli {
 namespace {
-
-const char* plural(size_t count) { return count == 1 ? "" : "s"; }
-
-// Accepts only a whole decimal number within min..max, for options whose mistakes are usage
-// errors.
-CLI::Validator whole_in(int64_t min, int64_t max) {
-  return CLI::Validator(
-      [min, max](std::string& text) {
-        const table::WholeNumber n = table::read_whole(text, min, max);
-        return n.fault == table::NumberFault::kNone
-                   ? std::string()
-                   : table::number_fault("the value", text, min, max, n.fault);
-      },
-      std::to_string(min) + ".." + std::to_string(max));
-}
-
-// A word out of `names`, for an option whose mistakes are usage errors; its description, the set
-// in braces, is what the completion offers.
-CLI::Validator one_of(const std::vector<std::string>& names) {
-  std::string set;
-  for (const std::string& name : names) set += (set.empty() ? "" : ",") + name;
-  return CLI::Validator(
-      [names, set](std::string& text) {
-        for (const std::string& name : names)
-          if (text == name) return std::string();
-        return table::echoed(text) + " is not one of " + set;
-      },
-      "{" + set + "}");
-}
-
-// An empty name names no file; "the file is missing" would send the user looking for one.
-std::string named(const std::string& path) { return path.empty() ? "the file name is empty" : ""; }
-
-int whole(const std::string& text) {
-  return int(table::read_whole(text, INT32_MIN, INT32_MAX).value);
-}
 
 // Teams of several selectors, each team once, in the order first named.
 std::vector<int> teams_of(const std::vector<std::string>& selectors) {
@@ -86,81 +51,8 @@ std::vector<int> teams_of(const std::vector<std::string>& selectors) {
 int one_team(const std::string& selector, const char* what) {
   const std::vector<int> teams = table::parse_teams(selector);
   if (teams.size() != 1)
-    throw table::Failure(std::string(what) + " takes one team, not " + table::echoed(selector));
+    throw table::Failure(std::string(what) + " takes one team, not " + formats::echoed(selector));
   return teams[0];
-}
-
-struct EditOptions {
-  std::string path;
-  bool dry_run = false;
-  bool backup = false;
-};
-
-void add_edit_file(CLI::App& command, std::string& path);
-
-void add_edit_options(CLI::App& command, EditOptions& o) {
-  add_edit_file(command, o.path);
-  command.add_flag("--dry-run", o.dry_run, "List the changes and write nothing");
-  command.add_flag("--backup", o.backup,
-                   "Copy FILE to a new FILE.bak (FILE.bak.2, ... when taken) before changing it");
-}
-
-// How long a writer waits for another program's lock: table::kLockSeconds, or for tests only
-// PALETAS_LOCK_SECONDS, so that a test of many writers at once on a slow machine counts lost
-// updates rather than writers that gave up waiting.
-double lock_seconds() {
-  const char* given = std::getenv("PALETAS_LOCK_SECONDS");
-  if (!given) return table::kLockSeconds;
-  char* end = nullptr;
-  const double seconds = std::strtod(given, &end);
-  if (end == given || *end != '\0' || !(seconds >= 0 && seconds <= 3600))
-    throw std::runtime_error("PALETAS_LOCK_SECONDS: \"" + std::string(given) +
-                             "\" is not a number of seconds from 0 to 3600; nothing written");
-  return seconds;
-}
-
-// Changes FILE with `edit` under its lock; then, with the change on disk, says what it was.
-int edit_game(const EditOptions& o, const std::function<void(kit::TeamTable&)>& edit) {
-  const table::Update update =
-      table::update_game(system_files(), o.path, edit, {o.dry_run, o.backup, lock_seconds()});
-  note(o.path, update.note);
-  if (!update.unguarded.empty())
-    note("warning: " + o.path, "no journal guarded this save (" + update.unguarded +
-                                   "); a crash during it could have left it half-written");
-  const size_t count = update.changes.size();
-  if (count == 0) {
-    out("no changes\n");
-    return 0;
-  }
-  if (!o.dry_run) {
-    note_done(std::to_string(count) + " slot" + plural(count) + " changed in " + o.path);
-    if (!update.backup.empty()) out("backup: " + update.backup + "\n");
-  }
-  print_changes(update.changes);
-  if (o.dry_run) {
-    outf("%zu slot%s would change; nothing written (dry run)\n", count, plural(count));
-    return 1;
-  }
-  outf("%zu slot%s changed in %s\n", count, plural(count), o.path.c_str());
-  return 0;
-}
-
-// A game file that is changed in place: a name, never standard input.
-void add_edit_file(CLI::App& command, std::string& path) {
-  command.add_option("FILE", path, "Game data file (tizal.1)")
-      ->required()
-      ->type_name(kind::kPath)
-      ->check([](const std::string& path) {
-        return path == "-" ? "FILE is changed in place, so it cannot be standard input"
-                           : named(path);
-      });
-}
-
-void add_game_file(CLI::App& command, std::string& path, const char* name = "FILE") {
-  command.add_option(name, path, "Game data file (tizal.1), or - for standard input")
-      ->required()
-      ->type_name(kind::kPath)
-      ->check(named);
 }
 
 void add_template(CLI::App& command, std::string& path) {
@@ -191,6 +83,10 @@ const char* exit_codes(ExitStyle style) {
       return "Exit status: 0 nothing found, 1 found, 2 trouble or a wrong command line.";
     case ExitStyle::kFindingsWhenDryRun:
       return "Exit status: 0 done, 1 failed, 2 a wrong command line; with --dry-run 0 nothing "
+             "to change, 1 changes pending, 2 trouble.";
+    case ExitStyle::kFindingsUnlessFix:
+      return "Exit status: 0 nothing found, 1 found, 2 trouble or a wrong command line; with "
+             "--fix 0 done, 1 failed, 2 a wrong command line, and with --fix --dry-run 0 nothing "
              "to change, 1 changes pending, 2 trouble.";
   }
   return "Exit status: 0 done, 1 failed, 2 a wrong command line.";
@@ -232,7 +128,7 @@ Action setup_show(CLI::App& command) {
       // Written as it goes: every slot of every team is a quarter of a megabyte.
       std::string text;
       text.reserve(teams.size() * kit::kSlotCount * 200);  // a slot takes under 200 bytes
-      table::JsonWriter json(text);
+      formats::JsonWriter json(text);
       json.begin_object();
       json.member("file", o->path);
       json.key("teams");
@@ -300,23 +196,23 @@ Action setup_set(CLI::App& command) {
   return [o] {
     const auto slot = table::slot_by_name(o->slot);
     if (!slot)
-      throw table::Failure("unknown slot \"" + table::echoed(o->slot) + "\" (slots are " +
+      throw table::Failure("unknown slot \"" + formats::echoed(o->slot) + "\" (slots are " +
                            table::slot_names() + ")");
     const std::vector<int> teams = table::parse_teams(o->teams);
     kit::Components colour;
     if (!o->hex.empty()) {
       const auto parsed = kit::parse_hex(o->hex);
       if (!parsed)
-        throw table::Failure("--hex takes six hex digits RRGGBB, not " + table::echoed(o->hex));
+        throw table::Failure("--hex takes six hex digits RRGGBB, not " + formats::echoed(o->hex));
       colour = *parsed;
     } else {
       int levels[3];
       for (int i = 0; i < 3; ++i) {
         const kit::Component c = kit::kComponentsInOrder[i];
-        const table::WholeNumber n = table::read_whole(o->rgb[i], 0, kit::component_max(c));
-        if (n.fault != table::NumberFault::kNone)
-          throw table::Failure(table::number_fault(kit::component_name(c), o->rgb[i], 0,
-                                                   kit::component_max(c), n.fault) +
+        const formats::WholeNumber n = formats::read_whole(o->rgb[i], 0, kit::component_max(c));
+        if (n.fault != formats::NumberFault::kNone)
+          throw table::Failure(formats::number_fault(kit::component_name(c), o->rgb[i], 0,
+                                                     kit::component_max(c), n.fault) +
                                (c == kit::Component::kBlue ? " (32..63 set bit 15)" : ""));
         levels[i] = int(n.value);
       }
@@ -415,60 +311,6 @@ Action setup_diff(CLI::App& command) {
     else
       print_changes(changes);
     return changes.empty() ? 0 : 1;
-  };
-}
-
-Action setup_check(CLI::App& command) {
-  struct Options {
-    std::string path, threshold = "48", vision = "normal";
-    bool json = false;
-  };
-  auto o = std::make_shared<Options>();
-  add_game_file(command, o->path);
-  command
-      .add_option("--threshold", o->threshold,
-                  "Colours closer than this clash: a decimal number 0..442 (default 48)")
-      ->type_name(kind::kNumber)
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            return table::read_decimal(text, 0, table::kMaxColourDistance)
-                       ? std::string()
-                       : "the threshold " + table::echoed(text) +
-                             " is not a decimal number in 0..442";
-          },
-          "0..442"));
-  // Said in the output only when asked for, so that a check without it prints what it always did.
-  const CLI::Option* vision =
-      command
-          .add_option("--vision", o->vision,
-                      "Measure the distances as a viewer with this vision sees the colours: "
-                      "normal (the default), deutan or protan (red-green colour blindness)")
-          ->type_name("VISION")
-          ->check(one_of(std::vector<std::string>(std::begin(table::kVisionNames),
-                                                  std::end(table::kVisionNames))));
-  command.add_flag("--json", o->json, "Print the findings as JSON");
-  return [o, vision] {
-    const double threshold = *table::read_decimal(o->threshold, 0, table::kMaxColourDistance);
-    const table::Vision seen = *table::vision_by_name(o->vision);
-    const bool say_vision = vision->count() > 0;
-    const table::Game game = read_game(o->path);
-    const std::vector<table::Finding> findings = table::check_table(game.table, threshold, seen);
-    if (o->json) {
-      Json problems = Json::array();
-      for (const table::Finding& finding : findings) problems.push_back(finding_json(finding));
-      Json report = {{"file", o->path}, {"bytes", game.length}, {"threshold", threshold}};
-      if (say_vision) report["vision"] = o->vision;
-      report["problems"] = problems;
-      out(json_text(report));
-    } else {
-      outf("%s: %lld bytes, the 89 team records load\n", o->path.c_str(),
-           static_cast<long long>(game.length));
-      for (const table::Finding& finding : findings) out(describe_finding(finding) + "\n");
-      outf("%zu problem%s (colour distance threshold %g%s)\n", findings.size(),
-           plural(findings.size()), threshold,
-           say_vision ? (", " + o->vision + " vision").c_str() : "");
-    }
-    return findings.empty() ? 0 : 1;
   };
 }
 

@@ -24,12 +24,14 @@ inline constexpr char kTeam[] = "TEAM";
 inline constexpr char kTeams[] = "TEAMS";
 inline constexpr char kSlot[] = "SLOT";
 inline constexpr char kNumber[] = "NUMBER";
+inline constexpr char kColour[] = "COLOUR";
 }  // namespace kind
 
 enum class ExitStyle {
   kPlain,               // 0 done, 1 failed, 2 the command line is wrong
   kFindings,            // 0 nothing found, 1 found something, 2 trouble, as diff(1)
   kFindingsWhenDryRun,  // kPlain; with --dry-run kFindings: 1 is "changes pending"
+  kFindingsUnlessFix,   // kFindings; with --fix, which changes FILE, kFindingsWhenDryRun
 };
 
 // The exit codes of a style, as its help shows them.
@@ -50,6 +52,8 @@ Action setup_export(CLI::App& command);
 Action setup_import(CLI::App& command);
 Action setup_diff(CLI::App& command);
 Action setup_check(CLI::App& command);
+Action setup_palette(CLI::App& command);
+Action setup_replace(CLI::App& command);
 Action setup_render(CLI::App& command);
 Action setup_sheet(CLI::App& command);
 Action setup_demo(CLI::App& command);
@@ -65,13 +69,18 @@ inline constexpr Subcommand kSubcommands[] = {
     {"import", "Check a kit pack whole, then set its colours", ExitStyle::kFindingsWhenDryRun,
      setup_import},
     {"diff", "Slots whose colours differ between two game files", ExitStyle::kFindings, setup_diff},
-    {"check", "Look for bit 15 and kit clashes", ExitStyle::kFindings, setup_check},
+    {"check", "Look for bit 15 and kit clashes, and fix them", ExitStyle::kFindingsUnlessFix,
+     setup_check},
+    {"palette", "List every colour the teams use, the most used first", ExitStyle::kPlain,
+     setup_palette},
+    {"replace", "Make one colour another wherever it stands", ExitStyle::kFindingsWhenDryRun,
+     setup_replace},
     {"render", "Draw one team's preview as a PNG", ExitStyle::kPlain, setup_render},
     {"sheet", "Draw all 89 teams in a grid as a PNG", ExitStyle::kPlain, setup_sheet},
     {"demo", "Make a demo game folder: tizal.1 and mitad.bmp", ExitStyle::kPlain, setup_demo},
     {"studio", "Edit all 89 kits in the browser, served on 127.0.0.1 only", ExitStyle::kPlain,
      setup_studio},
 };
-static_assert(std::size(kSubcommands) == 12, "twelve subcommands");
+static_assert(std::size(kSubcommands) == 14, "fourteen subcommands");
 
 }  // namespace cli

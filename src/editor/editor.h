@@ -26,18 +26,19 @@
 #include <cstdint>
 
 #include "editor/controls.h"
-#include "editor/preview.h"
 #include "kit/colour.h"
 #include "kit/file_io.h"
 #include "kit/kit_record.h"
+#include "kit/preview.h"
 #include "kit/template_image.h"
 
 namespace editor {
 
 // What edits invalidate: the whole area the painter draws and the two rows above it, from the
 // base y of the rows (x 84..195, y 91..216).
-inline constexpr Rect kPreviewRect = {kPreviewLeft, kPreviewBaseY, kPreviewLeft + kPreviewWidth,
-                                      kPreviewTop + kPreviewHeight};
+inline constexpr Rect kPreviewRect = {kit::kPreviewLeft, kit::kPreviewBaseY,
+                                      kit::kPreviewLeft + kit::kPreviewWidth,
+                                      kit::kPreviewTop + kit::kPreviewHeight};
 
 inline constexpr int kUniformMode = 6;  // `mas6` in uniform mode; 0 in hair-and-skin mode
 

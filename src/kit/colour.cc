@@ -54,4 +54,21 @@ std::optional<Components> parse_hex(const std::string& text) {
                     level_from_8bit(channels[2]));
 }
 
+std::optional<uint16_t> parse_word(const std::string& text) {
+  if (text.size() != 6 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return std::nullopt;
+  uint16_t word = 0;
+  for (size_t i = 2; i < 6; ++i) {
+    const int digit = hex_digit(text[i]);
+    if (digit < 0) return std::nullopt;
+    word = uint16_t(word << 4 | digit);
+  }
+  return word;
+}
+
+std::optional<uint16_t> parse_colour(const std::string& text) {
+  if (const std::optional<uint16_t> word = parse_word(text)) return word;
+  if (const std::optional<Components> c = parse_hex(text)) return encode_word(*c);
+  return std::nullopt;
+}
+
 }  // namespace kit

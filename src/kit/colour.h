@@ -88,4 +88,13 @@ std::string word_hex(uint16_t word);
 // nearest level. Anything else (signs, spaces, "0x", fewer or more digits) gives nothing.
 std::optional<Components> parse_hex(const std::string& text);
 
+// Reads a word as word_hex writes it: "0x" and exactly four hex digits, either of them in either
+// case.
+std::optional<uint16_t> parse_word(const std::string& text);
+
+// A colour as the tool takes one where a single word names it: #RRGGBB or RRGGBB as parse_hex
+// reads it (bit 15 clear), or a word 0xHHHH exactly, bit 15 included; the two forms that `show`
+// prints of every slot.
+std::optional<uint16_t> parse_colour(const std::string& text);
+
 }  // namespace kit

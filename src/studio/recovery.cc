@@ -113,4 +113,17 @@ LastRun take_last_run(kit::FileSystem& files, const std::string& path) {
   return last;
 }
 
+std::string write_recovery_pack(kit::FileSystem& files, const std::string& path,
+                                const std::string& pack) {
+  const table::NewFile recovery = table::write_new_file(
+      files,
+      [&](int n) { return path + ".unsaved" + (n == 1 ? "" : "." + std::to_string(n)) + ".json"; },
+      pack);
+  if (recovery.result == kit::WriteResult::kFailed)
+    throw table::Failure(recovery.name, "the unsaved changes cannot be written: " + files.error());
+  if (recovery.result == kit::WriteResult::kNameTaken)
+    throw table::Failure(path, "no free name for the unsaved changes");
+  return recovery.name;
+}
+
 }  // namespace studio

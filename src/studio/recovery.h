@@ -79,6 +79,12 @@ struct LastRun {
   std::string fault;
 };
 
+// Writes `pack` beside the game file as PATH.unsaved.json, or PATH.unsaved.2.json, ... when that
+// is taken: an earlier run's changes are never replaced. Returns the name written; throws
+// table::Failure when it cannot be written.
+std::string write_recovery_pack(kit::FileSystem& files, const std::string& path,
+                                const std::string& pack);
+
 // Moves the pack running_pack_name(path) left behind to FILE.unsaved.json (or .2, ... when taken)
 // and reads it. Throws table::Failure, leaving it where it is, when it cannot be moved: a studio
 // must not start then, since its own pack would replace it.

@@ -154,7 +154,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
       lock.unlock();
       Response response;
       try {
-        response = server_.handler.handle(exchange_.request());
+        response = server_.handler.answer(exchange_.request(), exchange_.admitted());
       } catch (const std::exception& e) {
         response = refusal(500, std::string("the studio failed to answer: ") + e.what());
       }

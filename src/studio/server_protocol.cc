@@ -99,8 +99,8 @@ struct Exchange::Impl {
   std::string pending;  // received, not yet parsed
   std::string output;
   std::optional<Parser> parser;  // the request being read; none between requests
-  bool admitted = false;         // its header section is through admit()
-  size_t body_limit = 0;         // and this is how much body it may have
+  bool admitted = false;         // its header section is through admit_headers()
+  Admitted admission;            // and what it was let in to, with how much body it may have
   Request request;
   bool head = false;
   bool keep_alive = true;
@@ -147,11 +147,12 @@ struct Exchange::Impl {
   Step parse_error(const beast::error_code& error) {
     if (error == http::error::header_limit)
       return refuse(431, "the header section is over " + std::to_string(kHeaderLimit) + " bytes");
-    if (error == http::error::body_limit) return refuse(body_over_limit(body_limit));
+    if (error == http::error::body_limit) return refuse(body_over_limit(admission.body_limit));
     return refuse(400, "the request is not HTTP/1.1 as RFC 9112 has it: " + error.message());
   }
 
-  // The header section is whole: the request as the handler sees it, its framing, and admit().
+  // The header section is whole: the request as the handler sees it, its framing, and its
+  // admission.
   Step take_header() {
     const http::request<http::string_body>& message = parser->get();
     request = Request{};
@@ -180,8 +181,9 @@ struct Exchange::Impl {
       if (codings.size() != 1)
         return refuse(501, "this server takes no transfer coding but chunked");
     }
-    if (std::optional<Response> refused = handler.admit(request, body_limit))
+    if (std::optional<Response> refused = handler.admit_headers(request, admission))
       return refuse(*refused);
+    const size_t body_limit = admission.body_limit;
     const boost::optional<std::uint64_t> length = parser->content_length();
     if (length && *length > body_limit) return refuse(body_over_limit(body_limit));
     parser->body_limit(body_limit);
@@ -205,7 +207,7 @@ struct Exchange::Impl {
         if (pending.empty() || pending == "\r") return step;
         parser.emplace();
         parser->header_limit(std::uint32_t(kHeaderLimit));
-        parser->body_limit(boost::none);  // set once admit() has said
+        parser->body_limit(boost::none);  // set once admit_headers() has said
         admitted = false;
         close_after = false;
         head = false;
@@ -278,6 +280,8 @@ Exchange::Step Exchange::time_out() {
 
 const Request& Exchange::request() const { return impl_->request; }
 
+const Admitted& Exchange::admitted() const { return impl_->admission; }
+
 std::string& Exchange::output() { return impl_->output; }
 
 bool Exchange::idle() const {
@@ -293,7 +297,7 @@ std::string serve_bytes(Handler& handler, std::string_view input, size_t piece) 
   size_t at = 0;
   while (step != Exchange::Step::kClose) {
     if (step == Exchange::Step::kHandle) {
-      step = exchange.answer(handler.handle(exchange.request()));
+      step = exchange.answer(handler.answer(exchange.request(), exchange.admitted()));
     } else if (at < input.size()) {
       const size_t n = std::min(piece == 0 ? 1 : piece, input.size() - at);
       step = exchange.receive(input.substr(at, n));

@@ -30,7 +30,7 @@ class Exchange {
   // What the connection is to do once `output()` is sent.
   enum class Step {
     kRead,    // take more bytes: receive()
-    kHandle,  // a whole request waits: answer(handler.handle(request()))
+    kHandle,  // a whole request waits: answer(handler.answer(request(), admitted()))
     kClose,   // end the connection, lingeringly
   };
 
@@ -51,6 +51,8 @@ class Exchange {
   Step time_out();
 
   const Request& request() const;
+  // What the handler let request() in to, on its header section.
+  const Admitted& admitted() const;
   // What is to be sent, in order; the caller takes it away as it sends it.
   std::string& output();
   // Whether the connection waits for a request of which nothing has come.

@@ -192,10 +192,4 @@ class Session {
   int64_t seen_at_ = 0;     // and when, in steady-clock milliseconds
 };
 
-// Writes `pack` beside the game file as PATH.unsaved.json, or PATH.unsaved.2.json, ... when that
-// is taken: an earlier run's changes are never replaced. Returns the name written; throws
-// table::Failure when it cannot be written.
-std::string write_recovery_pack(kit::FileSystem& files, const std::string& path,
-                                const std::string& pack);
-
 }  // namespace studio

@@ -5,7 +5,10 @@
 namespace table {
 
 double colour_distance(uint16_t a, uint16_t b, Vision vision) {
-  const Seen x = seen_colour(a, vision), y = seen_colour(b, vision);
+  return seen_distance(seen_colour(a, vision), seen_colour(b, vision));
+}
+
+double seen_distance(const Seen& x, const Seen& y) {
   double sum = 0;
   for (int i = 0; i < 3; ++i) sum += (x[i] - y[i]) * (x[i] - y[i]);
   return std::sqrt(sum);
@@ -24,6 +27,15 @@ std::optional<int> kit_partner(int team) {
     if (team == second) return first;
   }
   return std::nullopt;
+}
+
+std::vector<Place> measured_with(Place place) {
+  if (place.slot == kit::kPants1) return {{place.team, kit::kShirt1}};
+  if (place.slot != kit::kShirt1) return {};
+  std::vector<Place> places = {{place.team, kit::kPants1}};
+  if (const std::optional<int> partner = kit_partner(place.team))
+    places.push_back({*partner, kit::kShirt1});
+  return places;
 }
 
 std::vector<Finding> team_findings(const kit::TeamTable& table, int team, double threshold,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/kit_record.h"
+#include "table/edits.h"
 #include "table/vision.h"
 
 namespace table {
@@ -20,12 +21,18 @@ inline constexpr double kMaxColourDistance = 442;  // black to white: 255 x sqrt
 // The distance of two words as a viewer with `vision` sees them in the preview: 0..255 a channel,
 // Euclidean.
 double colour_distance(uint16_t a, uint16_t b, Vision vision = Vision::kNormal);
+// The same distance between two colours as seen (seen_colour).
+double seen_distance(const Seen& x, const Seen& y);
 
 // The first and second kits of each side: team n and n + 36 for 1..35, and 73..79 with 80..86.
 std::vector<std::pair<int, int>> kit_pairs();
 
 // The other kit of `team`'s side in kit_pairs(), if it has one.
 std::optional<int> kit_partner(int team);
+
+// The places the clash rule measures `place` against: a team's shirt1 against its pants1 and its
+// kit partner's shirt1, its pants1 against its shirt1. No other slot is measured.
+std::vector<Place> measured_with(Place place);
 
 struct Finding {
   enum class Kind {

@@ -16,6 +16,12 @@ struct SlotWord {
   uint16_t word;
 };
 
+// A slot of a team: where a word stands.
+struct Place {
+  int team;  // 1..89
+  int slot;  // 0..14
+};
+
 struct Change {
   int team;
   int slot;

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string_view>
 
+#include "formats/json_scan.h"
+#include "formats/text.h"
 #include "kit/team_names.h"
 #include "table/failure.h"
-#include "table/json_scan.h"
 #include "table/selectors.h"
-#include "table/text.h"
 
 namespace table {
 namespace {
@@ -37,7 +37,8 @@ struct Value {
 
 // A value as a message quotes it: a string in JSON's quotes, anything cut short when long.
 std::string shown(const Value& v) {
-  return v.is_string ? Json(echoed(v.string)).dump() : echoed(std::string(v.text));
+  return v.is_string ? Json(formats::echoed(v.string)).dump()
+                     : formats::echoed(std::string(v.text));
 }
 
 // A value as a fault carries it: the number when it is a whole one that fits, else as the pack
@@ -90,7 +91,7 @@ class PackReader {
   PackReader(const std::string& text, const std::string& source) : text_(text), source_(source) {}
 
   std::vector<SlotWord> read() {
-    const size_t bad = first_bad_byte(text_);
+    const size_t bad = formats::first_bad_byte(text_);
     if (text_.size() > kPackMaxBytes) {
       throw Failure(
           Code::kTooLong, source_,
@@ -107,7 +108,7 @@ class PackReader {
                    nul ? Code::kNulByte : Code::kNotUtf8,
                    {{"byte", int64_t(bad)}}});
     } else {
-      JsonScanner scanner(text_);
+      formats::JsonScanner scanner(text_);
       scanner_ = &scanner;
       if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0)
         first_token_ = text_.find_first_not_of(" \t\n\r", 3);
@@ -162,11 +163,11 @@ class PackReader {
     on_key(name, offset);
     return true;
   }
-  bool parse_error(size_t position, std::string_view, const JsonFault& f) {
+  bool parse_error(size_t position, std::string_view, const formats::JsonFault& f) {
     const size_t at = position > 0 ? position - 1 : 0;
-    if (f.kind == JsonFault::Kind::kNumberOverflow) {
+    if (f.kind == formats::JsonFault::Kind::kNumberOverflow) {
       const size_t start = number_start(at);
-      const std::string number = echoed(text_.substr(start, at + 1 - start));
+      const std::string number = formats::echoed(text_.substr(start, at + 1 - start));
       fail_syntax({start,
                    "number overflow: " + number + " does not fit in a number",
                    Code::kNumberTooLarge,
@@ -325,9 +326,9 @@ class PackReader {
              {{"field", "teams"}, {"expected", "array"}, {"value", given(v)}}});
     } else {
       fault({key_offset_,
-             "unknown field \"" + echoed(key_) + "\"",
+             "unknown field \"" + formats::echoed(key_) + "\"",
              Code::kUnknownField,
-             {{"field", echoed(key_)}}});
+             {{"field", formats::echoed(key_)}}});
     }
     return Frame::kIgnored;
   }
@@ -365,9 +366,9 @@ class PackReader {
       if (draft_.shape_fault) return;
       if (!bit)
         shape_fault({offset,
-                     "unknown field \"" + echoed(name) + "\"",
+                     "unknown field \"" + formats::echoed(name) + "\"",
                      Code::kUnknownField,
-                     {{"field", echoed(name)}}},
+                     {{"field", formats::echoed(name)}}},
                     "");
       if (bit && (draft_.keys_seen & bit))
         shape_fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}},
@@ -380,8 +381,8 @@ class PackReader {
         shape_fault({offset,
                      "unknown slot (slots are " + slot_names() + ")",
                      Code::kUnknownSlot,
-                     {{"slot", echoed(name)}}},
-                    echoed(name));
+                     {{"slot", formats::echoed(name)}}},
+                    formats::echoed(name));
       } else if (draft_.slots_seen & (1u << *slot)) {
         shape_fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}},
                     "");
@@ -443,8 +444,8 @@ class PackReader {
               where + " is \"" + own + "\", not " + shown(*name),
               Code::kNameMismatch,
               {{"name", own}, {"given", shown(*name)}}};
-      if (name->is_string && look_alike(own, name->string)) {
-        const std::string difference = code_point_difference(own, name->string);
+      if (name->is_string && formats::look_alike(own, name->string)) {
+        const std::string difference = formats::code_point_difference(own, name->string);
         f.reason += " (" + difference + ")";
         // The two sides of "A vs B"; neither holds " vs ", its characters being apart.
         const size_t vs = difference.find(" vs ");
@@ -528,11 +529,11 @@ class PackReader {
         while (start >= backslashes + 1 && text_[start - backslashes - 1] == '\\') ++backslashes;
         if (text_[start] == '"' && backslashes % 2 == 0) break;
       }
-      const std::string string = echoed(text_.substr(start, at + 1 - start));
+      const std::string string = formats::echoed(text_.substr(start, at + 1 - start));
       return unexpected_text(start, string, "unexpected string " + string);
     }
     if (in_string) {
-      const std::string character = describe_character(text_, at);
+      const std::string character = formats::describe_character(text_, at);
       return unexpected_text(at, character, "unexpected " + character + " inside a string");
     }
     // A number or word the parser stopped in, or right after one that is not a value: name all
@@ -544,9 +545,9 @@ class PackReader {
       while (end < text_.size() && word_character(text_[end])) ++end;
       const std::string word = text_.substr(start, end - start);
       if (in_word || !Json::accept(word))
-        return unexpected_text(start, echoed(word), "unexpected " + echoed(word));
+        return unexpected_text(start, formats::echoed(word), "unexpected " + formats::echoed(word));
     }
-    const std::string character = describe_character(text_, at);
+    const std::string character = formats::describe_character(text_, at);
     return unexpected_text(at, character, "unexpected " + character);
   }
 
@@ -574,7 +575,9 @@ class PackReader {
     return start;
   }
 
-  std::string place(size_t offset) const { return place_name(source_, place_of(text_, offset)); }
+  std::string place(size_t offset) const {
+    return formats::place_name(source_, formats::place_of(text_, offset));
+  }
   Failure at(const Fault& f, const std::string& prefix) const {
     return Failure(f.code, place(f.offset), prefix + f.reason, f.values);
   }
@@ -583,8 +586,8 @@ class PackReader {
 
   const std::string& text_;
   const std::string& source_;
-  const JsonScanner* scanner_ = nullptr;    // while it reads the text
-  size_t first_token_ = std::string::npos;  // after a byte order mark
+  const formats::JsonScanner* scanner_ = nullptr;  // while it reads the text
+  size_t first_token_ = std::string::npos;         // after a byte order mark
   std::vector<Frame> frames_;
   std::string key_;
   size_t key_offset_ = 0;

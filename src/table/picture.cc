@@ -6,10 +6,11 @@
 #include <memory>
 
 #include "embedded.inc"
+#include "formats/font.h"
+#include "formats/png.h"
 #include "kit/byte_files.h"
 #include "kit/team_names.h"
 #include "table/failure.h"
-#include "table/font.h"
 
 namespace table {
 namespace {
@@ -23,16 +24,7 @@ void team_colours(const Template& base, const kit::TeamTable& table, int team,
   kit::Palette palette = base.Color2;
   kit::ComponentBuffer buffer{};
   kit::cargamemoria(table, team, buffer, palette);
-  for (int i = 0; i < kit::kPaletteEntries; ++i) colours[i] = editor::colour_reference(palette[i]);
-}
-
-// The index of `colour` in `palette`, added when it is not there; -1 when 256 are taken.
-int index_of(std::vector<uint32_t>& palette, uint32_t colour) {
-  for (size_t i = 0; i < palette.size(); ++i)
-    if (palette[i] == colour) return int(i);
-  if (palette.size() == 256) return -1;
-  palette.push_back(colour);
-  return int(palette.size() - 1);
+  for (int i = 0; i < kit::kPaletteEntries; ++i) colours[i] = kit::colour_reference(palette[i]);
 }
 
 }  // namespace
@@ -79,31 +71,11 @@ Template load_template(kit::FileSystem& files, const std::string& path, std::str
 }
 
 void team_frame(const Template& base, const kit::TeamTable& table, int team,
-                editor::PreviewFrame& frame) {
+                kit::PreviewFrame& frame) {
   kit::Palette palette = base.Color2;
   kit::ComponentBuffer buffer{};
   kit::cargamemoria(table, team, buffer, palette);
-  editor::build_frame(base.pixeles, palette, frame);
-}
-
-uint32_t Image::at(int x, int y) const {
-  const size_t i = size_t(y) * width + x;
-  if (indexed()) return palette[pixels[i]];
-  return uint32_t(pixels[3 * i]) | uint32_t(pixels[3 * i + 1]) << 8 |
-         uint32_t(pixels[3 * i + 2]) << 16;
-}
-
-void Image::put(int x, int y, uint32_t colour) {
-  const size_t i = size_t(y) * width + x;
-  if (indexed()) {
-    const int index = index_of(palette, colour);
-    if (index < 0) throw Failure("a picture of more than 256 colours cannot be drawn by index");
-    pixels[i] = uint8_t(index);
-    return;
-  }
-  pixels[3 * i] = uint8_t(colour);
-  pixels[3 * i + 1] = uint8_t(colour >> 8);
-  pixels[3 * i + 2] = uint8_t(colour >> 16);
+  kit::build_frame(base.pixeles, palette, frame);
 }
 
 std::vector<uint32_t> team_palette(const Template& base, const kit::TeamTable& table, int team) {
@@ -115,22 +87,22 @@ std::vector<uint32_t> team_palette(const Template& base, const kit::TeamTable& t
 void team_rows(const Template& base, int scale, const std::function<void(const uint8_t*)>& row) {
   uint8_t entries[kit::kPaletteEntries];
   for (int i = 0; i < kit::kPaletteEntries; ++i) entries[i] = uint8_t(i);
-  std::vector<uint8_t> frame(size_t(editor::kPreviewWidth) * editor::kPreviewHeight);
-  editor::draw_blocks(base.pixeles, entries, frame.data(), editor::kPreviewWidth);
+  std::vector<uint8_t> frame(size_t(kit::kPreviewWidth) * kit::kPreviewHeight);
+  kit::draw_blocks(base.pixeles, entries, frame.data(), kit::kPreviewWidth);
   // Each frame row becomes one picture row of runs of `scale` pixels, given `scale` times.
-  std::vector<uint8_t> scaled(size_t(editor::kPreviewWidth) * scale);
-  for (int y = 0; y < editor::kPreviewHeight; ++y) {
-    const uint8_t* from = &frame[size_t(y) * editor::kPreviewWidth];
-    for (int x = 0; x < editor::kPreviewWidth; ++x)
+  std::vector<uint8_t> scaled(size_t(kit::kPreviewWidth) * scale);
+  for (int y = 0; y < kit::kPreviewHeight; ++y) {
+    const uint8_t* from = &frame[size_t(y) * kit::kPreviewWidth];
+    for (int x = 0; x < kit::kPreviewWidth; ++x)
       std::fill_n(&scaled[size_t(x) * scale], scale, from[x]);
     for (int copy = 0; copy < scale; ++copy) row(scaled.data());
   }
 }
 
-Image render_team(const Template& base, const kit::TeamTable& table, int team, int scale) {
-  Image image;
-  image.width = editor::kPreviewWidth * scale;
-  image.height = editor::kPreviewHeight * scale;
+formats::Image render_team(const Template& base, const kit::TeamTable& table, int team, int scale) {
+  formats::Image image;
+  image.width = kit::kPreviewWidth * scale;
+  image.height = kit::kPreviewHeight * scale;
   image.palette = team_palette(base, table, team);
   image.pixels.reserve(size_t(image.width) * image.height);
   team_rows(base, scale, [&](const uint8_t* row) {
@@ -141,10 +113,11 @@ Image render_team(const Template& base, const kit::TeamTable& table, int team, i
 
 namespace {
 
-constexpr int kLabel = kGlyphHeight + 3;  // strip above each picture for its number and name
+constexpr int kLabel =
+    formats::kGlyphHeight + 3;  // strip above each picture for its number and name
 constexpr int kGap = 4;
-constexpr int kCellWidth = editor::kPreviewWidth + kGap;
-constexpr int kCellHeight = kGap + kLabel + editor::kPreviewHeight;
+constexpr int kCellWidth = kit::kPreviewWidth + kGap;
+constexpr int kCellHeight = kGap + kLabel + kit::kPreviewHeight;
 
 int sheet_rows(int columns) { return (kit::kTeamCount + columns - 1) / columns; }
 
@@ -153,7 +126,7 @@ int sheet_rows(int columns) { return (kit::kTeamCount + columns - 1) / columns; 
 int sheet_height(int columns) { return sheet_rows(columns) * kCellHeight + kGap; }
 
 void draw_sheet(const Template& base, const kit::TeamTable& table, int columns,
-                const std::function<void(const Image& band)>& band) {
+                const std::function<void(const formats::Image& band)>& band) {
   // One palette for the whole sheet when the teams' colours fit in one; red, green and blue
   // otherwise.
   std::vector<std::array<uint32_t, kit::kPaletteEntries>> colours(kit::kTeamCount + 1);
@@ -163,12 +136,12 @@ void draw_sheet(const Template& base, const kit::TeamTable& table, int columns,
     uint32_t own[kit::kPaletteEntries];
     team_colours(base, table, team, own);
     std::copy(std::begin(own), std::end(own), colours[team].begin());
-    for (uint32_t colour : own) fits = fits && index_of(palette, colour) >= 0;
+    for (uint32_t colour : own) fits = fits && formats::palette_index(palette, colour) >= 0;
   }
-  Image image;
+  formats::Image image;
   image.width = columns * kCellWidth + kGap;
   if (fits) image.palette = palette;
-  std::vector<uint32_t> frame(size_t(editor::kPreviewWidth) * editor::kPreviewHeight);
+  std::vector<uint32_t> frame(size_t(kit::kPreviewWidth) * kit::kPreviewHeight);
   const int rows = sheet_rows(columns);
   for (int row = 0; row < rows; ++row) {
     image.height = kCellHeight + (row + 1 == rows ? kGap : 0);
@@ -186,37 +159,55 @@ void draw_sheet(const Template& base, const kit::TeamTable& table, int columns,
       const int team = row * columns + column + 1;
       if (team > kit::kTeamCount) break;
       const int left = kGap + column * kCellWidth;
-      draw_text(image, std::to_string(team) + " " + kit::team_name(team), left + 1, kGap + 2,
-                kText);
+      formats::draw_text(image, std::to_string(team) + " " + kit::team_name(team), left + 1,
+                         kGap + 2, kText);
       const int top = kGap + kLabel;
       if (fits) {
         uint8_t entries[kit::kPaletteEntries];
         for (int i = 0; i < kit::kPaletteEntries; ++i)
-          entries[i] = uint8_t(index_of(image.palette, colours[team][i]));
-        editor::draw_blocks(base.pixeles, entries, &image.pixels[size_t(top) * image.width + left],
-                            size_t(image.width));
+          entries[i] = uint8_t(formats::palette_index(image.palette, colours[team][i]));
+        kit::draw_blocks(base.pixeles, entries, &image.pixels[size_t(top) * image.width + left],
+                         size_t(image.width));
       } else {
         uint32_t own[kit::kPaletteEntries];
         std::copy(colours[team].begin(), colours[team].end(), own);
-        editor::draw_blocks(base.pixeles, own, frame.data(), editor::kPreviewWidth);
-        for (int y = 0; y < editor::kPreviewHeight; ++y)
-          for (int x = 0; x < editor::kPreviewWidth; ++x)
-            image.put(left + x, top + y, frame[size_t(y) * editor::kPreviewWidth + x]);
+        kit::draw_blocks(base.pixeles, own, frame.data(), kit::kPreviewWidth);
+        for (int y = 0; y < kit::kPreviewHeight; ++y)
+          for (int x = 0; x < kit::kPreviewWidth; ++x)
+            image.put(left + x, top + y, frame[size_t(y) * kit::kPreviewWidth + x]);
       }
     }
     band(image);
   }
 }
 
-Image render_sheet(const Template& base, const kit::TeamTable& table, int columns) {
-  Image sheet;
-  draw_sheet(base, table, columns, [&](const Image& band) {
+formats::Image render_sheet(const Template& base, const kit::TeamTable& table, int columns) {
+  formats::Image sheet;
+  draw_sheet(base, table, columns, [&](const formats::Image& band) {
     sheet.width = band.width;
     sheet.height += band.height;
     sheet.palette = band.palette;
     sheet.pixels.insert(sheet.pixels.end(), band.pixels.begin(), band.pixels.end());
   });
   return sheet;
+}
+
+std::string team_png(const Template& base, const kit::TeamTable& table, int team, int scale) {
+  formats::PngWriter png(kit::kPreviewWidth * scale, kit::kPreviewHeight * scale,
+                         team_palette(base, table, team));
+  team_rows(base, scale, [&](const uint8_t* row) { png.add_row(row); });
+  return png.finish();
+}
+
+std::string sheet_png(const Template& base, const kit::TeamTable& table, int columns) {
+  std::unique_ptr<formats::PngWriter> png;
+  draw_sheet(base, table, columns, [&](const formats::Image& band) {
+    if (!png)
+      png = std::make_unique<formats::PngWriter>(band.width, sheet_height(columns), band.palette);
+    const size_t stride = size_t(band.width) * (band.indexed() ? 1 : 3);
+    for (int y = 0; y < band.height; ++y) png->add_row(&band.pixels[size_t(y) * stride]);
+  });
+  return png->finish();
 }
 
 }  // namespace table

@@ -1,5 +1,5 @@
 // Pictures of the editor's preview: one team's, or all 89 in a grid with their numbers and names
-// (PNG files of them: table/png.h).
+// (PNG files of them, written by formats/png.h).
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/preview.h"
+#include "formats/image.h"
 #include "kit/file_io.h"
 #include "kit/kit_record.h"
+#include "kit/preview.h"
 #include "kit/template_image.h"
 
 namespace table {
@@ -28,25 +29,10 @@ Template load_template(kit::FileSystem& files, const std::string& path, std::str
 
 // The frame the editor draws for `team`.
 void team_frame(const Template& base, const kit::TeamTable& table, int team,
-                editor::PreviewFrame& frame);
-
-// A picture, row by row: one palette index a pixel when it has a palette of at most 256 colours
-// (as pictures of kits have), three bytes (red, green, blue) a pixel otherwise.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> palette;  // colour references; empty for red, green and blue
-  std::vector<uint8_t> pixels;
-
-  bool indexed() const { return !palette.empty(); }
-  // The colour reference (red in the low byte) of a pixel.
-  uint32_t at(int x, int y) const;
-  // Sets a pixel; in an indexed picture `colour` must be in the palette or find room in it.
-  void put(int x, int y, uint32_t colour);
-};
+                kit::PreviewFrame& frame);
 
 // The preview of `team`, each preview pixel `scale` x `scale` pixels.
-Image render_team(const Template& base, const kit::TeamTable& table, int team, int scale);
+formats::Image render_team(const Template& base, const kit::TeamTable& table, int team, int scale);
 // The same a row at a time: the palette of `team`'s preview (its 40 entries), and the rows of
 // palette indices, which are every team's, given top first to `row` (each frame row `scale` times
 // in a row, from one buffer), so that a large picture need not be held whole.
@@ -58,8 +44,14 @@ void team_rows(const Template& base, int scale, const std::function<void(const u
 // held whole; `sheet_height` is the sum of the bands' heights.
 int sheet_height(int columns);
 void draw_sheet(const Template& base, const kit::TeamTable& table, int columns,
-                const std::function<void(const Image& band)>& band);
+                const std::function<void(const formats::Image& band)>& band);
 // The whole sheet, its bands one under the other.
-Image render_sheet(const Template& base, const kit::TeamTable& table, int columns);
+formats::Image render_sheet(const Template& base, const kit::TeamTable& table, int columns);
+
+// The PNG file of render_team's picture, drawn and compressed a row at a time.
+std::string team_png(const Template& base, const kit::TeamTable& table, int team, int scale);
+
+// The PNG file of the sheet (render_sheet), drawn and compressed a band at a time.
+std::string sheet_png(const Template& base, const kit::TeamTable& table, int columns);
 
 }  // namespace table

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "formats/numbers.h"
+#include "formats/text.h"
 #include "kit/kit_record.h"
 #include "kit/team_names.h"
 #include "table/failure.h"
-#include "table/numbers.h"
-#include "table/text.h"
 
 namespace table {
 namespace {
@@ -24,18 +24,19 @@ bool looks_like_a_number(const std::string& text) {
 }
 
 int team_number(const std::string& text) {
-  const WholeNumber n = read_whole(text, 1, kit::kTeamCount);
-  const std::string message = number_fault("team", text, 1, kit::kTeamCount, n.fault);
-  if (n.fault == NumberFault::kNotDecimal)
-    throw Failure(Code::kNotDecimal, "", message, {{"field", "team"}, {"value", echoed(text)}});
-  if (n.fault == NumberFault::kOutOfRange)
+  const formats::WholeNumber n = formats::read_whole(text, 1, kit::kTeamCount);
+  const std::string message = formats::number_fault("team", text, 1, kit::kTeamCount, n.fault);
+  if (n.fault == formats::NumberFault::kNotDecimal)
+    throw Failure(Code::kNotDecimal, "", message,
+                  {{"field", "team"}, {"value", formats::echoed(text)}});
+  if (n.fault == formats::NumberFault::kOutOfRange)
     throw Failure(Code::kUnknownTeam, "", message,
-                  {{"value", echoed(text)}, {"min", 1}, {"max", kit::kTeamCount}});
+                  {{"value", formats::echoed(text)}, {"min", 1}, {"max", kit::kTeamCount}});
   return int(n.value);
 }
 
 Failure unknown_name(const std::string& name) {
-  std::string message = "no team is called \"" + echoed(name) + "\"";
+  std::string message = "no team is called \"" + formats::echoed(name) + "\"";
   const std::vector<int> near = nearest_teams(name);
   std::vector<std::string> names;
   for (size_t i = 0; i < near.size(); ++i) {
@@ -47,14 +48,14 @@ Failure unknown_name(const std::string& name) {
   }
   return Failure(Code::kNoSuchName, "",
                  message + (near.empty() ? "" : "?") + " (see: paletas teams)",
-                 {{"name", echoed(name)}, {"nearest", names}});
+                 {{"name", formats::echoed(name)}, {"nearest", names}});
 }
 
 // The team names as names are compared, folded once: a pack names up to 89 of them.
 const std::u32string& folded_team_name(int team) {
   static const std::vector<std::u32string> folded = [] {
     std::vector<std::u32string> names(kit::kTeamCount + 1);
-    for (int t = 1; t <= kit::kTeamCount; ++t) names[t] = folded_name(kit::team_name(t));
+    for (int t = 1; t <= kit::kTeamCount; ++t) names[t] = formats::folded_name(kit::team_name(t));
     return names;
   }();
   return folded[team];
@@ -68,7 +69,7 @@ bool numbers_only(const std::string& text) {
 const std::u32string& searched_team_name(int team) {
   static const std::vector<std::u32string> forms = [] {
     std::vector<std::u32string> names(kit::kTeamCount + 1);
-    for (int t = 1; t <= kit::kTeamCount; ++t) names[t] = search_form(kit::team_name(t));
+    for (int t = 1; t <= kit::kTeamCount; ++t) names[t] = formats::search_form(kit::team_name(t));
     return names;
   }();
   return forms[team];
@@ -77,19 +78,19 @@ const std::u32string& searched_team_name(int team) {
 }  // namespace
 
 std::optional<int> team_by_typed_name(const std::string& name) {
-  const std::u32string typed = folded_name(name);
+  const std::u32string typed = formats::folded_name(name);
   for (int team = 1; team <= kit::kTeamCount; ++team)
     if (typed == folded_team_name(team)) return team;
   return std::nullopt;
 }
 
 std::vector<int> nearest_teams(const std::string& name) {
-  const std::u32string typed = folded_name(name);
+  const std::u32string typed = formats::folded_name(name);
   // Farther than a third of the name is no longer a typing slip.
   size_t best = std::max<size_t>(1, typed.size() / 3) + 1;
   std::vector<int> nearest;
   for (int team = 1; team <= kit::kTeamCount; ++team) {
-    const size_t distance = edit_distance(typed, folded_team_name(team));
+    const size_t distance = formats::edit_distance(typed, folded_team_name(team));
     if (distance < best) {
       best = distance;
       nearest.clear();
@@ -114,9 +115,9 @@ std::vector<int> parse_teams(const std::string& selector) {
     start = comma + 1;
     if (part.empty())
       throw Failure(Code::kEmptyPart, "",
-                    "the team list \"" + echoed(selector) + "\" has an empty part",
-                    {{"list", echoed(selector)}});
-    if (folded_name(part) == U"all") {
+                    "the team list \"" + formats::echoed(selector) + "\" has an empty part",
+                    {{"list", formats::echoed(selector)}});
+    if (formats::folded_name(part) == U"all") {
       for (int team = 1; team <= kit::kTeamCount; ++team) add(team);
       continue;
     }
@@ -129,13 +130,14 @@ std::vector<int> parse_teams(const std::string& selector) {
       const std::string last = trim(part.substr(dash + 1));
       if (last.empty())
         throw Failure(Code::kRangeNeedsTwoEnds, "",
-                      "the team range \"" + echoed(part) + "\" needs two ends, as in 1-36",
-                      {{"range", echoed(part)}});
+                      "the team range \"" + formats::echoed(part) + "\" needs two ends, as in 1-36",
+                      {{"range", formats::echoed(part)}});
       const int from = team_number(trim(part.substr(0, dash)));
       const int to = team_number(last);
       if (from > to)
-        throw Failure(Code::kRangeBackwards, "", "team range " + echoed(part) + " runs backwards",
-                      {{"range", echoed(part)}});
+        throw Failure(Code::kRangeBackwards, "",
+                      "team range " + formats::echoed(part) + " runs backwards",
+                      {{"range", formats::echoed(part)}});
       for (int team = from; team <= to; ++team) add(team);
       continue;
     }
@@ -149,7 +151,7 @@ std::vector<int> parse_teams(const std::string& selector) {
 }
 
 std::vector<int> search_teams(const std::string& text) {
-  const std::u32string typed = search_form(text);
+  const std::u32string typed = formats::search_form(text);
   std::vector<int> teams;
   if (typed.empty() && trim(text).empty()) {
     for (int team = 1; team <= kit::kTeamCount; ++team) teams.push_back(team);
@@ -167,16 +169,16 @@ std::vector<int> search_teams(const std::string& text) {
 }
 
 std::vector<int> nearest_to_search(const std::string& text) {
-  const std::u32string typed = search_form(text);
+  const std::u32string typed = formats::search_form(text);
   if (typed.empty()) return {};
   size_t best = std::max<size_t>(1, typed.size() / 3) + 1;
   std::vector<int> nearest;
   for (int team = 1; team <= kit::kTeamCount; ++team) {
     std::u32string name = searched_team_name(team);
-    size_t distance = edit_distance(typed, name);
+    size_t distance = formats::edit_distance(typed, name);
     // "japon" is as near to "Japón 1" as to "Japón": the kit's number is not part of the slip.
     while (!name.empty() && name.back() >= '0' && name.back() <= '9') name.pop_back();
-    distance = std::min(distance, edit_distance(typed, name));
+    distance = std::min(distance, formats::edit_distance(typed, name));
     if (distance < best) {
       best = distance;
       nearest.clear();

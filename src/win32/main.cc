@@ -10,7 +10,7 @@
 #include "editor/commands.h"
 #include "editor/editor.h"
 #include "editor/main_window.h"
-#include "editor/preview.h"
+#include "kit/preview.h"
 #include "platform/files.h"
 #include "win32/info_dialog.h"
 #include "win32/painter.h"

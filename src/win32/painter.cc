@@ -4,7 +4,7 @@
 
 namespace win32 {
 
-void blit_frame(HDC dc, const editor::PreviewFrame& frame) {
+void blit_frame(HDC dc, const kit::PreviewFrame& frame) {
   // Bit fields that read the frame's colour references (red in the low byte) as they are, so
   // that no pass over the pixels is needed to turn them into the blue-first order of a plain DIB.
   struct {
@@ -12,20 +12,20 @@ void blit_frame(HDC dc, const editor::PreviewFrame& frame) {
     DWORD masks[3];
   } info = {};
   info.header.biSize = sizeof info.header;
-  info.header.biWidth = editor::kPreviewWidth;
-  info.header.biHeight = -editor::kPreviewHeight;  // top row first
+  info.header.biWidth = kit::kPreviewWidth;
+  info.header.biHeight = -kit::kPreviewHeight;  // top row first
   info.header.biPlanes = 1;
   info.header.biBitCount = 32;
   info.header.biCompression = BI_BITFIELDS;
   info.masks[0] = 0x000000FF;  // red
   info.masks[1] = 0x0000FF00;  // green
   info.masks[2] = 0x00FF0000;  // blue
-  SetDIBitsToDevice(dc, editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewWidth,
-                    editor::kPreviewHeight, 0, 0, 0, editor::kPreviewHeight, frame.pixels.data(),
+  SetDIBitsToDevice(dc, kit::kPreviewLeft, kit::kPreviewTop, kit::kPreviewWidth,
+                    kit::kPreviewHeight, 0, 0, 0, kit::kPreviewHeight, frame.pixels.data(),
                     reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
 }
 
-PreviewPainter::PreviewPainter() : frame_(std::make_unique<editor::PreviewFrame>()) {}
+PreviewPainter::PreviewPainter() : frame_(std::make_unique<kit::PreviewFrame>()) {}
 
 PreviewPainter::~PreviewPainter() {
   if (memory_) {
@@ -51,10 +51,10 @@ kit::Palette display_colours(HDC dc, const kit::Palette& Color2) {
 
 void paint_per_pixel(HDC dc, const kit::TemplateIndices& pixeles, const kit::Palette& Color2) {
   for (int k = 0; k < kit::kTemplatePixels; ++k) {
-    const COLORREF colour = editor::colour_reference(Color2[editor::limited_index(pixeles[k])]);
-    const editor::Point at = editor::block_origin(k);
-    for (int dy = 0; dy < editor::kBlockSize; ++dy)
-      for (int dx = 0; dx < editor::kBlockSize; ++dx) SetPixel(dc, at.x + dx, at.y + dy, colour);
+    const COLORREF colour = kit::colour_reference(Color2[kit::limited_index(pixeles[k])]);
+    const kit::Point at = kit::block_origin(k);
+    for (int dy = 0; dy < kit::kBlockSize; ++dy)
+      for (int dx = 0; dx < kit::kBlockSize; ++dx) SetPixel(dc, at.x + dx, at.y + dy, colour);
   }
 }
 
@@ -79,7 +79,7 @@ void PreviewPainter::paint(HDC dc, const kit::TemplateIndices& pixeles,
     // may hold fewer levels than the display (Wine's holds 5 bits of green where the display
     // has 6). So the frame is made of the display's own colours and blitted onto it directly.
     if (changed) {
-      editor::build_frame(pixeles, display_colours(dc, Color2), *frame_);
+      kit::build_frame(pixeles, display_colours(dc, Color2), *frame_);
       drawn_ = Color2;
       frame_ready_ = true;
     }
@@ -89,15 +89,15 @@ void PreviewPainter::paint(HDC dc, const kit::TemplateIndices& pixeles,
   const bool fresh = !memory_;
   if (fresh) {
     memory_ = CreateCompatibleDC(dc);
-    bitmap_ = CreateCompatibleBitmap(dc, editor::kPreviewLeft + editor::kPreviewWidth,
-                                     editor::kPreviewTop + editor::kPreviewHeight);
+    bitmap_ = CreateCompatibleBitmap(dc, kit::kPreviewLeft + kit::kPreviewWidth,
+                                     kit::kPreviewTop + kit::kPreviewHeight);
     if (!memory_ || !bitmap_) {
       // No device bitmap to be had: draw straight away, every time.
       if (memory_) DeleteDC(memory_);
       if (bitmap_) DeleteObject(bitmap_);
       memory_ = nullptr;
       bitmap_ = nullptr;
-      editor::build_frame(pixeles, Color2, *frame_);
+      kit::build_frame(pixeles, Color2, *frame_);
       blit_frame(dc, *frame_);
       return;
     }
@@ -105,13 +105,13 @@ void PreviewPainter::paint(HDC dc, const kit::TemplateIndices& pixeles,
   }
   // The template never changes after start-up; only the colours can.
   if (fresh || changed) {
-    editor::build_frame(pixeles, Color2, *frame_);
+    kit::build_frame(pixeles, Color2, *frame_);
     blit_frame(memory_, *frame_);
     drawn_ = Color2;
     frame_ready_ = true;
   }
-  BitBlt(dc, editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewWidth,
-         editor::kPreviewHeight, memory_, editor::kPreviewLeft, editor::kPreviewTop, SRCCOPY);
+  BitBlt(dc, kit::kPreviewLeft, kit::kPreviewTop, kit::kPreviewWidth, kit::kPreviewHeight, memory_,
+         kit::kPreviewLeft, kit::kPreviewTop, SRCCOPY);
 }
 
 }  // namespace win32

@@ -9,14 +9,14 @@
 
 #include <memory>
 
-#include "editor/preview.h"
 #include "kit/kit_record.h"
+#include "kit/preview.h"
 #include "kit/template_image.h"
 
 namespace win32 {
 
 // Blits `frame` at the preview's place in one call.
-void blit_frame(HDC dc, const editor::PreviewFrame& frame);
+void blit_frame(HDC dc, const kit::PreviewFrame& frame);
 
 // Whether the display shows every colour as it is (24 bits a pixel or more).
 bool true_colour(HDC dc);
@@ -38,7 +38,7 @@ class PreviewPainter {
   void paint(HDC dc, const kit::TemplateIndices& pixeles, const kit::Palette& Color2);
 
  private:
-  std::unique_ptr<editor::PreviewFrame> frame_;
+  std::unique_ptr<kit::PreviewFrame> frame_;
   enum class Display { kUnknown, kTrueColour, kFewerLevels, kPalette };
   static Display display_of(HDC dc);
 

@@ -11,8 +11,8 @@
 
 #include "cli/subcommands.h"
 #include "cli_fixture.h"
-#include "editor/preview.h"
 #include "kit/game_file.h"
+#include "kit/preview.h"
 #include "kit/team_names.h"
 #include "platform/files.h"
 #include "test_files.h"
@@ -178,11 +178,11 @@ TEST_F(Cli, RenderWritesTheFrameTheEditorDraws) {
   ASSERT_EQ(1, kit::LoadFile(files, PALETAS_TEMPLATE, pixeles, palette));
   kit::ComponentBuffer buffer{};
   kit::cargamemoria(table_of("t.1"), 7, buffer, palette);
-  auto frame = std::make_unique<editor::PreviewFrame>();
-  editor::build_frame(pixeles, palette, *frame);
+  auto frame = std::make_unique<kit::PreviewFrame>();
+  kit::build_frame(pixeles, palette, *frame);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const uint32_t want = frame->pixels[(y / 2) * editor::kPreviewWidth + x / 2];
+      const uint32_t want = frame->pixels[(y / 2) * kit::kPreviewWidth + x / 2];
       const unsigned char* p = png + (size_t(y) * w + x) * 3;
       ASSERT_EQ(want, uint32_t(p[0] | p[1] << 8 | p[2] << 16)) << x << ", " << y;
     }

@@ -69,6 +69,16 @@ TEST_F(Completion, OffersWhatEachPlaceTakes) {
       {"paletas copy t.1 1 2 --part h", "hair-and-skin\n"},
       {"paletas check t.1 --th", "--threshold\n"},
       {"paletas im", "import\n"},
+      {"paletas pa", "palette\n"},
+      {"paletas palette \"\"", "folder\nmitad.bmp\nt.1\n"},
+      {"paletas palette t.1 --near \"\"", ""},
+      {"paletas check t.1 --f", "--fix\n"},
+      {"paletas check t.1 --fix --d", "--dry-run\n"},
+      {"paletas replace \"\"", "folder\nmitad.bmp\nt.1\n"},
+      {"paletas replace t.1 \"\"", ""},  // a colour
+      {"paletas replace t.1 0x7BDE \"\"", ""},
+      {"paletas replace t.1 0x7BDE 0x8000 Esp", "España\\ 1\nEspaña\\ 2\n"},
+      {"paletas replace --dry-run t.1 0x7BDE 0x8000 1,gal", "1,Gales\n1,Gales2\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(sorted_lines(c.offered), complete(c.words)) << c.words;
 }

@@ -17,29 +17,10 @@
 
 namespace {
 
+using cli_fixture::Background;
 using cli_fixture::Bytes;
 using cli_fixture::Cli;
 using cli_fixture::Outcome;
-
-// The tool started in the background, for a test that holds the file meanwhile.
-class Background {
- public:
-  Background(const std::string& folder, const std::string& args) {
-    const std::string command = "cd '" + folder + "' && " PALETAS_EXE " " + args + " 2>&1";
-    pipe_ = popen(command.c_str(), "r");
-  }
-  // Waits for it to end; returns its exit code and puts what it said in `said`.
-  int finish(std::string& said) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe_)) > 0) said.append(buffer, n);
-    const int status = pclose(pipe_);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  FILE* pipe_;
-};
 
 TEST_F(Cli, TwoHundredWritersAtOnceLoseNothing) {
   const Bytes original = game_file(30);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "table/json_scan.h"
+#include "formats/json_scan.h"
 
 namespace json_events {
 
@@ -34,8 +34,8 @@ class Recorder {
   bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& e) {
     return fault(position, e.id == 406);
   }
-  bool parse_error(size_t position, std::string_view, const table::JsonFault& f) {
-    return fault(position, f.kind == table::JsonFault::Kind::kNumberOverflow);
+  bool parse_error(size_t position, std::string_view, const formats::JsonFault& f) {
+    return fault(position, f.kind == formats::JsonFault::Kind::kNumberOverflow);
   }
 
   std::string events;
@@ -63,7 +63,7 @@ inline std::string of_nlohmann(const std::string& text) {
 
 inline std::string of_scanner(const std::string& text) {
   Recorder r;
-  const bool accepted = table::JsonScanner(text).scan(r);
+  const bool accepted = formats::JsonScanner(text).scan(r);
   return r.events + (accepted ? "accepted" : "refused");
 }
 

@@ -54,6 +54,22 @@ TEST(Codec, EncodesBlueAboveThirtyOneIntoBitFifteen) {
   EXPECT_EQ(0x8400, kit::encode_word({0, 0, 33}));
 }
 
+// A colour given as one word: the preview's #RRGGBB rounded to levels, or the word itself.
+TEST(Codec, AColourIsReadAsShowPrintsIt) {
+  const struct {
+    const char* text;
+    std::optional<uint16_t> word;
+  } cases[] = {
+      {"#E02020", 0x109C}, {"e02020", 0x109C}, {"#E42020", 0x109D},  // rounded to the nearest
+      {"0x109C", 0x109C},  {"0X8000", 0x8000}, {"0xffff", 0xFFFF},   // bit 15 only this way
+      {"0x109", {}},       {"0x109C0", {}},    {"#0x109C", {}},
+      {"0x-109", {}},      {"red", {}},        {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.word, kit::parse_colour(c.text)) << c.text;
+  for (uint32_t word = 0; word <= 0xFFFF; word += 0x0101)
+    EXPECT_EQ(word, kit::parse_colour(kit::word_hex(uint16_t(word)))) << word;
+}
+
 TEST(Codec, DecodeThenEncodeIsTheIdentityForEveryWord) {
   for (uint32_t word = 0; word <= 0xFFFF; ++word) {
     TeamTable table{};

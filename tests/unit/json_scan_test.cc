@@ -1,4 +1,4 @@
-#include "table/json_scan.h"
+#include "formats/json_scan.h"
 
 #include <gtest/gtest.h>
 

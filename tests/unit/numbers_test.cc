@@ -1,4 +1,4 @@
-#include "table/numbers.h"
+#include "formats/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using table::NumberFault;
+using formats::NumberFault;
 
 TEST(Numbers, WholeNumbersAreDecimalDigitsOnly) {
   const struct {
@@ -33,22 +33,22 @@ TEST(Numbers, WholeNumbersAreDecimalDigitsOnly) {
       {"1.0", NumberFault::kNotDecimal, 0},
   };
   for (const auto& c : cases) {
-    const table::WholeNumber n = table::read_whole(c.text, 0, 31);
+    const formats::WholeNumber n = formats::read_whole(c.text, 0, 31);
     EXPECT_EQ(c.fault, n.fault) << c.text;
     EXPECT_EQ(c.value, n.value) << c.text;
   }
   EXPECT_EQ("green 32 is out of 0..31",
-            table::number_fault("green", "32", 0, 31, NumberFault::kOutOfRange));
+            formats::number_fault("green", "32", 0, 31, NumberFault::kOutOfRange));
   EXPECT_EQ("team 0x1 is not a decimal number",
-            table::number_fault("team", "0x1", 1, 89, NumberFault::kNotDecimal));
+            formats::number_fault("team", "0x1", 1, 89, NumberFault::kNotDecimal));
 }
 
 TEST(Numbers, DecimalsTakeAFractionButNoSignExponentOrSpecialValue) {
-  EXPECT_EQ(48, table::read_decimal("48", 0, 442));
-  EXPECT_EQ(48.5, table::read_decimal("48.5", 0, 442));
-  EXPECT_EQ(442, table::read_decimal("442", 0, 442));
+  EXPECT_EQ(48, formats::read_decimal("48", 0, 442));
+  EXPECT_EQ(48.5, formats::read_decimal("48.5", 0, 442));
+  EXPECT_EQ(442, formats::read_decimal("442", 0, 442));
   for (const char* text : {"nan", "inf", "-1", "+1", "1e2", "443", ".5", "5.", "", "0x10"})
-    EXPECT_EQ(std::nullopt, table::read_decimal(text, 0, 442)) << text;
+    EXPECT_EQ(std::nullopt, formats::read_decimal(text, 0, 442)) << text;
 }
 
 }  // namespace

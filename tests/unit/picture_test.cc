@@ -7,11 +7,11 @@
 
 #include <random>
 
+#include "formats/deflate.h"
+#include "formats/font.h"
+#include "formats/png.h"
 #include "kit/team_names.h"
-#include "table/deflate.h"
 #include "table/demo.h"
-#include "table/font.h"
-#include "table/png.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -39,10 +39,10 @@ TEST(RunDeflater, EveryRunLengthAndByteInflatesBackWithItsCheck) {
   inputs.insert(inputs.end(), {every_byte, noise, mixed});
   for (const std::string& input : inputs) {
     SCOPED_TRACE(testing::Message() << input.size() << " bytes");
-    EXPECT_EQ(input, inflated(table::deflate_runs(input), input.size()));
+    EXPECT_EQ(input, inflated(formats::deflate_runs(input), input.size()));
   }
   // A run goes on from one call to the next.
-  table::RunDeflater split;
+  formats::RunDeflater split;
   split.add(reinterpret_cast<const uint8_t*>("aaaa"), 4);
   split.add(reinterpret_cast<const uint8_t*>("aaab"), 4);
   EXPECT_EQ("aaaaaaab", inflated(split.finish(), 8));
@@ -63,19 +63,19 @@ std::vector<uint32_t> decoded(const std::string& png, int& width, int& height) {
 
 TEST(Png, IndexedAndFullColourPicturesReadBackPixelForPixel) {
   std::mt19937 random(6);
-  table::Image indexed;
+  formats::Image indexed;
   indexed.width = 37;
   indexed.height = 21;
   indexed.palette = {0x000000, 0x0000FF, 0x00FF00, 0xABCDEF, 0x123456};
   for (int i = 0; i < indexed.width * indexed.height; ++i)
     indexed.pixels.push_back(uint8_t(i / 50 % 5));
-  table::Image full;  // more colours than a palette holds
+  formats::Image full;  // more colours than a palette holds
   full.width = 40;
   full.height = 30;
   for (int i = 0; i < full.width * full.height * 3; ++i) full.pixels.push_back(uint8_t(random()));
-  for (const table::Image* image : {&indexed, &full}) {
+  for (const formats::Image* image : {&indexed, &full}) {
     int width = 0, height = 0;
-    const std::vector<uint32_t> pixels = decoded(table::png_bytes(*image), width, height);
+    const std::vector<uint32_t> pixels = decoded(formats::png_bytes(*image), width, height);
     ASSERT_EQ(image->width, width);
     ASSERT_EQ(image->height, height);
     for (int y = 0; y < height; ++y)
@@ -87,7 +87,7 @@ TEST(Png, IndexedAndFullColourPicturesReadBackPixelForPixel) {
 TEST(Sheet, EachPreviewStandsUnderItsNumberAndName) {
   const table::Template base = table::builtin_template();
   const kit::TeamTable demo = table::demo_table();
-  const table::Image sheet = table::render_sheet(base, demo, 10);
+  const formats::Image sheet = table::render_sheet(base, demo, 10);
   EXPECT_EQ(table::sheet_height(10), sheet.height);
   int width = 0, height = 0;
   EXPECT_EQ(
@@ -101,21 +101,21 @@ TEST(Sheet, EachPreviewStandsUnderItsNumberAndName) {
 
   // Team 16 is the sixth of the second row: its label, then its preview.
   const int left = 4 + 5 * 116, top = 140 + 4;  // a band of 140 rows, then the gap
-  table::Image label;
+  formats::Image label;
   label.width = 112;
-  label.height = table::kGlyphHeight;
+  label.height = formats::kGlyphHeight;
   label.palette = {0x303030, 0xFFFFFF};
   label.pixels.assign(size_t(label.width) * label.height, 0);
-  table::draw_text(label, "16 Croacia 1", 1, 0, 0xFFFFFF);
+  formats::draw_text(label, "16 Croacia 1", 1, 0, 0xFFFFFF);
   for (int y = 0; y < label.height; ++y)
     for (int x = 0; x < label.width; ++x)
       ASSERT_EQ(label.at(x, y), sheet.at(left + x, top + 2 + y)) << x << ", " << y;
-  editor::PreviewFrame frame;
+  kit::PreviewFrame frame;
   table::team_frame(base, demo, 16, frame);
-  for (int y = 0; y < editor::kPreviewHeight; ++y)
-    for (int x = 0; x < editor::kPreviewWidth; ++x)
-      ASSERT_EQ(frame.pixels[size_t(y) * editor::kPreviewWidth + x],
-                sheet.at(left + x, top + table::kGlyphHeight + 3 + y));
+  for (int y = 0; y < kit::kPreviewHeight; ++y)
+    for (int x = 0; x < kit::kPreviewWidth; ++x)
+      ASSERT_EQ(frame.pixels[size_t(y) * kit::kPreviewWidth + x],
+                sheet.at(left + x, top + formats::kGlyphHeight + 3 + y));
 }
 
 TEST(Font, EveryCharacterOfEveryTeamNameHasAGlyphAndTheLongestFit) {
@@ -123,12 +123,12 @@ TEST(Font, EveryCharacterOfEveryTeamNameHasAGlyphAndTheLongestFit) {
     const std::string text = name;
     for (size_t at = 0; at < text.size();) {
       const size_t length = (text[at] & 0x80) ? 2 : 1;  // the names are ASCII and Latin-1
-      EXPECT_TRUE(table::has_glyph(text.substr(at, length))) << name << " at " << at;
+      EXPECT_TRUE(formats::has_glyph(text.substr(at, length))) << name << " at " << at;
       at += length;
     }
-    EXPECT_LE(table::text_width("89 " + text), editor::kPreviewWidth) << name;
+    EXPECT_LE(formats::text_width("89 " + text), kit::kPreviewWidth) << name;
   }
-  EXPECT_FALSE(table::has_glyph("\xe2\x82\xac"));  // a euro sign: drawn as a box
+  EXPECT_FALSE(formats::has_glyph("\xe2\x82\xac"));  // a euro sign: drawn as a box
 }
 
 }  // namespace

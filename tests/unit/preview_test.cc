@@ -1,11 +1,11 @@
-#include "editor/preview.h"
+#include "kit/preview.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using editor::block_origin;
-using editor::PreviewFrame;
+using kit::block_origin;
+using kit::PreviewFrame;
 
 TEST(Preview, BlockGeometryAtTheCornersOfThePicture) {
   const struct {
@@ -27,9 +27,9 @@ TEST(Preview, FrameFillsEachBlockAndLimitsIndicesToEntryThirtyNine) {
   pixeles[56] = 200;
   pixeles[3471] = 255;
   auto frame = std::make_unique<PreviewFrame>();
-  editor::build_frame(pixeles, palette, *frame);
-  const uint32_t entry5 = editor::colour_reference(palette[5]);
-  const uint32_t entry39 = editor::colour_reference(palette[39]);
+  kit::build_frame(pixeles, palette, *frame);
+  const uint32_t entry5 = kit::colour_reference(palette[5]);
+  const uint32_t entry39 = kit::colour_reference(palette[39]);
   for (int dx = 0; dx < 2; ++dx) {
     for (int dy = 0; dy < 2; ++dy) {
       EXPECT_EQ(entry5, frame->at(84 + dx, 215 + dy));
@@ -38,11 +38,11 @@ TEST(Preview, FrameFillsEachBlockAndLimitsIndicesToEntryThirtyNine) {
       EXPECT_EQ(entry39, frame->at(194 + dx, 93 + dy));
     }
   }
-  EXPECT_EQ(editor::colour_reference(palette[0]), frame->at(86, 215));
+  EXPECT_EQ(kit::colour_reference(palette[0]), frame->at(86, 215));
 }
 
 TEST(Preview, ColourReferenceIsRedGreenBlueFromTheLowestByte) {
-  EXPECT_EQ(0x000800F8u, editor::colour_reference({248, 0, 8, 0xFF}));
+  EXPECT_EQ(0x000800F8u, kit::colour_reference({248, 0, 8, 0xFF}));
 }
 
 }  // namespace

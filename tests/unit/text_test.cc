@@ -1,4 +1,4 @@
-#include "table/text.h"
+#include "formats/text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +8,24 @@ TEST(Text, EchoedTextIsCutAtSixtyCharactersNeverInsideOne) {
   const std::string ellipsis = "\u2026";
   std::string sixty;
   for (int i = 0; i < 60; ++i) sixty += "\u00f1";  // two bytes each
-  EXPECT_EQ(sixty, table::echoed(sixty));
-  EXPECT_EQ(sixty.substr(0, 59 * 2) + ellipsis, table::echoed(sixty + "x"));
-  EXPECT_EQ("", table::echoed(""));
+  EXPECT_EQ(sixty, formats::echoed(sixty));
+  EXPECT_EQ(sixty.substr(0, 59 * 2) + ellipsis, formats::echoed(sixty + "x"));
+  EXPECT_EQ("", formats::echoed(""));
   // A byte that is not UTF-8 counts as one character and is kept as it is.
   const std::string a59(59, 'a');
-  EXPECT_EQ(a59 + ellipsis, table::echoed(a59 + "\xff" + "bc"));
-  EXPECT_EQ(a59 + "\xff", table::echoed(a59 + "\xff"));
+  EXPECT_EQ(a59 + ellipsis, formats::echoed(a59 + "\xff" + "bc"));
+  EXPECT_EQ(a59 + "\xff", formats::echoed(a59 + "\xff"));
 }
 
 TEST(Text, NamesThatLookAlikeAndWhereTheyDiffer) {
-  EXPECT_TRUE(table::look_alike("Espa\u00f1a 1", "espana 1"));
-  EXPECT_TRUE(table::look_alike("Espa\u00f1a 1", "Espan\u0303a\u00a0 1 "));
-  EXPECT_TRUE(table::look_alike("Gales", "Ga\u200bles"));  // a zero-width space
-  EXPECT_FALSE(table::look_alike("Gales", "Gales2"));
-  EXPECT_EQ("U+00F1 vs n U+0303", table::code_point_difference("Espa\u00f1a 1", "Espan\u0303a 1"));
-  EXPECT_EQ("nothing vs U+200B", table::code_point_difference("Gales", "Ga\u200bles"));
-  EXPECT_EQ("1 vs U+FFFD", table::code_point_difference("a1", "a\xff"));
+  EXPECT_TRUE(formats::look_alike("Espa\u00f1a 1", "espana 1"));
+  EXPECT_TRUE(formats::look_alike("Espa\u00f1a 1", "Espan\u0303a\u00a0 1 "));
+  EXPECT_TRUE(formats::look_alike("Gales", "Ga\u200bles"));  // a zero-width space
+  EXPECT_FALSE(formats::look_alike("Gales", "Gales2"));
+  EXPECT_EQ("U+00F1 vs n U+0303",
+            formats::code_point_difference("Espa\u00f1a 1", "Espan\u0303a 1"));
+  EXPECT_EQ("nothing vs U+200B", formats::code_point_difference("Gales", "Ga\u200bles"));
+  EXPECT_EQ("1 vs U+FFFD", formats::code_point_difference("a1", "a\xff"));
 }
 
 // Each wrong sequence is found wherever it stands among ASCII read eight bytes at a time, and
@@ -37,10 +38,10 @@ TEST(Text, TheFirstBadByteIsFoundAtAnyOffset) {
   for (size_t at = 0; at < 20; ++at) {
     const std::string before(at, 'a'), after(19 - at, 'b');
     for (const std::string& b : bad)
-      EXPECT_EQ(at, table::first_bad_byte(before + b + after)) << at << " " << b.size();
+      EXPECT_EQ(at, formats::first_bad_byte(before + b + after)) << at << " " << b.size();
     for (const std::string& g : good) {
-      EXPECT_EQ(std::string::npos, table::first_bad_byte(before + g + after)) << at;
-      EXPECT_EQ(at + g.size(), table::first_bad_byte(before + g + "\xFF" + after)) << at;
+      EXPECT_EQ(std::string::npos, formats::first_bad_byte(before + g + after)) << at;
+      EXPECT_EQ(at + g.size(), formats::first_bad_byte(before + g + "\xFF" + after)) << at;
     }
   }
 }

@@ -27,6 +27,26 @@ TEST(CliSmoke, TeamsDemoAndShowRunOnWindows) {
   EXPECT_NE(std::string::npos, out.find("shirt1   r 31 g  0 b  0 (0x001F)")) << out;
 }
 
+// The fix, the palette and a replace, through the Windows file system's lock and save.
+TEST(CliSmoke, CheckFixPaletteAndReplaceRunOnWindows) {
+  driver::Folder folder;
+  std::string out;
+  ASSERT_EQ(0u, run_cli(folder, "demo .", out));
+  out.clear();
+  ASSERT_EQ(0u, run_cli(folder, "set tizal.1 7 pants1 --hex 209040", out)) << out;
+  out.clear();
+  EXPECT_EQ(0u, run_cli(folder, "check tizal.1 --fix", out)) << out;
+  EXPECT_NE(std::string::npos, out.find(" 7 Irlanda 1        pants1 ")) << out;
+  out.clear();
+  EXPECT_EQ(0u, run_cli(folder, "check tizal.1", out)) << out;
+  out.clear();
+  EXPECT_EQ(0u, run_cli(folder, "replace tizal.1 #F0F0F0 0x8000 1", out)) << out;
+  EXPECT_NE(std::string::npos, out.find("6 slots changed in tizal.1")) << out;
+  out.clear();
+  EXPECT_EQ(0u, run_cli(folder, "palette tizal.1", out));
+  EXPECT_NE(std::string::npos, out.find("    6  #000000  r  0 g  0 b 32 (0x8000) bit 15")) << out;
+}
+
 TEST(CliSmoke, ANameTypedInTheConsolesCodePageArrivesWhole) {
   driver::Folder folder;
   std::string out;

@@ -1,0 +1,115 @@
+// paletas palette and paletas replace: the colours the game's table uses, and one of them made
+// into another wherever it stands.
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/io.h"
+#include "cli/output.h"
+#include "cli/subcommand_parts.h"
+#include "cli/subcommands.h"
+#include "formats/text.h"
+#include "kit/colour.h"
+#include "table/failure.h"
+#include "table/palette.h"
+#include "table/palette_json.h"
+#include "table/selectors.h"
+
+namespace cli {
+namespace {
+
+// "#E02020 (0x109C)": the two forms replace takes, as show prints them.
+std::string both_forms(uint16_t word) {
+  return kit::preview_hex(word) + " (" + kit::word_hex(word) + ")";
+}
+
+uint16_t colour_argument(const char* name, const std::string& text) {
+  const std::optional<uint16_t> word = kit::parse_colour(text);
+  if (!word)
+    throw table::Failure(std::string(name) + " \"" + formats::echoed(text) +
+                         "\" is not a colour: give #RRGGBB, or a word 0xHHHH, as show and "
+                         "palette print them");
+  return *word;
+}
+
+}  // namespace
+
+Action setup_palette(CLI::App& command) {
+  struct Options {
+    std::string path, near;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  add_game_file(command, o->path);
+  command.add_flag("--json", o->json, "Print JSON, with every team and slot each colour is in");
+  command
+      .add_option("--near", o->near,
+                  "Group the colours at most N levels apart on each channel (0..31)")
+      ->type_name(kind::kNumber)
+      ->check(whole_in(0, kit::kLevelMax));
+  return [o] {
+    const kit::TeamTable table = read_game(o->path).table;
+    const std::vector<table::PaletteColour> colours = table::palette(table);
+    const std::vector<std::vector<uint16_t>> groups =
+        o->near.empty() ? std::vector<std::vector<uint16_t>>()
+                        : table::near_groups(colours, whole(o->near));
+    if (o->json) {
+      Json list = Json::array();
+      for (const table::PaletteColour& colour : colours) list.push_back(table::colour_json(colour));
+      Json report = {{"file", o->path}, {"colours", list}};
+      if (!o->near.empty()) {
+        report["near"] = whole(o->near);
+        report["groups"] = table::groups_json(groups);
+      }
+      out(json_text(report));
+      return 0;
+    }
+    outf("%s: %zu colour%s in the %d slots of the %d teams\n", o->path.c_str(), colours.size(),
+         plural(colours.size()), kit::kTeamCount * kit::kSlotCount, kit::kTeamCount);
+    for (const table::PaletteColour& colour : colours)
+      outf("%5zu  %s  %s\n", colour.places.size(), kit::preview_hex(colour.word).c_str(),
+           describe_word(colour.word).c_str());
+    if (o->near.empty()) return 0;
+    const int levels = whole(o->near);
+    outf("%zu group%s of colours at most %d level%s apart on each channel, the most used first\n",
+         groups.size(), plural(groups.size()), levels, plural(size_t(levels)));
+    for (const std::vector<uint16_t>& group : groups) {
+      std::string line = "  " + both_forms(group[0]) + ":";
+      for (size_t i = 1; i < group.size(); ++i) line += (i > 1 ? ", " : " ") + both_forms(group[i]);
+      out(line + "\n");
+    }
+    return 0;
+  };
+}
+
+Action setup_replace(CLI::App& command) {
+  struct Options : EditOptions {
+    std::string from, to, teams = "all";
+  };
+  auto o = std::make_shared<Options>();
+  add_edit_options(command, *o);
+  command.add_option("FROM", o->from, "Colour to replace: #RRGGBB, or a word 0xHHHH")
+      ->type_name(kind::kColour)
+      ->required();
+  command.add_option("TO", o->to, "Colour to put in its place: #RRGGBB, or a word 0xHHHH")
+      ->type_name(kind::kColour)
+      ->required();
+  command.add_option("TEAMS", o->teams, "Teams to replace it in (all by default)")
+      ->type_name(kind::kTeams);
+  return [o] {
+    const uint16_t from = colour_argument("FROM", o->from), to = colour_argument("TO", o->to);
+    const std::vector<int> teams = table::parse_teams(o->teams);
+    size_t found = 0;
+    // The slots are those that have FROM on disk under the lock, not in an earlier read.
+    const int code = edit_game(*o, [&](kit::TeamTable& table) {
+      const std::vector<table::SlotWord> words = table::replace_words(table, {from}, to, teams);
+      found = words.size();
+      table::apply(table, words);
+    });
+    if (found == 0) out(both_forms(from) + " is in no slot of the teams chosen\n");
+    return code;
+  };
+}
+
+}  // namespace cli

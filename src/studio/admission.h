@@ -1,0 +1,78 @@
+// Who gets in, decided once for each request from its header section alone, before any of its
+// body is read.
+//
+// Only requests whose Host is 127.0.0.1:PORT or localhost:PORT are answered (a Host that is not
+// well formed gets 400, one that is not ours 403), and a target must be a path. Every request
+// needs the session cookie or "Authorization: Bearer TOKEN" (compared in constant time), except
+// the sign-in, which trades the token for the cookie: "/?token=TOKEN" from the printed address,
+// or a form posted to "/sign-in" by the local page that opens the browser. The cookie is a secret
+// of its own, not the token, and its name carries the port, so that another server on 127.0.0.1
+// neither receives a cookie it could use nor shadows this one. Requests that change state must be
+// JSON and come from no Origin or the studio's own. A refused request changes nothing.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "studio/assets.h"
+#include "studio/http_message.h"
+#include "studio/limits.h"
+#include "studio/routes.h"
+
+namespace studio {
+
+// The name of the session cookie of the studio on `port`.
+std::string cookie_name(int port);
+
+// A page that signs in to the studio on `port` as soon as a browser opens it: a form that posts
+// the token to "/sign-in" at once, with its button for a browser that runs no script. Opened from
+// a file only the user can read, so that the token is on no process's command line and in no
+// browser history.
+std::string sign_in_page(int port, const std::string& token);
+
+// What a request was let in to, and how much body it may have.
+struct Admitted {
+  enum class To {
+    kSignIn,     // the sign-in form's post
+    kTokenLink,  // "/" with the token in its query
+    kRoute,      // a route of the table
+    kPageFile,   // a file of the page
+  };
+  To to = To::kRoute;
+  const Route* route = nullptr;  // for kRoute
+  const Asset* asset = nullptr;  // for kPageFile, and kTokenLink's page
+  size_t body_limit = kMaxBody;
+};
+
+class Admission {
+ public:
+  // `cookie_secret` is the value of the session cookie.
+  Admission(std::string token, std::string cookie_secret, const std::vector<Asset>& assets);
+
+  // The port the server listens on, for the Host and Origin checks; set before serving.
+  void set_port(int port) { port_ = port; }
+  int port() const { return port_; }
+  // From now on every request is refused with 503, so that nothing changes any more.
+  void close() { closed_ = true; }
+
+  // A refusal of the header section of `request`, to answer at once, or nothing, and then
+  // `admitted` says what it was let in to.
+  std::optional<Response> admit_headers(const Request& request, Admitted& admitted) const;
+  // The answer to a sign-in (kSignIn, or kTokenLink with a token): the cookie for the token, or a
+  // refusal of a wrong one.
+  Response sign_in(const Request& request, const Admitted& admitted) const;
+
+ private:
+  bool signed_in(const Request& request) const;
+
+  std::string token_;
+  std::string cookie_secret_;
+  const std::vector<Asset>& assets_;
+  std::atomic<int> port_{0};
+  std::atomic<bool> closed_{false};
+};
+
+}  // namespace studio

@@ -1,0 +1,95 @@
+// The routes that change the working table, each one step of the history: edits, undo and redo,
+// a copy or a swap of kits, and a pack brought in (or only previewed).
+#include "kit/colour.h"
+#include "studio/limits.h"
+#include "studio/request_fields.h"
+#include "studio/routes.h"
+#include "table/change_json.h"
+#include "table/pack.h"
+
+namespace studio {
+
+using table::Code;
+
+std::optional<Response> post_edit(RouteContext& context) {
+  const Json& json = context.body;
+  if (!json.contains("edits") || !json["edits"].is_array())
+    throw Refusal{400,
+                  Code::kWrongType,
+                  "\"edits\" must be an array",
+                  "request body",
+                  {{"field", "edits"}, {"expected", "array"}}};
+  std::vector<table::SlotWord> words;
+  for (size_t i = 0; i < json["edits"].size(); ++i) {
+    const Json& edit = json["edits"][i];
+    const std::string where = "edits[" + std::to_string(i) + "]";
+    const int team = team_field(edit, "team", where);
+    const int slot = slot_field(edit, where, team);
+    int levels[3];
+    for (int c = 0; c < 3; ++c)
+      levels[c] = component_field(edit, kit::kComponentsInOrder[c], where, team, slot);
+    words.push_back({team, slot, kit::encode_word({levels[0], levels[1], levels[2]})});
+  }
+  std::string coalesce;
+  if (const Json* key = optional_field(json, "coalesce", Json::value_t::string, "string"))
+    coalesce = key->get<std::string>();
+  // The key is kept with its step of the history: a page's are a few characters.
+  if (coalesce.size() > kMaxCoalesceKey)
+    throw Refusal{400,
+                  Code::kCoalesceTooLong,
+                  "\"coalesce\" is longer than " + std::to_string(kMaxCoalesceKey) + " characters",
+                  "request body",
+                  {{"max", int64_t(kMaxCoalesceKey)}}};
+  context.changes = context.session.edit(words, coalesce);
+  return std::nullopt;
+}
+
+std::optional<Response> post_undo(RouteContext& context) {
+  context.changes = context.session.undo();
+  return std::nullopt;
+}
+
+std::optional<Response> post_redo(RouteContext& context) {
+  context.changes = context.session.redo();
+  return std::nullopt;
+}
+
+std::optional<Response> post_copy(RouteContext& context) {
+  const int from = team_field(context.body, "from", "request body");
+  const int to = team_field(context.body, "to", "request body");
+  context.changes = context.session.copy(from, to, part_field(context.body, "all"));
+  return std::nullopt;
+}
+
+std::optional<Response> post_swap(RouteContext& context) {
+  const int a = team_field(context.body, "a", "request body");
+  const int b = team_field(context.body, "b", "request body");
+  context.changes = context.session.swap(a, b, part_field(context.body, "all"));
+  return std::nullopt;
+}
+
+std::optional<Response> post_import(RouteContext& context) {
+  const Json& json = context.body;
+  if (!json.contains("pack") || !json["pack"].is_string())
+    throw Refusal{400,
+                  Code::kWrongType,
+                  "\"pack\" must be the pack's text",
+                  "request body",
+                  {{"field", "pack"}, {"expected", "string"}}};
+  const Json* named = optional_field(json, "name", Json::value_t::string, "string");
+  const std::string name = named ? named->get<std::string>() : "pack.json";
+  const Json* apply = optional_field(json, "apply", Json::value_t::boolean, "boolean");
+  std::vector<table::SlotWord> words;
+  try {
+    words = table::read_pack(json["pack"].get<std::string>(), name);
+  } catch (const table::Failure& failure) {
+    throw refusal_of(400, failure);
+  }
+  Session& session = context.session;
+  if (!(apply && apply->get<bool>()))
+    return json_reply(200, {{"changes", table::changes_json(session.preview(words))}});
+  context.changes = session.edit(words, "");
+  return std::nullopt;
+}
+
+}  // namespace studio

@@ -1,0 +1,83 @@
+// The routes that touch the file: a save (merged at the colour word with what other programs
+// saved, asking about words both changed), a reload, and the changes of a killed studio brought
+// back.
+#include "kit/team_names.h"
+#include "studio/request_fields.h"
+#include "studio/routes.h"
+
+namespace studio {
+namespace {
+
+using table::Code;
+
+// A save's choices for conflicting words: [{"team": 5, "slot": "shirt1", "keep": "file"}, ...].
+std::vector<Choice> choices_field(const Json& json) {
+  std::vector<Choice> choices;
+  const Json* keep = optional_field(json, "keep", Json::value_t::array, "array");
+  if (!keep) return choices;
+  for (size_t i = 0; i < keep->size(); ++i) {
+    const Json& choice = (*keep)[i];
+    const std::string where = "keep[" + std::to_string(i) + "]";
+    const int team = team_field(choice, "team", where);
+    const int slot = slot_field(choice, where, team);
+    const Json side = choice.contains("keep") ? choice["keep"] : Json();
+    if (side != "file" && side != "studio")
+      throw Refusal{400,
+                    Code::kBadKeep,
+                    where + ".keep must be \"file\" or \"studio\"",
+                    where,
+                    {{"field", where + ".keep"}, {"team", team}, {"slot", kit::kSlots[slot].name}}};
+    choices.push_back({team, slot, side == "file" ? Keep::kFile : Keep::kStudio});
+  }
+  return choices;
+}
+
+}  // namespace
+
+std::optional<Response> post_save(RouteContext& context) {
+  Session& session = context.session;
+  const Json* overwrite_field =
+      optional_field(context.body, "overwrite", Json::value_t::boolean, "boolean");
+  const bool overwrite = overwrite_field && overwrite_field->get<bool>();
+  const SaveOutcome outcome = session.save(overwrite, choices_field(context.body));
+  if (!outcome.saved) {
+    const std::string file = file_name(session.path());
+    Json conflicts = Json::array();
+    for (const Conflict& c : outcome.conflicts)
+      conflicts.push_back({{"team", c.team},
+                           {"name", kit::team_name(c.team)},
+                           {"slot", kit::kSlots[c.slot].name},
+                           {"file", c.file},
+                           {"studio", c.studio}});
+    Json body =
+        outcome.replaced
+            ? fault_json(Code::kFileReplaced, file + " was replaced by another file", "",
+                         {{"file", file}})
+            : fault_json(Code::kSaveConflict, file + " and the studio changed the same colours", "",
+                         {{"file", file}, {"count", int64_t(outcome.conflicts.size())}});
+    body["replaced"] = outcome.replaced;
+    body["conflicts"] = conflicts;
+    return json_reply(409, body);
+  }
+  context.changes = outcome.brought_in;
+  context.extras.brought_in = &context.changes;
+  context.extras.note = outcome.note;
+  context.extras.saved = true;
+  return std::nullopt;
+}
+
+std::optional<Response> post_reload(RouteContext& context) {
+  context.changes = context.session.reload();
+  context.extras.brought_in = &context.changes;
+  return std::nullopt;
+}
+
+// The unsaved changes of a studio that was killed, offered when this one started.
+std::optional<Response> post_bring_back(RouteContext& context) {
+  if (!context.session.bring_back(context.changes, context.extras.note))
+    throw Refusal{409, Code::kNothingToBringBack,
+                  "there are no unsaved changes of a last run to bring back (any more)"};
+  return std::nullopt;
+}
+
+}  // namespace studio

@@ -1,0 +1,140 @@
+// The routes that read the working table and answer it whole: the state, a match, the template,
+// a search, the file's colours of a team and the table as a pack.
+#include <iterator>
+
+#include "kit/team_names.h"
+#include "kit/template_image.h"
+#include "studio/http_fields.h"
+#include "studio/request_fields.h"
+#include "studio/routes.h"
+#include "table/clash.h"
+#include "table/pack.h"
+#include "table/selectors.h"
+
+namespace studio {
+
+std::optional<Response> get_state(RouteContext& context) {
+  Session& session = context.session;
+  const table::Vision vision = vision_query(context.query);
+  const Json news = news_json(session.look_at_disk());
+  const View view = session.view(vision);
+  if (query_value(context.query, "since") == std::to_string(view.version)) {
+    Json same = {{"version", view.version}};
+    if (!news.is_null()) same["disk"] = news;
+    return json_reply(200, same);
+  }
+  Json teams = Json::array();
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    teams.push_back(team_json(view.working, team));
+  Json slots = Json::array();
+  for (const kit::ColourSlot& slot : kit::kSlots) slots.push_back(slot.name);
+  Json pairs = Json::array();
+  for (const auto& [first, second] : table::kit_pairs()) pairs.push_back({first, second});
+  Json state = {{"version", view.version}, {"file", session.path()}, {"teams", teams},
+                {"slots", slots},          {"pairs", pairs},         {"unsaved", view.unsaved},
+                {"clashes", view.clashes}, {"undo", view.can_undo},  {"redo", view.can_redo}};
+  state["vision"] = table::vision_name(view.vision);
+  Json findings = Json::array();
+  for (const table::Finding& finding : view.findings) findings.push_back(finding_json(finding));
+  state["findings"] = findings;
+  if (!news.is_null()) state["disk"] = news;
+  if (!view.offer_file.empty()) {
+    Json teams_offered = Json::array();
+    for (int team : view.offer_teams)
+      teams_offered.push_back({{"team", team}, {"name", kit::team_name(team)}});
+    state["offer"] = {{"file", file_name(view.offer_file)}, {"teams", teams_offered}};
+  }
+  return json_reply(200, state);
+}
+
+// Which kit the away side should wear against the home team, in a vision: its kits, each with
+// the distance of its shirt to the home team's, and the farther.
+std::optional<Response> get_match(RouteContext& context) {
+  const int home = team_query(context.query, "home");
+  const int away = team_query(context.query, "away");
+  const table::Vision vision = vision_query(context.query);
+  const table::Match match = table::match_kits(context.session.working(), home, away,
+                                               table::kDefaultClashThreshold, vision);
+  Json kits = Json::array();
+  for (const table::MatchKit& kit : match.kits)
+    kits.push_back({{"team", kit.team},
+                    {"name", kit::team_name(kit.team)},
+                    {"distance", kit.distance},
+                    {"clash", kit.clash}});
+  return json_reply(200, {{"vision", table::vision_name(vision)},
+                          {"threshold", table::kDefaultClashThreshold},
+                          {"home", home},
+                          {"away", away},
+                          {"kits", kits},
+                          {"choice", match.choice}});
+}
+
+std::optional<Response> get_template(RouteContext& context) {
+  const Picture& picture = context.picture;
+  Json palette = Json::array();
+  for (const kit::PaletteEntry& e : picture.base.Color2)
+    palette.push_back({e.red, e.green, e.blue});
+  Json entries = Json::array();
+  for (const kit::ColourSlot& slot : kit::kSlots) entries.push_back(slot.palette_entry);
+  // The note as a refusal gives a fault, for the page to word as it words those.
+  const Json notice = picture.note.empty()
+                          ? Json(nullptr)
+                          : fault_json(picture.note_code, picture.note, "", picture.note_values);
+  // The parts of a kit that a copy or a swap takes, as slot names, for the page to apply to many
+  // teams as one edit.
+  Json parts = Json::object();
+  for (size_t p = 0; p < std::size(table::kPartNames); ++p) {
+    const table::SlotRange slots = table::part_slots(table::Part(p));
+    Json names = Json::array();
+    for (int slot = slots.first; slot < slots.end; ++slot) names.push_back(kit::kSlots[slot].name);
+    parts[table::kPartNames[p]] = names;
+  }
+  return json_reply(
+      200, {{"available", picture.available},
+            {"note", picture.note},
+            {"notice", notice},
+            {"width", kit::kTemplateWidth},
+            {"height", kit::kTemplateHeight},
+            {"indices", picture.base.pixeles},
+            {"palette", palette},
+            {"slot_entries", entries},
+            {"limits",
+             {{"level", kit::kLevelMax}, {"blue", kit::kBlueMax}, {"bit15_blue", kit::kBlueBit15}}},
+            {"parts", parts}});
+}
+
+// The teams a search box's text finds, as the tool's selectors and more ("espana", "1-36"), and
+// the nearest names when it finds none.
+std::optional<Response> get_find(RouteContext& context) {
+  const std::string text = url_decoded(query_value(context.query, "q"));
+  const std::vector<int> teams = table::search_teams(text);
+  Json answer = {{"teams", teams}};
+  if (teams.empty()) {
+    Json nearest = Json::array();
+    for (int team : table::nearest_to_search(text))
+      nearest.push_back({{"team", team}, {"name", kit::team_name(team)}});
+    answer["nearest"] = nearest;
+  }
+  return json_reply(200, answer);
+}
+
+// A team's words as the file held them at the last load, reload or save.
+std::optional<Response> get_base(RouteContext& context) {
+  return json_reply(200, team_json(context.session.base(), team_query(context.query, "team")));
+}
+
+// The whole table, or only what differs from the file.
+std::optional<Response> get_export(RouteContext& context) {
+  Session& session = context.session;
+  const bool unsaved = query_value(context.query, "only") == "unsaved";
+  std::string pack =
+      unsaved ? session.unsaved_pack() : table::write_pack(table::all_words(session.working()));
+  if (pack.empty()) pack = table::write_pack({});
+  Response response = reply(200, "application/json; charset=utf-8", pack);
+  response.headers.push_back(
+      {"Content-Disposition",
+       attachment(file_name(session.path()) + (unsaved ? ".unsaved.json" : ".json"))});
+  return response;
+}
+
+}  // namespace studio

@@ -1,0 +1,186 @@
+#include "studio/request_fields.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "formats/numbers.h"
+#include "formats/text.h"
+#include "kit/kit_record.h"
+#include "studio/http_fields.h"
+#include "table/selectors.h"
+
+namespace studio {
+namespace {
+
+using table::Code;
+using table::FaultValues;
+
+// The key `name` of the object at `where` in the body, as a refusal names it.
+std::string field_name(const std::string& where, const char* name) {
+  return where == "request body" ? std::string(name) : where + "." + name;
+}
+
+// A number as a refusal gives it: as a number when it fits, else as JSON writes it.
+table::FaultValue number_given(const Json& value) {
+  if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
+    return value.dump();
+  return value.get<int64_t>();
+}
+
+// The whole number `name` of `object`, which stands at `where` in the body; refused, with
+// `about` (the team and slot it belongs to, as far as they are known), when it is missing or
+// not a whole number.
+const Json& whole_number(const Json& object, const char* name, const std::string& where,
+                         FaultValues about) {
+  about.push_back({"field", field_name(where, name)});
+  if (!object.is_object() || !object.contains(name))
+    throw Refusal{400, Code::kMissingField, where + " has no \"" + name + "\"", where, about};
+  const Json& value = object[name];
+  if (!value.is_number_integer()) {
+    about.push_back({"expected", "whole_number"});
+    about.push_back({"value", value.dump()});
+    throw Refusal{400, Code::kWrongType,
+                  where + "." + name + " must be a whole number, not " + value.dump(), where,
+                  about};
+  }
+  return value;
+}
+
+// Whether a whole number of JSON is within min..max, compared as given: a number past the range
+// of 64 bits is not wrapped round into it. JSON's 0 and up are unsigned: the lower bound holds
+// for them too.
+bool in_range(const Json& value, int min, int max) {
+  return value.is_number_unsigned() ? (min <= 0 || value.get<uint64_t>() >= uint64_t(min)) &&
+                                          value.get<uint64_t>() <= uint64_t(max)
+                                    : value.get<int64_t>() >= min && value.get<int64_t>() <= max;
+}
+
+std::string out_of(const std::string& where, const char* name, const Json& value, int min,
+                   int max) {
+  return where + "." + name + " " + value.dump() + " is out of " + std::to_string(min) + ".." +
+         std::to_string(max);
+}
+
+}  // namespace
+
+int team_field(const Json& object, const char* name, const std::string& where) {
+  const Json& value = whole_number(object, name, where, {});
+  if (!in_range(value, 1, kit::kTeamCount))
+    throw Refusal{400,
+                  Code::kUnknownTeam,
+                  out_of(where, name, value, 1, kit::kTeamCount),
+                  where,
+                  {{"value", number_given(value)},
+                   {"min", 1},
+                   {"max", kit::kTeamCount},
+                   {"field", field_name(where, name)}}};
+  return value.get<int>();
+}
+
+int component_field(const Json& object, kit::Component component, const std::string& where,
+                    int team, int slot) {
+  const char* name = kit::component_name(component);
+  const FaultValues about = {{"team", team}, {"slot", kit::kSlots[slot].name}, {"channel", name}};
+  const Json& value = whole_number(object, name, where, about);
+  const int max = kit::component_max(component);
+  if (!in_range(value, 0, max)) {
+    FaultValues values = about;
+    values.push_back({"value", number_given(value)});
+    values.push_back({"min", 0});
+    values.push_back({"max", max});
+    throw Refusal{400, Code::kOutOfRange, out_of(where, name, value, 0, max), where, values};
+  }
+  return value.get<int>();
+}
+
+int slot_field(const Json& object, const std::string& where, int team) {
+  const std::string field = field_name(where, "slot");
+  if (!object.contains("slot") || !object["slot"].is_string())
+    throw Refusal{400,
+                  Code::kWrongType,
+                  where + ".slot must be a slot name",
+                  where,
+                  {{"team", team}, {"field", field}, {"expected", "slot_name"}}};
+  const std::string name = object["slot"].get<std::string>();
+  const auto slot = table::slot_by_name(name);
+  if (!slot)
+    throw Refusal{400,
+                  Code::kUnknownSlot,
+                  where + ".slot " + object["slot"].dump() + " is not a slot (slots are " +
+                      table::slot_names() + ")",
+                  where,
+                  {{"slot", formats::echoed(name)}, {"team", team}, {"field", field}}};
+  return *slot;
+}
+
+const Json* optional_field(const Json& body, const char* name, Json::value_t kind,
+                           const char* expected) {
+  if (!body.contains(name)) return nullptr;
+  const Json& value = body[name];
+  if (value.type() != kind)
+    throw Refusal{
+        400,
+        Code::kWrongType,
+        std::string("request body.") + name + " must be " + expected + ", not " +
+            formats::echoed(value.dump()),
+        "request body",
+        {{"field", name}, {"expected", expected}, {"value", formats::echoed(value.dump())}}};
+  return &value;
+}
+
+table::Part part_field(const Json& body, const char* fallback) {
+  const Json* given = optional_field(body, "part", Json::value_t::string, "string");
+  const std::string part = given ? given->get<std::string>() : std::string(fallback);
+  const auto named = std::find(std::begin(table::kPartNames), std::end(table::kPartNames), part);
+  if (named == std::end(table::kPartNames))
+    throw Refusal{400,
+                  Code::kUnknownPart,
+                  "part " + part + " is not uniform, hair-and-skin or all",
+                  "request body",
+                  {{"part", formats::echoed(part)}}};
+  return table::Part(named - std::begin(table::kPartNames));
+}
+
+table::Vision vision_query(const std::string& query) {
+  const std::string name = url_decoded(query_value(query, "vision"));
+  if (name.empty()) return table::Vision::kNormal;
+  if (const std::optional<table::Vision> vision = table::vision_by_name(name)) return *vision;
+  std::string names;
+  std::vector<std::string> known;
+  for (const char* each : table::kVisionNames) {
+    names += (names.empty() ? "" : ", ") + std::string(each);
+    known.push_back(each);
+  }
+  throw Refusal{400,
+                Code::kUnknownVision,
+                "vision " + formats::echoed(name) + " is not one of " + names,
+                "",
+                {{"vision", name}, {"known", known}}};
+}
+
+int team_query(const std::string& query, const char* name) {
+  const std::string text = url_decoded(query_value(query, name));
+  const std::string range = "1.." + std::to_string(kit::kTeamCount);
+  if (text.empty())
+    throw Refusal{400,
+                  Code::kMissingField,
+                  std::string("the query has no ") + name + " (" + name + "=" + range + ")",
+                  "",
+                  {{"field", name}}};
+  const formats::WholeNumber team = formats::read_whole(text, 1, kit::kTeamCount);
+  const std::string reason = formats::number_fault(name, text, 1, kit::kTeamCount, team.fault);
+  if (team.fault == formats::NumberFault::kNotDecimal)
+    throw Refusal{400, Code::kNotDecimal, reason, "", {{"field", name}, {"value", text}}};
+  if (team.fault == formats::NumberFault::kOutOfRange)
+    throw Refusal{400,
+                  Code::kUnknownTeam,
+                  reason,
+                  "",
+                  {{"value", text}, {"min", 1}, {"max", kit::kTeamCount}, {"field", name}}};
+  return int(team.value);
+}
+
+}  // namespace studio

@@ -1,0 +1,36 @@
+// The fields of a request as the routes read them: whole numbers, teams, slots and colour
+// components of a body, optional fields, a part of a kit, and a query's team and vision. Each
+// throws Refusal, with the field's place and the values the page words it with, when a field is
+// missing or not what it must be.
+#pragma once
+
+#include <string>
+
+#include "kit/colour.h"
+#include "studio/reply.h"
+#include "table/edits.h"
+#include "table/vision.h"
+
+namespace studio {
+
+// The team `name` of `object`, which stands at `where` in the body ("request body", "edits[0]").
+int team_field(const Json& object, const char* name, const std::string& where);
+// The slot of `object` at `where`, of the edit of `team`.
+int slot_field(const Json& object, const std::string& where, int team);
+// A component of the colour of `team`'s `slot`.
+int component_field(const Json& object, kit::Component component, const std::string& where,
+                    int team, int slot);
+// An optional field of the body: null when absent, refused when of another kind than `expected`
+// (a script's "overwrite": "yes" must not be taken as false).
+const Json* optional_field(const Json& body, const char* name, Json::value_t kind,
+                           const char* expected);
+// The body's "part", `fallback` when it has none.
+table::Part part_field(const Json& body, const char* fallback);
+
+// The vision a query asks the clash rule to measure in ("vision=deutan"); normal when it names
+// none.
+table::Vision vision_query(const std::string& query);
+// The team a query names by number ("home=6").
+int team_query(const std::string& query, const char* name);
+
+}  // namespace studio

@@ -1,0 +1,48 @@
+// Fixes for what the clash rule finds (table/clash.h), each one word of one slot, so that the
+// tool can apply them and the studio can offer each as one step.
+//
+// A clash of two slots is fixed by the colour on the game's 32 levels a channel, for one of the
+// two, that clears the threshold in the vision asked for and changes least. The change is the
+// distance between the old and the new colour as the preview shows them in normal vision (what
+// the modder sees, whatever the vision measured): levels apart, Euclidean. Of two fixes that
+// change as much, the first in this order is taken:
+//   1. the second slot of the finding: the pants before the shirt, the second kit's shirt before
+//      the first's (a side is known by its first shirt);
+//   2. the one farther from the colour it clashed with, in the vision asked for;
+//   3. the lower word.
+// A fix never makes a new clash: the new colour must also clear every other colour the rule
+// measures that slot against (a first shirt against its pants and against the other kit's shirt)
+// that it clears now. In a vision other than normal, it must do all that in normal vision too: a
+// kit that a colour-blind viewer tells apart must stay one that everyone else does (a deutan
+// sees green's steps larger than most eyes do). The slot keeps its bit 15. When no colour of
+// either slot does all that, there is no fix.
+//
+// Bit 15 is fixed by clearing it and keeping the colour: bit 15 never shows, so the preview, the
+// editor's picture and every distance stay as they were, and nothing a modder chose is lost.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "kit/kit_record.h"
+#include "table/clash.h"
+#include "table/edits.h"
+#include "table/vision.h"
+
+namespace table {
+
+// The fix of `finding` in `table` as it stands, or nothing when none clears it (or it no longer
+// holds).
+std::optional<Change> suggest_fix(const kit::TeamTable& table, const Finding& finding,
+                                  double threshold, Vision vision);
+
+struct FixedTable {
+  std::vector<SlotWord> words;  // each slot that changes once, in team and slot order
+  std::vector<Finding> left;    // what the rule still finds after them: those no fix clears
+};
+
+// Fixes every finding of check_table in turn, measured again after each fix, and goes round
+// again until a round fixes nothing. It ends: each fix clears a clash and makes none.
+FixedTable fix_table(const kit::TeamTable& table, double threshold, Vision vision);
+
+}  // namespace table

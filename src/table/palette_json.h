@@ -1,0 +1,18 @@
+// The JSON shape of the game's palette (table/palette.h), as `palette --json` writes it.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "table/palette.h"
+
+namespace table {
+
+// A colour: its word as `show --json` writes a slot's word (table/change_json.h), "count", and
+// "places", each a team, its name and a slot.
+nlohmann::ordered_json colour_json(const PaletteColour& colour);
+
+// The near groups, each a list of words as `show` writes them ("0x109C"), its head first.
+nlohmann::ordered_json groups_json(const std::vector<std::vector<uint16_t>>& groups);
+
+}  // namespace table

@@ -1,0 +1,221 @@
+// The routes that change the working table: edits and their faults, a drag as one step, copy,
+// swap and import, the history's bound, the answer every change gives and the marks it keeps.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "kit/team_names.h"
+#include "studio_fixture.h"
+#include "table/clash.h"
+#include "table/edits.h"
+#include "table/pack.h"
+
+namespace {
+
+using namespace studio_test;
+
+TEST_F(Studio, NumbersAreReportedAsGiven) {
+  const studio::Response huge =
+      handler->handle(request("POST", "/api/edit",
+                              R"({"edits": [{"team": 1, "slot": "hair", "red": 18446744073709551615,
+                                  "green": 0, "blue": 0}]})"));
+  EXPECT_EQ(400, huge.status);
+  EXPECT_EQ("edits[0].red 18446744073709551615 is out of 0..31",
+            Json::parse(huge.body)["error"].get<std::string>().substr(0, 50));
+}
+
+TEST_F(Studio, APackAsLargeAsTheToolTakesIsTakenAndTheHistoryIsBounded) {
+  // A pack of a little under 1 MiB, padded with spaces as a pack may be.
+  const std::string pack = table::write_pack({{3, 0, kit::encode_word({1, 2, 3})}});
+  const std::string padded = pack.substr(0, pack.size() - 2) +
+                             std::string(table::kPackMaxBytes - pack.size() - 10, ' ') + "}\n";
+  ASSERT_LE(padded.size(), table::kPackMaxBytes);
+  const studio::Response taken = post("/api/import", {{"pack", padded}, {"apply", true}});
+  EXPECT_EQ(200, taken.status) << taken.body.substr(0, 200);
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), word(3, 0));
+  const studio::Response over =
+      handler->handle(request("POST", "/api/import", std::string(studio::kMaxImportBody + 1, ' ')));
+  EXPECT_EQ(413, over.status);
+  EXPECT_NE(std::string::npos, over.body.find(std::to_string(studio::kMaxImportBody)));
+
+  for (size_t i = 0; i < studio::kHistorySteps + 5; ++i)
+    session->edit({{1, 0, uint16_t(i & 0x7FFF)}}, "");
+  size_t undone = 0;
+  while (!session->undo().empty()) ++undone;
+  EXPECT_EQ(studio::kHistorySteps, undone);
+}
+
+TEST_F(Studio, EditsAreStepsOfOneHistoryAndADragIsOneStep) {
+  const uint16_t original = word(6, 6);
+  ASSERT_EQ(200, post("/api/edit", edit(6, "shirt1", 31, 0, 0)).status);
+  EXPECT_EQ(kit::encode_word({31, 0, 0}), word(6, 6));
+  // A drag: many edits of one gesture, one step.
+  for (int red = 0; red < 20; ++red) {
+    Json drag = edit(6, "shirt1", red, 1, 2);
+    drag["coalesce"] = "drag-7";
+    ASSERT_EQ(200, post("/api/edit", drag).status);
+  }
+  const Json answer = Json::parse(post("/api/undo", Json::object()).body);
+  EXPECT_EQ(kit::encode_word({31, 0, 0}), word(6, 6)) << "the whole drag undone at once";
+  ASSERT_EQ(1u, answer["teams"].size());
+  EXPECT_EQ(6, answer["teams"][0]["team"]);
+  post("/api/undo", Json::object());
+  EXPECT_EQ(original, word(6, 6));
+  EXPECT_FALSE(session->can_undo());
+  post("/api/redo", Json::object());
+  post("/api/redo", Json::object());
+  EXPECT_EQ(kit::encode_word({19, 1, 2}), word(6, 6));
+  EXPECT_EQ(Json::array({6}), Json::parse(post("/api/redo", Json::object()).body)["unsaved"]);
+}
+
+TEST_F(Studio, BadEditsAreRefusedWithTheirPlace) {
+  const struct {
+    Json body;
+    const char* message;
+  } cases[] = {
+      {edit(90, "hair", 1, 1, 1), "edits[0].team 90 is out of 1..89"},
+      {edit(0, "hair", 1, 1, 1), "edits[0].team 0 is out of 1..89"},
+      {edit(1, "shirt4", 1, 1, 1), "edits[0].slot \"shirt4\" is not a slot"},
+      {edit(1, "hair", 32, 1, 1), "edits[0].red 32 is out of 0..31"},
+      {edit(1, "hair", 1, 1, 64), "edits[0].blue 64 is out of 0..63"},
+      {{{"edits", {{{"team", 1.0}, {"slot", "hair"}, {"red", 1}, {"green", 1}, {"blue", 1}}}}},
+       "edits[0].team must be a whole number"},
+      {{{"edits", 7}}, "\"edits\" must be an array"},
+      {Json::array(), "the body must be a JSON object"},
+  };
+  for (const auto& c : cases) {
+    const studio::Response response = post("/api/edit", c.body);
+    EXPECT_EQ(400, response.status);
+    const std::string error = Json::parse(response.body)["error"];
+    EXPECT_EQ(0u, error.find(c.message)) << error;
+  }
+  const studio::Response deep = handler->handle(
+      request("POST", "/api/edit", std::string(5000, '[') + std::string(5000, ']')));
+  EXPECT_EQ(400, deep.status);
+  EXPECT_NE(std::string::npos, deep.body.find("nesting too deep"));
+  const studio::Response syntax =
+      handler->handle(request("POST", "/api/edit", "{\n \"edits\": [,]}"));
+  EXPECT_EQ("request body:2:12", Json::parse(syntax.body)["place"]) << syntax.body;
+  EXPECT_FALSE(session->can_undo());
+}
+
+TEST_F(Studio, CopySwapAndImportAreOneStepEach) {
+  const uint16_t italy_shirt = word(1, 6), spain_shirt = word(6, 6);
+  post("/api/copy", {{"from", 1}, {"to", 6}, {"part", "uniform"}});
+  EXPECT_EQ(italy_shirt, word(6, 6));
+  post("/api/undo", Json::object());
+  EXPECT_EQ(spain_shirt, word(6, 6));
+  post("/api/swap", {{"a", 6}, {"b", 42}});
+  EXPECT_EQ(spain_shirt, word(42, 6));
+  post("/api/undo", Json::object());
+
+  const std::string pack = table::write_pack({{3, 0, kit::encode_word({1, 2, 3})}});
+  const Json preview =
+      Json::parse(post("/api/import", {{"pack", pack}, {"name", "mod.json"}}).body);
+  ASSERT_EQ(1u, preview["changes"].size());
+  EXPECT_EQ("hair", preview["changes"][0]["slot"]);
+  EXPECT_EQ(3, preview["changes"][0]["to"]["blue"]);
+  EXPECT_NE(kit::encode_word({1, 2, 3}), word(3, 0)) << "a preview changes nothing";
+  post("/api/import", {{"pack", pack}, {"name", "mod.json"}, {"apply", true}});
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), word(3, 0));
+  const studio::Response bad =
+      post("/api/import", {{"pack", "{\"version\": 1, \"teams\": [1]}"}, {"name", "bad.json"}});
+  EXPECT_EQ(400, bad.status);
+  EXPECT_EQ("bad.json:1:26", Json::parse(bad.body)["place"]);
+  // A name that holds a NUL is said whole, not cut at it.
+  const std::string nul_name("a\0b", 3);
+  const Json named = Json::parse(
+      post("/api/import", {{"pack", "{\"version\": 1, \"teams\": [1]}"}, {"name", nul_name}}).body);
+  EXPECT_EQ(0u, named["error"].get<std::string>().find(nul_name + ":1:26: ")) << named;
+
+  const studio::Response unsaved = handler->handle(request("GET", "/api/export?only=unsaved"));
+  EXPECT_EQ("attachment; filename=\"tizal.1.unsaved.json\"; filename*=UTF-8''tizal.1.unsaved.json",
+            unsaved.header("content-disposition"));
+  const auto words = table::read_pack(unsaved.body, "unsaved");
+  ASSERT_EQ(1u, words.size());
+  EXPECT_EQ(3, words[0].team);
+}
+
+// A change's answer is written as text: it must be the document json_reply would give, members
+// in order, whatever it carries (news from the disk, a save's own members, several teams).
+TEST_F(Studio, AChangesAnswerIsTheCompactDocumentOfItsMembers) {
+  const auto answer = [&](const char* path, const Json& body) {
+    const studio::Response response = post(path, body);
+    EXPECT_EQ(200, response.status) << response.body;
+    const Json parsed = Json::parse(response.body);
+    EXPECT_EQ(parsed.dump(), response.body);
+    return parsed;
+  };
+  Json edited = answer("/api/edit", edit(42, "shirt1", 31, 0, 0));
+  EXPECT_EQ("España 2", edited["teams"][0]["name"]);
+  EXPECT_EQ(kit::encode_word({31, 0, 0}), edited["teams"][0]["words"][6]);
+  EXPECT_EQ(Json::array({42}), edited["unsaved"]);
+  EXPECT_EQ(true, edited["undo"]);
+  EXPECT_EQ(false, edited["redo"]);
+  EXPECT_FALSE(edited.contains("disk"));
+  EXPECT_EQ(true, answer("/api/undo", Json::object())["redo"]);
+  other_program_sets(files, 30, 0, 0x1234);
+  const Json with_news = answer("/api/swap", {{"a", 6}, {"b", 42}});
+  EXPECT_EQ(2u, with_news["teams"].size());
+  EXPECT_EQ(30, with_news["disk"]["changes"][0]["team"]);
+  const Json saved = answer("/api/save", Json::object());
+  EXPECT_EQ(true, saved["saved"]);
+  EXPECT_TRUE(saved.contains("brought_in"));
+  EXPECT_TRUE(saved.contains("version"));
+}
+
+// The marks are kept up to date team by team: after any run of changes they are what the whole
+// table says.
+TEST_F(Studio, TheMarksAreWhatTheWholeTableSaysAfterAnyRunOfChanges) {
+  std::mt19937 random(5);
+  for (int step = 0; step < 400; ++step) {
+    const int team = 1 + int(random() % kit::kTeamCount);
+    switch (random() % 8) {
+      case 0:
+        session->undo();
+        break;
+      case 1:
+        session->redo();
+        break;
+      case 2:
+        session->swap(team, 1 + int(random() % kit::kTeamCount), table::Part::kAll);
+        break;
+      case 3:
+        if (step % 50 == 3) session->save(true);
+        break;
+      default: {
+        // Shirts and pants alike now and then, so that clashes come and go; bit 15 too.
+        const int slot = int(random() % 3) == 0 ? kit::kPants1 : kit::kShirt1;
+        session->edit({{team, slot, uint16_t(random() % 4 * 0x2108 | (random() % 9 == 0) << 15)}},
+                      "");
+      }
+    }
+    const studio::View view = session->view();
+    kit::TeamTable base{};
+    ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", base));
+    std::vector<int> unsaved;
+    for (const table::Change& c : table::changes_between(base, view.working))
+      if (unsaved.empty() || unsaved.back() != c.team) unsaved.push_back(c.team);
+    std::set<int> clashing;
+    for (const table::Finding& f :
+         table::check_table(view.working, table::kDefaultClashThreshold)) {
+      clashing.insert(f.team);
+      if (f.other_team) clashing.insert(f.other_team);
+    }
+    ASSERT_EQ(unsaved, view.unsaved) << "step " << step;
+    ASSERT_EQ(std::vector<int>(clashing.begin(), clashing.end()), view.clashes) << "step " << step;
+    // The findings themselves, kept one team or pair at a time, in the order of the whole rule.
+    const std::vector<table::Finding> expected =
+        table::check_table(view.working, table::kDefaultClashThreshold);
+    ASSERT_EQ(expected.size(), view.findings.size()) << "step " << step;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const table::Finding &a = expected[i], &b = view.findings[i];
+      ASSERT_TRUE(a.kind == b.kind && a.team == b.team && a.other_team == b.other_team &&
+                  a.slot == b.slot && a.word == b.word && a.distance == b.distance)
+          << "step " << step << ", finding " << i;
+    }
+  }
+}
+
+}  // namespace

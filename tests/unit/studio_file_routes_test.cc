@@ -1,0 +1,238 @@
+// The routes that touch the file: a save merged with another program's at the colour word, the
+// poll's news from the disk, a file replaced under its name, a kill at any step of a save, a
+// closed studio, a killed studio's changes brought back, and the file faults' codes.
+#include <gtest/gtest.h>
+
+#include "kit/team_names.h"
+#include "studio/picture.h"
+#include "studio/recovery.h"
+#include "studio_fixture.h"
+#include "table/edits.h"
+#include "table/pack.h"
+
+namespace {
+
+using namespace studio_test;
+
+TEST_F(Studio, ASaveMergesWithAnotherProgramsSaveAndAsksOnlyAboutWordsBothChanged) {
+  post("/api/edit", edit(2, "pants1", 5, 6, 7));
+  ASSERT_EQ(200, post("/api/save", Json::object()).status);
+  kit::TeamTable on_disk{};
+  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", on_disk));
+  EXPECT_EQ(session->working(), on_disk);
+  EXPECT_TRUE(session->unsaved_teams().empty());
+
+  // Another program saves team 30 and the game's bytes of team 1; the page changes team 4. The
+  // save keeps both and says what it brought in.
+  other_program_sets(files, 30, 0, 0x1234);
+  const size_t game_bytes = kit::kBlocks[0].file_offset + 30;
+  files.files["tizal.1"][game_bytes] ^= 0x5A;
+  const uint8_t their_game_byte = files.files["tizal.1"][game_bytes];
+  post("/api/edit", edit(4, "hair", 1, 1, 1));
+  const studio::Response merged = post("/api/save", Json::object());
+  ASSERT_EQ(200, merged.status) << merged.body;
+  const Json brought = Json::parse(merged.body)["brought_in"];
+  ASSERT_EQ(1u, brought.size());
+  EXPECT_EQ(30, brought[0]["team"]);
+  EXPECT_EQ("hair", brought[0]["slot"]);
+  EXPECT_EQ(0x1234, file_word(files, 30, 0));
+  EXPECT_EQ(kit::encode_word({1, 1, 1}), file_word(files, 4, 0));
+  EXPECT_EQ(their_game_byte, files.files["tizal.1"][game_bytes]);
+  EXPECT_EQ(0x1234, word(30, 0));
+  EXPECT_TRUE(session->unsaved_teams().empty());
+
+  // The same word changed on both sides: nothing is written until the user says which to keep.
+  other_program_sets(files, 5, 6, 0x0101);
+  post("/api/edit", edit(5, "shirt1", 31, 0, 0));
+  const fakes::Bytes before = files.files["tizal.1"];
+  const studio::Response asked = post("/api/save", Json::object());
+  EXPECT_EQ(409, asked.status);
+  EXPECT_EQ(Json::parse(R"([{"team": 5, "name": "Grecia 1", "slot": "shirt1", "file": 257,
+                             "studio": 31}])"),
+            Json::parse(asked.body)["conflicts"]);
+  EXPECT_EQ(before, files.files["tizal.1"]);
+  const studio::Response kept_file =
+      post("/api/save", {{"keep", {{{"team", 5}, {"slot", "shirt1"}, {"keep", "file"}}}}});
+  ASSERT_EQ(200, kept_file.status) << kept_file.body;
+  EXPECT_EQ(0x0101, file_word(files, 5, 6));
+  EXPECT_EQ(0x0101, word(5, 6));
+
+  // Overwrite keeps the studio's colour at each conflict, and still no other word.
+  other_program_sets(files, 5, 6, 0x0202);
+  other_program_sets(files, 40, 1, 0x0303);
+  post("/api/edit", edit(5, "shirt1", 0, 31, 0));
+  ASSERT_EQ(200, post("/api/save", {{"overwrite", true}}).status);
+  EXPECT_EQ(kit::encode_word({0, 31, 0}), file_word(files, 5, 6));
+  EXPECT_EQ(0x0303, file_word(files, 40, 1));
+  EXPECT_EQ(their_game_byte, files.files["tizal.1"][game_bytes]);
+
+  // Reload brings in what was saved elsewhere and keeps the studio's own unsaved words.
+  post("/api/edit", edit(7, "socks1", 2, 2, 2));
+  other_program_sets(files, 8, 0, 0x0404);
+  other_program_sets(files, 7, 12, 0x0505);
+  post("/api/reload", Json::object());
+  EXPECT_EQ(0x0404, word(8, 0));
+  EXPECT_EQ(kit::encode_word({2, 2, 2}), word(7, 12));
+  EXPECT_EQ(std::vector<int>{7}, session->unsaved_teams());
+  post("/api/undo", Json::object());
+  EXPECT_NE(0x0404, word(8, 0));
+
+  // A file that cannot be written keeps every change and says why.
+  files.lock_held.insert("tizal.1");
+  const studio::Response locked = post("/api/save", Json::object());
+  EXPECT_EQ(500, locked.status);
+  EXPECT_NE(std::string::npos, locked.body.find("is being saved by another program"))
+      << locked.body;
+  EXPECT_FALSE(session->unsaved_teams().empty());
+}
+
+TEST_F(Studio, ThePollSaysWhatChangedOnDiskAndASwappedFileIsNeverWritten) {
+  const Json first = Json::parse(handler->handle(request("GET", "/api/state")).body);
+  EXPECT_FALSE(first.contains("disk") && !first["disk"].is_null());
+  other_program_sets(files, 30, 0, 0x1234);
+  const std::string since = "/api/state?since=" + first["version"].dump();
+  const Json news = Json::parse(handler->handle(request("GET", since)).body)["disk"];
+  ASSERT_EQ(1u, news["changes"].size()) << news;
+  EXPECT_EQ(30, news["changes"][0]["team"]);
+  EXPECT_EQ(0x1234, news["changes"][0]["after"]);
+
+  // Another file under the name (a copy renamed over it, a link swapped): a conflict, never a
+  // write into it; reload takes the new file on.
+  post("/api/edit", edit(3, "hair", 3, 3, 3));
+  const fakes::Bytes other = test_files::random_bytes(kit::kMinimumGameFileLength, 99);
+  files.swap_in("tizal.1", other);
+  EXPECT_TRUE(Json::parse(handler->handle(request("GET", since)).body)["disk"]["replaced"]);
+  const studio::Response refused = post("/api/save", Json::object());
+  EXPECT_EQ(409, refused.status);
+  EXPECT_TRUE(Json::parse(refused.body)["replaced"]);
+  EXPECT_NE(std::string::npos, refused.body.find("tizal.1 was replaced by another file"));
+  EXPECT_EQ(other, files.files["tizal.1"]);
+  post("/api/reload", Json::object());
+  ASSERT_EQ(200, post("/api/save", Json::object()).status);
+  EXPECT_EQ(kit::encode_word({3, 3, 3}), file_word(files, 3, 0));
+}
+
+TEST_F(Studio, AStudioKilledAtAnyStepOfASaveLeavesTheFileOldOrNewForTheNextProgram) {
+  const fakes::Bytes original = files.files["tizal.1"];
+  // A save of the whole table, every team changed.
+  Json edits = Json::array();
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    edits.push_back({{"team", team}, {"slot", "shirt2"}, {"red", 9}, {"green", 9}, {"blue", 9}});
+  const int start = files.steps;
+  ASSERT_EQ(200, post("/api/edit", {{"edits", edits}}).status);
+  ASSERT_EQ(200, post("/api/save", Json::object()).status);
+  const fakes::Bytes saved = files.files["tizal.1"];
+  const int steps = files.steps - start;
+  for (int kill_at = 1; kill_at <= steps; ++kill_at) {
+    SCOPED_TRACE("killed at step " + std::to_string(kill_at));
+    fakes::MemoryFileSystem disk;
+    disk.files["tizal.1"] = original;
+    studio::Session killed(disk, "tizal.1", false);
+    killed.edit(table::all_words(session->working()), "");
+    disk.kill_at = disk.steps + kill_at;
+    EXPECT_THROW(killed.save(false), fakes::Killed);
+    disk.kill_at = 0;
+    const studio::Session next(disk, "tizal.1", false);
+    EXPECT_TRUE(disk.files["tizal.1"] == original || disk.files["tizal.1"] == saved);
+    EXPECT_EQ(0u, disk.files.count("tizal.1-journal"));
+  }
+}
+
+TEST_F(Studio, AClosedStudioChangesNothingAndKeepsItsUnsavedPack) {
+  post("/api/edit", edit(7, "socks2", 1, 2, 3));
+  handler->close();
+  EXPECT_EQ(503, post("/api/edit", edit(7, "socks2", 9, 9, 9)).status);
+  const auto words = table::read_pack(handler->unsaved_pack(), "unsaved");
+  ASSERT_EQ(1u, words.size());
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), words[0].word);
+}
+
+TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack) {
+  const std::vector<table::SlotWord> left = {{5, 0, kit::encode_word({1, 2, 3})},
+                                             {9, 0, kit::encode_word({4, 5, 6})}};
+  files.files["tizal.1.unsaved.json"] = {'{', '}'};
+  session->offer({"tizal.1.unsaved.json", left});
+  const Json offer = Json::parse(handler->handle(request("GET", "/api/state")).body)["offer"];
+  EXPECT_EQ("tizal.1.unsaved.json", offer["file"]);
+  EXPECT_EQ(2u, offer["teams"].size());
+  // This page made one of the two changes meanwhile: only the other is offered, and brought.
+  post("/api/edit", edit(5, "hair", 1, 2, 3));
+  const Json now = Json::parse(handler->handle(request("GET", "/api/state")).body)["offer"];
+  EXPECT_EQ(Json::array({{{"team", 9}, {"name", kit::team_name(9)}}}), now["teams"]);
+  const uint64_t version = session->version();
+  files.read_only_folder = true;  // the pack cannot be removed: the answer says so
+  const studio::Response brought = post("/api/bring-back", Json::object());
+  ASSERT_EQ(200, brought.status) << brought.body;
+  EXPECT_NE(std::string::npos, Json::parse(brought.body)["note"].get<std::string>().find(
+                                   "tizal.1.unsaved.json could not be removed"));
+  EXPECT_EQ(kit::encode_word({4, 5, 6}), word(9, 0));
+  EXPECT_LT(version, session->version()) << "every page hears the offer is gone";
+  EXPECT_FALSE(Json::parse(handler->handle(request("GET", "/api/state")).body).contains("offer"));
+  EXPECT_EQ(409, post("/api/bring-back", Json::object()).status);
+  post("/api/undo", Json::object());
+  EXPECT_NE(kit::encode_word({4, 5, 6}), word(9, 0)) << "one step";
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), word(5, 0));
+}
+
+TEST_F(Studio, TheRecoveryPackTakesAFreeNameAndSaysWhenItCannotBeWritten) {
+  files.files["tizal.1.unsaved.json"] = {'k', 'e', 'p', 't'};
+  EXPECT_EQ("tizal.1.unsaved.2.json", studio::write_recovery_pack(files, "tizal.1", "pack"));
+  EXPECT_EQ("tizal.1.unsaved.3.json", studio::write_recovery_pack(files, "tizal.1", "pack"));
+  EXPECT_EQ(4u, files.files["tizal.1.unsaved.json"].size());  // never replaced
+  files.writes_left = 0;
+  try {
+    studio::write_recovery_pack(files, "tizal.1", "pack");
+    ADD_FAILURE() << "a full disk went unnoticed";
+  } catch (const table::Failure& failure) {
+    EXPECT_EQ("tizal.1.unsaved.4.json", failure.place());
+    EXPECT_NE(std::string::npos, failure.reason().find("No space left on device"));
+  }
+}
+
+TEST_F(Studio, TheFileFaultsOfASaveOrReloadAndTheTemplatesNoteCarryTheirCodes) {
+  using table::Code;
+  post("/api/edit", edit(5, "shirt1", 31, 0, 0));
+  files.lock_held.insert("tizal.1");
+  EXPECT_TRUE(refused_as(post("/api/save", Json::object()), 500, Code::kLocked,
+                         {{"file", "tizal.1"}, {"access", "write"}, {"seconds", 5}}, "tizal.1"));
+  files.lock_held.clear();
+  other_program_sets(files, 5, 6, 0x0101);
+  EXPECT_TRUE(refused_as(post("/api/save", Json::object()), 409, Code::kSaveConflict,
+                         {{"file", "tizal.1"}, {"count", 1}}));
+  files.swap_in("tizal.1", test_files::random_bytes(kit::kMinimumGameFileLength, 9));
+  EXPECT_TRUE(refused_as(post("/api/save", Json::object()), 409, Code::kFileReplaced,
+                         {{"file", "tizal.1"}}));
+  files.files["tizal.1"].resize(100);
+  EXPECT_TRUE(refused_as(post("/api/reload", Json::object()), 500, Code::kTooShort,
+                         {{"file", "tizal.1"}, {"bytes", 100}}, "tizal.1"));
+  EXPECT_FALSE(session->unsaved_teams().empty()) << "the changes stay";
+
+  // No template beside the file, and one that is not the BMP it should be: the page is told the
+  // note as it is told a refusal.
+  const struct {
+    const char* what;
+    bool exists;
+    Code code;
+    Json values;
+  } notes[] = {
+      {"missing",
+       false,
+       Code::kNotOpened,
+       {{"file", "mitad.bmp"}, {"access", "read"}, {"reason", "No such file or directory"}}},
+      {"not a BMP", true, Code::kTemplateOdd, {{"file", "mitad.bmp"}}},
+  };
+  for (const auto& c : notes) {
+    SCOPED_TRACE(c.what);
+    if (c.exists) files.files["mitad.bmp"] = {'x'};
+    studio::Handler with(*session, studio::load_picture(files, "tizal.1", ""), kToken,
+                         studio::page_assets(), kSecret);
+    with.set_port(kPort);
+    const Json notice = Json::parse(with.handle(request("GET", "/api/template")).body)["notice"];
+    studio::Response as_refusal;
+    as_refusal.status = 200;
+    as_refusal.body = notice.dump();
+    EXPECT_TRUE(refused_as(as_refusal, 200, c.code, c.values));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The routes that read the working table: the state and its findings in a vision, the match, the
+// search, the file's colours of a team, and their queries' faults.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "kit/team_names.h"
+#include "studio_fixture.h"
+#include "table/clash.h"
+#include "table/vision.h"
+
+namespace {
+
+using namespace studio_test;
+
+TEST_F(Studio, TheSearchAnswersTeamsOrTheNearestNames) {
+  const struct {
+    const char* target;
+    Json teams;
+    Json nearest;
+  } cases[] = {
+      {"/api/find?q=espana", {6, 42}, nullptr},
+      {"/api/find?q=Espa%C3%B1a+1", {6}, nullptr},
+      {"/api/find?q=1-3", {1, 2, 3}, nullptr},
+      {"/api/find?q=", nullptr, nullptr},
+      {"/api/find?q=japn",
+       Json::array(),
+       {{{"team", 20}, {"name", "Jap\xc3\xb3n 1"}}, {{"team", 56}, {"name", "Jap\xc3\xb3n 2"}}}},
+      {"/api/find?q=%FF", Json::array(), Json::array()},
+  };
+  for (const auto& c : cases) {
+    const studio::Response response = handler->handle(request("GET", c.target));
+    ASSERT_EQ(200, response.status) << c.target;
+    const Json answer = Json::parse(response.body);
+    if (c.teams.is_null())
+      EXPECT_EQ(89u, answer["teams"].size()) << c.target;
+    else
+      EXPECT_EQ(c.teams, answer["teams"]) << c.target;
+    EXPECT_EQ(c.nearest.is_null() ? Json() : c.nearest, answer.value("nearest", Json()))
+        << c.target;
+  }
+}
+
+TEST_F(Studio, TheFilesColoursOfATeamStayUntilASave) {
+  const uint16_t original = word(6, 6);
+  post("/api/edit", edit(6, "shirt1", 31, 0, 0));
+  const auto base_shirt = [&] {
+    return Json::parse(handler->handle(request("GET", "/api/base?team=6")).body)["words"][6];
+  };
+  EXPECT_EQ(original, base_shirt());
+  ASSERT_EQ(200, post("/api/save", Json::object()).status);
+  EXPECT_EQ(kit::encode_word({31, 0, 0}), base_shirt());
+  for (const char* target : {"/api/base?team=0", "/api/base?team=90", "/api/base?team=x",
+                             "/api/base", "/api/base?team=6.5"})
+    EXPECT_EQ(400, handler->handle(request("GET", target)).status) << target;
+}
+
+// A red and a green of about one lightness (#C82020, #409020): apart to most eyes, alike to a
+// viewer without green cones.
+constexpr int kRed[] = {25, 4, 4};
+constexpr int kGreen[] = {8, 18, 4};
+
+TEST_F(Studio, TheStateGivesTheClashRulesFindingsInTheVisionAskedFor) {
+  post("/api/edit", edit(1, "shirt1", kRed[0], kRed[1], kRed[2]));
+  post("/api/edit", edit(37, "shirt1", kGreen[0], kGreen[1], kGreen[2]));
+  for (const char* vision : {"", "normal", "deutan", "protan"}) {
+    SCOPED_TRACE(vision);
+    const studio::Response response =
+        handler->handle(request("GET", std::string("/api/state?vision=") + vision));
+    ASSERT_EQ(200, response.status) << response.body;
+    const Json state = Json::parse(response.body);
+    const table::Vision seen = table::vision_by_name(*vision ? vision : "normal").value();
+    EXPECT_EQ(table::vision_name(seen), state["vision"]);
+    const std::vector<table::Finding> expected =
+        table::check_table(session->working(), table::kDefaultClashThreshold, seen);
+    ASSERT_EQ(expected.size(), state["findings"].size());
+    std::set<int> clashing;
+    bool red_against_green = false;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const table::Finding& f = expected[i];
+      const Json& found = state["findings"][i];
+      EXPECT_EQ(f.team, found["team"]);
+      clashing.insert(f.team);
+      switch (f.kind) {
+        case table::Finding::Kind::kBit15:
+          EXPECT_EQ(Json({{"kind", "bit15"},
+                          {"team", f.team},
+                          {"slot", kit::kSlots[f.slot].name},
+                          {"word", f.word}}),
+                    found);
+          break;
+        case table::Finding::Kind::kShirtAndPants:
+          EXPECT_EQ(Json({{"kind", "shirt_and_pants"}, {"team", f.team}, {"distance", f.distance}}),
+                    found);
+          break;
+        case table::Finding::Kind::kShirtsOfTwoKits:
+          EXPECT_EQ(Json({{"kind", "shirts_of_two_kits"},
+                          {"team", f.team},
+                          {"other", f.other_team},
+                          {"distance", f.distance}}),
+                    found);
+          clashing.insert(f.other_team);
+          red_against_green |= f.team == 1;
+          break;
+      }
+    }
+    EXPECT_EQ(Json(std::vector<int>(clashing.begin(), clashing.end())), state["clashes"]);
+    EXPECT_EQ(seen == table::Vision::kDeutan, red_against_green);
+  }
+}
+
+TEST_F(Studio, TheMatchSaysWhichKitTheAwaySideShouldWear) {
+  post("/api/edit", edit(7, "shirt1", kGreen[0], kGreen[1], kGreen[2]));
+  post("/api/edit", edit(6, "shirt1", kRed[0], kRed[1], kRed[2]));
+  post("/api/edit", edit(42, "shirt1", 0, 0, 0));
+  const auto match = [&](const std::string& query) {
+    const studio::Response response = handler->handle(request("GET", "/api/match?" + query));
+    EXPECT_EQ(200, response.status) << response.body;
+    return Json::parse(response.body);
+  };
+  const auto distance = [&](int a, int b, table::Vision vision) {
+    return table::colour_distance(word(a, kit::kShirt1), word(b, kit::kShirt1), vision);
+  };
+  // In normal vision the red first kit is the farther from green; a deutan sees it almost as the
+  // home shirt, and takes the black one.
+  EXPECT_EQ(Json({{"vision", "normal"},
+                  {"threshold", 48},
+                  {"home", 7},
+                  {"away", 6},
+                  {"kits",
+                   {{{"team", 6},
+                     {"name", kit::team_name(6)},
+                     {"distance", distance(6, 7, table::Vision::kNormal)},
+                     {"clash", false}},
+                    {{"team", 42},
+                     {"name", kit::team_name(42)},
+                     {"distance", distance(42, 7, table::Vision::kNormal)},
+                     {"clash", false}}}},
+                  {"choice", 6}}),
+            match("home=7&away=6"));
+  const Json deutan = match("away=42&vision=deutan&home=7");
+  EXPECT_EQ(42, deutan["away"]);
+  EXPECT_EQ("deutan", deutan["vision"]);
+  ASSERT_EQ(2u, deutan["kits"].size());
+  EXPECT_EQ(6, deutan["kits"][0]["team"]);
+  EXPECT_EQ(true, deutan["kits"][0]["clash"]);
+  EXPECT_EQ(distance(6, 7, table::Vision::kDeutan), deutan["kits"][0]["distance"]);
+  EXPECT_EQ(false, deutan["kits"][1]["clash"]);
+  EXPECT_EQ(42, deutan["choice"]);
+  const Json referee = match("home=7&away=88");
+  ASSERT_EQ(1u, referee["kits"].size());
+  EXPECT_EQ(88, referee["choice"]);
+}
+
+TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
+  using table::Code;
+  const struct {
+    const char* target;
+    const char* error;
+    Code code;
+  } cases[] = {
+      {"/api/state?vision=deuteranopia", "vision deuteranopia is not one of normal, deutan, protan",
+       Code::kUnknownVision},
+      {"/api/state?since=1&vision=Deutan", "vision Deutan is not one of", Code::kUnknownVision},
+      {"/api/match?away=2", "the query has no home (home=1..89)", Code::kMissingField},
+      {"/api/match?home=1", "the query has no away (away=1..89)", Code::kMissingField},
+      {"/api/match?home=0&away=2", "home 0 is out of 1..89", Code::kUnknownTeam},
+      {"/api/match?home=1&away=90", "away 90 is out of 1..89", Code::kUnknownTeam},
+      {"/api/match?home=0x1&away=2", "home 0x1 is not a decimal number", Code::kNotDecimal},
+      {"/api/match?home=1&away=2&vision=x", "vision x is not one of", Code::kUnknownVision},
+      {"/api/base?team=", "the query has no team (team=1..89)", Code::kMissingField},
+      {"/api/base?team=%39%30", "team 90 is out of 1..89", Code::kUnknownTeam},
+      {"/api/state?vision=deut%61", "vision deuta is not one of", Code::kUnknownVision},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const studio::Response response = handler->handle(request("GET", c.target));
+    EXPECT_EQ(400, response.status);
+    const Json body = Json::parse(response.body);
+    EXPECT_EQ(0u, body["error"].get<std::string>().find(c.error)) << response.body;
+    EXPECT_EQ(table::code_name(c.code), body["code"]) << response.body;
+  }
+}
+
+}  // namespace
