@@ -21,6 +21,10 @@ from selenium.webdriver.chrome.service import Service
 tempfile.tempdir = tempfile.mkdtemp(prefix="paletas-tests-")
 atexit.register(shutil.rmtree, tempfile.tempdir, True)
 
+# How long a test waits for what it waits for (a page ready, an answer, a redraw) before it fails:
+# far past what any takes, so that a loaded machine is slower, never red.
+DEADLINE = 60
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TOOL = os.environ.get("PALETAS_EXE", os.path.join(ROOT, "build", "native", "src", "paletas"))
 
@@ -82,7 +86,7 @@ def recording_browser(folder):
     return script, record
 
 
-def until(check, seconds=10, what="the condition"):
+def until(check, seconds=DEADLINE, what="the condition"):
     """Polls `check` until it gives a true value, which it returns; fails after `seconds`."""
     deadline = time.monotonic() + seconds
     while True:

@@ -17,7 +17,7 @@ from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import Studio, chromium, png_pixels, recording_browser, tool, until  # noqa: E402
+from browser import DEADLINE, Studio, chromium, png_pixels, recording_browser, tool, until  # noqa: E402
 
 SHIRT1 = 6
 NODE = os.path.join(os.path.dirname(__file__), "node")
@@ -195,6 +195,8 @@ class StudioInTheBrowser(unittest.TestCase):
     def open_spain(self):
         filter_box = self.element("filter")
         filter_box.send_keys("españa 1")
+        # The search asks the server: the cards change when its answer comes.
+        self.wait.until(lambda b: self.shown_cards() == [6])
         cards = [c for c in self.browser.find_elements(By.CSS_SELECTOR, ".team") if c.is_displayed()]
         self.assertEqual(["6 España 1"], [c.find_element(By.CLASS_NAME, "label").text for c in cards])
         cards[0].send_keys(Keys.ENTER)
@@ -350,7 +352,7 @@ class StudioInTheBrowser(unittest.TestCase):
         spanish = chromium("es")
         try:
             spanish.get(self.studio.url)
-            WebDriverWait(spanish, 10).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+            WebDriverWait(spanish, DEADLINE).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
             self.assertEqual("Rojo", spanish.find_element(By.CSS_SELECTOR, "label[for=red]").get_attribute("textContent"))
             self.assertEqual("Guardar", spanish.find_element(By.ID, "save").text)
         finally:
@@ -360,7 +362,7 @@ class StudioInTheBrowser(unittest.TestCase):
         english = ["out of", "changed", "cannot", "the ", "is ", "slot", "team ", "refused",
                    "malformed", "must", "nothing", "waited", "another program", "could not"]
         spanish = chromium("es")
-        wait = WebDriverWait(spanish, 20)
+        wait = WebDriverWait(spanish, DEADLINE)
 
         def shown():
             return " ".join(spanish.find_element(By.ID, id).text for id in ("status", "note"))
@@ -434,7 +436,7 @@ class StudioInTheBrowser(unittest.TestCase):
             # The form posts the token, and the page it answers sends the browser on to "/" from
             # the studio's own site, so that the strict cookie goes along.
             fresh.get("file://" + page)
-            WebDriverWait(fresh, 10).until(
+            WebDriverWait(fresh, DEADLINE).until(
                 lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
             self.assertEqual(opened.base + "/", fresh.current_url)
             self.assertEqual(89, len(fresh.find_elements(By.CSS_SELECTOR, ".team .label")))
@@ -876,7 +878,7 @@ class StudioInTheBrowser(unittest.TestCase):
         spanish = chromium("es")
         try:
             spanish.get(self.studio.url)
-            WebDriverWait(spanish, 10).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+            WebDriverWait(spanish, DEADLINE).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
             spanish.find_element(By.ID, "team-6").click()
             slot_texts = [e.text for e in spanish.find_elements(By.CSS_SELECTOR, "#slots button")]
             self.assertIn("Pantalón 1: el pantalón", slot_texts[9])
@@ -888,7 +890,7 @@ class StudioInTheBrowser(unittest.TestCase):
             refused = self.studio.api("/api/import", {"pack": text, "name": "pack_bad.json"})[1]
             spanish.find_element(By.ID, "import-file").send_keys(pack)
             status = spanish.find_element(By.ID, "status")
-            WebDriverWait(spanish, 10).until(lambda b: "pack_bad.json" in status.text)
+            WebDriverWait(spanish, DEADLINE).until(lambda b: "pack_bad.json" in status.text)
             page = spanish.find_element(By.TAG_NAME, "main").text + status.text
             self.assertNotIn(refused["error"], page)
             english = [w for w in ("out of", "team", "slot", "changed", "cannot", "refused", "Could not")
