@@ -82,9 +82,13 @@ run_suite asan -j "$(nproc)"
 # Selenium), the studio killed in the middle of a save, and its life as a process (signals, a
 # kill, the browser it opens).
 run_python_suite() {
+  echo "== $1"
+  /usr/bin/python3 "$2" >"build/$1.log" 2>&1
+  tally_python_suite "$1" "$2"
+}
+# Adds the counts of a unittest suite's run, from its log.
+tally_python_suite() {
   local name=$1 script=$2 log="build/$1.log" ran bad skip test
-  echo "== $name"
-  /usr/bin/python3 "$script" >"$log" 2>&1
   ran=$(grep -oE '^Ran [0-9]+ tests?' "$log" | grep -oE '[0-9]+' || true)
   if [ -z "$ran" ]; then
     fail "$script (it ran no test)"
@@ -127,6 +131,13 @@ else
   fail "the fuzz build"
 fi
 
+# The README as a newcomer follows it (its packages, its fuzz targets, and every command line of
+# its sh blocks run on a fresh clone) runs beside the Wine tests, which keep one processor busy at
+# most: its builds take the others.
+echo "== readme (beside the Wine tests)"
+/usr/bin/python3 tests/docs/readme_test.py >build/readme.log 2>&1 &
+readme=$!
+
 # The Wine tests run in a Wine session of their own (tests/win32/wine_session.sh, a fixture of
 # ctest's): the private prefix and a display of their own, whatever DISPLAY says. The preview's
 # test runs again on displays of 16 and 8 bits a pixel.
@@ -165,9 +176,9 @@ else
   tail -n 5 build/run-sh.log
 fi
 
-# The README as a newcomer follows it: its packages, its fuzz targets, and every command line of
-# its sh blocks run on a fresh clone.
-run_python_suite readme tests/docs/readme_test.py
+wait "$readme"
+echo "== readme"
+tally_python_suite readme tests/docs/readme_test.py
 
 # Nothing left of the run's temporary files.
 echo "== temporary files"
