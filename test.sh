@@ -157,7 +157,7 @@ echo "== run.sh without a display"
 processes() {
   local pid n=0
   for pid in $(pgrep 'Xvfb|wineserver'); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$PWD/build/wineprefix"; then
+    if { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$PWD/build/wineprefix"; then
       n=$((n + 1))
     fi
   done
