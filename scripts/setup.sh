@@ -112,13 +112,23 @@ start_wine() {
   fi
 }
 
+# Ends the prefix's wineserver and returns once it has ended. Debian's Wine keeps the server's
+# socket in a folder $TMPDIR/wine-XXXXXX, named in the prefix's file "wineserver", and leaves it
+# behind: then both go, and the next server makes its own.
+stop_wineserver() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  local record="$WINEPREFIX/wineserver" name
+  [ -f "$record" ] || return 0
+  name=$(cat "$record")
+  case $name in wine-??????) rm -rf "${TMPDIR:-/tmp}/$name" ;; esac
+  rm -f "$record"
+}
+
 # Every command here may fail (no server left to stop) without ending the caller's trap early. It
 # returns once the prefix's wineserver and the Xvfb have ended.
 stop_wine() {
-  if [ -n "${WINEPREFIX:-}" ]; then
-    wineserver -k >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
-  fi
+  if [ -n "${WINEPREFIX:-}" ]; then stop_wineserver; fi
   if [ -n "$PALETAS_XVFB_PID" ]; then
     kill "$PALETAS_XVFB_PID" 2>/dev/null || true
     wait "$PALETAS_XVFB_PID" 2>/dev/null || true

@@ -50,8 +50,12 @@ if(NOT said STREQUAL "paletas ${VERSION}\n")
 endif()
 file(REMOVE_RECURSE ${SCRATCH})
 
-execute_process(COMMAND ${LINTIAN} --display-info --fail-on error,warning ${deb}
+# lintian leaves temporary files of its own behind: they go to a folder of the test's.
+file(MAKE_DIRECTORY ${SCRATCH}-lintian)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${SCRATCH}-lintian
+                        ${LINTIAN} --display-info --fail-on error,warning ${deb}
                 RESULT_VARIABLE result OUTPUT_VARIABLE found ERROR_VARIABLE found)
+file(REMOVE_RECURSE ${SCRATCH}-lintian)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "lintian finds fault with ${deb}:\n${found}")
 endif()

@@ -106,7 +106,7 @@ class Commands(unittest.TestCase):
         finally:
             # What the lines left running or installed goes with the clone.
             subprocess.run(["bash", "-c", "source scripts/setup.sh && use_private_prefix && "
-                            "wineserver -k; wineserver -w"], cwd=clone, capture_output=True)
+                            "stop_wineserver"], cwd=clone, capture_output=True)
             if not installed and os.geteuid() == 0:
                 subprocess.run(["apt-get", "-o", "DPkg::Lock::Timeout=600", "remove", "-y", "-q",
                                 "paletas"], capture_output=True)

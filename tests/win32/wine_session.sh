@@ -34,8 +34,7 @@ case "${1:-}" in
     echo "Wine tests on display $DISPLAY, prefix $WINEPREFIX"
     ;;
   stop)
-    wineserver -k >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
+    stop_wineserver
     stop_display
     ;;
   run)
