@@ -16,7 +16,8 @@ fail() {
   failures+=("$1")
 }
 # Adds the counts of one ctest run, from its closing lines: the skipped among the tests that did
-# not run, and the names of those that failed.
+# not run (ctest counts a test that skipped itself among those that passed), and the names of
+# those that failed.
 count() {
   local log=$1 line total fail skip name
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)

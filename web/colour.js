@@ -107,3 +107,12 @@ export function seenAs(vision, rgb) {
     toEncoded(row[0] * linear[0] + row[1] * linear[1] + row[2] * linear[2]),
   );
 }
+
+// The components of a colour, in the order its controls show them.
+export const COMPONENTS = ["red", "green", "blue"];
+
+// A word's components as the server takes them.
+export function splitComponents(word) {
+  const c = splitWord(word);
+  return joinComponents(c, c.bit15);
+}

@@ -213,6 +213,25 @@ class StudioInTheBrowser(unittest.TestCase):
         labels = [e.text for e in self.browser.find_elements(By.CSS_SELECTOR, ".team .label")]
         self.assertEqual([f"{n + 1} {name}" for n, name in enumerate(names)], labels)
 
+    def test_every_module_the_page_runs_is_asked_for_at_once_and_served_as_javascript(self):
+        # A module the page imports but does not preload is only asked for once the module that
+        # imports it has arrived: the first picture would wait for each step of the chain.
+        ran = self.js("return performance.getEntriesByType('resource').map((e) => e.name)"
+                      ".filter((name) => new URL(name).pathname.endsWith('.js'));")
+        preloaded = self.js("return [...document.querySelectorAll('link[rel=modulepreload]')]"
+                            ".map((link) => link.href);")
+        self.assertIn(self.js("return document.querySelector('script[type=module]').src;"), preloaded)
+        self.assertEqual(len(preloaded), len(set(preloaded)))
+        self.assertEqual([], sorted(set(ran) - set(preloaded)))
+        served = self.browser.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            Promise.all(arguments[0].map(async (url) => {
+              const response = await fetch(url);
+              return [url, response.status, response.headers.get('content-type')];
+            })).then(done);""", preloaded)
+        for url, status, kind in served:
+            self.assertEqual((url, 200, "text/javascript; charset=utf-8"), (url, status, kind))
+
     def test_an_edit_shows_as_render_draws_the_saved_file_and_changes_only_its_word(self):
         self.open_spain()
         self.assertEqual("true", self.element("slot-shirt1").get_attribute("aria-pressed"))
@@ -407,7 +426,7 @@ class StudioInTheBrowser(unittest.TestCase):
             with open(self.studio.file, "rb") as held:
                 fcntl.flock(held, fcntl.LOCK_EX)
                 spanish.find_element(By.ID, "save").click()
-                only_spanish("Otro programa está guardando tizal.1; se esperaron 5 segundos; no se escribió nada.")
+                only_spanish("Otro programa tiene bloqueado tizal.1; se esperaron 5 segundos; no se escribió nada.")
         finally:
             spanish.quit()
 

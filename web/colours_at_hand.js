@@ -1,0 +1,138 @@
+// The colours at hand beside the slot editor: the team's own, the last used (kept by the browser
+// for this page), the file's colour of the slot, and the clipboard, where a colour travels as its
+// hex text so that it pastes into and from any other program.
+import { api } from "./api.js";
+import { parseHex, previewHex, splitComponents, splitWord } from "./colour.js";
+import { setColour, setLevels } from "./editor.js";
+import { previewPack } from "./packs.js";
+import { $, t } from "./page.js";
+import { currentWords, endGesture, on, say, state, takeBase } from "./state.js";
+
+const RECENT_MOST = 12;
+const RECENT_KEY = "paletas-recent-colours";
+
+export function showColoursAtHand() {
+  showSwatches();
+  showBaseButton();
+}
+
+function showSwatches() {
+  const own = [...new Set(currentWords().map(previewHex))];
+  fillSwatches($("own-swatches"), own);
+  fillSwatches($("recent-swatches"), recentColours());
+}
+
+function fillSwatches(box, colours) {
+  box.textContent = "";
+  for (const hex of colours) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "swatch-button";
+    button.style.background = hex;
+    button.title = hex;
+    button.setAttribute("aria-label", t.swatch(hex));
+    button.addEventListener("click", () => setLevels(parseHex(hex), "swatch"));
+    box.append(button);
+  }
+}
+
+// "Back to the file's colour": a team with no unsaved change holds the file's colours.
+function showBaseButton() {
+  const button = $("to-file");
+  const base = state.unsaved.has(state.open) ? state.base : currentWords();
+  button.hidden = !base;
+  if (!base) return;
+  const word = base[state.slot];
+  button.textContent = t.toFile(previewHex(word) + (splitWord(word).bit15 ? ` · ${t.bit15}` : ""));
+  button.disabled = word === currentWords()[state.slot];
+}
+
+function recentColours() {
+  try {
+    const kept = JSON.parse(localStorage.getItem(RECENT_KEY) || "[]");
+    return Array.isArray(kept) ? kept.filter((hex) => parseHex(hex)).slice(0, RECENT_MOST) : [];
+  } catch {
+    return [];
+  }
+}
+
+function keepRecent(hex) {
+  const list = [hex, ...recentColours().filter((h) => h !== hex)].slice(0, RECENT_MOST);
+  try {
+    localStorage.setItem(RECENT_KEY, JSON.stringify(list));
+  } catch {
+    // A browser that keeps nothing for this page: the list lasts as long as the page.
+  }
+}
+
+// The open team's words as the file holds them: its working words while it has no unsaved
+// change, else the server's.
+export async function askBase() {
+  const team = state.open;
+  if (!state.unsaved.has(team)) {
+    showBaseButton();
+    return;
+  }
+  const answer = await api.base(team);
+  if (answer.ok && state.open === team) {
+    takeBase(answer.json.words);
+    showBaseButton();
+  }
+}
+
+async function copyColour() {
+  const hex = previewHex(currentWords()[state.slot]);
+  try {
+    await navigator.clipboard.writeText(hex);
+  } catch {
+    const field = $("hex");
+    field.value = hex;
+    field.select();
+    document.execCommand("copy");
+  }
+  say(t.copied(hex));
+}
+
+async function pasteColour() {
+  let text;
+  try {
+    text = await navigator.clipboard.readText();
+  } catch {
+    text = "";
+  }
+  pasteText(text);
+}
+
+// Text pasted on the page, or read from the clipboard: a colour for the open slot, or a pack.
+export function pasteText(text) {
+  const levels = parseHex(text);
+  if (levels && state.view === "team") {
+    setLevels(levels, "swatch");
+    $("hex-note").textContent = "";
+    return true;
+  }
+  if (text.trim().startsWith("{")) {
+    previewPack(text, t.pasted);
+    return true;
+  }
+  if (state.view === "team") say(t.pasteNothing);
+  return false;
+}
+
+export function wireColoursAtHand() {
+  $("copy-colour").addEventListener("click", copyColour);
+  $("paste-colour").addEventListener("click", pasteColour);
+  $("to-file").addEventListener("click", () => {
+    const word = state.base[state.slot];
+    setColour(splitComponents(word), "file");
+    endGesture();
+  });
+}
+
+on("used", (hex) => {
+  keepRecent(hex);
+  if (state.open) fillSwatches($("recent-swatches"), recentColours());
+});
+on("marks", (baseStale) => {
+  if (baseStale) askBase();
+});

@@ -1,0 +1,108 @@
+// The page's own texts, put on its elements once at the start; the status in the header, which
+// says what is true now; the note under it; and the header's height, for what sticks below it.
+import { COMPONENTS } from "./colour.js";
+import { $, t } from "./page.js";
+import { on, state } from "./state.js";
+
+export function putTexts() {
+  document.documentElement.lang = t.language;
+  const texts = {
+    title: t.title,
+    undo: t.undo,
+    redo: t.redo,
+    save: t.save,
+    "file-tools-title": t.fileTools,
+    import: t.importPack,
+    "export-all": t.exportAll,
+    "export-unsaved": t.exportUnsaved,
+    "vision-label": t.vision,
+    "overview-title": t.overview,
+    "filter-label": t.filter,
+    "select-shown": t.selectShown,
+    "select-none": t.selectNone,
+    "bulk-slot-label": t.bulkSlot,
+    "bulk-hex-label": t.bulkHex,
+    "bulk-set": t.bulkSet,
+    "bulk-from-label": t.bulkFrom,
+    "bulk-part-label": t.bulkPart,
+    "bulk-copy": t.bulkCopy,
+    "drop-hint": t.dropHere,
+    back: t.back,
+    "to-match": t.toMatch,
+    "slots-title": t.slots,
+    "red-label": t.red,
+    "green-label": t.green,
+    "blue-label": t.blue,
+    "bit15-label": t.bit15,
+    "bit15-hint": t.bit15Hint,
+    "hex-label": t.hex,
+    "picker-label": t.picker,
+    "copy-colour": t.copyColour,
+    "paste-colour": t.pasteColour,
+    "own-title": t.ownColours,
+    "recent-title": t.recentColours,
+    "clashes-title": t.clashes,
+    "swap-title": t.swap,
+    "swap-part-label": t.swapPart,
+    swap: t.swap,
+    "copy-title": t.copyFrom,
+    "copy-team-label": t.copyTeam,
+    "copy-part-label": t.copyPart,
+    copy: t.copy,
+    "match-back": t.backFromMatch,
+    "match-title": t.matchTitle,
+    "home-label": t.home,
+    "away-label": t.away,
+    "import-title": t.importTitle,
+    "import-apply": t.apply,
+    "import-cancel": t.cancel,
+    "conflict-title": t.conflictTitle,
+    "keep-mine": t.keepMine,
+    "keep-file": t.keepFile,
+    "save-choices": t.saveChoices,
+    reload: t.reload,
+    "bring-in": t.bringIn,
+    "bring-back": t.bringBack,
+    "offer-dismiss": t.offerDismiss,
+  };
+  for (const [id, text] of Object.entries(texts)) $(id).textContent = text;
+  for (const c of COMPONENTS) $(`${c}-number`).setAttribute("aria-label", t[c]);
+  $("bulk-picker").setAttribute("aria-label", t.bulkPicker);
+  for (const option of $("vision").options) option.textContent = t.visions[option.value];
+  for (const option of $("swap-part").options) option.textContent = t.swapChoices[option.value];
+  for (const select of ["copy-part", "bulk-part"])
+    for (const [part, name] of Object.entries(t.parts))
+      $(select).append(new Option(name, part, part === "uniform", part === "uniform"));
+}
+
+// The status says what is true now: what the last action did until the next change, and else
+// what is unsaved and when this page last saved. The header counts the unsaved teams and the
+// title carries a mark while any is.
+export function showStatus() {
+  const n = state.unsaved.size;
+  const summary = n
+    ? t.unsavedTeams(n) + (state.savedAt ? " " + t.lastSavedAt(state.savedAt) : "")
+    : state.savedAt
+      ? t.savedAt(state.savedAt)
+      : t.nothingUnsaved;
+  $("status").textContent = state.message || summary;
+  $("unsaved-count").textContent = n ? t.unsavedCount(n) : t.allSaved;
+  $("unsaved-count").classList.toggle("pending", n > 0);
+  document.title = (n ? t.unsavedTitleMark : "") + t.title;
+}
+
+on("status", showStatus);
+
+export function showNote(text) {
+  $("note").hidden = false;
+  $("note").textContent = text;
+}
+
+// The header stays pinned; what sticks below it sits just under it, whatever its height.
+export function followBarHeight() {
+  const bar = $("bar");
+  const put = () =>
+    document.documentElement.style.setProperty("--bar-height", `${bar.offsetHeight}px`);
+  new ResizeObserver(put).observe(bar);
+  put();
+}

@@ -1,0 +1,128 @@
+// The overview: a card of every team, with its player, its marks and a box to select it; the
+// search by name, number or range.
+import { api } from "./api.js";
+import { openMatch } from "./match.js";
+import { $, mark, t } from "./page.js";
+import { drawTeam } from "./picture.js";
+import { pickCard } from "./selection.js";
+import { findingsOf, heading, on, state } from "./state.js";
+import { reached } from "./sync.js";
+import { openTeam } from "./team.js";
+
+export function buildOverview() {
+  const grid = $("teams");
+  grid.textContent = "";
+  // Built apart and put in at once: one layout for all the cards.
+  const cards = document.createDocumentFragment();
+  for (const team of state.teams) {
+    const card = document.createElement("li");
+    card.className = "card";
+    card.id = `card-${team.team}`;
+    const pick = document.createElement("input");
+    pick.type = "checkbox";
+    pick.className = "pick";
+    pick.id = `pick-${team.team}`;
+    pick.setAttribute("aria-label", t.selectTeam(heading(team.team)));
+    pick.addEventListener("click", (event) => pickCard(team.team, event, true));
+    const open = document.createElement("button");
+    open.type = "button";
+    open.className = "team";
+    open.id = `team-${team.team}`;
+    open.dataset.team = team.team;
+    const canvas = document.createElement("canvas");
+    const label = document.createElement("span");
+    label.className = "label";
+    label.textContent = heading(team.team);
+    open.append(canvas, label);
+    open.addEventListener("click", (event) => {
+      if (event.ctrlKey || event.metaKey || event.shiftKey) pickCard(team.team, event, false);
+      else openTeam(team.team);
+    });
+    const marks = document.createElement("span");
+    marks.className = "marks";
+    card.append(pick, open, marks);
+    cards.append(card);
+    drawTeam(canvas, state.template, team.words, 1, state.vision);
+  }
+  grid.append(cards);
+  markCards();
+}
+
+function drawThumbnail(number) {
+  const card = $(`team-${number}`);
+  if (card)
+    drawTeam(
+      card.querySelector("canvas"),
+      state.template,
+      state.teams[number - 1].words,
+      1,
+      state.vision,
+    );
+}
+
+// The marks of every card: each mark its own element, apart from the next.
+function markCards() {
+  for (const team of state.teams) {
+    const card = $(`card-${team.team}`);
+    if (!card) continue;
+    const unsaved = state.unsaved.has(team.team),
+      clash = state.clashes.has(team.team);
+    card.classList.toggle("unsaved", unsaved);
+    card.classList.toggle("clash", clash);
+    const marks = card.querySelector(".marks");
+    marks.textContent = "";
+    if (unsaved) marks.append(mark("span", "unsaved-mark", "● " + t.unsaved));
+    if (unsaved && clash) marks.append(" ");
+    if (clash) {
+      const link = mark("button", "clash-mark", "⚠ " + t.clash);
+      link.type = "button";
+      link.addEventListener("click", () => followClash(team.team));
+      marks.append(link);
+    }
+  }
+}
+
+// A clash mark leads to the match of the two kits that clash, or to the team's own clashes.
+function followClash(team) {
+  const pair = findingsOf(team).find((f) => f.kind === "shirts_of_two_kits");
+  if (pair) openMatch(team, pair.team === team ? pair.other : pair.team, "overview");
+  else openTeam(team);
+}
+
+// The search asks the server, which takes names as the tool does and more: accents, case and
+// spacing set aside, numbers and ranges. Only the answer to the latest text is shown.
+let searchCount = 0;
+async function filter() {
+  const text = $("filter").value;
+  const asked = ++searchCount;
+  if (!text.trim()) {
+    showFound(
+      state.teams.map((team) => team.team),
+      null,
+    );
+    return;
+  }
+  const answer = await api.find(text);
+  if (asked !== searchCount || !reached(answer) || !answer.ok) return;
+  showFound(answer.json.teams, answer.json.nearest);
+}
+
+export function showFound(teams, nearest) {
+  const shown = new Set(teams);
+  for (const team of state.teams) $(`card-${team.team}`).hidden = !shown.has(team.team);
+  const note = $("find-note");
+  if (teams.length) note.textContent = $("filter").value.trim() ? t.findCount(teams.length) : "";
+  else if (nearest && nearest.length)
+    note.textContent = t.findNearest(nearest.map((n) => t.teamHeading(n.team, n.name)).join(t.or));
+  else note.textContent = t.findNothing;
+}
+
+export function wireOverview() {
+  $("filter").addEventListener("input", filter);
+}
+
+on("view", () => ($("overview").hidden = state.view !== "overview"));
+on("marks", markCards);
+on("teams", (numbers) => {
+  for (const number of numbers) drawThumbnail(number);
+});

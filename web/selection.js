@@ -1,0 +1,125 @@
+// Many teams at once: the teams selected in the overview, and one colour or one team's part
+// set on all of them as one step of the history.
+import { api } from "./api.js";
+import {
+  hexOfLevels,
+  joinComponents,
+  limits,
+  parseHex,
+  splitComponents,
+  splitWord,
+  typedHex,
+} from "./colour.js";
+import { $, t } from "./page.js";
+import { OPEN_SLOT, heading, say, slotIndex, slotName, state } from "./state.js";
+import { change } from "./sync.js";
+
+let selected = new Set();
+let lastPicked = 0; // the card a Shift+click selects from
+
+function shownTeams() {
+  return state.teams.map((team) => team.team).filter((n) => !$(`card-${n}`).hidden);
+}
+
+// A click on a card's box, or Ctrl+click on the card, turns one team; Shift+click takes every
+// shown team from the last one turned.
+export function pickCard(team, event, fromBox) {
+  if (!fromBox) event.preventDefault();
+  const turnOn = fromBox ? $(`pick-${team}`).checked : !selected.has(team);
+  if (event.shiftKey && lastPicked) {
+    const shown = shownTeams();
+    const [a, b] = [shown.indexOf(lastPicked), shown.indexOf(team)].sort((x, y) => x - y);
+    if (a >= 0) for (const n of shown.slice(a, b + 1)) selected.add(n);
+    else selected.add(team);
+  } else if (turnOn) selected.add(team);
+  else selected.delete(team);
+  lastPicked = team;
+  showSelection();
+}
+
+function showSelection() {
+  for (const team of state.teams) {
+    const on = selected.has(team.team);
+    $(`pick-${team.team}`).checked = on;
+    $(`card-${team.team}`).classList.toggle("selected", on);
+  }
+  const n = selected.size;
+  $("selected-count").textContent = n ? t.selectedCount(n) : "";
+  $("select-none").disabled = n === 0;
+  $("bulk").hidden = n === 0;
+  $("bulk-title").textContent = t.bulkTitle(n);
+}
+
+// A slot's colour onto every selected team, as one edit and so one step of the history; each
+// team's bit 15 stays as it is.
+async function bulkSet() {
+  const typed = $("bulk-hex").value;
+  const levels = parseHex(typed);
+  $("bulk-hex").setAttribute("aria-invalid", levels ? "false" : "true");
+  if (!levels) {
+    $("bulk-hex-note").textContent = t.hexInvalid(typed);
+    return;
+  }
+  const slot = Number($("bulk-slot").value);
+  const teams = [...selected].sort((a, b) => a - b);
+  const edits = teams.map((team) => ({
+    team,
+    slot: state.slots[slot],
+    ...joinComponents(levels, splitWord(state.teams[team - 1].words[slot]).bit15),
+  }));
+  const answer = await change(() => api.edit(edits));
+  if (answer.ok) say(t.bulkSetDone(slotName(slot), hexOfLevels(levels), teams.length));
+}
+
+async function bulkCopy() {
+  const from = Number($("bulk-from").value);
+  const part = $("bulk-part").value;
+  const words = state.teams[from - 1].words;
+  const teams = [...selected].sort((a, b) => a - b);
+  const edits = [];
+  for (const team of teams)
+    for (const name of state.template.parts[part]) {
+      const slot = slotIndex(name);
+      edits.push({ team, slot: name, ...splitComponents(words[slot]) });
+    }
+  const answer = await change(() => api.edit(edits));
+  if (answer.ok) say(t.bulkCopyDone(t.parts[part], heading(from), teams.length));
+}
+
+function showBulkHex(source) {
+  const typed = source === "picker" ? $("bulk-picker").value : $("bulk-hex").value;
+  const levels = parseHex(typed);
+  $("bulk-hex").setAttribute("aria-invalid", levels || !typed ? "false" : "true");
+  if (source === "picker") $("bulk-hex").value = typedHex(typed);
+  if (!levels) {
+    $("bulk-hex-note").textContent = typed && source !== "picker" ? t.hexInvalid(typed) : "";
+    return;
+  }
+  const nearest = hexOfLevels(levels);
+  $("bulk-hex-note").textContent =
+    nearest === typedHex(typed) ? "" : t.hexNearest(typedHex(typed), nearest, limits.level + 1);
+}
+
+export function wireSelection() {
+  $("select-shown").addEventListener("click", () => {
+    selected = new Set(shownTeams());
+    showSelection();
+  });
+  $("select-none").addEventListener("click", () => {
+    selected.clear();
+    showSelection();
+  });
+  $("bulk-set").addEventListener("click", bulkSet);
+  $("bulk-copy").addEventListener("click", bulkCopy);
+  $("bulk-hex").addEventListener("input", () => showBulkHex("text"));
+  $("bulk-picker").addEventListener("input", () => showBulkHex("picker"));
+}
+
+// The lists of the selection's teams and slots, filled once the overview is on screen.
+export function fillBulkLists() {
+  $("bulk-from").textContent = "";
+  for (const team of state.teams) $("bulk-from").append(new Option(heading(team.team), team.team));
+  $("bulk-slot").textContent = "";
+  state.slots.forEach((name, slot) => $("bulk-slot").append(new Option(t.slotNames[name], slot)));
+  $("bulk-slot").value = slotIndex(OPEN_SLOT);
+}

@@ -1,0 +1,218 @@
+// The page's state and every update of it: what the server last said (the teams, their marks, the
+// ends of the history, what other programs saved), what the page shows (the view, the open team
+// and slot) and the gesture under way. The views render from it. An update calls nothing else: it
+// tells the views that listen, by the name of what changed.
+import { previewHex } from "./colour.js";
+import { t } from "./page.js";
+
+export const OPEN_SLOT = "shirt1"; // a team opens on its first shirt colour, as the window starts
+
+export const state = {
+  version: 0,
+  teams: [], // [{team, name, words: [15]}], index team - 1
+  slots: [], // slot names, in slot order
+  pairs: new Map(),
+  unsaved: new Set(),
+  clashes: new Set(),
+  findings: null, // the clash rule's findings, when the server gives them
+  canUndo: false,
+  canRedo: false,
+  news: null, // what other programs saved since this page's last load or save
+  vision: "normal",
+  template: null,
+  file: "", // the file's name, without its folder
+  view: "overview",
+  open: 0, // the team shown, 0 for none
+  slot: 0,
+  base: null, // the open team's words as the file holds them
+  savedAt: "", // the time of this page's last save, as shown
+  message: "", // what the last action did, shown until the next change
+  compare: null, // {team, slot, words}: the team before the change of its slot, for the halves
+};
+
+// --- What changed, for the views -----------------------------------------------------------------
+// "status": the message, the unsaved teams or the time of the last save. "marks": the marks and
+//   the ends of the history, with whether the open team's colours in the file are to be asked again.
+// "teams": the words of the teams numbered. "offer": the last run's unsaved changes, or none.
+// "news": what other programs saved. "view": the view shown. "compare": the halves of before and
+//   now end. "used": a gesture that set a colour ended, with the colour. "drawn-back": a refused
+//   edit was put back as the server holds it, in the control in use too.
+const listeners = new Map();
+
+export function on(name, listener) {
+  if (!listeners.has(name)) listeners.set(name, []);
+  listeners.get(name).push(listener);
+}
+
+function tell(name, ...values) {
+  for (const listener of listeners.get(name) || []) listener(...values);
+}
+
+// --- Reading it ----------------------------------------------------------------------------------
+export const slotIndex = (name) => state.slots.indexOf(name);
+export const slotName = (slot) => t.slotNames[state.slots[slot]];
+export const heading = (team) => t.teamHeading(team, state.teams[team - 1].name);
+
+export function currentWords() {
+  return state.teams[state.open - 1].words;
+}
+
+// The findings of the clash rule that name `team`.
+export function findingsOf(team) {
+  return (state.findings || []).filter((f) => f.team === team || f.other === team);
+}
+
+// Teams named once each, in the order of the changes: "30 Uruguay 1, 31 EuroA 1".
+export function teamsOf(changes) {
+  const named = new Map();
+  for (const c of changes) named.set(c.team, t.teamHeading(c.team, c.name));
+  return [...named.values()].join(", ");
+}
+
+// --- The server's answers ------------------------------------------------------------------------
+// The whole state: every team, the slots, the pairs of kits, the marks and the offer.
+export function takeFull(json) {
+  state.teams = json.teams;
+  state.slots = json.slots;
+  state.pairs = new Map();
+  for (const [a, b] of json.pairs) {
+    state.pairs.set(a, b);
+    state.pairs.set(b, a);
+  }
+  takeMarks(json);
+  tell("offer", json.offer);
+  tell(
+    "teams",
+    state.teams.map((team) => team.team),
+  );
+}
+
+// A change's answer: the teams it changed, and the marks.
+export function takeDelta(json) {
+  for (const team of json.teams) state.teams[team.team - 1] = team;
+  takeMarks(json);
+  tell(
+    "teams",
+    json.teams.map((team) => team.team),
+  );
+}
+
+function takeMarks(json) {
+  state.version = json.version;
+  const wasUnsaved = state.unsaved.has(state.open);
+  state.unsaved = new Set(json.unsaved);
+  state.clashes = new Set(json.clashes);
+  if (json.findings) state.findings = json.findings;
+  state.canUndo = Boolean(json.undo);
+  state.canRedo = Boolean(json.redo);
+  tell("marks", Boolean(state.open) && wasUnsaved !== state.unsaved.has(state.open));
+  tell("status");
+}
+
+export function takeTemplate(json) {
+  state.template = json;
+}
+
+export function takeFile(path) {
+  state.file = path.split(/[\\/]/).pop();
+}
+
+export function takeNews(disk) {
+  state.news = disk || null;
+  tell("news");
+}
+
+// The open team's words as the file holds them.
+export function takeBase(words) {
+  state.base = words;
+}
+
+// A refused edit was drawn back: what the page shows is the server's again.
+export function drawnBack() {
+  tell("drawn-back");
+}
+
+// --- What the page says --------------------------------------------------------------------------
+export function say(text) {
+  state.message = text;
+  tell("status");
+}
+
+// The next status says what is true rather than what the last action did.
+export function forgetMessage() {
+  state.message = "";
+}
+
+export function noteSaved(time) {
+  state.savedAt = time;
+  state.message = "";
+}
+
+// The clash marks are measured again in the new vision: those of the old one are forgotten.
+export function chooseVision(vision) {
+  state.vision = vision;
+  state.findings = null;
+}
+
+// --- What the page shows -------------------------------------------------------------------------
+export function enterView(view) {
+  state.view = view;
+  tell("view");
+}
+
+export function enterTeam(number) {
+  if (state.open !== number) state.compare = null;
+  state.open = number;
+  state.slot = slotIndex(OPEN_SLOT);
+  state.base = null;
+}
+
+export function leaveTeam() {
+  state.open = 0;
+  state.compare = null;
+}
+
+export function enterSlot(slot) {
+  state.slot = slot;
+}
+
+export function endCompare() {
+  if (!state.compare) return;
+  state.compare = null;
+  tell("compare");
+}
+
+// --- The gesture under way -----------------------------------------------------------------------
+// A slider's drag, or one key press, is one step of the history. Coalescing keys are the server's,
+// shared by every tab: a random prefix of this page's own keeps one tab's drag from joining another
+// tab's step, or a reloaded page's from joining its earlier self.
+const PAGE_KEY = Array.from(crypto.getRandomValues(new Uint32Array(2)), (n) =>
+  n.toString(16).padStart(8, "0"),
+).join("");
+let gesture = 0;
+let usedColour = ""; // the colour set by the gesture under way, for the last used
+
+export const gestureKey = () => `${PAGE_KEY}-${gesture}`;
+
+// The selected slot of the open team takes `word`; the halves compare it with the team before
+// this slot's change began.
+export function setWord(word) {
+  const team = state.open,
+    slot = state.slot;
+  const words = state.teams[team - 1].words;
+  if (!state.compare || state.compare.team !== team || state.compare.slot !== slot)
+    state.compare = { team, slot, words: words.slice() };
+  words[slot] = word;
+  state.message = "";
+  usedColour = previewHex(word);
+  tell("teams", [team]);
+}
+
+// A gesture ends: the next change is a step of its own, and its colour joins the last used.
+export function endGesture() {
+  gesture++;
+  if (!usedColour) return;
+  const used = usedColour;
+  usedColour = "";
+  tell("used", used);
+}

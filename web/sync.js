@@ -1,0 +1,158 @@
+// The page's exchange with the studio: whether it is reached, catching up with its state, the
+// edits sent one at a time and again until they arrive, the other changes sent once, the poll for
+// other tabs' changes, and the stop once the studio no longer knows this browser.
+import { api, whenSignedOut } from "./api.js";
+import { $, refusal, t } from "./page.js";
+import {
+  drawnBack,
+  endGesture,
+  forgetMessage,
+  say,
+  state,
+  takeDelta,
+  takeFull,
+  takeNews,
+} from "./state.js";
+
+const POLL_MS = 1000;
+const RETRY_FIRST_MS = 250,
+  RETRY_MOST_MS = 4000; // waits between tries while the studio is unreachable
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// --- Reaching the studio -----------------------------------------------------------------------
+let signedOut = false; // the studio no longer knows this browser: nothing more is sent
+let unreachable = false; // the last request did not reach the studio
+
+export const isSignedOut = () => signedOut;
+
+function showProblem() {
+  $("problem").hidden = !(signedOut || unreachable);
+  $("problem").textContent = signedOut ? t.signedOut : unreachable ? t.unreachable : "";
+}
+
+// Whether an answer came from the studio; the page says so while none does.
+export function reached(answer) {
+  unreachable = Boolean(answer.unreachable);
+  showProblem();
+  return !unreachable;
+}
+
+whenSignedOut(() => {
+  signedOut = true;
+  showProblem();
+});
+
+// The template and the whole state, asked for again, later and later, until the studio answers.
+export async function firstAnswers() {
+  let template,
+    full,
+    wait = RETRY_FIRST_MS;
+  for (;;) {
+    [template, full] = await Promise.all([api.template(), api.state()]);
+    if (reached(template.unreachable ? template : full)) return [template, full];
+    await sleep(wait);
+    wait = Math.min(2 * wait, RETRY_MOST_MS);
+  }
+}
+
+// Takes the server's state again: all of it, or only what is newer than the page's.
+export async function catchUp(whole) {
+  const answer = await api.state(whole ? undefined : state.version, state.vision);
+  if (!reached(answer) || !answer.ok) return answer;
+  takeNews(answer.json.disk);
+  if (answer.json.teams) takeFull(answer.json);
+  return answer;
+}
+
+// --- Changes -----------------------------------------------------------------------------------
+// Edits go to the server one request at a time, in order; the newest edit of a gesture on one
+// colour replaces one of the same still waiting, so that a fast drag neither floods the server nor
+// arrives out of order. An edit that cannot reach the server is sent again, later and later, until
+// it arrives; one the server refuses is drawn back as the server holds it.
+const queue = []; // [{edit, coalesce}] not yet answered, the first one perhaps under way
+let sending = false;
+
+// Whether a change of this page has not been answered yet.
+export const busy = () => sending || queue.length > 0;
+
+export function sendEdit(edit, coalesce) {
+  const item = { edit, coalesce };
+  const last = queue[queue.length - 1];
+  if (
+    last &&
+    last.coalesce === item.coalesce &&
+    last.edit.team === edit.team &&
+    last.edit.slot === edit.slot
+  )
+    queue[queue.length - 1] = item;
+  else queue.push(item);
+  send();
+}
+
+async function send() {
+  if (sending) return;
+  sending = true;
+  let wait = RETRY_FIRST_MS,
+    refused = false;
+  while (queue.length && !signedOut) {
+    const item = queue[0];
+    const answer = await api.edit([item.edit], item.coalesce);
+    if (!reached(answer)) {
+      await sleep(wait);
+      wait = Math.min(2 * wait, RETRY_MOST_MS);
+      continue;
+    }
+    wait = RETRY_FIRST_MS;
+    if (queue[0] === item) queue.shift(); // else a newer edit took its place: that one goes next
+    if (!answer.ok) {
+      refused = true;
+      if (!signedOut) say(`${refusal(answer.json)} ${t.drawnBack}`);
+    } else if (!queue.length && !refused) {
+      takeDelta(answer.json);
+    }
+  }
+  sending = false;
+  if (refused && !signedOut) {
+    await catchUp(true);
+    drawnBack(); // the field in use too: it holds the refused value
+  }
+}
+
+// A change other than an edit is sent once: were it sent again, an undo whose answer was lost
+// would undo twice. What the page shows then comes from the next poll.
+export async function change(call) {
+  await flush();
+  endGesture();
+  const answer = await call();
+  if (!reached(answer)) say(t.notReached);
+  else if (!answer.ok && !signedOut) say(refusal(answer.json));
+  else if (answer.ok) {
+    forgetMessage();
+    takeDelta(answer.json);
+  }
+  return answer;
+}
+
+// Waits until every edit of this page is answered.
+export async function flush() {
+  while ((sending || queue.length) && !signedOut) await sleep(5);
+}
+
+// --- Other tabs --------------------------------------------------------------------------------
+// The server's table is the truth: another tab's changes arrive here within a second. While the
+// studio cannot be reached the page asks less and less often; signed out, it stops asking.
+let pollWait = POLL_MS;
+
+async function poll() {
+  if (signedOut) return;
+  if (!sending && !queue.length) {
+    const answer = await catchUp(false);
+    pollWait = answer.unreachable ? Math.min(2 * pollWait, RETRY_MOST_MS) : POLL_MS;
+  }
+  if (!signedOut) setTimeout(poll, pollWait);
+}
+
+export function startPolling() {
+  setTimeout(poll, POLL_MS);
+}
