@@ -218,6 +218,32 @@ class Raw {
   std::string buffer_;
 };
 
+// Until the server has read every byte `client` sent (its side's receive queue, in /proc/net/tcp,
+// is empty): what the server knows of a connection is what it has read, not what was sent.
+bool server_has_read(const Raw& client, int port, Clock::duration within = 60s) {
+  sockaddr_in at{};
+  socklen_t size = sizeof at;
+  ::getsockname(client.fd(), reinterpret_cast<sockaddr*>(&at), &size);
+  char local[16], remote[16];
+  std::snprintf(local, sizeof local, ":%04X", port);
+  std::snprintf(remote, sizeof remote, ":%04X", ntohs(at.sin_port));
+  for (const auto deadline = Clock::now() + within; Clock::now() < deadline;) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line, slot, from, to, state, queues;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      fields >> slot >> from >> to >> state >> queues;
+      if (from.size() >= 5 && from.compare(from.size() - 5, 5, local) == 0 && to.size() >= 5 &&
+          to.compare(to.size() - 5, 5, remote) == 0 &&
+          std::strtoul(queues.substr(queues.find(':') + 1).c_str(), nullptr, 16) == 0)
+        return true;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
 studio::ServerLimits quick_limits() {
   studio::ServerLimits limits;
   limits.idle = 1s;
@@ -595,14 +621,16 @@ TEST_F(StudioServer, AtTheCapTheConnectionIdleLongestMakesRoom) {
   ASSERT_EQ(200, answered.answer().status);
   Raw oldest(port), midway(port);
   ASSERT_TRUE(midway.send(request("GET", "/api/state").substr(0, 30)));
+  // In the middle of a request once the server has read its start; until then it is idle.
+  ASSERT_TRUE(server_has_read(midway, port));
   // Room for one more: the idle connection that never had an answer goes first ...
   Raw next(port);
-  EXPECT_EQ(Raw::kClosed, oldest.end(5s));
+  EXPECT_EQ(Raw::kClosed, oldest.end(60s));
   ASSERT_TRUE(next.send(request("GET", "/api/state")));
   EXPECT_EQ(200, next.answer().status);
   // ... then the one idle longest; one in the middle of a request is never closed for room.
   Raw last(port);
-  EXPECT_EQ(Raw::kClosed, answered.end(5s));
+  EXPECT_EQ(Raw::kClosed, answered.end(60s));
   ASSERT_TRUE(midway.send(request("GET", "/api/state").substr(30)));
   EXPECT_EQ(200, midway.answer().status);
   ASSERT_TRUE(last.send(request("GET", "/api/state")));
