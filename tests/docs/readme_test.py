@@ -97,6 +97,12 @@ class Commands(unittest.TestCase):
             script.append(f"echo '== {n}: {command}'")
             script.append(f"{command} || {{ echo 'README line {n} failed ($?): {command}'; exit 1; }}")
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WINEPREFIX")}
+        # apt waits for another apt or dpkg to let go of the lock, as the scripts' installs do,
+        # rather than fail the line at once.
+        apt_config = os.path.join(ROOT, "build", "readme-apt.conf")
+        with open(apt_config, "w") as f:
+            f.write('DPkg::Lock::Timeout "600";\n')
+        env["APT_CONFIG"] = apt_config
         try:
             done = subprocess.run(["bash", "-c", "\n".join(script)], env=env,
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
