@@ -80,8 +80,8 @@ run_suite native -j "$(nproc)"
 run_suite asan -j "$(nproc)"
 
 # Python unittest suites: the studio in a real browser (Debian's headless Chromium, driven by
-# Selenium), the studio killed in the middle of a save, and its life as a process (signals, a
-# kill, the browser it opens).
+# Selenium) and its page when the studio goes away, the studio killed in the middle of a save, its life as a process (signals, a kill,
+# the browser it opens), and what it finds planted beside FILE when it starts.
 run_python_suite() {
   echo "== $1"
   /usr/bin/python3 "$2" >"build/$1.log" 2>&1
@@ -100,6 +100,7 @@ tally_python_suite() {
   for n in $(tail -n 1 "$log" | grep -oE '(failures|errors)=[0-9]+' | grep -oE '[0-9]+'); do
     bad=$((bad + n))
   done
+  # A test skipped (one that needs root, say) is counted apart from those that passed.
   skip=$(tail -n 1 "$log" | grep -oE 'skipped=[0-9]+' | grep -oE '[0-9]+' || echo 0)
   passed=$((passed + ran - bad - skip))
   skipped=$((skipped + skip))
@@ -111,8 +112,10 @@ tally_python_suite() {
   echo "$ran tests, $bad failed, $skip skipped"
 }
 run_python_suite studio-browser tests/studio/browser_test.py
+run_python_suite studio-page-recovery tests/studio/page_recovery_test.py
 run_python_suite studio-kills tests/studio/kill_test.py
 run_python_suite studio-life tests/studio/life_test.py
+run_python_suite studio-planted tests/studio/planted_test.py
 
 # Each fuzz target briefly, from its committed seeds; a crash fails the run.
 echo "== fuzz"

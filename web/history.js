@@ -1,26 +1,22 @@
 // The history: undo and redo, which say what they took back, and the page's keys (Ctrl+Z, Ctrl+Y,
 // Ctrl+S, Esc, and text pasted outside the fields).
 import { api } from "./api.js";
-import { previewHex } from "./colour.js";
+import { closeClashes } from "./clashes.js";
 import { pasteText } from "./colours_at_hand.js";
 import { closeMatch } from "./match.js";
 import { $, t } from "./page.js";
+import { closePalette } from "./palette.js";
 import { save } from "./save.js";
-import { heading, on, say, slotName, state } from "./state.js";
+import { changedWords, describeChanges, on, say, state, wordsNow } from "./state.js";
 import { change } from "./sync.js";
 import { closeTeam, openTeam, selectSlot } from "./team.js";
 
 // Undo and redo say what they took back; one on a team other than the one shown shows that team.
 async function undoRedo(call, said) {
-  const before = new Map(state.teams.map((team) => [team.team, team.words.slice()]));
+  const before = wordsNow();
   const answer = await change(call);
   if (!answer.ok) return;
-  const changes = [];
-  for (const team of answer.json.teams)
-    team.words.forEach((word, slot) => {
-      const old = before.get(team.team)[slot];
-      if (old !== word) changes.push({ team: team.team, slot, from: old, to: word });
-    });
+  const changes = changedWords(before, answer.json.teams);
   if (!changes.length) {
     say(t.nothingTo);
     return;
@@ -32,17 +28,7 @@ async function undoRedo(call, said) {
   } else if (teams.length === 1 && state.view === "team" && changes.length === 1) {
     selectSlot(changes[0].slot, false);
   }
-  const c = changes[0];
-  say(
-    said(
-      changes.length === 1
-        ? t.oneChange(slotName(c.slot), heading(c.team), previewHex(c.from), previewHex(c.to))
-        : t.manyChanges(
-            changes.length,
-            teams.length <= 3 ? teams.map(heading).join(", ") : t.manyTeams(teams.length),
-          ),
-    ),
-  );
+  say(said(describeChanges(changes)));
 }
 
 const undo = () => undoRedo(api.undo, t.undid);
@@ -55,6 +41,8 @@ function wireKeys() {
     if (!(event.ctrlKey || event.metaKey)) {
       if (key === "escape" && state.view === "team") closeTeam();
       else if (key === "escape" && state.view === "match") closeMatch();
+      else if (key === "escape" && state.view === "clashes") closeClashes();
+      else if (key === "escape" && state.view === "palette") closePalette();
       return;
     }
     if (key === "s") {
@@ -63,7 +51,7 @@ function wireKeys() {
       return;
     }
     // A text field keeps its own undo.
-    const typing = ["hex", "filter", "bulk-hex"].includes(
+    const typing = ["hex", "filter", "bulk-hex", "replace-hex"].includes(
       document.activeElement && document.activeElement.id,
     );
     if (typing) return;

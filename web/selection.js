@@ -17,6 +17,11 @@ import { change } from "./sync.js";
 let selected = new Set();
 let lastPicked = 0; // the card a Shift+click selects from
 
+// The teams selected, in team order.
+export function selectedTeams() {
+  return [...selected].sort((a, b) => a - b);
+}
+
 function shownTeams() {
   return state.teams.map((team) => team.team).filter((n) => !$(`card-${n}`).hidden);
 }
@@ -61,7 +66,7 @@ async function bulkSet() {
     return;
   }
   const slot = Number($("bulk-slot").value);
-  const teams = [...selected].sort((a, b) => a - b);
+  const teams = selectedTeams();
   const edits = teams.map((team) => ({
     team,
     slot: state.slots[slot],
@@ -75,7 +80,7 @@ async function bulkCopy() {
   const from = Number($("bulk-from").value);
   const part = $("bulk-part").value;
   const words = state.teams[from - 1].words;
-  const teams = [...selected].sort((a, b) => a - b);
+  const teams = selectedTeams();
   const edits = [];
   for (const team of teams)
     for (const name of state.template.parts[part]) {

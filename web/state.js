@@ -14,10 +14,16 @@ export const state = {
   pairs: new Map(),
   unsaved: new Set(),
   clashes: new Set(),
-  findings: null, // the clash rule's findings, when the server gives them
+  // The clash rule's findings in the vision chosen, each with its fix, as `paletas check --json`
+  // gives them; null until the studio has said them for this vision.
+  findings: null,
+  findingsAt: 0, // the version of the table they are of
+  threshold: 0, // closer than this is a clash
   canUndo: false,
   canRedo: false,
   news: null, // what other programs saved since this page's last load or save
+  offer: null, // the last run's unsaved changes the server offers back, or none
+  pending: 0, // colours changed on this page that the studio has not taken yet
   vision: "normal",
   template: null,
   file: "", // the file's name, without its folder
@@ -34,7 +40,8 @@ export const state = {
 // "status": the message, the unsaved teams or the time of the last save. "marks": the marks and
 //   the ends of the history, with whether the open team's colours in the file are to be asked again.
 // "teams": the words of the teams numbered. "offer": the last run's unsaved changes, or none.
-// "news": what other programs saved. "view": the view shown. "compare": the halves of before and
+// "news": what other programs saved. "findings": the clash rule's findings, each with its fix.
+// "view": the view shown. "compare": the halves of before and
 //   now end. "used": a gesture that set a colour ended, with the colour. "drawn-back": a refused
 //   edit was put back as the server holds it, in the control in use too.
 const listeners = new Map();
@@ -59,14 +66,47 @@ export function currentWords() {
 
 // The findings of the clash rule that name `team`.
 export function findingsOf(team) {
-  return (state.findings || []).filter((f) => f.team === team || f.other === team);
+  return (state.findings || []).filter((f) => f.team === team || f.other_team === team);
 }
+
+// Whether a finding is a clash of colours (the others are words with bit 15 set).
+export const isClash = (finding) => finding.kind !== "bit15";
 
 // Teams named once each, in the order of the changes: "30 Uruguay 1, 31 EuroA 1".
 export function teamsOf(changes) {
   const named = new Map();
   for (const c of changes) named.set(c.team, t.teamHeading(c.team, c.name));
   return [...named.values()].join(", ");
+}
+
+// Every team's words as the page holds them now, to tell afterwards what a change did.
+export function wordsNow() {
+  return new Map(state.teams.map((team) => [team.team, team.words.slice()]));
+}
+
+// The words a change's answer (its teams) set, against `before` (wordsNow): [{team, slot, from,
+// to}] in team and slot order.
+export function changedWords(before, teams) {
+  const changes = [];
+  for (const team of teams)
+    team.words.forEach((word, slot) => {
+      const old = before.get(team.team)[slot];
+      if (old !== word) changes.push({ team: team.team, slot, from: old, to: word });
+    });
+  return changes;
+}
+
+// Changes in words: "Shirt 1 of 6 España 1, #C82020 → #2050C0", or how many colours of which
+// teams.
+export function describeChanges(changes) {
+  const teams = [...new Set(changes.map((c) => c.team))];
+  const c = changes[0];
+  return changes.length === 1
+    ? t.oneChange(slotName(c.slot), heading(c.team), previewHex(c.from), previewHex(c.to))
+    : t.manyChanges(
+        changes.length,
+        teams.length <= 3 ? teams.map(heading).join(", ") : t.manyTeams(teams.length),
+      );
 }
 
 // --- The server's answers ------------------------------------------------------------------------
@@ -80,7 +120,7 @@ export function takeFull(json) {
     state.pairs.set(b, a);
   }
   takeMarks(json);
-  tell("offer", json.offer);
+  takeOffer(json.offer);
   tell(
     "teams",
     state.teams.map((team) => team.team),
@@ -102,10 +142,32 @@ function takeMarks(json) {
   const wasUnsaved = state.unsaved.has(state.open);
   state.unsaved = new Set(json.unsaved);
   state.clashes = new Set(json.clashes);
-  if (json.findings) state.findings = json.findings;
   state.canUndo = Boolean(json.undo);
   state.canRedo = Boolean(json.redo);
   tell("marks", Boolean(state.open) && wasUnsaved !== state.unsaved.has(state.open));
+  tell("status");
+}
+
+// The clash rule's findings of a version of the table, in the vision they were asked in.
+export function takeFindings(json) {
+  if (json.vision !== state.vision) return; // asked before the vision changed
+  state.findings = json.problems;
+  state.findingsAt = json.version;
+  state.threshold = json.threshold;
+  tell("findings");
+}
+
+// The last run's unsaved changes, as the server offers them, or none any more.
+export function takeOffer(offer) {
+  state.offer = offer || null;
+  tell("offer", state.offer);
+  tell("status");
+}
+
+// How many colours changed on this page the studio has not taken yet.
+export function notePending(count) {
+  if (state.pending === count) return;
+  state.pending = count;
   tell("status");
 }
 
@@ -152,6 +214,7 @@ export function noteSaved(time) {
 export function chooseVision(vision) {
   state.vision = vision;
   state.findings = null;
+  state.findingsAt = 0;
 }
 
 // --- What the page shows -------------------------------------------------------------------------

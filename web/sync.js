@@ -1,15 +1,26 @@
-// The page's exchange with the studio: whether it is reached, catching up with its state, the
-// edits sent one at a time and again until they arrive, the other changes sent once, the poll for
-// other tabs' changes, and the stop once the studio no longer knows this browser.
-import { api, whenSignedOut } from "./api.js";
+// The page's exchange with the studio: whether it is reached, catching up with its state and its
+// clash rule's findings, the edits sent one at a time and again until they arrive, the other
+// changes sent once, the poll for other tabs' changes, the vision the page sees in, and the stop
+// once the studio no longer knows this page.
+//
+// What the page changed and the studio has not taken is the page's to keep: while the studio does
+// not answer, or once the one answering does not know this page (its run ended and another began
+// at this address), the page says so, counts those colours and offers them as a pack made from
+// what it holds (pendingEdits).
+import { api, changesSeenIn, whenSignedOut } from "./api.js";
+import { firstTry } from "./first_answers.js";
 import { $, refusal, t } from "./page.js";
 import {
+  chooseVision,
   drawnBack,
   endGesture,
   forgetMessage,
+  notePending,
+  on,
   say,
   state,
   takeDelta,
+  takeFindings,
   takeFull,
   takeNews,
 } from "./state.js";
@@ -21,19 +32,42 @@ const RETRY_FIRST_MS = 250,
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // --- Reaching the studio -----------------------------------------------------------------------
-let signedOut = false; // the studio no longer knows this browser: nothing more is sent
+let signedOut = false; // the studio no longer knows this page: nothing more is sent
+let knownBefore = false; // the studio has answered this page: a refusal since is of a new run
 let unreachable = false; // the last request did not reach the studio
+// The edits not taken by the studio yet, by team and slot, the latest of each.
+const pending = new Map();
 
 export const isSignedOut = () => signedOut;
+// Whether the studio cannot take this page's changes now: it does not answer, or does not know it.
+export const isLost = () => signedOut || unreachable;
+
+// The edits the studio has not taken, as [{team, slot, red, green, blue}] in team and slot order.
+export function pendingEdits() {
+  return [...pending.values()].sort(
+    (a, b) => a.team - b.team || state.slots.indexOf(a.slot) - state.slots.indexOf(b.slot),
+  );
+}
 
 function showProblem() {
-  $("problem").hidden = !(signedOut || unreachable);
-  $("problem").textContent = signedOut ? t.signedOut : unreachable ? t.unreachable : "";
+  const lost = signedOut || unreachable;
+  const count = lost ? pending.size : 0;
+  $("problem").hidden = !lost;
+  $("problem-text").textContent = !lost
+    ? ""
+    : signedOut
+      ? knownBefore
+        ? t.newRun(count)
+        : t.signedOut
+      : t.unreachable(count);
+  $("download-pending").hidden = count === 0;
+  notePending(count);
 }
 
 // Whether an answer came from the studio; the page says so while none does.
 export function reached(answer) {
   unreachable = Boolean(answer.unreachable);
+  if (!unreachable && answer.status !== 403) knownBefore = true;
   showProblem();
   return !unreachable;
 }
@@ -48,8 +82,8 @@ export async function firstAnswers() {
   let template,
     full,
     wait = RETRY_FIRST_MS;
-  for (;;) {
-    [template, full] = await Promise.all([api.template(), api.state()]);
+  for (let ask = firstTry; ; ask = Promise.all([api.template(), api.state()])) {
+    [template, full] = await ask;
     if (reached(template.unreachable ? template : full)) return [template, full];
     await sleep(wait);
     wait = Math.min(2 * wait, RETRY_MOST_MS);
@@ -65,6 +99,39 @@ export async function catchUp(whole) {
   return answer;
 }
 
+// The clash rule's findings, with their fixes, follow the table: asked again whenever the table
+// is newer than those the page has, one request at a time, and again, later and later, while the
+// studio cannot be reached. A change's answer brings the marks; the findings come just after.
+let askingFindings = false;
+
+async function catchUpFindings() {
+  if (askingFindings) return;
+  askingFindings = true;
+  let wait = RETRY_FIRST_MS;
+  while (!signedOut && (state.findings === null || state.findingsAt < state.version)) {
+    const answer = await api.clashes(state.vision);
+    if (reached(answer) && answer.ok) {
+      takeFindings(answer.json);
+      if (answer.json.vision === state.vision && answer.json.version >= state.version) break;
+      continue; // the table or the vision moved on meanwhile
+    }
+    await sleep(wait);
+    wait = Math.min(2 * wait, RETRY_MOST_MS);
+  }
+  askingFindings = false;
+}
+
+on("marks", catchUpFindings);
+
+// The whole page as a viewer with red-green colour blindness sees it: the marks, the findings
+// and every change's answer measured in that vision.
+export async function seeIn(vision) {
+  chooseVision(vision);
+  changesSeenIn(vision);
+  catchUpFindings();
+  await catchUp(true);
+}
+
 // --- Changes -----------------------------------------------------------------------------------
 // Edits go to the server one request at a time, in order; the newest edit of a gesture on one
 // colour replaces one of the same still waiting, so that a fast drag neither floods the server nor
@@ -78,6 +145,7 @@ export const busy = () => sending || queue.length > 0;
 
 export function sendEdit(edit, coalesce) {
   const item = { edit, coalesce };
+  pending.set(`${edit.team}/${edit.slot}`, edit);
   const last = queue[queue.length - 1];
   if (
     last &&
@@ -104,7 +172,11 @@ async function send() {
       continue;
     }
     wait = RETRY_FIRST_MS;
+    if (signedOut) break; // kept: the studio answering does not know this page
     if (queue[0] === item) queue.shift(); // else a newer edit took its place: that one goes next
+    const key = `${item.edit.team}/${item.edit.slot}`;
+    if (pending.get(key) === item.edit) pending.delete(key);
+    showProblem();
     if (!answer.ok) {
       refused = true;
       if (!signedOut) say(`${refusal(answer.json)} ${t.drawnBack}`);

@@ -141,11 +141,15 @@ std::string man_page(const CLI::App& app) {
       << roff(
              "The copy --backup makes before the first change: the first free name of these. "
              "An existing backup is never replaced.")
-      << "\n.TP\n\\fIFILE\\fR.unsaved.json\n"
+      << "\n.TP\n\\fIFILE\\fR.studio-unsaved.json\n"
       << roff(
-             "The recovery pack of paletas studio: the changes not saved when it stopped (Ctrl+C, "
-             "SIGTERM, a closed terminal) or was killed. The next studio on FILE offers them "
-             "back.")
+             "The recovery pack of paletas studio: the changes not saved while it runs, kept "
+             "however it ends (Ctrl+C, SIGTERM, a closed terminal, a kill). The next studio on "
+             "FILE offers them back; paletas import brings them in.")
+      << "\n.TP\n\\fIFILE\\fR.unsaved.json, \\fIFILE\\fR.unsaved.2.json, ...\n"
+      << roff(
+             "Where a stop writes that pack when FILE.studio-unsaved.json cannot be written, and "
+             "where the next studio moves it before offering it back.")
       << "\n.TP\nmitad.bmp\n"
       << roff(
              "The template picture the editor draws a player from; render and sheet use it "

@@ -26,7 +26,7 @@ std::string field_name(const std::string& where, const char* name) {
 // A number as a refusal gives it: as a number when it fits, else as JSON writes it.
 table::FaultValue number_given(const Json& value) {
   if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
-    return value.dump();
+    return quoted(value);
   return value.get<int64_t>();
 }
 
@@ -41,9 +41,9 @@ const Json& whole_number(const Json& object, const char* name, const std::string
   const Json& value = object[name];
   if (!value.is_number_integer()) {
     about.push_back({"expected", "whole_number"});
-    about.push_back({"value", value.dump()});
+    about.push_back({"value", quoted(value)});
     throw Refusal{400, Code::kWrongType,
-                  where + "." + name + " must be a whole number, not " + value.dump(), where,
+                  where + "." + name + " must be a whole number, not " + quoted(value), where,
                   about};
   }
   return value;
@@ -60,7 +60,7 @@ bool in_range(const Json& value, int min, int max) {
 
 std::string out_of(const std::string& where, const char* name, const Json& value, int min,
                    int max) {
-  return where + "." + name + " " + value.dump() + " is out of " + std::to_string(min) + ".." +
+  return where + "." + name + " " + quoted(value) + " is out of " + std::to_string(min) + ".." +
          std::to_string(max);
 }
 
@@ -109,7 +109,7 @@ int slot_field(const Json& object, const std::string& where, int team) {
   if (!slot)
     throw Refusal{400,
                   Code::kUnknownSlot,
-                  where + ".slot " + object["slot"].dump() + " is not a slot (slots are " +
+                  where + ".slot " + quoted(object["slot"]) + " is not a slot (slots are " +
                       table::slot_names() + ")",
                   where,
                   {{"slot", formats::echoed(name)}, {"team", team}, {"field", field}}};
@@ -124,10 +124,9 @@ const Json* optional_field(const Json& body, const char* name, Json::value_t kin
     throw Refusal{
         400,
         Code::kWrongType,
-        std::string("request body.") + name + " must be " + expected + ", not " +
-            formats::echoed(value.dump()),
+        std::string("request body.") + name + " must be " + expected + ", not " + quoted(value),
         "request body",
-        {{"field", name}, {"expected", expected}, {"value", formats::echoed(value.dump())}}};
+        {{"field", name}, {"expected", expected}, {"value", quoted(value)}}};
   return &value;
 }
 
@@ -138,10 +137,73 @@ table::Part part_field(const Json& body, const char* fallback) {
   if (named == std::end(table::kPartNames))
     throw Refusal{400,
                   Code::kUnknownPart,
-                  "part " + part + " is not uniform, hair-and-skin or all",
+                  "part " + formats::echoed(part) + " is not uniform, hair-and-skin or all",
                   "request body",
                   {{"part", formats::echoed(part)}}};
   return table::Part(named - std::begin(table::kPartNames));
+}
+
+table::Finding finding_fields(const Json& body) {
+  using Kind = table::Finding::Kind;
+  const std::string kind =
+      body.contains("kind") && body["kind"].is_string() ? body["kind"].get<std::string>() : "";
+  const auto named =
+      std::find_if(std::begin(table::kFindingKindNames), std::end(table::kFindingKindNames),
+                   [&](const char* name) { return kind == name; });
+  if (named == std::end(table::kFindingKindNames)) {
+    const std::string given = body.contains("kind") ? body["kind"].dump() : "nothing";
+    throw Refusal{
+        400,
+        Code::kUnknownFinding,
+        "kind " + formats::echoed(given) + " is not bit15, shirt-and-pants or shirts-of-two-kits",
+        "request body",
+        {{"kind", formats::echoed(given)}}};
+  }
+  table::Finding finding{Kind(named - std::begin(table::kFindingKindNames)), 0, 0, 0, 0, 0};
+  finding.team = team_field(body, "team", "request body");
+  if (finding.kind == Kind::kShirtsOfTwoKits)
+    finding.other_team = team_field(body, "other_team", "request body");
+  if (finding.kind == Kind::kBit15) finding.slot = slot_field(body, "request body", finding.team);
+  return finding;
+}
+
+uint16_t word_field(const Json& body, const char* name, std::optional<size_t> index) {
+  const std::string field = index ? std::string(name) + "[" + std::to_string(*index) + "]" : name;
+  const Json* value = body.contains(name) ? &body[name] : nullptr;
+  if (value && index)
+    value = value->is_array() && *index < value->size() ? &(*value)[*index] : nullptr;
+  if (!value)
+    throw Refusal{400,
+                  Code::kMissingField,
+                  "the request body has no \"" + field + "\"",
+                  "request body",
+                  {{"field", field}}};
+  const std::optional<uint16_t> word =
+      value->is_string() ? kit::parse_word(value->get<std::string>()) : std::nullopt;
+  if (!word)
+    throw Refusal{
+        400,
+        Code::kWrongType,
+        "request body." + field + " must be a colour word 0xHHHH, not " +
+            formats::echoed(value->dump()),
+        "request body",
+        {{"field", field}, {"expected", "word"}, {"value", formats::echoed(value->dump())}}};
+  return *word;
+}
+
+std::vector<int> teams_field(const Json& body, const char* name) {
+  std::vector<int> teams;
+  const Json* given = optional_field(body, name, Json::value_t::array, "array");
+  if (!given) {
+    for (int team = 1; team <= kit::kTeamCount; ++team) teams.push_back(team);
+    return teams;
+  }
+  for (size_t i = 0; i < given->size(); ++i) {
+    // Each as a team field of its own: {"teams[2]": 90} is refused as "teams[2] 90 is out of".
+    const std::string at = std::string(name) + "[" + std::to_string(i) + "]";
+    teams.push_back(team_field(Json{{at, (*given)[i]}}, at.c_str(), "request body"));
+  }
+  return teams;
 }
 
 table::Vision vision_query(const std::string& query) {
@@ -158,7 +220,7 @@ table::Vision vision_query(const std::string& query) {
                 Code::kUnknownVision,
                 "vision " + formats::echoed(name) + " is not one of " + names,
                 "",
-                {{"vision", name}, {"known", known}}};
+                {{"vision", formats::echoed(name)}, {"known", known}}};
 }
 
 int team_query(const std::string& query, const char* name) {
@@ -173,14 +235,32 @@ int team_query(const std::string& query, const char* name) {
   const formats::WholeNumber team = formats::read_whole(text, 1, kit::kTeamCount);
   const std::string reason = formats::number_fault(name, text, 1, kit::kTeamCount, team.fault);
   if (team.fault == formats::NumberFault::kNotDecimal)
-    throw Refusal{400, Code::kNotDecimal, reason, "", {{"field", name}, {"value", text}}};
+    throw Refusal{
+        400, Code::kNotDecimal, reason, "", {{"field", name}, {"value", formats::echoed(text)}}};
   if (team.fault == formats::NumberFault::kOutOfRange)
+    throw Refusal{
+        400,
+        Code::kUnknownTeam,
+        reason,
+        "",
+        {{"value", formats::echoed(text)}, {"min", 1}, {"max", kit::kTeamCount}, {"field", name}}};
+  return int(team.value);
+}
+
+std::optional<int> number_query(const std::string& query, const char* name, int min, int max) {
+  const std::string text = url_decoded(query_value(query, name));
+  if (text.empty()) return std::nullopt;
+  const formats::WholeNumber number = formats::read_whole(text, min, max);
+  const std::string reason = formats::number_fault(name, text, min, max, number.fault);
+  if (number.fault == formats::NumberFault::kNotDecimal)
+    throw Refusal{400, Code::kNotDecimal, reason, "", {{"field", name}, {"value", text}}};
+  if (number.fault == formats::NumberFault::kOutOfRange)
     throw Refusal{400,
-                  Code::kUnknownTeam,
+                  Code::kQueryOutOfRange,
                   reason,
                   "",
-                  {{"value", text}, {"min", 1}, {"max", kit::kTeamCount}, {"field", name}}};
-  return int(team.value);
+                  {{"field", name}, {"value", formats::echoed(text)}, {"min", min}, {"max", max}}};
+  return int(number.value);
 }
 
 }  // namespace studio

@@ -33,9 +33,10 @@ TEST_F(Cli, TheManPageHasItsSectionsWithinEightyColumns) {
   for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "SUBCOMMANDS", "TEAMS AND SLOTS",
                               "KIT PACKS", "FILES", "ENVIRONMENT", "EXIT STATUS", "EXAMPLES"})
     EXPECT_NE(std::string::npos, sections.find(std::string(section) + "\n")) << sections;
-  for (const char* text : {"paletas set FILE TEAMS SLOT", "paletas studio FILE", "FILE-journal",
-                           "FILE.bak", "FILE.unsaved.json", "PALETAS_LOCK_SECONDS", "range A-B",
-                           "\"version\": 1", "paletas diff tizal.1.bak tizal.1 --pack -o mod.json"})
+  for (const char* text :
+       {"paletas set FILE TEAMS SLOT", "paletas studio FILE", "FILE-journal", "FILE.bak",
+        "FILE.studio-unsaved.json", "FILE.unsaved.json", "PALETAS_LOCK_SECONDS", "range A-B",
+        "\"version\": 1", "paletas diff tizal.1.bak tizal.1 --pack -o mod.json"})
     EXPECT_NE(std::string::npos, shown.out.find(text)) << text;
 }
 

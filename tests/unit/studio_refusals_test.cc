@@ -50,7 +50,7 @@ TEST_F(Studio, EachKindOfRefusalCarriesItsCodeAndTheValuesItSpeaksOf) {
        ""},
       {"a target that is no path", spoilt([](studio::Request& r) { r.target = "*"; }), 400,
        Code::kBadTarget, Json::object(), ""},
-      {"no cookie", spoilt([](studio::Request& r) { r.headers.erase("cookie"); }), 403,
+      {"no credential", spoilt([](studio::Request& r) { r.headers.erase("authorization"); }), 403,
        Code::kSignedOut, Json::object(), ""},
       {"no such page",
        request("GET", "/nowhere"),
@@ -240,6 +240,48 @@ TEST_F(Studio, EachKindOfRefusalCarriesItsCodeAndTheValuesItSpeaksOf) {
        "pack_bad.json:1:" + std::to_string(pack.find("40") + 1)},
       {"nothing to bring back", request("POST", "/api/bring-back", "{}"), 409,
        Code::kNothingToBringBack, Json::object(), ""},
+      {"no such kind of finding",
+       request("POST", "/api/fix", R"({"kind": "socks", "team": 6})"),
+       400,
+       Code::kUnknownFinding,
+       {{"kind", "\"socks\""}},
+       "request body"},
+      {"a fix of two teams that are no pair",
+       request("POST", "/api/fix", R"({"kind": "shirts-of-two-kits", "team": 6, "other_team": 7})"),
+       409,
+       Code::kNoSuchClash,
+       {{"kind", "shirts-of-two-kits"}, {"team", 6}, {"other_team", 7}},
+       ""},
+      {"a fix of bit 15 without its slot",
+       request("POST", "/api/fix", R"({"kind": "bit15", "team": 6})"),
+       400,
+       Code::kWrongType,
+       {{"field", "slot"}, {"expected", "slot_name"}},
+       "request body"},
+      {"a vision of a change that is none",
+       request("POST", "/api/edit?vision=sepia", edit(6, "shirt1", 1, 2, 3).dump()),
+       400,
+       Code::kUnknownVision,
+       {{"vision", "sepia"}},
+       ""},
+      {"a replace of what is no word",
+       request("POST", "/api/replace", R"({"from": ["#FF0000"], "to": "0x0000"})"),
+       400,
+       Code::kWrongType,
+       {{"field", "from[0]"}, {"expected", "word"}, {"value", "\"#FF0000\""}},
+       "request body"},
+      {"a replace into nothing",
+       request("POST", "/api/replace", R"({"from": ["0x0000"]})"),
+       400,
+       Code::kMissingField,
+       {{"field", "to"}},
+       "request body"},
+      {"a replace in no such team",
+       request("POST", "/api/replace", R"({"from": ["0x0000"], "to": "0x0001", "teams": [1, 90]})"),
+       400,
+       Code::kUnknownTeam,
+       {{"field", "teams[1]"}, {"value", 90}},
+       "request body"},
   };
   const kit::TeamTable before = session->working();
   for (const auto& c : cases) {
@@ -253,6 +295,46 @@ TEST_F(Studio, EachKindOfRefusalCarriesItsCodeAndTheValuesItSpeaksOf) {
                          Code::kHttp, {{"status", 431}}));
   handler->close();
   EXPECT_TRUE(refused_as(post("/api/edit", edit(1, "hair", 1, 2, 3)), 503, Code::kStopping, {}));
+}
+
+// A refused value is quoted, in the words and in the values alike, as every message quotes one:
+// at most 60 characters. A 900 KB value in any field a refusal speaks of gets a short answer.
+TEST_F(Studio, ARefusedValueIsQuotedAtMostSixtyCharactersWhereverItStands) {
+  const std::string huge(900 * 1024, 'x');
+  const Json huge_array = Json(std::vector<int>(100 * 1024, 7));
+  auto edit_with = [&](const char* key, Json value) {
+    Json body = edit(6, "shirt1", 1, 2, 3);
+    body["edits"][0][key] = std::move(value);
+    return request("POST", "/api/edit", body.dump());
+  };
+  const std::string bad_pack = R"({"version": 1, "teams": [{"team": 90}]})";
+  const struct {
+    const char* what;
+    studio::Request request;
+  } cases[] = {
+      {"a slot", edit_with("slot", huge)},
+      {"a team of text", edit_with("team", huge)},
+      {"a team of an array", edit_with("team", huge_array)},
+      {"a colour of text", edit_with("red", huge)},
+      {"an optional field", request("POST", "/api/save", Json({{"overwrite", huge}}).dump())},
+      {"a part",
+       request("POST", "/api/copy", Json({{"from", 1}, {"to", 2}, {"part", huge}}).dump())},
+      {"a side to keep",
+       request("POST", "/api/save",
+               Json({{"keep", {{{"team", 5}, {"slot", "shirt1"}, {"keep", huge}}}}}).dump())},
+      {"a pack's name",
+       request("POST", "/api/import", Json({{"pack", bad_pack}, {"name", huge}}).dump())},
+      {"a vision", request("GET", "/api/state?vision=" + huge)},
+      {"a team of a query", request("GET", "/api/match?home=" + huge + "&away=2")},
+      {"a path", request("GET", "/" + huge)},
+      {"a method", request(huge, "/api/state")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const studio::Response response = handler->handle(c.request);
+    EXPECT_GE(response.status, 400);
+    EXPECT_LT(response.body.size(), 1000u) << response.body.substr(0, 300);
+  }
 }
 
 // The page words every code in each of its languages, with every value the code must carry:

@@ -178,12 +178,14 @@ TEST(ExplorerStart, InTheGameFolderTheStudioOpensInTheBrowserAndItsWindowStaysUn
       },
       30.0))
       << last;
-  EXPECT_NE(std::string::npos, last.find("written to tizal.1.unsaved.json")) << last;
+  EXPECT_NE(std::string::npos, last.find("are kept in tizal.1.studio-unsaved.json")) << last;
   EXPECT_FALSE(tool.ended(0.5)) << "the window went before the message could be read";
   ASSERT_TRUE(tool.type_a_key());
   ASSERT_TRUE(tool.ended(30.0));
   EXPECT_EQ(0u, tool.exit_code());
-  EXPECT_NE(std::string::npos, read_text(folder.file("tizal.1.unsaved.json")).find("\"team\": 6"));
+  // Kept as a kill would leave it, for the next run to offer back.
+  EXPECT_NE(std::string::npos,
+            read_text(folder.file("tizal.1.studio-unsaved.json")).find("\"team\": 6"));
 }
 
 // A studio that cannot start says why, and only that, and waits for a key.
@@ -220,7 +222,7 @@ TEST(ExplorerStart, WhereTheStudioCannotStartItSaysWhyAndWaitsForAKey) {
     ASSERT_TRUE(tool.type_a_key());
     ASSERT_TRUE(tool.ended(30.0));
     EXPECT_EQ(1u, tool.exit_code());
-    EXPECT_FALSE(folder.exists("tizal.1.unsaved.json"));
+    EXPECT_FALSE(folder.exists("tizal.1.studio-unsaved.json"));
   }
 }
 

@@ -1,0 +1,287 @@
+// The page's texts in Spanish, one table: see texts.js.
+const plural = (n, one, many) => (n === 1 ? one : many);
+// A distance as the page says it: whole, and never rounded up to the threshold it falls short of.
+const whole = (distance) => Math.floor(distance);
+
+export const es = {
+  language: "es",
+  title: "paletas: estudio de uniformes",
+  unsavedTitleMark: "● ",
+  undo: "Deshacer",
+  redo: "Rehacer",
+  save: "Guardar",
+  saving: "Guardando…",
+  unsavedCount: (n) => `● ${n} ${plural(n, "equipo sin guardar", "equipos sin guardar")}`,
+  allSaved: "Todo guardado",
+  unsavedTeams: (n) => `Hay cambios sin guardar en ${n} ${plural(n, "equipo", "equipos")}.`,
+  lastSavedAt: (time) => `Guardado por última vez a las ${time}.`,
+  savedAt: (time) => `Guardado a las ${time}.`,
+  nothingUnsaved: "Sin cambios desde que se abrió el archivo.",
+  fileTools: "El archivo",
+  importPack: "Importar paquete",
+  exportAll: "Exportar todo",
+  exportUnsaved: "Exportar lo no guardado",
+  vision: "Ver los colores",
+  visions: {
+    normal: "con visión normal",
+    deutan: "como con deuteranopía (rojo-verde)",
+    protan: "como con protanopía (rojo-verde)",
+  },
+  overview: "Todos los equipos",
+  filter: "Buscar por nombre, número o rango (1-36)",
+  findNothing: "Ningún equipo coincide.",
+  findNearest: (names) => `Ningún equipo coincide. ¿Quería decir ${names}?`,
+  findCount: (n) => `${n} ${plural(n, "equipo", "equipos")}`,
+  or: " o ",
+  selectTeam: (name) => `Seleccionar ${name}`,
+  selectShown: "Seleccionar los mostrados",
+  selectNone: "Quitar la selección",
+  selectedCount: (n) => `${n} ${plural(n, "seleccionado", "seleccionados")}`,
+  bulkTitle: (n) =>
+    `Cambiar ${n} ${plural(n, "equipo seleccionado", "equipos seleccionados")} (un solo paso de deshacer)`,
+  bulkSlot: "Color",
+  bulkHex: "Nuevo color #RRGGBB",
+  bulkPicker: "Elegir el nuevo color",
+  bulkSet: "Poner este color",
+  bulkFrom: "Copiar de",
+  bulkPart: "Parte",
+  bulkCopy: "Copiar a los seleccionados",
+  bulkSetDone: (slot, hex, n) =>
+    `${slot} es ahora ${hex} en ${n} ${plural(n, "equipo", "equipos")}.`,
+  bulkCopyDone: (part, from, n) =>
+    `Se copió ${part} de ${from} a ${n} ${plural(n, "equipo", "equipos")}.`,
+  back: "← Todos los equipos",
+  unsaved: "sin guardar",
+  clash: "choque de colores",
+  teamHeading: (number, name) => `${number} ${name}`,
+  slotNames: {
+    hair: "Pelo",
+    footwear: "Calzado",
+    skin1: "Piel 1",
+    skin2: "Piel 2",
+    skin3: "Piel 3",
+    skin4: "Piel 4",
+    shirt1: "Camiseta 1",
+    shirt2: "Camiseta 2",
+    shirt3: "Camiseta 3",
+    pants1: "Pantalón 1",
+    pants2: "Pantalón 2",
+    pants3: "Pantalón 3",
+    socks1: "Medias 1",
+    socks2: "Medias 2",
+    socks3: "Medias 3",
+  },
+  // What each slot paints on the player, said where the template paints it.
+  slotPaints: {
+    hair: "el pelo",
+    footwear: "las botas",
+    skin1: "la piel, tono principal",
+    skin2: "la piel, en sombra",
+    skin3: "la piel, en sombra oscura",
+    skin4: "la piel, lo más oscuro",
+    shirt1: "el cuerpo de la camiseta",
+    shirt2: "las mangas",
+    shirt3: "los ribetes: cuello, puños y bajo",
+    pants1: "el pantalón",
+    pants2: "las franjas del pantalón",
+    pants3: "el bajo del pantalón",
+    socks1: "las medias",
+    socks2: "la parte alta de las medias",
+    socks3: "la franja de las medias",
+  },
+  notPainted: "no se ve en el jugador",
+  slotLabel: (name, part) => `${name}: ${part}`,
+  slots: "Colores",
+  red: "Rojo",
+  green: "Verde",
+  blue: "Azul",
+  hex: "Color #RRGGBB",
+  picker: "Elegir en la paleta",
+  bit15: "Bit 15",
+  bit15Hint: "El juego no lo usa; se conserva como está salvo que lo cambie aquí.",
+  numberOver: (typed, max) => `${typed} pasa de ${max}, el máximo: queda en ${max}.`,
+  numberUnder: (typed, min) => `${typed} es menos de ${min}: queda en ${min}.`,
+  numberNotWhole: (typed, value) => `${typed} no es un número entero: queda en ${value}.`,
+  hexNearest: (typed, nearest, levels) =>
+    `${typed} → ${nearest}, el más cercano del juego (${levels} niveles por canal).`,
+  hexInvalid: (typed) =>
+    `«${typed}» no es un color: escriba # y seis cifras hexadecimales, como #C82020.`,
+  copyColour: "Copiar el color",
+  pasteColour: "Pegar un color",
+  copied: (hex) => `Se copió ${hex}.`,
+  pasteNothing: "El portapapeles no tiene un color #RRGGBB.",
+  ownColours: "Colores del equipo",
+  recentColours: "Últimos usados",
+  swatch: (hex) => `Usar ${hex}`,
+  toFile: (hex) => `Volver al color del archivo (${hex})`,
+  compare: "Mitad izquierda: antes; mitad derecha: ahora.",
+  player: (name) => `El jugador de ${name}`,
+  partner: "El otro uniforme",
+  swap: "Intercambiar uniformes",
+  swapPart: "Qué intercambiar",
+  swapChoices: { uniform: "solo el uniforme", all: "todo (también pelo y piel)" },
+  copyFrom: "Copiar de otro equipo",
+  copyTeam: "Equipo",
+  copyPart: "Parte",
+  parts: { uniform: "el uniforme", "hair-and-skin": "pelo y piel", all: "todo" },
+  copy: "Copiar",
+  clashes: "Choques",
+  noClashes: "Ninguno.",
+  clashesUnknown: "El estudio marca un choque de este equipo.",
+  findingBit15: (slot) => `${slot} tiene el bit 15 puesto`,
+  findingShirtAndPants: (d, needed) =>
+    `camiseta y pantalón a ${whole(d)} de distancia; hacen falta ${needed}`,
+  findingShirts: (d, needed, other) => `camisetas a ${whole(d)} de ${other}; hacen falta ${needed}`,
+  toMatch: "Vista de partido",
+  matchTitle: "Vista de partido",
+  home: "Local",
+  away: "Visitante",
+  homeCaption: (name) => `${name} (local)`,
+  awayCaption: (name) => `${name} (visitante)`,
+  matchKit: (name, d, needed, clash) =>
+    `${name}: camiseta a ${whole(d)} de la del local; hacen falta ${needed}${clash ? " — choque" : ""}`,
+  matchOnlyKitClashes: (name) => `${name} choca, y el visitante no tiene otro uniforme.`,
+  wear: (name) => `Ponerle ${name}`,
+  homeKits: "El local lleva",
+  awayKits: "El visitante lleva",
+  matchChoice: (name) => `El visitante debe llevar ${name}.`,
+  matchBothClash: (name) => `Los dos uniformes chocan; ${name} es el más alejado.`,
+  matchThreshold: (threshold, vision) =>
+    `Chocan las camisetas a menos de ${threshold}, medido ${vision}.`,
+  backFromMatch: "← Volver",
+  importTitle: "Cambios del paquete",
+  importName: (name) => `Paquete: ${name}`,
+  pasted: "texto pegado",
+  importNone: "El paquete no cambia nada.",
+  apply: "Aplicar",
+  cancel: "Cancelar",
+  dropHere:
+    "Suelte aquí un paquete .json para importarlo, o pegue su texto (Ctrl+V) con el foco fuera de los campos.",
+  conflictTitle: "Colores cambiados en los dos lados",
+  replacedTitle: "El archivo fue sustituido",
+  conflict:
+    "Otro programa guardó en el archivo otros colores en los mismos sitios que esta página. Elija cuál conservar en cada uno; nada se ha escrito todavía.",
+  conflictStatus: "No se guardó: hay colores cambiados en los dos lados.",
+  keepFileChoice: "el del archivo",
+  keepMineChoice: "el mío",
+  keepMine: "Conservar todos los míos y guardar",
+  keepFile: "Conservar todos los del archivo y guardar",
+  saveChoices: "Guardar con lo elegido",
+  chooseAll: "Elija un color en cada línea.",
+  replaced: (file) =>
+    `${file} fue sustituido por otro archivo; no se ha escrito nada en él. Tome el archivo nuevo para seguir: sus cambios sin guardar se conservan.`,
+  reload: "Tomar el archivo nuevo",
+  diskChanged: (file, count, teams) =>
+    `Otro programa guardó ${count} ${plural(count, "color", "colores")} en ${file}: ${teams}.`,
+  bringIn: "Traerlos (sus cambios sin guardar se conservan)",
+  broughtIn: (count, teams) =>
+    `Se ${count === 1 ? "trajo 1 cambio" : `trajeron ${count} cambios`} del archivo: ${teams}.`,
+  broughtInNothing: "El archivo no tenía nada nuevo.",
+  savedBrought: (time, count, teams) =>
+    `Guardado a las ${time}; se ${count === 1 ? "trajo 1 cambio" : `trajeron ${count} cambios`} que otro programa guardó: ${teams}.`,
+  noTemplate:
+    "Sin plantilla (mitad.bmp junto al archivo): los jugadores se dibujan en negro, como en el editor.",
+  templateWarning:
+    "La plantilla tiene algo raro; puede que los jugadores no se vean como en el juego.",
+  recoveryNote: "Un guardado que quedó a medias se completó o deshizo antes de seguir.",
+  packNotRemoved: "No se pudo borrar el paquete de la última vez; bórrelo a mano.",
+  drawnBack: "Se muestra de nuevo el color que tiene el estudio.",
+  leave: "Hay cambios sin guardar.",
+  signedOut:
+    "Esta página no tiene sesión en el estudio: abra la dirección que mostró el estudio al empezar. Desde aquí ya no se envía nada.",
+  unreachable: (count) =>
+    "El estudio no responde (¿se ha detenido?); se vuelve a intentar…" +
+    (count
+      ? ` ${count} ${plural(count, "color cambiado aquí no le ha llegado", "colores cambiados aquí no le han llegado")}: se ${plural(count, "envía", "envían")} cuando vuelva a responder, y ya puede ${plural(count, "descargarlo", "descargarlos")} como paquete.`
+      : ""),
+  newRun: (count) =>
+    "El estudio de esta página ha terminado: el que responde ahora en esta dirección es otro, que no conoce esta página. Desde aquí ya no se envía nada. Lo que aquel estudio había recibido lo conservó: el próximo paletas studio del archivo ofrece recuperarlo. " +
+    (count
+      ? `${count} ${plural(count, "color cambiado aquí no le había llegado", "colores cambiados aquí no le habían llegado")}: ${plural(count, "descárguelo", "descárguelos")} como paquete e ${plural(count, "impórtelo", "impórtelos")} en el estudio nuevo, cuya página se abre con la dirección que mostró.`
+      : "Todos los colores cambiados aquí le habían llegado."),
+  downloadPending: "Descargarlos como paquete",
+  nothingPending:
+    "Todos los colores cambiados en esta página llegaron al estudio: no hay nada que descargar.",
+  pendingStatus: (n) =>
+    `${n} ${plural(n, "color cambiado aquí no ha llegado", "colores cambiados aquí no han llegado")} todavía al estudio.`,
+  pendingCount: (n) => `● ${n} sin enviar`,
+  offerWaitingStatus:
+    "No hay nada sin guardar de esta vez; los cambios sin guardar de la última vez esperan a ser recuperados.",
+  offerWaitingCount: "● Cambios de la última vez pendientes",
+  notReached:
+    "El estudio no respondió, así que puede que esto no se haya hecho; la página muestra lo que tiene el estudio en cuanto vuelva a responder.",
+  offer: (file, teams) =>
+    `La última vez que se usó el estudio con este archivo terminó con cambios sin guardar de ${teams}. Se conservan en ${file}.`,
+  bringBack: "Recuperar los cambios sin guardar de la última vez",
+  offerDismiss: "Ahora no",
+  bringBackConflictTitle: "Colores cambiados desde la última vez",
+  bringBackConflict:
+    "Otro programa guardó en el archivo otros colores en los mismos sitios que cambió la última vez. Elija cuál conservar en cada uno; todavía no se ha recuperado nada.",
+  bringBackConflictStatus: "No se recuperó: hay colores cambiados desde la última vez.",
+  keepLastRunChoice: "el de la última vez",
+  keepLastRun: "Conservar todos los de la última vez y recuperarlos",
+  keepFileAndBringBack: "Conservar todos los del archivo y recuperar el resto",
+  bringBackChoices: "Recuperar con lo elegido",
+  broughtBack: (teams) =>
+    `Se recuperaron los cambios sin guardar de la última vez: ${teams}. Deshacer los quita.`,
+  undid: (what) => `Se deshizo: ${what}.`,
+  redid: (what) => `Se rehízo: ${what}.`,
+  nothingTo: "No había nada que deshacer o rehacer.",
+  oneChange: (slot, team, from, to) => `${slot} de ${team}, ${from} → ${to}`,
+  manyChanges: (count, teams) => `${count} ${plural(count, "color", "colores")} de ${teams}`,
+  manyTeams: (n) => `${n} equipos`,
+  // Every clash of the table and its fixes.
+  clashCount: (n, bits) =>
+    (n ? `⚠ ${n} ${plural(n, "choque", "choques")}` : "Sin choques") +
+    (bits ? ` · ${bits} bit 15` : ""),
+  clashWords: ["choque", "choques"],
+  findClashes: (n) =>
+    n
+      ? `${n} ${plural(n, "equipo en un choque", "equipos en algún choque")}`
+      : "Ningún equipo choca.",
+  goBack: "← Volver",
+  clashTitle: (n, vision) => `Todos los choques: ${n}, medidos ${vision}`,
+  clashRule: (needed) =>
+    `Chocan la camiseta y el pantalón de un equipo, o las camisetas de sus dos uniformes, a menos de ${needed} de distancia.`,
+  noClashesAtAll: "Ninguno: todos los uniformes se distinguen.",
+  fixAll: "Arreglar todos (un solo paso de deshacer)",
+  clashKits: (a, b) => `Camisetas de ${a} y ${b}`,
+  clashOwn: (team) => `Camiseta y pantalón de ${team}`,
+  clashBit15: (slot, team) => `${slot} de ${team} tiene el bit 15 puesto`,
+  apart: (distance, needed) => `a ${whole(distance)} de distancia; hacen falta ${needed}`,
+  fixLabel: "Arreglo propuesto:",
+  fixOf: (slot, team) => `${slot} de ${team}`,
+  applyFix: "Aplicar el arreglo",
+  noFix: "Ningún color del juego lo arregla.",
+  fixed: (what) => `Arreglado: ${what}.`,
+  fixedAll: (what) => `Arreglado: ${what} (un solo paso de deshacer).`,
+  nothingFixed: "No había nada que un color arreglase.",
+  openTeam: (name) => `Abrir ${name}`,
+  // The game's palette.
+  toPalette: "La paleta del juego",
+  paletteTitle: "La paleta del juego",
+  paletteSummary: (n, slots) =>
+    `${n} ${plural(n, "color", "colores")} en los ${slots} colores de los 89 equipos, los más usados primero. Elija uno para ver dónde está.`,
+  slotsUsed: (count) => plural(count, "vez", "veces"),
+  colourPlaces: (hex, count, teams) =>
+    `${hex}: ${count} ${plural(count, "vez", "veces")} en ${teams} ${plural(teams, "equipo", "equipos")}`,
+  replaceTitle: (hex) => `Cambiar ${hex} por otro color (un solo paso de deshacer)`,
+  replaceHex: "Nuevo color #RRGGBB",
+  replacePicker: "Elegir el nuevo color",
+  replaceAll: "en todos los equipos",
+  replaceInSelected: (n) =>
+    n
+      ? `solo en ${plural(n, "el equipo seleccionado", `los ${n} equipos seleccionados`)}`
+      : "solo en los equipos seleccionados (ninguno ahora)",
+  replace: "Cambiar",
+  colourReplaced: (from, to, slots, teams) =>
+    slots
+      ? `${from} es ahora ${to} en ${slots} ${plural(slots, "color", "colores")} de ${teams} ${plural(teams, "equipo", "equipos")}.`
+      : `Ningún color cambió: ${from} ya no estaba donde se pidió.`,
+  nearTitle: "Colores casi iguales",
+  nearLevels: "Agrupar los que difieren en este número de niveles por canal, como mucho",
+  mergeInto: (hex) => `Unir en ${hex}`,
+  merged: (k, hex, slots) =>
+    `Se ${k === 1 ? "unió 1 color" : `unieron ${k} colores`} en ${hex}: ${slots} ${plural(slots, "cambio", "cambios")}.`,
+  noNear: "Ningún color está tan cerca de otro.",
+};
