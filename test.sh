@@ -52,11 +52,13 @@ run_suite() {
   count "$log"
 }
 
-# The run's temporary files go to a folder of its own, which must be empty at the end: nothing a
-# test makes is left behind in /tmp.
-export TMPDIR="$PWD/build/tmp"
-rm -rf "$TMPDIR"
-mkdir -p "$TMPDIR"
+# The run's temporary files go to a folder of its own in /tmp, which must be empty at the end and
+# goes then: nothing a test makes is left behind. Others may pass through it as through /tmp, to
+# the shared folders some tests make for another user.
+TMPDIR=$(mktemp -d /tmp/paletas-test-run-XXXXXX)
+export TMPDIR
+chmod 0711 "$TMPDIR"
+trap 'rm -rf "$TMPDIR"' EXIT
 mkdir -p build
 echo "== format"
 if git ls-files '*.cc' '*.h' | grep -v '^res/' | xargs clang-format --dry-run -Werror >build/format.log 2>&1; then

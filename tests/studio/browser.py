@@ -18,7 +18,9 @@ from selenium.webdriver.chrome.service import Service
 
 # What a suite makes in temporary folders (demo game folders, Chromium's profiles, stub browsers)
 # lies in one folder of its own, removed when the suite ends, however its tests ended.
+# Others may pass through it, as through the temporary folder itself, to a shared folder of a test's.
 tempfile.tempdir = tempfile.mkdtemp(prefix="paletas-tests-")
+os.chmod(tempfile.tempdir, 0o711)
 atexit.register(shutil.rmtree, tempfile.tempdir, True)
 
 # How long a test waits for what it waits for (a page ready, an answer, a redraw) before it fails:
