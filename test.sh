@@ -109,8 +109,8 @@ tally_python_suite() {
   failed=$((failed + bad))
   while read -r test; do
     failures+=("$test")
-  done < <(sed -nE 's/^(.*) \.\.\. (FAIL|ERROR)$/\1/p' "$log")
-  grep -E ' \.\.\. (FAIL|ERROR)' "$log" || true
+  done < <(sed -nE 's/^(FAIL|ERROR): (.*)$/\2/p' "$log")
+  grep -E '^(FAIL|ERROR): ' "$log" || true
   echo "$ran tests, $bad failed, $skip skipped"
 }
 run_python_suite studio-browser tests/studio/browser_test.py
