@@ -24,8 +24,8 @@ int component_field(const Json& object, kit::Component component, const std::str
 // (a script's "overwrite": "yes" must not be taken as false).
 const Json* optional_field(const Json& body, const char* name, Json::value_t kind,
                            const char* expected);
-// The body's "part", `fallback` when it has none.
-table::Part part_field(const Json& body, const char* fallback);
+// The slots of the body's "part" (a part's name or a slot's), of `fallback` when it has none.
+table::SlotRange part_field(const Json& body, const char* fallback);
 
 // The vision a query asks the clash rule to measure in ("vision=deutan"); normal when it names
 // none.

@@ -106,10 +106,10 @@ class Session {
   // step, the words join that step instead (a slider's drag is one step). Returns the changes.
   std::vector<table::Change> edit(const std::vector<table::SlotWord>& words,
                                   const std::string& coalesce);
-  // The words of a copy of `part` of team `from` onto `to`, or of a swap of two teams, taken from
+  // The words of a copy of `slots` of team `from` onto `to`, or of a swap of two teams, taken from
   // the working table and set as one step.
-  std::vector<table::Change> copy(int from, int to, table::Part part);
-  std::vector<table::Change> swap(int a, int b, table::Part part);
+  std::vector<table::Change> copy(int from, int to, table::SlotRange slots);
+  std::vector<table::Change> swap(int a, int b, table::SlotRange slots);
   // What a pack would change, without changing anything.
   std::vector<table::Change> preview(const std::vector<table::SlotWord>& words) const;
   // Undoes or redoes one step; returns its changes, none when there was no step.

@@ -378,11 +378,7 @@ class PackReader {
       if (draft_.shape_fault) return;  // the entry is refused already: its first fault stands
       const std::optional<int> slot = slot_by_name(name);
       if (!slot) {
-        shape_fault({offset,
-                     "unknown slot (slots are " + slot_names() + ")",
-                     Code::kUnknownSlot,
-                     {{"slot", formats::echoed(name)}}},
-                    formats::echoed(name));
+        shape_fault(unknown_slot(offset, name), formats::echoed(name));
       } else if (draft_.slots_seen & (1u << *slot)) {
         shape_fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}},
                     "");
@@ -391,6 +387,22 @@ class PackReader {
         draft_.slots.push_back({*slot, name, kPending, false, {}});
       }
     }
+  }
+
+  // A slot name the pack should not have, with the names it may have and those nearest to it,
+  // as the tool says them: "unknown slot; did you mean shirt1? (slots are hair, ...)".
+  static Fault unknown_slot(size_t offset, const std::string& name) {
+    const std::vector<std::string> nearest = nearest_slots(name);
+    std::string guess;
+    for (size_t i = 0; i < nearest.size(); ++i)
+      guess += (i == 0 ? "; did you mean " : i + 1 == nearest.size() ? " or " : ", ") + nearest[i];
+    FaultValues values = {{"slot", formats::echoed(name)}};
+    if (!nearest.empty()) values.push_back({"nearest", nearest});
+    values.push_back({"known", slot_name_list()});
+    return {
+        offset,
+        "unknown slot" + guess + (nearest.empty() ? "" : "?") + " (slots are " + slot_names() + ")",
+        Code::kUnknownSlot, std::move(values)};
   }
 
   void shape_fault(Fault f, const std::string& slot) {
