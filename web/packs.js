@@ -1,5 +1,6 @@
 // Packs: a pack's text, from a file chosen, dropped or pasted, previewed as what it would change
-// before anything changes, and applied as one step of the history.
+// before anything changes, and applied as one step of the history. A pack refused is said beside
+// the import, until the next pack is chosen.
 import { api } from "./api.js";
 import { $, mark, refusal, t } from "./page.js";
 import { say } from "./state.js";
@@ -10,13 +11,16 @@ let importing = null; // {text, name} of the pack previewed
 // What a pack would change, old → new with both colours, before anything changes; the focus goes
 // into the preview, Enter applies it and Esc cancels it.
 export async function previewPack(text, name) {
+  showFault("");
   const answer = await api.importPack(text, name, false);
   if (!reached(answer)) {
     say(t.notReached);
     return;
   }
   if (!answer.ok) {
-    say(isSignedOut() ? "" : refusal(answer.json));
+    if (isSignedOut()) return;
+    say(refusal(answer.json));
+    showFault(t.importFault(refusal(answer.json)));
     return;
   }
   importing = { text, name };
@@ -35,6 +39,12 @@ export async function previewPack(text, name) {
   const dialog = $("import-preview");
   if (!dialog.open) dialog.showModal();
   $(answer.json.changes.length ? "import-apply" : "import-cancel").focus();
+}
+
+// The fault of the last pack chosen, beside the import; none once another is chosen.
+function showFault(text) {
+  $("import-fault").textContent = text;
+  $("import-fault").hidden = !text;
 }
 
 function colourChip(hex) {
@@ -64,7 +74,9 @@ export function wirePacks() {
   $("import-file").addEventListener("change", async () => {
     const file = $("import-file").files[0];
     $("import-file").value = "";
-    if (file) previewPack(await file.text(), file.name);
+    if (!file) return;
+    showFault("");
+    previewPack(await file.text(), file.name);
   });
   $("import-apply").addEventListener("click", applyPack);
   $("import-cancel").addEventListener("click", closePreview);
@@ -87,6 +99,8 @@ export function wirePacks() {
     event.preventDefault();
     document.body.classList.remove("dropping");
     const file = event.dataTransfer.files[0];
-    if (file) previewPack(await file.text(), file.name);
+    if (!file) return;
+    showFault("");
+    previewPack(await file.text(), file.name);
   });
 }

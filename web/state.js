@@ -27,7 +27,9 @@ export const state = {
   base: null, // the open team's words as the file holds them
   savedAt: "", // the time of this page's last save, as shown
   message: "", // what the last action did, shown until the next change
-  compare: null, // {team, slot, words}: the team before the change of its slot, for the halves
+  // {team, slot, words}: the team before the change of its slot (or the slot's garment) began, for
+  // the halves of before and now while the change is being made.
+  compare: null,
 };
 
 // --- What changed, for the views -----------------------------------------------------------------
@@ -35,8 +37,10 @@ export const state = {
 //   the ends of the history, with whether the open team's colours in the file are to be asked again.
 // "teams": the words of the teams numbered. "offer": the last run's unsaved changes, or none.
 // "news": what other programs saved. "view": the view shown. "compare": the halves of before and
-//   now end. "used": a gesture that set a colour ended, with the colour. "drawn-back": a refused
-//   edit was put back as the server holds it, in the control in use too.
+//   now end. "used": a colour set by the user settled (the end of a drag, not its stops), with the
+//   colour. "step": a change other than the slot editor's was made (undo, a copy, a pack): the
+//   slot's change under way is over. "drawn-back": a refused edit was put back as the server
+//   holds it, in the control in use too.
 const listeners = new Map();
 
 export function on(name, listener) {
@@ -56,6 +60,17 @@ export const heading = (team) => t.teamHeading(team, state.teams[team - 1].name)
 export function currentWords() {
   return state.teams[state.open - 1].words;
 }
+
+// The garment ("shirt", "pants", "socks") that `slot` is one of, or null: the template's answer
+// names them and their slots.
+export function garmentOf(slot) {
+  const name = state.slots[slot];
+  const garments = (state.template && state.template.garments) || [];
+  return garments.find((garment) => state.template.parts[garment].includes(name)) || null;
+}
+
+// The slots of `garment`, in slot order.
+export const garmentSlots = (garment) => state.template.parts[garment].map(slotIndex);
 
 // The findings of the clash rule that name `team`.
 export function findingsOf(team) {
@@ -161,13 +176,15 @@ export function enterView(view) {
 }
 
 export function enterTeam(number) {
-  if (state.open !== number) state.compare = null;
+  settle();
+  state.compare = null;
   state.open = number;
   state.slot = slotIndex(OPEN_SLOT);
   state.base = null;
 }
 
 export function leaveTeam() {
+  settle();
   state.open = 0;
   state.compare = null;
 }
@@ -176,10 +193,19 @@ export function enterSlot(slot) {
   state.slot = slot;
 }
 
+// The change of the slot is over: the halves end, and its colour is settled.
 export function endCompare() {
+  settle();
   if (!state.compare) return;
   state.compare = null;
   tell("compare");
+}
+
+// A change other than the slot editor's was made: the slot's change under way is over.
+export function stepTaken() {
+  endGesture();
+  endCompare();
+  tell("step");
 }
 
 // --- The gesture under way -----------------------------------------------------------------------
@@ -190,27 +216,33 @@ const PAGE_KEY = Array.from(crypto.getRandomValues(new Uint32Array(2)), (n) =>
   n.toString(16).padStart(8, "0"),
 ).join("");
 let gesture = 0;
-let usedColour = ""; // the colour set by the gesture under way, for the last used
+let usedColour = ""; // the colour set and not yet settled, for the last used
 
 export const gestureKey = () => `${PAGE_KEY}-${gesture}`;
 
-// The selected slot of the open team takes `word`; the halves compare it with the team before
+// Slots of the open team take words, [{slot, word}]; the halves compare them with the team before
 // this slot's change began.
-export function setWord(word) {
+export function setWords(set) {
   const team = state.open,
     slot = state.slot;
   const words = state.teams[team - 1].words;
   if (!state.compare || state.compare.team !== team || state.compare.slot !== slot)
     state.compare = { team, slot, words: words.slice() };
-  words[slot] = word;
+  for (const { slot: at, word } of set) words[at] = word;
   state.message = "";
-  usedColour = previewHex(word);
+  const own = set.find((s) => s.slot === slot);
+  usedColour = previewHex(own ? own.word : set[0].word);
   tell("teams", [team]);
 }
 
-// A gesture ends: the next change is a step of its own, and its colour joins the last used.
+// A gesture ends: the next change is a step of its own.
 export function endGesture() {
   gesture++;
+}
+
+// The colour the user set is settled (a drag let go, a field left, a swatch taken): it joins the
+// last used, once.
+export function settle() {
   if (!usedColour) return;
   const used = usedColour;
   usedColour = "";

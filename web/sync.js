@@ -5,10 +5,10 @@ import { api, whenSignedOut } from "./api.js";
 import { $, refusal, t } from "./page.js";
 import {
   drawnBack,
-  endGesture,
   forgetMessage,
   say,
   state,
+  stepTaken,
   takeDelta,
   takeFull,
   takeNews,
@@ -66,25 +66,23 @@ export async function catchUp(whole) {
 }
 
 // --- Changes -----------------------------------------------------------------------------------
-// Edits go to the server one request at a time, in order; the newest edit of a gesture on one
-// colour replaces one of the same still waiting, so that a fast drag neither floods the server nor
-// arrives out of order. An edit that cannot reach the server is sent again, later and later, until
-// it arrives; one the server refuses is drawn back as the server holds it.
-const queue = []; // [{edit, coalesce}] not yet answered, the first one perhaps under way
+// Edits go to the server one request at a time, in order; the newest edit of a gesture on the
+// same colours (one slot, or a garment's) replaces one still waiting, so that a fast drag neither
+// floods the server nor arrives out of order. An edit that cannot reach the server is sent again,
+// later and later, until it arrives; one the server refuses is drawn back as the server holds it.
+const queue = []; // [{edits, coalesce}] not yet answered, the first one perhaps under way
 let sending = false;
 
 // Whether a change of this page has not been answered yet.
 export const busy = () => sending || queue.length > 0;
 
-export function sendEdit(edit, coalesce) {
-  const item = { edit, coalesce };
+const places = (edits) => edits.map((e) => `${e.team} ${e.slot}`).join(",");
+
+// Sends edits of one request: one step of the history, or of the gesture's step of `coalesce`.
+export function sendEdits(edits, coalesce) {
+  const item = { edits, coalesce };
   const last = queue[queue.length - 1];
-  if (
-    last &&
-    last.coalesce === item.coalesce &&
-    last.edit.team === edit.team &&
-    last.edit.slot === edit.slot
-  )
+  if (last && last.coalesce === coalesce && places(last.edits) === places(edits))
     queue[queue.length - 1] = item;
   else queue.push(item);
   send();
@@ -97,7 +95,7 @@ async function send() {
     refused = false;
   while (queue.length && !signedOut) {
     const item = queue[0];
-    const answer = await api.edit([item.edit], item.coalesce);
+    const answer = await api.edit(item.edits, item.coalesce);
     if (!reached(answer)) {
       await sleep(wait);
       wait = Math.min(2 * wait, RETRY_MOST_MS);
@@ -123,7 +121,7 @@ async function send() {
 // would undo twice. What the page shows then comes from the next poll.
 export async function change(call) {
   await flush();
-  endGesture();
+  stepTaken();
   const answer = await call();
   if (!reached(answer)) say(t.notReached);
   else if (!answer.ok && !signedOut) say(refusal(answer.json));

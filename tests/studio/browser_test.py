@@ -685,14 +685,14 @@ class StudioInTheBrowser(unittest.TestCase):
         # An invalid hex stays, with its message, after the field is left; fixing it clears both.
         hex_field = self.element("hex")
         hex_field.send_keys(Keys.CONTROL, "a")
-        hex_field.send_keys("#F00")
+        hex_field.send_keys("#F0")
         hex_field.send_keys(Keys.TAB)
         # The page draws the slot again (another tab's change): the typing is not thrown away.
         self.set_word(6, 0, 0x1234)
         self.wait.until(lambda b: hex_of(0x1234) in self.element("slot-hair").text)
-        self.assertEqual("#F00", hex_field.get_attribute("value"))
+        self.assertEqual("#F0", hex_field.get_attribute("value"))
         self.assertEqual("true", hex_field.get_attribute("aria-invalid"))
-        self.assertIn("“#F00” is not a colour", self.text_of("hex-note"))
+        self.assertIn("“#F0” is not a colour", self.text_of("hex-note"))
         hex_field.send_keys(Keys.CONTROL, "a")
         hex_field.send_keys("#C81E1E")
         self.until_server_has(6, SHIRT1, 4 << 10 | 4 << 5 | 25)
@@ -736,23 +736,93 @@ class StudioInTheBrowser(unittest.TestCase):
         self.until_server_has(6, SHIRT1, original)
         self.wait.until(lambda b: not self.element("to-file").is_enabled())
 
-    def test_the_player_shows_before_and_after_halves_while_a_slot_is_changed(self):
-        self.open_spain()
+    def drag(self, element, start, end, release=False):
+        """A pointer's drag across `element`, from `start` to `end` (fractions of its width), as
+        the browser takes a person's: pressed at `start` unless a drag is under way, moved in
+        steps, and let go at `end` when `release`."""
+        box = self.js("return arguments[0].getBoundingClientRect().toJSON()", element)
+        y = box["top"] + box["height"] / 2
+
+        def mouse(kind, at, buttons):
+            self.browser.execute_cdp_cmd("Input.dispatchMouseEvent", {
+                "type": kind, "x": box["left"] + at * box["width"], "y": y, "button": "left",
+                "buttons": buttons, "clickCount": 1})
+        if not getattr(self, "dragging", False):
+            mouse("mouseMoved", start, 0)
+            mouse("mousePressed", start, 1)
+        for step in range(1, 4):
+            mouse("mouseMoved", start + (end - start) * step / 3, 1)
+        self.dragging = not release
+        if release:
+            mouse("mouseReleased", end, 0)
+
+    def recent(self):
+        return [e.get_attribute("title") for e in self.browser.find_elements(By.CSS_SELECTOR, "#recent-swatches button")]
+
+    def halves(self, left, right):
+        """The player's colours at a pixel of its left half and one of its right half."""
+        return [self.canvas_pixel("player", x * 4, y * 4) for x, y in (left, right)]
+
+    def test_the_halves_show_while_a_change_is_made_its_notes_go_with_the_next_and_last_used_keeps_settled_colours(self):
         template = self.template()
-        before = preview(self.studio.words(6)[SHIRT1])
         pixels = self.slot_pixels(template, SHIRT1)
         left = next(p for p in pixels if p[0] < template["width"] // 2)
         right = next(p for p in pixels if p[0] >= template["width"] // 2)
-        self.element("red").send_keys(Keys.HOME)
-        self.until_server_has(6, SHIRT1, self.studio.words(6)[SHIRT1] & ~0x1F)
-        after = preview(self.studio.words(6)[SHIRT1])
-        self.assertEqual(before, self.canvas_pixel("player", left[0] * 4, left[1] * 4))
-        self.assertEqual(after, self.canvas_pixel("player", right[0] * 4, right[1] * 4))
-        self.assertIn("Left half: before", self.text_of("compare-note"))
-        # Done with the slot: the whole player as it is now.
-        self.element("slot-hair").click()
-        self.assertEqual(after, self.canvas_pixel("player", left[0] * 4, left[1] * 4))
-        self.assertEqual("", self.text_of("compare-note"))
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.sized(size)
+                self.leave_the_page(self.studio.url)
+                self.until_ready()
+                self.js("localStorage.clear()")
+                self.open_spain()
+                start = self.studio.words(6)[SHIRT1]
+                self.assertEqual("", self.text_of("compare-note"), "nothing is being changed")
+                # A drag through several stops: the halves while it goes on, and "before" says
+                # what it is.
+                red = self.element("red")
+                self.js("arguments[0].scrollIntoView({block: 'center'})", red)
+                # Leftwards from the middle: Spain's red is high, so every stop changes it.
+                self.drag(red, 0.5, 0.3)
+                self.wait.until(lambda b: self.studio.words(6)[SHIRT1] & 31 < (start & 31))
+                now = self.studio.words(6)[SHIRT1]
+                self.wait.until(lambda b: self.halves(left, right) == [preview(start), preview(now)])
+                self.assertEqual(f"Left: Shirt 1 before, {hex_of(start)} · right: now, {hex_of(now)}",
+                                 self.text_of("compare-note"))
+                self.assertEqual([], self.recent(), "a drag's stops are not colours used")
+                self.drag(red, 0.3, 0.1, release=True)
+                self.wait.until(lambda b: self.studio.words(6)[SHIRT1] != now)
+                dragged = self.studio.words(6)[SHIRT1]
+                self.wait.until(lambda b: self.recent() == [hex_of(dragged)])
+                # Key steps settle once the slider is left; an undo ends the change being made.
+                red.send_keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+                self.wait.until(lambda b: self.red_of(6, SHIRT1) == (dragged & 31) + 2)
+                stepped = self.studio.words(6)[SHIRT1]
+                self.assertEqual([hex_of(dragged)], self.recent())
+                red.send_keys(Keys.TAB)
+                self.wait.until(lambda b: self.recent() == [hex_of(stepped), hex_of(dragged)])
+                self.js("document.getElementById('red').focus()")
+                ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL).perform()
+                self.until_server_has(6, SHIRT1, stepped - 1)  # a key's step
+                self.wait.until(lambda b: self.text_of("compare-note") == "")
+                self.assertEqual([preview(stepped - 1)] * 2, self.halves(left, right))
+                # A colour used again is not listed twice.
+                hex_field = self.element("hex")
+                for typed in ("#F80000", "#0000F8", "#F80000"):
+                    hex_field.send_keys(Keys.CONTROL, "a")
+                    hex_field.send_keys(typed, Keys.ENTER)
+                    self.until_server_has(6, SHIRT1, self.studio.words(6)[SHIRT1] & 0x8000 | (31 if typed == "#F80000" else 31 << 10))
+                self.wait.until(lambda b: self.recent()[:3] == ["#F80000", "#0000F8", hex_of(stepped)])
+                self.assertEqual(1, self.recent().count("#F80000"))
+                # A control's note goes with the next change, made with another control.
+                number = self.element("red-number")
+                number.send_keys(Keys.CONTROL, "a")
+                number.send_keys("12.5")
+                self.wait.until(lambda b: self.red_of(6, SHIRT1) == 13)
+                self.assertIn("12.5 is not a whole number: set to 13", self.text_of("number-note"))
+                self.element("green").send_keys(Keys.ARROW_RIGHT)
+                self.wait.until(lambda b: self.text_of("number-note") == "")
+                self.element("slot-hair").click()
+                self.assertEqual("", self.text_of("compare-note"))
 
     # --- Many teams at once -------------------------------------------------------------------
 
@@ -991,7 +1061,7 @@ class StudioInTheBrowser(unittest.TestCase):
 
     def test_the_import_preview_shows_swatches_takes_the_focus_enter_applies_and_esc_cancels(self):
         # "Import pack" is a real button, reached by Tab from the control before it.
-        self.element("save").send_keys(Keys.SHIFT)  # the focus on the header's last button
+        self.element("keys").send_keys(Keys.SHIFT)  # the focus on the header's last button
         ActionChains(self.browser).send_keys(Keys.TAB).perform()
         self.assertEqual("import", self.browser.switch_to.active_element.get_attribute("id"))
         self.assertEqual("button", self.element("import").tag_name)
