@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds both builds, runs every test and ends with one line: N passed, N failed.
+# Sets up, builds both builds, runs every test and ends with one line: N passed, N failed, N
+# skipped.
 set -uo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -7,9 +8,11 @@ install_missing
 
 passed=0
 failed=0
-# Adds the counts of one ctest run, from its closing line.
+skipped=0
+# Adds the counts of one ctest run, from its closing line and its list of tests that did not run:
+# ctest counts a skipped test (one that needs root, say) among those that passed.
 count() {
-  local log=$1 line total fail
+  local log=$1 line total fail skip
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [ -z "$line" ]; then
     failed=$((failed + 1))
@@ -17,8 +20,10 @@ count() {
   fi
   fail=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
   total=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
-  passed=$((passed + total - fail))
+  skip=$(grep -cE '^[[:space:]]*[0-9]+ - .*\(Skipped\)$' "$log" || true)
+  passed=$((passed + total - fail - skip))
   failed=$((failed + fail))
+  skipped=$((skipped + skip))
 }
 
 run_suite() {
@@ -138,5 +143,5 @@ else
   tail -n 5 build/run-sh.log
 fi
 
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

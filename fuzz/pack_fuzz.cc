@@ -2,12 +2,17 @@
 // in memory. Reading either refuses the pack with a Failure or gives only words of real teams and
 // slots; an import changes nothing but colour words, and one that fails changes nothing at all;
 // nothing escapes as a crash. The reader's JSON scanner gives, for any bytes, the events and the
-// fault place nlohmann's parser gives, which its messages are worded from.
+// fault place nlohmann's parser gives, which its messages are worded from; and the strict reader
+// that packs and the studio's bodies share makes nlohmann's own document of what it takes, and
+// takes nothing that nlohmann refuses.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "formats/strict_json.h"
 #include "json_events.h"
 #include "kit/game_file.h"
 #include "memory_files.h"
@@ -55,6 +60,13 @@ bool only_colour_words_differ(const fakes::Bytes& before, const fakes::Bytes& af
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   check(json_events::of_scanner(text) == json_events::of_nlohmann(text));
+  formats::StrictFault fault;
+  const nlohmann::json document = formats::strict_document(text, table::kPackMaxDepth, fault);
+  using Kind = formats::StrictFault::Kind;
+  if (fault.kind == Kind::kNone)
+    check(document == nlohmann::json::parse(text));
+  else if (fault.kind == Kind::kSyntax || fault.kind == Kind::kNumberTooLarge)
+    check(!nlohmann::json::accept(text));
   bool valid = true;
   try {
     for (const table::SlotWord& w : table::read_pack(text, "pack.json"))

@@ -39,7 +39,7 @@ inline fakes::MemoryFileSystem& with_game(fakes::MemoryFileSystem& files) {
 struct Studio {
   explicit Studio(fakes::MemoryFileSystem& files)
       : session(with_game(files), "tizal.1", false),
-        handler(session, studio::Picture{base(), true, ""}, kToken, studio::page_assets(),
+        handler(session, studio::PageTemplate{base(), true, ""}, kToken, studio::page_assets(),
                 kSecret) {
     handler.set_port(kPort);
   }

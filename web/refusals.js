@@ -27,6 +27,23 @@ const words = {
     seconds: (n) => (n === 1 ? "se esperó 1 segundo" : `se esperaron ${n} segundos`),
     nothing: (access) => (access === "write" ? "no se escribió nada" : "no se leyó nada"),
     or: " o ",
+    // What stands at a journal's place, when it is not one to act on.
+    standing: (standing, v) =>
+      ({
+        folder: "es una carpeta, no un diario",
+        fifo: "es una FIFO (una tubería con nombre), no un diario",
+        device: "es un dispositivo, no un diario",
+        other_kind: "no es un archivo normal, así que no es un diario",
+        link: "es un enlace simbólico, no un diario",
+        dangling_link: "es un enlace simbólico que no lleva a nada, no un diario",
+        unreadable: `no se puede leer (${v.reason})`,
+        not_journal: "no es un diario",
+        other_file: `es el diario de otro archivo, no de ${v.file}`,
+        other_owner: `es de otro usuario (${v.owner}), no del dueño de ${v.file} ni de usted`,
+        open_to_others: `pueden escribirlo usuarios que no pueden escribir ${v.file}`,
+        owner_unknown: "tiene un dueño que el sistema no dice",
+        earlier_unfit: `es el diario de una versión anterior, que no encaja con ${v.file} tal como está`,
+      })[standing] ?? "no es un diario del que fiarse",
     unknown: "El estudio rechazó esto.",
   },
   en: {
@@ -48,6 +65,22 @@ const words = {
     seconds: (n) => (n === 1 ? "waited 1 second" : `waited ${n} seconds`),
     nothing: (access) => (access === "write" ? "nothing written" : "nothing read"),
     or: " or ",
+    standing: (standing, v) =>
+      ({
+        folder: "is a folder, not a journal",
+        fifo: "is a FIFO (a named pipe), not a journal",
+        device: "is a device, not a journal",
+        other_kind: "is not a regular file, so not a journal",
+        link: "is a symbolic link, not a journal",
+        dangling_link: "is a symbolic link to nothing, not a journal",
+        unreadable: `cannot be read (${v.reason})`,
+        not_journal: "is not a journal",
+        other_file: `is the journal of another file, not of ${v.file}`,
+        other_owner: `is owned by another user (${v.owner}), not by the owner of ${v.file} or by you`,
+        open_to_others: `may be written by users who may not write ${v.file}`,
+        owner_unknown: "has an owner that the system does not tell",
+        earlier_unfit: `is the journal of an earlier version, which does not fit ${v.file} as it stands`,
+      })[standing] ?? "is not a journal to trust",
     unknown: "The studio refused this.",
   },
 };
@@ -166,7 +199,7 @@ const es = {
   not_opened: (v) =>
     `${v.file} no se puede abrir para ${v.access === "write" ? "escribir" : "leer"}: ${v.reason}`,
   locked: (v, h) =>
-    `otro programa está guardando ${v.file}; ${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
+    `otro programa ${v.holder === "reader" ? "está leyendo" : "tiene bloqueado"} ${v.file}; ${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
   held_open: (v, h) =>
     `otro programa tiene ${v.file} abierto sin dejar que nadie más lo escriba${h.system(v.reason)}; ` +
     `${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
@@ -181,6 +214,8 @@ const es = {
     `un guardado interrumpido dejó ${v.journal}, y devolver los bloques de antes necesita escribir en ${v.file}: ${v.reason}`,
   journal_returns: (v) =>
     `${v.journal} vuelve a aparecer cada vez que se quita; no se leyó ${v.file}`,
+  journal_untrusted: (v, h) =>
+    `${v.journal} ${h.standing(v.standing, v)}; se dejó como estaba: mire qué es y apártelo o bórrelo; no se escribió nada en ${v.file}`,
   changed_length: (v) => `${v.file} cambió de longitud mientras se guardaba; no se escribió nada`,
   not_written: (v, h) =>
     `falló una escritura en ${v.file}${h.system(v.reason)} y los bloques se dejaron como estaban; no se escribió nada`,
@@ -276,7 +311,7 @@ const en = {
   not_opened: (v) =>
     `${v.file} cannot be opened for ${v.access === "write" ? "writing" : "reading"}: ${v.reason}`,
   locked: (v, h) =>
-    `${v.file} is being saved by another program; ${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
+    `${v.file} ${v.holder === "reader" ? "is being read" : "is held"} by another program; ${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
   held_open: (v, h) =>
     `${v.file} is held open by another program that lets nobody else write it${h.system(v.reason)}; ` +
     `${h.seconds(v.seconds)}; ${h.nothing(v.access)}`,
@@ -290,6 +325,8 @@ const en = {
   journal_needs_write: (v) =>
     `an interrupted save left ${v.journal}, and putting back the blocks from before it needs to write ${v.file}: ${v.reason}`,
   journal_returns: (v) => `${v.journal} keeps coming back; ${v.file} was not read`,
+  journal_untrusted: (v, h) =>
+    `${v.journal} ${h.standing(v.standing, v)}; it was left as it is: see what it is, then move it away or remove it; nothing written to ${v.file}`,
   changed_length: (v) => `${v.file} changed length while being saved; nothing written`,
   not_written: (v, h) =>
     `a write into ${v.file} failed${h.system(v.reason)} and the blocks were put back as they were; nothing written`,

@@ -95,6 +95,7 @@ table::Game read_game(const std::string& path) {
   if (path != "-") {
     table::Game game = table::load_game(system_files(), path);
     note(path, game.note);
+    note("warning: " + path, game.warning);
     return game;
   }
   const std::string bytes = read_standard_input(kMaxGameInput, "a game data file");

@@ -75,6 +75,8 @@ int edit_game(const EditOptions& o, const std::function<void(kit::TeamTable&)>& 
   const table::Update update =
       table::update_game(system_files(), o.path, edit, {o.dry_run, o.backup, table::kLockSeconds});
   note(o.path, update.note);
+  note("warning: " + o.path, update.warning);
+  note("warning: " + o.path, update.elsewhere);
   if (!update.unguarded.empty())
     note("warning: " + o.path, "no journal guarded this save (" + update.unguarded +
                                    "); a crash during it could have left it half-written");

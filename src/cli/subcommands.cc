@@ -403,15 +403,15 @@ Action setup_studio(CLI::App& command) {
       out("Studio: " + address + "\n");
       flush_output();
     };
-    events.offered = [o](const studio::Offered& offered) {
-      if (!offered.fault.empty())
-        note("warning: " + offered.file,
-             "a studio that was killed left this, which is not a kit pack (" + offered.fault + ")");
-      else if (offered.teams == 0)
+    events.last_run_found = [o](const studio::LastRunFound& found) {
+      if (!found.fault.empty())
+        note("warning: " + found.file,
+             "a studio that was killed left this, which is not a kit pack (" + found.fault + ")");
+      else if (found.teams == 0)
         out("The unsaved changes a killed studio left are in " + o->path + " already\n");
       else
-        out("Unsaved changes of " + std::to_string(offered.teams) + " team" +
-            plural(offered.teams) + " that a killed studio left are kept in " + offered.file +
+        out("Unsaved changes of " + std::to_string(found.teams) + " team" + plural(found.teams) +
+            " that a killed studio left are kept in " + found.file +
             ": the page offers to bring them back\n");
       flush_output();
     };

@@ -75,9 +75,12 @@ std::string failed_save_text(const kit::Report& report, const char* name) {
       return nothing + " no se pudo abrir para escribir. " + keep;
     case kit::Fault::kNotRead:
       return nothing + " no se pudo leer. " + keep;
+    // Whether the other program is saving cannot be told; that it reads, sometimes.
     case kit::Fault::kLocked:
-      return nothing + " lo est\xe1 guardando otro programa; se esper\xf3 " + waited +
-             " segundos. " + keep;
+      return nothing +
+             (report.holder == kit::Holder::kReader ? " lo est\xe1 leyendo otro programa"
+                                                    : " lo tiene bloqueado otro programa") +
+             "; se esper\xf3 " + waited + " segundos. " + keep;
     case kit::Fault::kHeldOpen:
       return nothing + " lo tiene abierto otro programa que no deja escribirlo; se esper\xf3 " +
              waited + " segundos. " + keep;
@@ -86,6 +89,12 @@ std::string failed_save_text(const kit::Report& report, const char* name) {
     case kit::Fault::kChangedLength:
       return nothing + " cambi\xf3 de tama\xf1o mientras se guardaba. " + keep;
     case kit::Fault::kJournal:
+      if (report.journal == kit::JournalFault::kUntrusted)
+        return nothing + " tiene al lado \"" + report.found_journal +
+               "\", que no es un diario suyo del que fiarse, y se dej\xf3 como estaba: mire "
+               "qu\xe9 es y ap\xe1rtelo o b\xf3rrelo. " +
+               keep;
+      [[fallthrough]];
     case kit::Fault::kReplaced:
       return nothing + " no se pudo poner en orden el guardado interrumpido de otro programa. " +
              keep;

@@ -2,10 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
-
-#include "formats/deflate.h"
+#include <new>
+#include <stdexcept>
 
 namespace formats {
 namespace {
@@ -30,7 +30,8 @@ PngWriter::PngWriter(int width, int height, const std::vector<uint32_t>& palette
     : png_("\x89PNG\r\n\x1a\n", 8),
       stride_(size_t(width) * (palette.empty() ? 3 : 1)),
       above_(stride_),
-      filtered_(stride_ + 1) {
+      filtered_(stride_ + 1),
+      zlib_(std::make_unique<z_stream>()) {
   std::string header;
   put32(header, uint32_t(width));
   put32(header, uint32_t(height));
@@ -50,13 +51,32 @@ PngWriter::PngWriter(int width, int height, const std::vector<uint32_t>& palette
   // Filter 2, "up": each byte less the one above it. The previews are drawn in blocks of two
   // rows, so every other row becomes zeros, and flat areas too.
   filtered_[0] = 2;
+  // Fastest: a sheet takes less than half the bytes the runs alone took, in a few milliseconds.
+  if (deflateInit(zlib_.get(), Z_BEST_SPEED) != Z_OK) throw std::bad_alloc();
+}
+
+PngWriter::~PngWriter() { deflateEnd(zlib_.get()); }
+
+void PngWriter::compress(const uint8_t* bytes, size_t size, bool last) {
+  z_stream& z = *zlib_;
+  z.next_in = const_cast<Bytef*>(bytes);
+  z.avail_in = uInt(size);
+  for (;;) {
+    if (used_ == rows_.size()) rows_.resize(std::max<size_t>(2 * rows_.size(), 64 * 1024));
+    z.next_out = reinterpret_cast<Bytef*>(&rows_[used_]);
+    z.avail_out = uInt(rows_.size() - used_);
+    const int result = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+    used_ = rows_.size() - z.avail_out;
+    if (result == Z_STREAM_ERROR) throw std::logic_error("zlib's stream of a PNG was spoilt");
+    if (result == Z_STREAM_END || (!last && z.avail_in == 0 && z.avail_out > 0)) return;
+  }
 }
 
 void PngWriter::add_row(const uint8_t* row) {
   // A row like the one above (most rows of a scaled picture) filters to zeros.
   if (!first_row_ && std::memcmp(row, above_.data(), stride_) == 0) {
-    deflater_.add(filtered_.data(), 1);
-    deflater_.add_run(0, stride_);
+    std::memset(filtered_.data() + 1, 0, stride_);
+    compress(filtered_.data(), filtered_.size(), false);
     return;
   }
   uint8_t* out = filtered_.data() + 1;
@@ -77,13 +97,14 @@ void PngWriter::add_row(const uint8_t* row) {
   }
   std::memcpy(above_.data(), row, stride_);
   first_row_ = false;
-  deflater_.add(filtered_.data(), filtered_.size());
+  compress(filtered_.data(), filtered_.size(), false);
 }
 
 std::string PngWriter::finish() {
-  const std::string rows = deflater_.finish();
-  png_.reserve(png_.size() + rows.size() + 32);
-  chunk(png_, "IDAT", rows);
+  compress(nullptr, 0, true);
+  rows_.resize(used_);
+  png_.reserve(png_.size() + rows_.size() + 32);
+  chunk(png_, "IDAT", rows_);
   chunk(png_, "IEND", "");
   return std::move(png_);
 }

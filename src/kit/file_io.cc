@@ -14,4 +14,17 @@ std::unique_ptr<File> FileSystem::open_waiting(const char* name, Access access, 
   }
 }
 
+std::string FileSystem::folder_of(const char* name) {
+  const std::string path = name;
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// Where nothing finer is known: what opens as a file is one, whatever stands at the name.
+std::unique_ptr<File> FileSystem::open_unfollowed(const char* name, Kind& kind) {
+  std::unique_ptr<File> file = open_existing(name, Access::kRead);
+  kind = file ? Kind::kFile : Kind::kMissing;
+  return file;
+}
+
 }  // namespace kit

@@ -1,13 +1,14 @@
 // The little of a file system that the kit data and the operations on it need: open an existing
 // file (never creating or truncating it), position from the beginning, read, write, lock, push to
-// the disk, close; write a whole new file all or nothing; remove a file; and tell which file a
-// name stands for. Behind an interface so that tests can use an in-memory fake and each platform
-// its own calls.
+// the disk, close; write a whole new file all or nothing; remove a file; tell which file a name
+// stands for, where a link leads and who may change a file; list a folder. Behind an interface so
+// that tests can use an in-memory fake and each platform its own calls.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -16,15 +17,52 @@ enum class LockKind {
   kExclusive,  // a writer: nobody else at all
 };
 
+// How a system numbers its files: ids of one scheme are compared whole. Wine gives a Windows
+// program a file's inode as its file index, under a volume serial number of its own making.
+enum class IdScheme : uint32_t {
+  kUnknown = 0,
+  kDeviceInode = 1,  // POSIX: the device and the inode
+  kVolumeIndex = 2,  // Windows: the volume's serial number and the file index
+};
+
 // Which file a name or a handle stands for, through links: the device and the file's number on
 // it (inode; on Windows the volume's serial number and the file index).
 struct FileId {
   uint64_t device = 0;
   uint64_t file = 0;
+  IdScheme scheme = IdScheme::kUnknown;
   bool operator==(const FileId& other) const {
-    return device == other.device && file == other.file;
+    return device == other.device && file == other.file && scheme == other.scheme;
   }
   bool operator!=(const FileId& other) const { return !(*this == other); }
+};
+
+// What stands at a name, seen without following a link.
+enum class Kind {
+  kMissing,
+  kFile,  // a regular file
+  kFolder,
+  kPipe,  // a FIFO
+  kDevice,
+  kOther,         // a socket, or what the system does not say
+  kLink,          // a symbolic link (or, on Windows, another reparse point) to something
+  kDanglingLink,  // a symbolic link to nothing
+  kUnreadable,    // a regular file that this program may not read
+};
+
+// Who may change a file, as its system says: its owner, and whether others may write it.
+struct Keepers {
+  std::string owner;           // in the system's own terms: a user number, a SID
+  bool owner_is_user = false;  // owned by the user this program runs as
+  std::string group;           // the group `group_writes` speaks of ("" where there is none)
+  bool group_writes = false;   // members of `group` may write it
+  bool others_write = false;   // every user may write it
+};
+
+// Who held the lock that could not be had, as far as the system tells.
+enum class Holder {
+  kUnknown,  // someone: what kind of lock cannot be told
+  kReader,   // a shared lock, as a program takes to read
 };
 
 struct FileStatus {
@@ -54,6 +92,12 @@ class File {
   virtual bool flush() = 0;
   // Which file is open.
   virtual bool identify(FileId& id) = 0;
+  // How many names the open file has (hard links), or -1 when it cannot be told.
+  virtual int64_t links() { return -1; }
+  // Who may change the open file; false when the system does not tell.
+  virtual bool keepers(Keepers&) { return false; }
+  // Who held the lock that the last lock() could not have.
+  virtual Holder holder() const { return Holder::kUnknown; }
   // Why the last call that failed failed, in the system's words.
   virtual std::string error() const = 0;
 };
@@ -99,6 +143,21 @@ class FileSystem {
   virtual bool status(const char* name, FileStatus& status) = 0;
   // Makes the folder `name` and the folders above it that are missing; true when it exists.
   virtual bool make_folders(const char* name) = 0;
+  // The name of the file itself that `name` stands for: where a symbolic link at `name` leads
+  // (through links to links), or `name` as it is when it is no link or leads nowhere.
+  virtual std::string real_name(const char* name) { return name; }
+  // The folder part of `name`, up to its last separator ("" for a name in the current folder).
+  virtual std::string folder_of(const char* name);
+  // The names in `folder` (as folder_of gives it) that end in `ending`, each without the folder;
+  // false when the folder cannot be listed.
+  virtual bool list_folder(const char*, const char*, std::vector<std::string>&) { return false; }
+  // How many names in `folder` are names of the file `id` (hard links, not symbolic ones), or -1
+  // when it cannot be told.
+  virtual int64_t names_in_folder(const char*, const FileId&) { return -1; }
+  // Opens for reading the regular file that is `name` itself: a link is never followed, and what
+  // is checked is the file opened, not the name, so that nothing swapped in meanwhile is taken
+  // for it. When it is not one, null, with `kind` saying what stands there.
+  virtual std::unique_ptr<File> open_unfollowed(const char* name, Kind& kind);
   // Why the last call that failed failed, in the system's words ("No such file or directory",
   // "Is a directory").
   virtual std::string error() const = 0;

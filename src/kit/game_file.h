@@ -58,5 +58,9 @@ Report guardaarchivo(FileSystem& files, const char* name, TeamTable& equipos, Te
 // block arrived in full) or from it (true only when every block was written in full).
 bool read_blocks(File& file, TeamTable& table);
 bool write_blocks(File& file, const TeamTable& table);
+// Writes the colour words (bytes 0..29) of each record whose words in `table` differ from `now`,
+// the blocks as they stand, and nothing else: the game's bytes 30..33 are never written. True
+// only when every one was written in full.
+bool write_colour_words(File& file, const TeamTable& table, const TeamTable& now);
 
 }  // namespace kit

@@ -1,90 +1,13 @@
 #include "kit/game_save.h"
 
 #include <chrono>
-#include <cstring>
+#include <memory>
+#include <string>
 
 #include "kit/game_file.h"
 
 namespace kit {
 namespace {
-
-// The journal, little-endian:
-//   0     16     "paletas-journal1"
-//   16    4      number of blocks (3)
-//   20    8 x 3  each block's file offset and length, in the order of kBlocks
-//   44    3026   the blocks as they were, in table order
-//   3070  3026   the blocks as they are to be
-//   6096  4      CRC-32 of bytes 0..6095
-constexpr char kMagic[] = "paletas-journal1";
-constexpr size_t kMagicSize = sizeof kMagic - 1;
-constexpr size_t kLayoutAt = kMagicSize;
-constexpr size_t kOldAt = kLayoutAt + 4 + 8 * kBlocks.size();
-constexpr size_t kNewAt = kOldAt + kTableSize;
-constexpr size_t kChecksumAt = kNewAt + kTableSize;
-constexpr size_t kJournalSize = kChecksumAt + 4;
-static_assert(kMagicSize == 16, "the journal's magic is 16 bytes");
-
-uint32_t crc32(const uint8_t* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void put32(std::string& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
-}
-
-uint32_t get32(const std::string& bytes, size_t at) {
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
-  return value;
-}
-
-std::string journal_bytes(const TeamTable& old_blocks, const TeamTable& new_blocks) {
-  std::string bytes(kJournalSize, '\0');
-  std::memcpy(&bytes[0], kMagic, kMagicSize);
-  put32(bytes, kLayoutAt, uint32_t(kBlocks.size()));
-  for (size_t b = 0; b < kBlocks.size(); ++b) {
-    put32(bytes, kLayoutAt + 4 + 8 * b, kBlocks[b].file_offset);
-    put32(bytes, kLayoutAt + 8 + 8 * b, kBlocks[b].length);
-  }
-  std::memcpy(&bytes[kOldAt], old_blocks.data(), kTableSize);
-  std::memcpy(&bytes[kNewAt], new_blocks.data(), kTableSize);
-  put32(bytes, kChecksumAt, crc32(reinterpret_cast<const uint8_t*>(bytes.data()), kChecksumAt));
-  return bytes;
-}
-
-// Whether `bytes` are a whole journal of this layout; fills the two tables when they are.
-bool parse_journal(const std::string& bytes, TeamTable& old_blocks, TeamTable& new_blocks) {
-  if (bytes.size() != kJournalSize || std::memcmp(bytes.data(), kMagic, kMagicSize) != 0)
-    return false;
-  if (get32(bytes, kChecksumAt) !=
-      crc32(reinterpret_cast<const uint8_t*>(bytes.data()), kChecksumAt))
-    return false;
-  if (get32(bytes, kLayoutAt) != kBlocks.size()) return false;
-  for (size_t b = 0; b < kBlocks.size(); ++b)
-    if (get32(bytes, kLayoutAt + 4 + 8 * b) != kBlocks[b].file_offset ||
-        get32(bytes, kLayoutAt + 8 + 8 * b) != kBlocks[b].length)
-      return false;
-  std::memcpy(old_blocks.data(), &bytes[kOldAt], kTableSize);
-  std::memcpy(new_blocks.data(), &bytes[kNewAt], kTableSize);
-  return true;
-}
-
-// Reads a small file whole, up to one byte more than `max`; false when it cannot be opened.
-bool read_whole(FileSystem& files, const std::string& name, size_t max, std::string& bytes) {
-  std::unique_ptr<File> file = files.open_existing(name.c_str(), Access::kRead);
-  if (!file) return false;
-  bytes.assign(max + 1, '\0');
-  uint32_t done = 0;
-  if (!file->seek(0) || !file->read(&bytes[0], uint32_t(max + 1), &done)) done = 0;
-  bytes.resize(done);
-  file->close();
-  return true;
-}
 
 class Deadline {
  public:
@@ -119,6 +42,7 @@ bool take_lock(File& file, LockKind kind, const Deadline& deadline, Report& repo
   if (file.lock(kind, deadline.left())) return true;
   report.fault = Fault::kLocked;
   report.reason = file.error();
+  report.holder = file.holder();
   report.waited = deadline.seconds();
   return false;
 }
@@ -139,56 +63,106 @@ bool write_checked(File& file, const TeamTable& table, bool& written) {
   return read_blocks(file, back) && back == table;
 }
 
-// Deals with a journal beside `name`, whose file is open for reading and writing under the
-// exclusive lock and long enough to hold the blocks.
-Recovery recover(FileSystem& files, const char* name, File& file, Report& report) {
-  const std::string journal = journal_name(name);
-  std::string bytes;
-  if (!read_whole(files, journal, kJournalSize, bytes)) return Recovery::kNone;
-  TeamTable old_blocks{}, new_blocks{}, now{};
-  Recovery recovery = Recovery::kTorn;
-  if (parse_journal(bytes, old_blocks, new_blocks)) {
-    if (!read_blocks(file, now)) {
-      report.fault = Fault::kNotRead;
-      report.reason = file.error();
-      return Recovery::kNone;
+// Puts back the colour words of `back` where `now` differs, pushes them to the disk and reads them
+// back.
+bool put_back_checked(File& file, const TeamTable& now, const TeamTable& back) {
+  if (!write_colour_words(file, back, now) || !file.flush()) return false;
+  TeamTable read{};
+  return read_blocks(file, read) && with_colour_words(read, back) == read;
+}
+
+// An earlier version's journal that does not fit the blocks as they stand is left alone, as a
+// stranger's would be: it may be another file's.
+void leave_unfit(Beside& beside, const TeamTable& now) {
+  for (auto it = beside.journals.begin(); it != beside.journals.end();) {
+    if (judge(*it, now) != Recovery::kNone) {
+      ++it;
+      continue;
     }
-    // Every byte of a save cut short is the old one or the new one; a file that holds other
-    // bytes was changed or replaced since, and the journal is not about it.
-    bool ours = true;
-    for (int i = 0; i < kTableSize && ours; ++i)
-      ours = now[i] == old_blocks[i] || now[i] == new_blocks[i];
-    if (now == new_blocks || now == old_blocks) {
-      recovery = Recovery::kCleared;
-    } else if (ours) {
-      bool written = false;
-      if (!write_checked(file, old_blocks, written)) {
+    if (beside.left.empty()) {
+      beside.left = it->name;
+      beside.distrust = Distrust::kEarlierUnfit;
+    }
+    it = beside.journals.erase(it);
+  }
+}
+
+// What was left alone beside the file: a reader's warning, a writer's refusal.
+void say_left(const Beside& beside, const char* name, bool saving, Report& report) {
+  if (beside.left.empty()) return;
+  const std::string words = describe_left(beside, name);
+  report.distrust = beside.distrust;
+  if (!saving) {
+    report.warning = words + "; " + name + " was read as it stands";
+    return;
+  }
+  report.found_journal = beside.left;
+  report.system = beside.detail;
+  report.fault = Fault::kJournal;
+  report.journal = JournalFault::kUntrusted;
+  report.reason = words;
+}
+
+// Deals with the journals of the file `name` (itself `real`), open for reading and writing under
+// the exclusive lock and long enough to hold the blocks.
+Recovery recover(FileSystem& files, const std::string& real, const char* name, File& file,
+                 bool saving, Report& report) {
+  Beside beside = find_journals(files, real, file);
+  TeamTable now{};
+  if (!beside.journals.empty() && !read_blocks(file, now)) {
+    report.fault = Fault::kNotRead;
+    report.reason = file.error();
+    return Recovery::kNone;
+  }
+  leave_unfit(beside, now);
+  Recovery recovery = Recovery::kNone;
+  for (const Journal& journal : beside.journals) {
+    const Recovery verdict = judge(journal, now);
+    report.found_journal = journal.name;
+    if (verdict == Recovery::kPutBack) {
+      const TeamTable back = with_colour_words(now, journal.old_blocks);
+      if (!put_back_checked(file, now, back)) {
         report.fault = Fault::kJournal;
         report.journal = JournalFault::kNotPutBack;
         report.system = file.error();
         report.reason =
             "the blocks from before an interrupted save cannot be put back: " + report.system +
-            "; " + journal + " keeps them";
+            "; " + journal.name + " keeps them";
         return Recovery::kNone;
       }
-      recovery = Recovery::kPutBack;
-    } else {
-      recovery = Recovery::kForeign;
+      now = back;
     }
+    if (!files.remove(journal.name.c_str())) {
+      report.fault = Fault::kJournal;
+      report.journal = JournalFault::kNotRemoved;
+      report.system = files.error();
+      report.reason = journal.name + " cannot be removed: " + report.system;
+      return Recovery::kNone;
+    }
+    recovery = verdict;
   }
-  if (!files.remove(journal.c_str())) {
-    report.fault = Fault::kJournal;
-    report.journal = JournalFault::kNotRemoved;
-    report.system = files.error();
-    report.reason = journal + " cannot be removed: " + report.system;
-    return Recovery::kNone;
-  }
+  say_left(beside, name, saving, report);
   return recovery;
 }
 
-}  // namespace
+// Where the open file has names in other folders than its own, that a save cut short is put
+// right only through the names in its folder, where its journal is looked for.
+std::string names_elsewhere(FileSystem& files, const std::string& real, File& file,
+                            const FileId& id) {
+  const int64_t links = file.links();
+  if (links <= 1) return "";
+  const std::string folder = files.folder_of(real.c_str());
+  const int64_t here = files.names_in_folder(folder.c_str(), id);
+  if (here < 1 || links <= here) return "";
+  const int64_t more = links - here;
+  const std::string where = folder.empty() ? "the current folder" : folder;
+  return "the file has " + std::to_string(more) + " more name" + (more == 1 ? "" : "s") +
+         " outside " + where +
+         ", and a save of it cut short is put right only when it is next opened by a name in " +
+         where;
+}
 
-std::string journal_name(const std::string& name) { return name + "-journal"; }
+}  // namespace
 
 void keep_game_bytes(const TeamTable& from, TeamTable& to) {
   for (int team = 1; team <= kTeamCount; ++team)
@@ -209,48 +183,53 @@ TeamTable merge_words(const TeamTable& base, const TeamTable& mine, const TeamTa
 Report read_game_file(FileSystem& files, const char* name, TeamTable& table, double seconds) {
   const Deadline deadline(seconds);
   Report report;
+  const std::string real = files.real_name(name);
   // A journal found under the shared lock is one that no running save owns: it is dealt with
   // under the exclusive lock, and the file read again.
   for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string journal;
     {
       std::unique_ptr<File> file = open_file(files, name, Access::kRead, deadline, report);
       if (!file) return report;
       if (!take_lock(*file, LockKind::kShared, deadline, report)) return report;
       if (!long_enough(*file, report)) return report;
-      std::unique_ptr<File> journal =
-          files.open_existing(journal_name(name).c_str(), Access::kRead);
-      if (!journal) {
-        TeamTable read{};
-        if (!read_blocks(*file, read)) {
-          report.fault = Fault::kNotRead;
-          report.reason = file->error();
-          return report;
-        }
+      TeamTable read{};
+      if (!read_blocks(*file, read)) {
+        report.fault = Fault::kNotRead;
+        report.reason = file->error();
+        return report;
+      }
+      Beside beside = find_journals(files, real, *file);
+      leave_unfit(beside, read);
+      if (beside.journals.empty()) {
+        say_left(beside, name, false, report);
         file->identify(report.id);
         file->close();
         table = read;
         return report;
       }
+      journal = beside.journals.front().name;
     }
     std::unique_ptr<File> file = open_file(files, name, Access::kReadWrite, deadline, report);
     if (!file) {
       report.fault = Fault::kJournal;
       report.journal = JournalFault::kNeedsWrite;
+      report.found_journal = journal;
       report.system = report.reason;
-      report.reason = "an interrupted save left " + journal_name(name) +
+      report.reason = "an interrupted save left " + journal +
                       ", and putting back the blocks from before it needs to write " + name + ": " +
                       report.reason;
       return report;
     }
     if (!take_lock(*file, LockKind::kExclusive, deadline, report)) return report;
     if (!long_enough(*file, report)) return report;
-    const Recovery recovery = recover(files, name, *file, report);
+    const Recovery recovery = recover(files, real, name, *file, false, report);
     if (!report.ok()) return report;
     if (recovery != Recovery::kNone) report.recovery = recovery;
   }
   report.fault = Fault::kJournal;
   report.journal = JournalFault::kKeepsComingBack;
-  report.reason = journal_name(name) + " keeps coming back";
+  report.reason = report.found_journal + " keeps coming back";
   return report;
 }
 
@@ -267,7 +246,8 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
     return report;
   }
   if (!long_enough(*file, report)) return report;
-  report.recovery = recover(files, name, *file, report);
+  const std::string real = files.real_name(name);
+  report.recovery = recover(files, real, name, *file, true, report);
   if (!report.ok()) return report;
 
   TeamTable disk{};
@@ -285,9 +265,11 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
     return report;
   }
 
-  const std::string journal = journal_name(name);
-  const WriteResult journaled =
-      files.write_file(journal.c_str(), journal_bytes(disk, write), Replace::kNever, name);
+  report.elsewhere = names_elsewhere(files, real, *file, report.id);
+  const std::string journal = journal_name(real);
+  report.journal_written = journal;
+  const WriteResult journaled = files.write_file(
+      journal.c_str(), journal_bytes(report.id, disk, write), Replace::kNever, real.c_str());
   if (journaled != WriteResult::kWritten)
     report.unguarded = journaled == WriteResult::kNameTaken
                            ? journal + " is taken by something that is not a journal"
@@ -329,8 +311,11 @@ std::string describe(const Report& report, bool saving) {
     case Fault::kNotOpened:
       return std::string("cannot be opened for ") + (saving ? "writing: " : "reading: ") +
              report.reason;
+    // Whether the holder is saving cannot be told: a reader's lock can, as a lock of reading.
     case Fault::kLocked:
-      return "is being saved by another program; " + waited + "; " + nothing;
+      return std::string(report.holder == Holder::kReader ? "is being read by another program"
+                                                          : "is held by another program") +
+             "; " + waited + "; " + nothing;
     case Fault::kHeldOpen:
       return "is held open by another program that lets nobody else write it" + system + "; " +
              waited + "; " + nothing;
@@ -358,9 +343,9 @@ std::string describe(const Report& report, bool saving) {
   return "unknown fault";
 }
 
-std::string describe_recovery(Recovery recovery, const std::string& name) {
-  const std::string journal = journal_name(name);
-  switch (recovery) {
+std::string describe_recovery(const Report& report) {
+  const std::string& journal = report.found_journal;
+  switch (report.recovery) {
     case Recovery::kPutBack:
       return "a save was cut short; the blocks from before it were put back from " + journal;
     case Recovery::kTorn:

@@ -7,15 +7,17 @@
 // Saving, under an exclusive lock: the blocks are read again as they stand now; the caller decides
 // from them what the blocks are to hold (a merge of its own changes into what is on disk); bytes
 // 30..33 of every record keep what is on disk whatever the caller says; then
-//   1. the journal FILE-journal is written whole beside the file and pushed to the disk: the
-//      blocks as they were and as they are to be, with a checksum;
+//   1. the journal FILE-journal is written whole beside the file itself and pushed to the disk:
+//      the file's identity, the blocks as they were and as they are to be, with a checksum;
 //   2. the blocks are written in place, pushed to the disk and read back;
 //   3. the journal is removed.
 // A program killed at any moment leaves the file as it was or as it was to be: whichever program
-// next opens the file finds a whole journal and, under the exclusive lock, puts the old blocks
-// back (or, when the new ones are all in, just removes the journal). A journal that is not whole
-// was never acted on: it is removed. Where no journal can be made (a folder the user may not write
-// into) the save goes on without one and says why.
+// next opens the file, by any of its names in its folder, finds the journal (kit/journal.h) and,
+// under the exclusive lock, puts the old colour words back (or, when the new ones are all in,
+// just removes the journal). A journal that is not whole was never acted on: it is removed.
+// Anything at a journal's place that is not provably the file's own is left as it is: a reader
+// reads with a warning that names it, a writer refuses. Where no journal can be made (a folder
+// the user may not write into) the save goes on without one and says why.
 //
 // Locks wait up to kLockSeconds for another program, and so does an open that another program's
 // way of holding the file refuses (a sharing violation on Windows).
@@ -26,23 +28,12 @@
 #include <string>
 
 #include "kit/file_io.h"
+#include "kit/journal.h"
 #include "kit/kit_record.h"
 
 namespace kit {
 
 inline constexpr double kLockSeconds = 5;
-
-// The journal's name: the file's own with "-journal" after it.
-std::string journal_name(const std::string& name);
-
-// What was found of a save that another program did not finish.
-enum class Recovery {
-  kNone,     // no journal
-  kCleared,  // a journal whose save had finished or had not begun: removed, nothing to do
-  kPutBack,  // the save was cut short: the blocks from before it were put back
-  kTorn,     // a journal that is not whole (the blocks were not touched yet): removed
-  kForeign,  // a journal that does not fit the file as it stands: removed, the file left alone
-};
 
 enum class Fault {
   kNone,
@@ -66,6 +57,7 @@ enum class JournalFault {
   kNotRemoved,       // the journal could not be removed
   kNeedsWrite,       // putting the blocks back needs the file opened for writing, and it was not
   kKeepsComingBack,  // a journal was found again after each of three recoveries
+  kUntrusted,        // something at a journal's place is not provably the file's journal
 };
 
 struct Report {
@@ -73,13 +65,24 @@ struct Report {
   // The system's words, where it gave any; for kJournal, what describe() says of the journal.
   std::string reason;
   JournalFault journal = JournalFault::kNone;  // for kJournal: what could not be done
-  std::string system;                          // for kJournal: the system's own words alone
+  // For kJournal, the system's own words alone; for kUntrusted, a journal's owner or its reason.
+  std::string system;
+  Distrust distrust = Distrust::kNone;  // for kUntrusted, and a reader's warning: why
   double waited = 0;  // the seconds a lock or an open was waited for, when it was not had
+  Holder holder = Holder::kUnknown;  // for kLocked: who held the lock, as far as can be told
   int64_t length = -1;
   FileId id;
   Recovery recovery = Recovery::kNone;
-  bool written = false;   // the blocks were written, read back and the journal removed
-  std::string unguarded;  // why a save had no journal ("" when it had one)
+  std::string found_journal;    // the journal acted on, or what was left alone at one's place
+  std::string journal_written;  // the save's own journal, while it stood
+  bool written = false;         // the blocks were written, read back and the journal removed
+  std::string unguarded;        // why a save had no journal ("" when it had one)
+  // For a reader: what it left alone at a journal's place, and that it read the file as it
+  // stands; the words a writer refuses with.
+  std::string warning;
+  // For a save: that the file has names in other folders, through which a save cut short is not
+  // put right.
+  std::string elsewhere;
   bool ok() const { return fault == Fault::kNone; }
 };
 
@@ -112,11 +115,11 @@ TeamTable merge_words(const TeamTable& base, const TeamTable& mine, const TeamTa
 void keep_game_bytes(const TeamTable& from, TeamTable& to);
 
 // What a fault means, in English words that follow the file's name at the edge ("tizal.1: is being
-// saved by another program; waited 5 seconds; nothing written").
+// read by another program; waited 5 seconds; nothing written").
 std::string describe(const Report& report, bool saving);
 
-// What an interrupted save left and what was done about it, for `name`; "" when nothing was found
-// worth saying.
-std::string describe_recovery(Recovery recovery, const std::string& name);
+// What an interrupted save left and what was done about it; "" when nothing was found worth
+// saying.
+std::string describe_recovery(const Report& report);
 
 }  // namespace kit

@@ -25,6 +25,12 @@ class Files : public kit::FileSystem {
   bool remove(const char* name) override;
   bool status(const char* name, kit::FileStatus& status) override;
   bool make_folders(const char* name) override;
+  std::string real_name(const char* name) override;
+  std::string folder_of(const char* name) override;
+  bool list_folder(const char* folder, const char* ending,
+                   std::vector<std::string>& names) override;
+  int64_t names_in_folder(const char* folder, const kit::FileId& id) override;
+  std::unique_ptr<kit::File> open_unfollowed(const char* name, kit::Kind& kind) override;
   bool busy() const override { return busy_; }
   std::string error() const override;
 

@@ -13,16 +13,28 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/posix_file.h"
 
 namespace platform {
-namespace {
 
 std::string system_error(int code) { return std::strerror(code); }
+
+kit::Kind kind_of(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return kit::Kind::kFile;
+  if (S_ISDIR(st.st_mode)) return kit::Kind::kFolder;
+  if (S_ISFIFO(st.st_mode)) return kit::Kind::kPipe;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return kit::Kind::kDevice;
+  if (S_ISLNK(st.st_mode)) return kit::Kind::kLink;
+  return kit::Kind::kOther;
+}
+
+namespace {
 
 // What a name that is not a regular file is, in words that match the system's own.
 std::string not_a_file(const struct stat& st) {
@@ -85,6 +97,7 @@ class PosixFile : public kit::File {
         return check(false);
       if (std::chrono::steady_clock::now() >= end) {
         if (flocked) ::flock(fd_, LOCK_UN);
+        holder_ = lock_holder();
         error_ = "Locked by another program";
         return false;
       }
@@ -97,13 +110,43 @@ class PosixFile : public kit::File {
   bool identify(kit::FileId& id) override {
     struct stat st;
     if (!check(::fstat(fd_, &st) == 0)) return false;
-    id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    id = {uint64_t(st.st_dev), uint64_t(st.st_ino), kit::IdScheme::kDeviceInode};
     return true;
   }
+
+  int64_t links() override {
+    struct stat st;
+    return check(::fstat(fd_, &st) == 0) ? int64_t(st.st_nlink) : -1;
+  }
+
+  bool keepers(kit::Keepers& keepers) override {
+    struct stat st;
+    if (!check(::fstat(fd_, &st) == 0)) return false;
+    keepers.owner = "uid " + std::to_string(st.st_uid);
+    keepers.owner_is_user = st.st_uid == ::geteuid();
+    keepers.group = std::to_string(st.st_gid);
+    keepers.group_writes = (st.st_mode & S_IWGRP) != 0;
+    keepers.others_write = (st.st_mode & S_IWOTH) != 0;
+    return true;
+  }
+
+  kit::Holder holder() const override { return holder_; }
 
   std::string error() const override { return error_; }
 
  private:
+  // Who holds the record lock that keeps a lock for writing out: a reader's lock for reading
+  // tells itself apart. flock's locks cannot be asked about: a program holding one alone is
+  // someone.
+  kit::Holder lock_holder() const {
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (::fcntl(fd_, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_RDLCK)
+      return kit::Holder::kReader;
+    return kit::Holder::kUnknown;
+  }
+
   bool check(bool ok) {
     if (!ok) error_ = system_error(errno);
     return ok;
@@ -129,7 +172,14 @@ class PosixFile : public kit::File {
 
   int fd_;
   std::string error_;
+  kit::Holder holder_ = kit::Holder::kUnknown;
 };
+
+}  // namespace
+
+std::unique_ptr<kit::File> posix_file(int fd) { return std::make_unique<PosixFile>(fd); }
+
+namespace {
 
 // Writes all of `bytes` to `fd`.
 bool write_all(int fd, const std::string& bytes) {
@@ -318,12 +368,17 @@ bool rename_into_place(const std::string& temporary, const std::string& name,
 
 // Gives the new file `fd` the permissions of `model` and, as far as the system lets this program
 // (only root gives a file away; a user may give one to a group of its own), its owner and group.
+// A file left in another group than its model's gives that group nothing: it is never more open
+// than its model.
 void take_owner_and_mode(int fd, const struct stat& model) {
   if (::fchown(fd, model.st_uid, model.st_gid) != 0 && ::fchown(fd, uid_t(-1), model.st_gid) != 0) {
-    // The user's own owner and group, then: the permissions below are still the model's.
+    // The user's own owner and group, then.
   }
+  mode_t mode = model.st_mode & 0777;
+  struct stat now;
+  if (::fstat(fd, &now) != 0 || now.st_gid != model.st_gid) mode &= ~mode_t(S_IRWXG);
   // Failing this, the file keeps the owner-only permissions it was made with.
-  ::fchmod(fd, model.st_mode & 0777);
+  ::fchmod(fd, mode);
 }
 
 }  // namespace
@@ -467,11 +522,13 @@ bool Files::status(const char* name, kit::FileStatus& status) {
     error_ = system_error(errno);
     return false;
   }
-  status.id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  status.id = {uint64_t(st.st_dev), uint64_t(st.st_ino), kit::IdScheme::kDeviceInode};
   status.size = int64_t(st.st_size);
   status.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return true;
 }
+
+std::string Files::folder_of(const char* name) { return platform::folder_of(name); }
 
 bool Files::make_folders(const char* name) {
   const std::string path = name;

@@ -2,12 +2,16 @@
 // lock, and a new file moved into place for whole-file writes. The window editor's names are ANSI
 // and go to CreateFileA as they are; the tool's are UTF-8 and go to the wide calls.
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/win32_file.h"
 
 namespace platform {
 namespace {
@@ -19,6 +23,19 @@ std::string utf8_of(const wchar_t* text, int length) {
   return out;
 }
 
+}  // namespace
+
+std::string narrow_of(const std::wstring& text, Names names) {
+  if (names == Names::kUtf8) return utf8_of(text.c_str(), int(text.size()));
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(size > 0 ? size : 0), '\0');
+  if (size > 0)
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), out.data(), size, nullptr,
+                        nullptr);
+  return out;
+}
+
 std::wstring wide_of(const char* text, Names names) {
   const UINT code_page = names == Names::kAnsi ? CP_ACP : CP_UTF8;
   const int size = MultiByteToWideChar(code_page, 0, text, -1, nullptr, 0);
@@ -27,6 +44,8 @@ std::wstring wide_of(const char* text, Names names) {
   out.resize(out.size() - 1);
   return out;
 }
+
+namespace {
 
 // The system's words for an error code, without the closing full stop and line break.
 std::string system_error(DWORD code) {
@@ -45,6 +64,40 @@ std::string system_error(DWORD code) {
 bool is_folder(const std::wstring& name) {
   const DWORD attributes = GetFileAttributesW(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+kit::FileId id_of(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          uint64_t(info.nFileIndexHigh) << 32 | uint64_t(info.nFileIndexLow),
+          kit::IdScheme::kVolumeIndex};
+}
+
+namespace {
+
+// The owner of what `handle` holds, as a SID's text; false when it cannot be told.
+bool owner_of(HANDLE handle, std::string& owner, bool& is_user) {
+  PSID sid = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &sid, nullptr, nullptr,
+                      nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  char* text = nullptr;
+  const bool named = ConvertSidToStringSidA(sid, &text) != 0;
+  if (named) owner = text;
+  if (text) LocalFree(text);
+  is_user = false;
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    alignas(TOKEN_USER) unsigned char buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    DWORD size = 0;
+    if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+      is_user = EqualSid(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, sid) != 0;
+    CloseHandle(token);
+  }
+  LocalFree(descriptor);
+  return named;
 }
 
 class Win32File : public kit::File {
@@ -111,9 +164,21 @@ class Win32File : public kit::File {
   bool identify(kit::FileId& id) override {
     BY_HANDLE_FILE_INFORMATION info;
     if (!check(GetFileInformationByHandle(handle_, &info) != 0)) return false;
-    id = {info.dwVolumeSerialNumber,
-          uint64_t(info.nFileIndexHigh) << 32 | uint64_t(info.nFileIndexLow)};
+    id = id_of(info);
     return true;
+  }
+
+  int64_t links() override {
+    BY_HANDLE_FILE_INFORMATION info;
+    return check(GetFileInformationByHandle(handle_, &info) != 0) ? int64_t(info.nNumberOfLinks)
+                                                                  : -1;
+  }
+
+  // The owner only: who else may write the file is in its access control list, which is not
+  // read, so both are taken as writable by no one else.
+  bool keepers(kit::Keepers& keepers) override {
+    keepers = kit::Keepers();
+    return owner_of(handle_, keepers.owner, keepers.owner_is_user);
   }
 
   std::string error() const override { return error_; }
@@ -127,6 +192,12 @@ class Win32File : public kit::File {
   HANDLE handle_;
   std::string error_;
 };
+
+}  // namespace
+
+std::unique_ptr<kit::File> win32_file(HANDLE handle) { return std::make_unique<Win32File>(handle); }
+
+namespace {
 
 bool write_all(HANDLE handle, const std::string& bytes) {
   size_t at = 0;
@@ -299,12 +370,17 @@ bool Files::status(const char* name, kit::FileStatus& status) {
   if (!known) note_failure(GetLastError());
   CloseHandle(handle);
   if (!known) return false;
-  status.id = {info.dwVolumeSerialNumber,
-               uint64_t(info.nFileIndexHigh) << 32 | uint64_t(info.nFileIndexLow)};
+  status.id = id_of(info);
   status.size = int64_t(uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
   status.modified = int64_t(uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 |
                             info.ftLastWriteTime.dwLowDateTime);
   return true;
+}
+
+std::string Files::folder_of(const char* name) {
+  const std::string path = name;
+  const size_t end = path.find_last_of("\\/:");
+  return end == std::string::npos ? "" : path.substr(0, end + 1);
 }
 
 bool Files::make_folders(const char* name) {

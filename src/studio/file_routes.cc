@@ -11,8 +11,8 @@ namespace {
 using table::Code;
 
 // A save's choices for conflicting words: [{"team": 5, "slot": "shirt1", "keep": "file"}, ...].
-std::vector<Choice> choices_field(const Json& json) {
-  std::vector<Choice> choices;
+std::vector<ConflictChoice> choices_field(const Json& json) {
+  std::vector<ConflictChoice> choices;
   const Json* keep = optional_field(json, "keep", Json::value_t::array, "array");
   if (!keep) return choices;
   for (size_t i = 0; i < keep->size(); ++i) {

@@ -50,10 +50,10 @@ const Route* match_route(const std::string& path, const std::string& method, std
   return route;
 }
 
-Handler::Handler(Session& session, Picture picture, std::string token, std::vector<Asset> assets,
-                 std::string cookie_secret)
+Handler::Handler(Session& session, PageTemplate page_template, std::string token,
+                 std::vector<Asset> assets, std::string cookie_secret)
     : session_(session),
-      picture_(std::move(picture)),
+      page_template_(std::move(page_template)),
       assets_(std::move(assets)),
       admission_(std::move(token), cookie_secret.empty() ? new_token() : std::move(cookie_secret),
                  assets_) {}
@@ -90,7 +90,7 @@ Response Handler::answer_route(const Request& request, const Route& route) {
   try {
     // A body is read, and a pack in it, before any lock is taken.
     RouteContext context{
-        session_, picture_, request, target_query(request.target),
+        session_, page_template_, request, target_query(request.target),
         route.changes_state ? parse_body(request.body.empty() ? "{}" : request.body) : Json()};
     if (route.changes_state && !context.body.is_object())
       throw Refusal{400, Code::kBodyNotObject, "the body must be a JSON object", "request body"};
@@ -100,12 +100,13 @@ Response Handler::answer_route(const Request& request, const Route& route) {
     }
     // Every change answers with what it changed, for the page to draw again, and the marks; the
     // rest the page has.
-    const View view = session_.view();
+    const Snapshot snapshot = session_.snapshot();
     std::vector<int> teams;
     for (const table::Change& c : context.changes)
       if (std::find(teams.begin(), teams.end(), c.team) == teams.end()) teams.push_back(c.team);
-    return reply(200, "application/json; charset=utf-8",
-                 change_answer(view, teams, news_json(session_.look_at_disk()), context.extras));
+    return reply(
+        200, "application/json; charset=utf-8",
+        change_answer(snapshot, teams, disk_changes_json(session_.look_at_disk()), context.extras));
   } catch (const Refusal& refusal) {
     return refused(refusal);
   } catch (const table::Failure& failure) {

@@ -17,7 +17,7 @@
 #include "studio/http_fields.h"
 #include "studio/http_message.h"
 #include "studio/limits.h"
-#include "studio/picture.h"
+#include "studio/page_template.h"
 #include "studio/reply.h"
 #include "studio/session.h"
 #include "studio/token.h"
@@ -27,8 +27,8 @@ namespace studio {
 class Handler {
  public:
   // `cookie_secret` is the value of the session cookie; a new one when empty.
-  Handler(Session& session, Picture picture, std::string token, std::vector<Asset> assets,
-          std::string cookie_secret = "");
+  Handler(Session& session, PageTemplate page_template, std::string token,
+          std::vector<Asset> assets, std::string cookie_secret = "");
   // The port the server listens on, for the Host and Origin checks; set before serving.
   void set_port(int port) { admission_.set_port(port); }
 
@@ -51,7 +51,7 @@ class Handler {
   std::vector<int> unsaved_teams() { return session_.unsaved_teams(); }
 
   Session& session() { return session_; }
-  const Picture& picture() const { return picture_; }
+  const PageTemplate& page_template() const { return page_template_; }
   const std::vector<Asset>& assets() const { return assets_; }
   int port() const { return admission_.port(); }
 
@@ -59,7 +59,7 @@ class Handler {
   Response answer_route(const Request& request, const Route& route);
 
   Session& session_;
-  Picture picture_;
+  PageTemplate page_template_;
   std::vector<Asset> assets_;
   Admission admission_;
 };

@@ -15,7 +15,7 @@ inline constexpr size_t kMaxBody = 1 << 20;
 inline constexpr size_t kMaxImportBody = 2 * table::kPackMaxBytes + 64 * 1024;
 // The sign-in form's body: "token=" and 32 hex digits.
 inline constexpr size_t kSignInBody = 256;
-// Numbers in a change's JSON nest no deeper than this (packs allow table::kPackMaxDepth).
+// Arrays and objects open at once in a change's JSON (packs allow table::kPackMaxDepth).
 inline constexpr int kMaxBodyDepth = 16;
 // The longest key that joins an edit to the step of the history before it ("coalesce").
 inline constexpr size_t kMaxCoalesceKey = 64;

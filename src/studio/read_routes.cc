@@ -16,33 +16,39 @@ namespace studio {
 std::optional<Response> get_state(RouteContext& context) {
   Session& session = context.session;
   const table::Vision vision = vision_query(context.query);
-  const Json news = news_json(session.look_at_disk());
-  const View view = session.view(vision);
-  if (query_value(context.query, "since") == std::to_string(view.version)) {
-    Json same = {{"version", view.version}};
-    if (!news.is_null()) same["disk"] = news;
+  const Json disk = disk_changes_json(session.look_at_disk());
+  const Snapshot snapshot = session.snapshot(vision);
+  if (query_value(context.query, "since") == std::to_string(snapshot.version)) {
+    Json same = {{"version", snapshot.version}};
+    if (!disk.is_null()) same["disk"] = disk;
     return json_reply(200, same);
   }
   Json teams = Json::array();
   for (int team = 1; team <= kit::kTeamCount; ++team)
-    teams.push_back(team_json(view.working, team));
+    teams.push_back(team_json(snapshot.working, team));
   Json slots = Json::array();
   for (const kit::ColourSlot& slot : kit::kSlots) slots.push_back(slot.name);
   Json pairs = Json::array();
   for (const auto& [first, second] : table::kit_pairs()) pairs.push_back({first, second});
-  Json state = {{"version", view.version}, {"file", session.path()}, {"teams", teams},
-                {"slots", slots},          {"pairs", pairs},         {"unsaved", view.unsaved},
-                {"clashes", view.clashes}, {"undo", view.can_undo},  {"redo", view.can_redo}};
-  state["vision"] = table::vision_name(view.vision);
+  Json state = {{"version", snapshot.version},
+                {"file", session.path()},
+                {"teams", teams},
+                {"slots", slots},
+                {"pairs", pairs},
+                {"unsaved", snapshot.unsaved},
+                {"clashes", snapshot.clashes},
+                {"undo", snapshot.can_undo},
+                {"redo", snapshot.can_redo}};
+  state["vision"] = table::vision_name(snapshot.vision);
   Json findings = Json::array();
-  for (const table::Finding& finding : view.findings) findings.push_back(finding_json(finding));
+  for (const table::Finding& finding : snapshot.findings) findings.push_back(finding_json(finding));
   state["findings"] = findings;
-  if (!news.is_null()) state["disk"] = news;
-  if (!view.offer_file.empty()) {
+  if (!disk.is_null()) state["disk"] = disk;
+  if (!snapshot.last_run_file.empty()) {
     Json teams_offered = Json::array();
-    for (int team : view.offer_teams)
+    for (int team : snapshot.last_run_teams)
       teams_offered.push_back({{"team", team}, {"name", kit::team_name(team)}});
-    state["offer"] = {{"file", file_name(view.offer_file)}, {"teams", teams_offered}};
+    state["offer"] = {{"file", file_name(snapshot.last_run_file)}, {"teams", teams_offered}};
   }
   return json_reply(200, state);
 }
@@ -70,16 +76,17 @@ std::optional<Response> get_match(RouteContext& context) {
 }
 
 std::optional<Response> get_template(RouteContext& context) {
-  const Picture& picture = context.picture;
+  const PageTemplate& page_template = context.page_template;
   Json palette = Json::array();
-  for (const kit::PaletteEntry& e : picture.base.Color2)
+  for (const kit::PaletteEntry& e : page_template.base.Color2)
     palette.push_back({e.red, e.green, e.blue});
   Json entries = Json::array();
   for (const kit::ColourSlot& slot : kit::kSlots) entries.push_back(slot.palette_entry);
   // The note as a refusal gives a fault, for the page to word as it words those.
-  const Json notice = picture.note.empty()
-                          ? Json(nullptr)
-                          : fault_json(picture.note_code, picture.note, "", picture.note_values);
+  const Json notice =
+      page_template.note.empty()
+          ? Json(nullptr)
+          : fault_json(page_template.note_code, page_template.note, "", page_template.note_values);
   // The parts of a kit that a copy or a swap takes, as slot names, for the page to apply to many
   // teams as one edit; and which of them are garments, whose slots a modder sets together.
   Json parts = Json::object();
@@ -93,12 +100,12 @@ std::optional<Response> get_template(RouteContext& context) {
   for (table::Part garment : table::kGarments)
     garments.push_back(table::kPartNames[size_t(garment)]);
   return json_reply(
-      200, {{"available", picture.available},
-            {"note", picture.note},
+      200, {{"available", page_template.available},
+            {"note", page_template.note},
             {"notice", notice},
             {"width", kit::kTemplateWidth},
             {"height", kit::kTemplateHeight},
-            {"indices", picture.base.pixeles},
+            {"indices", page_template.base.pixeles},
             {"palette", palette},
             {"slot_entries", entries},
             {"limits",

@@ -1,5 +1,6 @@
-// A change's body as JSON, read strictly: UTF-8 without NUL, no deeper than kMaxBodyDepth, no key
-// given twice in one object (as packs refuse them). A fault is refused with its place.
+// A change's body as JSON, read by the rules packs are read by (formats/strict_json.h): UTF-8
+// without NUL, no more than kMaxBodyDepth arrays and objects open at once, no key given twice in
+// one object. A fault is refused with its place.
 #pragma once
 
 #include <string>

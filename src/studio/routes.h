@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "studio/http_message.h"
-#include "studio/picture.h"
+#include "studio/page_template.h"
 #include "studio/reply.h"
 #include "studio/session.h"
 #include "studio/state_json.h"
@@ -20,7 +20,7 @@ namespace studio {
 // what a change leaves for the answer that follows it.
 struct RouteContext {
   Session& session;
-  const Picture& picture;
+  const PageTemplate& page_template;
   const Request& request;
   std::string query;
   Json body;

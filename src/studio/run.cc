@@ -39,14 +39,15 @@ Ending run(const RunOptions& options, const RunEvents& events) {
   // different threads.
   platform::Files files;
   platform::Files recovery_files;
-  Picture picture = load_picture(files, options.path, options.template_path);
+  PageTemplate page_template = load_page_template(files, options.path, options.template_path);
   Session session(files, options.path, options.backup);
   events.note(options.path, session.load_note());
+  events.note("warning: " + options.path, session.load_warning());
   const std::string token = new_token();
 
   // Before any thread starts: a stop request then waits for wait_for_stop below.
   platform::hold_stop_requests();
-  Handler handler(session, picture, token, page_assets());
+  Handler handler(session, page_template, token, page_assets());
   // Made before the server and so ended after it: no request can tell it of a change once gone.
   RecoveryFile recovery(recovery_files, session, options.path, events.warning);
   session.on_change([&recovery] { recovery.changed(); });
@@ -55,17 +56,17 @@ Ending run(const RunOptions& options, const RunEvents& events) {
   handler.set_port(port);
   // Taken once the studio can start, and before it writes a pack of its own under that name.
   const LastRun last = take_last_run(files, options.path);
-  std::optional<Offered> offered;
+  std::optional<LastRunFound> found;
   if (!last.file.empty()) {
-    offered = Offered{last.file, team_count(session.preview(last.words)), last.fault};
-    if (offered->teams > 0)
-      session.offer({last.file, last.words});
+    found = LastRunFound{last.file, team_count(session.preview(last.words)), last.fault};
+    if (found->teams > 0)
+      session.offer_last_run({last.file, last.words});
     else if (last.fault.empty())
       files.remove(last.file.c_str());  // FILE holds them all already: a pack of nothing new
   }
   server.start();
   events.serving("http://127.0.0.1:" + std::to_string(port) + "/?token=" + token);
-  if (offered) events.offered(*offered);
+  if (found) events.last_run_found(*found);
 
   SignInFile sign_in;
   if (options.open) {

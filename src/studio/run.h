@@ -24,7 +24,7 @@ struct RunOptions {
 };
 
 // What a killed studio left, found on starting.
-struct Offered {
+struct LastRunFound {
   std::string file;   // the pack it is kept in now
   size_t teams = 0;   // the teams it would change, offered back on the page; with none and no
                       // fault, FILE holds its colours already and the pack is removed
@@ -35,7 +35,7 @@ struct RunEvents {
   std::function<void(const std::string& place, const std::string& text)> note;  // on loading
   // The address to open by hand, with the token: the first thing to tell.
   std::function<void(const std::string& address)> serving;
-  std::function<void(const Offered& offered)> offered;
+  std::function<void(const LastRunFound& found)> last_run_found;
   std::function<void(const std::string& text)> warning;
 };
 

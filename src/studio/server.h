@@ -1,5 +1,5 @@
 // The studio's transport: HTTP/1.1 on 127.0.0.1 with Boost.Beast. The bytes of each connection
-// go through an Exchange (server_protocol.h), which asks the handler to admit a request on its
+// go through an HttpCodec (server_protocol.h), which asks the handler to admit a request on its
 // header section and then to answer it whole. Beast stays inside the server's .cc files.
 //
 // What no client can take: a thread (a few serve every connection, so that a slow answer such as

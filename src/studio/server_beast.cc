@@ -2,7 +2,7 @@
 // asynchronously, and the handler in line, so that no client gets a thread of its own, an answer
 // takes no more hand-over between threads than in a thread of its own, and a slow answer (a save
 // waiting for a lock) holds up one thread, not the other connections. Each connection's bytes go
-// through an Exchange (server_protocol.h); this file only moves them and keeps the limits of
+// through an HttpCodec (server_protocol.h); this file only moves them and keeps the limits of
 // ServerLimits.
 //
 // Locks: each connection has its own, held by each of its steps but not while the handler runs;
@@ -100,7 +100,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
       : server_(server),
         socket_(std::move(socket)),
         timer_(server.io),
-        exchange_(server.handler),
+        http_(server.handler),
         buffer_(kReadSize) {}
 
   void start() {
@@ -154,14 +154,14 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
       lock.unlock();
       Response response;
       try {
-        response = server_.handler.answer(exchange_.request(), exchange_.admitted());
+        response = server_.handler.answer(http_.request(), http_.admitted());
       } catch (const std::exception& e) {
         response = refusal(500, std::string("the studio failed to answer: ") + e.what());
       }
       lock.lock();
       answering_ = false;
       if (phase_ != Phase::kHandling) return;  // closed meanwhile
-      guarded([&] { go(exchange_.answer(response)); });
+      guarded([&] { go(http_.answer(response)); });
     }
   }
 
@@ -199,7 +199,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
 
   void read() {
     phase_ = Phase::kReading;
-    const bool idle = exchange_.idle();
+    const bool idle = http_.idle();
     if (idle) {
       timing_request_ = false;
       arm(Clock::now() + server_.limits.idle);
@@ -223,31 +223,31 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   void on_read(const error_code& error, size_t size) {
     leave_idle();
     if (evicted_) return close();
-    if (error == asio::error::eof) return go(exchange_.receive_end());
+    if (error == asio::error::eof) return go(http_.receive_end());
     if (error) return close();
-    go(exchange_.receive(std::string_view(buffer_.data(), size)));
+    go(http_.receive(std::string_view(buffer_.data(), size)));
   }
 
-  // What the Exchange asked for, once what it wrote is sent.
-  void go(Exchange::Step step) {
-    if (!exchange_.output().empty()) return send(step);
+  // What the HttpCodec asked for, once what it wrote is sent.
+  void go(HttpCodec::Step step) {
+    if (!http_.output().empty()) return send(step);
     switch (step) {
-      case Exchange::Step::kRead:
+      case HttpCodec::Step::kRead:
         return read();
-      case Exchange::Step::kHandle:
+      case HttpCodec::Step::kHandle:
         // step() answers it once this step is done.
         phase_ = Phase::kHandling;
         timing_request_ = false;
         return disarm();
-      case Exchange::Step::kClose:
+      case HttpCodec::Step::kClose:
         return linger();
     }
   }
 
-  void send(Exchange::Step then) {
+  void send(HttpCodec::Step then) {
     phase_ = Phase::kWriting;
-    sending_ = std::move(exchange_.output());
-    exchange_.output().clear();
+    sending_ = std::move(http_.output());
+    http_.output().clear();
     // Most answers fit in what the socket holds: written at once, they need no wait.
     size_t sent = 0;
     error_code error;
@@ -325,12 +325,12 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     switch (phase_) {
       case Phase::kReading: {
         leave_idle();
-        if (exchange_.idle()) return close();
+        if (http_.idle()) return close();
         // The read under way is left to end on its own: its answer is ignored.
         ++read_round_;
         error_code ignored;
         socket_.cancel(ignored);
-        return go(exchange_.time_out());
+        return go(http_.time_out());
       }
       case Phase::kWriting:
       case Phase::kLingering:
@@ -351,8 +351,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
 
   void enter_idle_locked() {
     if (!listed_ || idle_in_) return;  // made room already, or idle already
-    std::list<Connection*>& list =
-        exchange_.answered_before() ? server_.used_idle : server_.fresh_idle;
+    std::list<Connection*>& list = http_.answered_before() ? server_.used_idle : server_.fresh_idle;
     idle_at_ = list.insert(list.end(), this);
     idle_in_ = &list;
   }
@@ -372,7 +371,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   std::mutex mutex_;  // what follows, but for what is under the server's
   tcp::socket socket_;
   asio::steady_timer timer_;
-  Exchange exchange_;
+  HttpCodec http_;
   std::vector<char> buffer_;
   std::string sending_;
   Phase phase_ = Phase::kReading;

@@ -91,7 +91,7 @@ std::string http_date(long long seconds) {
   return text;
 }
 
-struct Exchange::Impl {
+struct HttpCodec::Impl {
   explicit Impl(const Handler& h) : handler(h) {}
 
   const Handler& handler;
@@ -242,23 +242,23 @@ struct Exchange::Impl {
   }
 };
 
-Exchange::Exchange(const Handler& handler) : impl_(std::make_unique<Impl>(handler)) {}
+HttpCodec::HttpCodec(const Handler& handler) : impl_(std::make_unique<Impl>(handler)) {}
 
-Exchange::~Exchange() = default;
+HttpCodec::~HttpCodec() = default;
 
-Exchange::Step Exchange::receive(std::string_view bytes) {
+HttpCodec::Step HttpCodec::receive(std::string_view bytes) {
   impl_->pending.append(bytes.data(), bytes.size());
   return impl_->advance();
 }
 
-Exchange::Step Exchange::receive_end() {
+HttpCodec::Step HttpCodec::receive_end() {
   if (impl_->step != Step::kRead) return impl_->step;
   if (impl_->parser || !impl_->pending.empty())
     return impl_->refuse(400, "the request ends before its end");
   return impl_->step = Step::kClose;
 }
 
-Exchange::Step Exchange::answer(const Response& response) {
+HttpCodec::Step HttpCodec::answer(const Response& response) {
   Impl& x = *impl_;
   const bool close = x.close_after || !x.keep_alive || response.status >= 400;
   x.write(response, close);
@@ -272,41 +272,41 @@ Exchange::Step Exchange::answer(const Response& response) {
   return x.advance();
 }
 
-Exchange::Step Exchange::time_out() {
+HttpCodec::Step HttpCodec::time_out() {
   if (impl_->step != Step::kRead) return impl_->step;
   if (!idle()) return impl_->refuse(408, "the request did not come whole in time");
   return impl_->step = Step::kClose;
 }
 
-const Request& Exchange::request() const { return impl_->request; }
+const Request& HttpCodec::request() const { return impl_->request; }
 
-const Admitted& Exchange::admitted() const { return impl_->admission; }
+const Admitted& HttpCodec::admitted() const { return impl_->admission; }
 
-std::string& Exchange::output() { return impl_->output; }
+std::string& HttpCodec::output() { return impl_->output; }
 
-bool Exchange::idle() const {
+bool HttpCodec::idle() const {
   return impl_->step == Step::kRead && !impl_->parser && impl_->pending.empty();
 }
 
-bool Exchange::answered_before() const { return impl_->answered_before; }
+bool HttpCodec::answered_before() const { return impl_->answered_before; }
 
 std::string serve_bytes(Handler& handler, std::string_view input, size_t piece) {
-  Exchange exchange(handler);
+  HttpCodec http(handler);
   std::string sent;
-  Exchange::Step step = Exchange::Step::kRead;
+  HttpCodec::Step step = HttpCodec::Step::kRead;
   size_t at = 0;
-  while (step != Exchange::Step::kClose) {
-    if (step == Exchange::Step::kHandle) {
-      step = exchange.answer(handler.answer(exchange.request(), exchange.admitted()));
+  while (step != HttpCodec::Step::kClose) {
+    if (step == HttpCodec::Step::kHandle) {
+      step = http.answer(handler.answer(http.request(), http.admitted()));
     } else if (at < input.size()) {
       const size_t n = std::min(piece == 0 ? 1 : piece, input.size() - at);
-      step = exchange.receive(input.substr(at, n));
+      step = http.receive(input.substr(at, n));
       at += n;
     } else {
-      step = exchange.receive_end();
+      step = http.receive_end();
     }
-    sent += exchange.output();
-    exchange.output().clear();
+    sent += http.output();
+    http.output().clear();
   }
   return sent;
 }

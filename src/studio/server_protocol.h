@@ -25,7 +25,7 @@ namespace studio {
 // The longest header section taken (request line and fields).
 inline constexpr size_t kHeaderLimit = 16 * 1024;
 
-class Exchange {
+class HttpCodec {
  public:
   // What the connection is to do once `output()` is sent.
   enum class Step {
@@ -36,10 +36,10 @@ class Exchange {
 
   // Admits requests through `handler`; answering them is the caller's, which may do it on
   // another thread.
-  explicit Exchange(const Handler& handler);
-  ~Exchange();
-  Exchange(const Exchange&) = delete;
-  Exchange& operator=(const Exchange&) = delete;
+  explicit HttpCodec(const Handler& handler);
+  ~HttpCodec();
+  HttpCodec(const HttpCodec&) = delete;
+  HttpCodec& operator=(const HttpCodec&) = delete;
 
   // Takes bytes the client sent and goes as far as they allow.
   Step receive(std::string_view bytes);

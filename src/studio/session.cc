@@ -47,17 +47,17 @@ int64_t now_ms() {
       .count();
 }
 
-// The file is read for news at least this often, even when its size and time say nothing changed
-// (a time of coarse resolution, or a writer that keeps it).
-constexpr int64_t kNewsMaxAgeMs = 2000;
-// How long a look for news waits for another program's lock: it is tried again on the next poll.
-constexpr double kNewsLockSeconds = 0.2;
+// The file is read for its changes at least this often, even when its size and time say nothing
+// changed (a time of coarse resolution, or a writer that keeps it).
+constexpr int64_t kDiskLookMaxAgeMs = 2000;
+// How long a look at the disk waits for another program's lock: it is tried again on the next poll.
+constexpr double kDiskLookLockSeconds = 0.2;
 
 // The table a save writes: `disk` with each word the studio changed since `base`, a word changed
 // on both sides only as `choices` (or `overwrite`) say. Throws Undecided for the others.
 kit::TeamTable merged_save(const kit::TeamTable& base, const kit::TeamTable& mine,
                            const kit::TeamTable& disk, bool overwrite,
-                           const std::vector<Choice>& choices) {
+                           const std::vector<ConflictChoice>& choices) {
   std::vector<Conflict> undecided;
   kit::TeamTable merged = disk;
   for (int team = 1; team <= kit::kTeamCount; ++team)
@@ -68,7 +68,7 @@ kit::TeamTable merged_save(const kit::TeamTable& base, const kit::TeamTable& min
       if (studio == was) continue;  // the file's word stands
       Keep keep = Keep::kStudio;
       if (file != was && file != studio && !overwrite) {
-        auto chosen = std::find_if(choices.begin(), choices.end(), [&](const Choice& c) {
+        auto chosen = std::find_if(choices.begin(), choices.end(), [&](const ConflictChoice& c) {
           return c.team == team && c.slot == slot;
         });
         if (chosen == choices.end()) {
@@ -89,6 +89,7 @@ Session::Session(kit::FileSystem& files, std::string path, bool backup)
     : files_(files), path_(std::move(path)), backup_(backup) {
   const table::Game game = table::load_game(files_, path_);
   load_note_ = game.note;
+  load_warning_ = game.warning;
   take_base(game);
   working_ = base_;
   mark_all();
@@ -103,42 +104,42 @@ void Session::on_change(std::function<void()> listener) { listener_ = std::move(
 void Session::take_base(const table::Game& disk) {
   base_ = disk.table;
   id_ = disk.id;
-  news_ = {};
+  disk_changes_ = {};
   seen_ = {};
   seen_at_ = 0;
 }
 
-View Session::view(table::Vision vision) const {
+Snapshot Session::snapshot(table::Vision vision) const {
   Lock lock(mutex_);
-  View view;
-  view.version = version_;
-  view.working = working_;
+  Snapshot snapshot;
+  snapshot.version = version_;
+  snapshot.working = working_;
   for (int team = 1; team <= kit::kTeamCount; ++team)
-    if (unsaved_[team]) view.unsaved.push_back(team);
-  view.vision = vision;
+    if (unsaved_[team]) snapshot.unsaved.push_back(team);
+  snapshot.vision = vision;
   if (vision == table::Vision::kNormal) {
     for (const std::vector<table::Finding>& own : alone_)
-      view.findings.insert(view.findings.end(), own.begin(), own.end());
+      snapshot.findings.insert(snapshot.findings.end(), own.begin(), own.end());
     for (const std::optional<table::Finding>& pair : pair_clash_)
-      if (pair) view.findings.push_back(*pair);
+      if (pair) snapshot.findings.push_back(*pair);
   } else {
-    view.findings = table::check_table(working_, table::kDefaultClashThreshold, vision);
+    snapshot.findings = table::check_table(working_, table::kDefaultClashThreshold, vision);
   }
   std::vector<bool> clashing(kit::kTeamCount + 1, false);
-  for (const table::Finding& f : view.findings) {
+  for (const table::Finding& f : snapshot.findings) {
     clashing[f.team] = true;
     if (f.kind == table::Finding::Kind::kShirtsOfTwoKits) clashing[f.other_team] = true;
   }
   for (int team = 1; team <= kit::kTeamCount; ++team)
-    if (clashing[team]) view.clashes.push_back(team);
-  view.can_undo = done_ > 0;
-  view.can_redo = done_ < history_.size();
-  if (offer_) {
+    if (clashing[team]) snapshot.clashes.push_back(team);
+  snapshot.can_undo = history_.can_undo();
+  snapshot.can_redo = history_.can_redo();
+  if (last_run_offer_) {
     kit::TeamTable after = working_;
-    view.offer_teams = teams_of(table::apply(after, offer_->words));
-    view.offer_file = offer_->file;
+    snapshot.last_run_teams = teams_of(table::apply(after, last_run_offer_->words));
+    snapshot.last_run_file = last_run_offer_->file;
   }
-  return view;
+  return snapshot;
 }
 
 kit::TeamTable Session::working() const {
@@ -158,12 +159,12 @@ uint64_t Session::version() const {
 
 bool Session::can_undo() const {
   Lock lock(mutex_);
-  return done_ > 0;
+  return history_.can_undo();
 }
 
 bool Session::can_redo() const {
   Lock lock(mutex_);
-  return done_ < history_.size();
+  return history_.can_redo();
 }
 
 std::vector<table::Change> Session::record(std::vector<table::Change> changes,
@@ -172,29 +173,7 @@ std::vector<table::Change> Session::record(std::vector<table::Change> changes,
   mark(changes);
   ++version_;
   changed();
-  const bool joins = !coalesce.empty() && done_ > 0 && done_ == history_.size() &&
-                     history_[done_ - 1].coalesce == coalesce;
-  history_.resize(done_);  // a new change drops what could be redone
-  if (joins) {
-    // The step keeps each word's first value and takes its newest.
-    std::vector<table::Change>& step = history_.back().changes;
-    for (const table::Change& change : changes) {
-      auto same = std::find_if(step.begin(), step.end(), [&](const table::Change& c) {
-        return c.team == change.team && c.slot == change.slot;
-      });
-      if (same == step.end())
-        step.push_back(change);
-      else
-        same->after = change.after;
-    }
-  } else {
-    history_.push_back({changes, coalesce});
-    ++done_;
-    if (history_.size() > kHistorySteps) {
-      history_.erase(history_.begin());
-      --done_;
-    }
-  }
+  history_.record(changes, coalesce);
   return changes;
 }
 
@@ -225,28 +204,28 @@ std::vector<table::Change> Session::preview(const std::vector<table::SlotWord>& 
 
 std::vector<table::Change> Session::undo() {
   Lock lock(mutex_);
-  if (done_ == 0) return {};
-  const Step& step = history_[--done_];
-  for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
+  const std::vector<table::Change>* step = history_.undo();
+  if (!step) return {};
+  for (auto change = step->rbegin(); change != step->rend(); ++change)
     kit::set_slot_word(working_, change->team, change->slot, change->before);
-  mark(step.changes);
+  mark(*step);
   ++version_;
   changed();
   std::vector<table::Change> undone;
-  for (const table::Change& c : step.changes) undone.push_back({c.team, c.slot, c.after, c.before});
+  for (const table::Change& c : *step) undone.push_back({c.team, c.slot, c.after, c.before});
   return undone;
 }
 
 std::vector<table::Change> Session::redo() {
   Lock lock(mutex_);
-  if (done_ == history_.size()) return {};
-  const Step& step = history_[done_++];
-  for (const table::Change& change : step.changes)
+  const std::vector<table::Change>* step = history_.redo();
+  if (!step) return {};
+  for (const table::Change& change : *step)
     kit::set_slot_word(working_, change.team, change.slot, change.after);
-  mark(step.changes);
+  mark(*step);
   ++version_;
   changed();
-  return step.changes;
+  return *step;
 }
 
 std::vector<int> Session::unsaved_teams() const {
@@ -280,7 +259,7 @@ void Session::mark_all() {
   for (int team = 1; team <= kit::kTeamCount; ++team) mark_team(team);
 }
 
-SaveOutcome Session::save(bool overwrite, const std::vector<Choice>& choices) {
+SaveOutcome Session::save(bool overwrite, const std::vector<ConflictChoice>& choices) {
   Lock one_at_a_time(saving_);
   kit::TeamTable base{}, mine{};
   kit::FileId id;
@@ -305,6 +284,8 @@ SaveOutcome Session::save(bool overwrite, const std::vector<Choice>& choices) {
                            },
                            {false, backup, table::kLockSeconds, &id});
     outcome.note = update.note;
+    if (!update.elsewhere.empty())
+      outcome.note += (outcome.note.empty() ? "" : "; ") + update.elsewhere;
   } catch (const Undecided& undecided) {
     outcome.conflicts = undecided.conflicts;
     return outcome;
@@ -326,7 +307,7 @@ SaveOutcome Session::save(bool overwrite, const std::vector<Choice>& choices) {
   working_ = next;
   base_ = merged;
   mark_all();
-  news_ = {};
+  disk_changes_ = {};
   changed();
   outcome.saved = true;
   return outcome;
@@ -346,8 +327,8 @@ std::vector<table::Change> Session::reload() {
   return changes;
 }
 
-DiskNews Session::look_at_disk() {
-  // While a save or a reload runs, the base is about to change: the news can wait for the next
+DiskChanges Session::look_at_disk() {
+  // While a save or a reload runs, the base is about to change: its changes can wait for the next
   // look.
   std::unique_lock<std::mutex> one_at_a_time(saving_, std::try_to_lock);
   kit::FileId id;
@@ -355,7 +336,7 @@ DiskNews Session::look_at_disk() {
   int64_t seen_at;
   {
     Lock lock(mutex_);
-    if (!one_at_a_time) return news_;
+    if (!one_at_a_time) return disk_changes_;
     id = id_;
     seen = seen_;
     seen_at = seen_at_;
@@ -363,29 +344,30 @@ DiskNews Session::look_at_disk() {
   kit::FileStatus now{};
   if (!files_.status(path_.c_str(), now)) {
     Lock lock(mutex_);
-    news_.fault = files_.error();
-    return news_;
+    disk_changes_.fault = files_.error();
+    return disk_changes_;
   }
   const int64_t at = now_ms();
-  if (now.id != id ||
-      (now.size == seen.size && now.modified == seen.modified && at - seen_at < kNewsMaxAgeMs)) {
+  if (now.id != id || (now.size == seen.size && now.modified == seen.modified &&
+                       at - seen_at < kDiskLookMaxAgeMs)) {
     Lock lock(mutex_);
-    news_.replaced = now.id != id;
-    return news_;
+    disk_changes_.replaced = now.id != id;
+    return disk_changes_;
   }
   try {
-    const table::Game disk = table::load_game(files_, path_, kNewsLockSeconds);
+    const table::Game disk = table::load_game(files_, path_, kDiskLookLockSeconds);
     Lock lock(mutex_);
-    news_.replaced = disk.id != id_;
-    news_.fault.clear();
-    news_.changes = table::changes_between(base_, disk.table);
+    disk_changes_.replaced = disk.id != id_;
+    disk_changes_.fault.clear();
+    disk_changes_.changes = table::changes_between(base_, disk.table);
     seen_ = now;
     seen_at_ = at;
-    return news_;
+    return disk_changes_;
   } catch (const table::Failure& failure) {
     Lock lock(mutex_);
-    news_.fault = failure.what();  // a save of another program under way: the next look sees it
-    return news_;
+    disk_changes_.fault =
+        failure.what();  // a save of another program under way: the next look sees it
+    return disk_changes_;
   }
 }
 
@@ -395,9 +377,9 @@ std::string Session::unsaved_pack() const {
   return changes.empty() ? "" : table::write_pack(table::new_words(changes));
 }
 
-void Session::offer(Offer offer) {
+void Session::offer_last_run(LastRunOffer offer) {
   Lock lock(mutex_);
-  offer_ = std::move(offer);
+  last_run_offer_ = std::move(offer);
 }
 
 bool Session::bring_back(std::vector<table::Change>& changes, std::string& note) {
@@ -406,10 +388,10 @@ bool Session::bring_back(std::vector<table::Change>& changes, std::string& note)
   std::string file;
   {
     Lock lock(mutex_);
-    if (!offer_) return false;
-    file = offer_->file;
-    changes = apply_step(offer_->words);
-    offer_.reset();
+    if (!last_run_offer_) return false;
+    file = last_run_offer_->file;
+    changes = apply_step(last_run_offer_->words);
+    last_run_offer_.reset();
     // The offer is gone even when it changes nothing now: every page is to hear of it.
     ++version_;
   }

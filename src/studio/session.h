@@ -19,14 +19,12 @@
 
 #include "kit/file_io.h"
 #include "kit/kit_record.h"
+#include "studio/history.h"
 #include "table/clash.h"
 #include "table/edits.h"
 #include "table/game_io.h"
 
 namespace studio {
-
-// The steps of history kept: past this, the oldest are dropped (and can no longer be undone).
-inline constexpr size_t kHistorySteps = 10000;
 
 // A colour word that another program saved and the studio changed too, each its own way.
 struct Conflict {
@@ -38,7 +36,7 @@ struct Conflict {
 
 // What to keep of a conflicting word.
 enum class Keep { kFile, kStudio };
-struct Choice {
+struct ConflictChoice {
   int team;
   int slot;
   Keep keep;
@@ -55,20 +53,20 @@ struct SaveOutcome {
 };
 
 // What changed on disk since the base, as the studio last looked.
-struct DiskNews {
+struct DiskChanges {
   bool replaced = false;               // the name stands for another file now
   std::string fault;                   // why the file could not be looked at, if it could not
   std::vector<table::Change> changes;  // base -> file, word by word
 };
 
 // The unsaved changes of a studio on the same file that was killed, found when this one started.
-struct Offer {
+struct LastRunOffer {
   std::string file;  // the pack they are kept in
   std::vector<table::SlotWord> words;
 };
 
 // The state a page is shown, taken at one moment.
-struct View {
+struct Snapshot {
   uint64_t version = 0;
   kit::TeamTable working{};
   std::vector<int> unsaved;  // teams that differ from the base
@@ -79,8 +77,8 @@ struct View {
   std::vector<int> clashes;
   bool can_undo = false;
   bool can_redo = false;
-  std::string offer_file;        // an Offer still standing: its pack, "" when none
-  std::vector<int> offer_teams;  // and the teams it would change now
+  std::string last_run_file;        // an LastRunOffer still standing: its pack, "" when none
+  std::vector<int> last_run_teams;  // and the teams it would change now
 };
 
 class Session {
@@ -91,10 +89,12 @@ class Session {
   const std::string& path() const { return path_; }
   // What was done about an interrupted save when the file was loaded ("" when nothing).
   const std::string& load_note() const { return load_note_; }
+  // What was left alone at a journal's place when the file was loaded, if anything.
+  const std::string& load_warning() const { return load_warning_; }
 
   // The state, with the clash rule measured in `vision`. The findings in normal vision are kept as
   // the table changes; those of another vision are worked out over the whole table when asked.
-  View view(table::Vision vision = table::Vision::kNormal) const;
+  Snapshot snapshot(table::Vision vision = table::Vision::kNormal) const;
   kit::TeamTable working() const;
   // The table as the file held it at the last load, reload or save: what "back to the file's
   // colour" goes back to.
@@ -127,14 +127,14 @@ class Session {
   // when the name stands for another file than the one loaded. What the merge brought in joins
   // the working table as one step of the history (an edit made while the save ran stays). Throws
   // table::Failure when the file cannot be written; the changes stay.
-  SaveOutcome save(bool overwrite, const std::vector<Choice>& choices = {});
+  SaveOutcome save(bool overwrite, const std::vector<ConflictChoice>& choices = {});
   // Brings in what other programs saved, keeping the studio's own unsaved words: one step of the
   // history, which undo takes back. Also takes on a file that replaced the one loaded. Throws
   // table::Failure when it cannot be read.
   std::vector<table::Change> reload();
   // What other programs saved since the base, looked at cheaply: the file is read again only when
   // its size or time changed, or a while has passed since it was last read.
-  DiskNews look_at_disk();
+  DiskChanges look_at_disk();
 
   // A kit pack of what differs from the base; "" when nothing does.
   std::string unsaved_pack() const;
@@ -143,18 +143,14 @@ class Session {
   // not call the session. Set before serving.
   void on_change(std::function<void()> listener);
 
-  // Offers `offer`'s words to bring back; set before serving.
-  void offer(Offer offer);
+  // Offers the words of a killed studio's pack, `offer`, to bring back; set before serving.
+  void offer_last_run(LastRunOffer offer);
   // Brings the offered words back as one step of the history and removes their pack, so that
   // they are not offered again; `note` says why that pack could not be removed. False, with
   // nothing done, when nothing is offered (any more).
   bool bring_back(std::vector<table::Change>& changes, std::string& note);
 
  private:
-  struct Step {
-    std::vector<table::Change> changes;
-    std::string coalesce;
-  };
   // All under `mutex_`.
   std::vector<table::Change> record(std::vector<table::Change> changes,
                                     const std::string& coalesce);
@@ -170,6 +166,7 @@ class Session {
   kit::FileSystem& files_;
   const std::string path_;
   std::string load_note_;
+  std::string load_warning_;
 
   mutable std::mutex mutex_;  // the state below
   std::mutex saving_;         // one save at a time
@@ -177,18 +174,17 @@ class Session {
   kit::TeamTable base_{};     // the file as last loaded, reloaded or saved
   kit::TeamTable working_{};  // what the page shows and a save writes
   kit::FileId id_;            // the file loaded: a save never writes another
-  std::vector<Step> history_;
-  size_t done_ = 0;  // steps of history_ in effect; the others can be redone
+  History history_;
   uint64_t version_ = 1;
-  DiskNews news_;
+  DiskChanges disk_changes_;
   std::function<void()> listener_;
-  std::optional<Offer> offer_;
+  std::optional<LastRunOffer> last_run_offer_;
   std::vector<bool> unsaved_;  // by team: differs from the base
   // In normal vision, by team: its findings of its own (bit 15, shirt and pants); and by pair of
   // table::kit_pairs(): the clash of their shirts, if they clash.
   std::vector<std::vector<table::Finding>> alone_;
   std::vector<std::optional<table::Finding>> pair_clash_;
-  kit::FileStatus seen_{};  // the file's size and time when it was last read for news
+  kit::FileStatus seen_{};  // the file's size and time when it was last looked at
   int64_t seen_at_ = 0;     // and when, in steady-clock milliseconds
 };
 

@@ -43,9 +43,9 @@ Json changes_with_names(const std::vector<table::Change>& changes) {
   return list;
 }
 
-Json news_json(const DiskNews& news) {
-  if (!news.replaced && news.changes.empty()) return nullptr;
-  return {{"replaced", news.replaced}, {"changes", changes_with_names(news.changes)}};
+Json disk_changes_json(const DiskChanges& disk) {
+  if (!disk.replaced && disk.changes.empty()) return nullptr;
+  return {{"replaced", disk.replaced}, {"changes", changes_with_names(disk.changes)}};
 }
 
 Json finding_json(const table::Finding& f) {
@@ -66,17 +66,17 @@ Json finding_json(const table::Finding& f) {
           {"distance", f.distance}};
 }
 
-std::string change_answer(const View& view, const std::vector<int>& teams, const Json& news,
+std::string change_answer(const Snapshot& snapshot, const std::vector<int>& teams, const Json& disk,
                           const ChangeExtras& extras) {
   std::string out = "{";
   out.reserve(512);
   if (extras.brought_in)
     out += "\"brought_in\":" + json_text(changes_with_names(*extras.brought_in)) + ",";
   out += "\"clashes\":";
-  append_numbers(out, view.clashes);
-  if (!news.is_null()) out += ",\"disk\":" + json_text(news);
+  append_numbers(out, snapshot.clashes);
+  if (!disk.is_null()) out += ",\"disk\":" + json_text(disk);
   if (!extras.note.empty()) out += ",\"note\":" + json_text(extras.note);
-  out += view.can_redo ? ",\"redo\":true" : ",\"redo\":false";
+  out += snapshot.can_redo ? ",\"redo\":true" : ",\"redo\":false";
   if (extras.saved) out += ",\"saved\":true";
   out += ",\"teams\":[";
   for (size_t i = 0; i < teams.size(); ++i) {
@@ -86,13 +86,13 @@ std::string change_answer(const View& view, const std::vector<int>& teams, const
     out += ",\"team\":" + std::to_string(teams[i]) + ",\"words\":";
     std::vector<int> words(kit::kSlotCount);
     for (int slot = 0; slot < kit::kSlotCount; ++slot)
-      words[slot] = kit::slot_word(view.working, teams[i], slot);
+      words[slot] = kit::slot_word(snapshot.working, teams[i], slot);
     append_numbers(out, words);
     out += '}';
   }
-  out += view.can_undo ? "],\"undo\":true,\"unsaved\":" : "],\"undo\":false,\"unsaved\":";
-  append_numbers(out, view.unsaved);
-  out += ",\"version\":" + std::to_string(view.version) + "}";
+  out += snapshot.can_undo ? "],\"undo\":true,\"unsaved\":" : "],\"undo\":false,\"unsaved\":";
+  append_numbers(out, snapshot.unsaved);
+  out += ",\"version\":" + std::to_string(snapshot.version) + "}";
   return out;
 }
 

@@ -19,7 +19,7 @@ Json team_json(const kit::TeamTable& table, int team);
 Json changes_with_names(const std::vector<table::Change>& changes);
 // What other programs saved since the studio's base, for the page to offer to bring in; null
 // when there is nothing to say.
-Json news_json(const DiskNews& news);
+Json disk_changes_json(const DiskChanges& changes);
 Json finding_json(const table::Finding& finding);
 
 // What a save or a reload answers beside what every change answers: the words it brought in,
@@ -30,11 +30,11 @@ struct ChangeExtras {
   bool saved = false;
 };
 
-// What a change answers: the changed teams, the marks and the version, with the news from the
-// disk when there is any, and `extras`; the members in the order of their keys, as json_reply
-// writes a document. Written as text rather than built as a document: an edit answers at every
-// step of a drag.
-std::string change_answer(const View& view, const std::vector<int>& teams, const Json& news,
+// What a change answers: the changed teams, the marks and the version, with what other programs
+// saved when there is anything (`disk`), and `extras`; the members in the order of their keys, as
+// json_reply writes a document. Written as text rather than built as a document: an edit answers at
+// every step of a drag.
+std::string change_answer(const Snapshot& snapshot, const std::vector<int>& teams, const Json& disk,
                           const ChangeExtras& extras);
 
 }  // namespace studio

@@ -17,7 +17,13 @@
 //   byte        an offset in a text             bytes     a length
 //   file        a file as it was named          access    "read" or "write": what it was opened for
 //   seconds     how long a lock was waited for  reason    the system's own words, as it gave them
+//   holder      who held a lock, where it can be told: "reader"
 //   journal     a journal's file name           format, version, supported: a pack's
+//   standing    what stands at a journal's place, or claims to be the file's journal, when it is
+//               not acted on: "folder", "fifo", "device", "other_kind", "link", "dangling_link",
+//               "unreadable", "not_journal", "other_file", "other_owner", "open_to_others",
+//               "owner_unknown" or "earlier_unfit"
+//   owner       a file's owner, as its system names it ("uid 1001", a SID)
 //   name        a team's own name               given     the name a pack gave, as it writes it
 //   difference  where two names differ, code point by code point: the team's, then the one
 //               given (["U+00F1", "n U+0303"])
@@ -99,6 +105,7 @@ enum class Code {
   kJournalNotRemoved,
   kJournalNeedsWrite,
   kJournalReturns,
+  kJournalUntrusted,
   kChangedLength,
   kNotWritten,
   kWriteFailed,
@@ -164,7 +171,7 @@ inline constexpr CodeRow kCodes[] = {
     {Code::kFileReplaced, "file_replaced", "file"},
     {Code::kNothingToBringBack, "nothing_to_bring_back", ""},
     {Code::kNotOpened, "not_opened", "file access reason"},
-    {Code::kLocked, "locked", "file access seconds"},
+    {Code::kLocked, "locked", "file access seconds holder?"},
     {Code::kHeldOpen, "held_open", "file access seconds reason?"},
     {Code::kTooShort, "too_short", "file bytes min"},
     {Code::kNotRead, "not_read", "file reason"},
@@ -172,6 +179,7 @@ inline constexpr CodeRow kCodes[] = {
     {Code::kJournalNotRemoved, "journal_not_removed", "file journal reason"},
     {Code::kJournalNeedsWrite, "journal_needs_write", "file journal reason"},
     {Code::kJournalReturns, "journal_returns", "file journal"},
+    {Code::kJournalUntrusted, "journal_untrusted", "file journal standing owner? reason?"},
     {Code::kChangedLength, "changed_length", "file"},
     {Code::kNotWritten, "not_written", "file reason?"},
     {Code::kWriteFailed, "write_failed", "file reason? journal?"},

@@ -39,6 +39,8 @@ Code journal_code(kit::JournalFault fault) {
       return Code::kJournalNotRemoved;
     case kit::JournalFault::kNeedsWrite:
       return Code::kJournalNeedsWrite;
+    case kit::JournalFault::kUntrusted:
+      return Code::kJournalUntrusted;
     case kit::JournalFault::kKeepsComingBack:
     case kit::JournalFault::kNone:
       break;
@@ -69,6 +71,7 @@ Failure report_failure(const kit::Report& report, const std::string& path, bool 
       code = Code::kLocked;
       values.push_back({"access", access});
       values.push_back({"seconds", seconds});
+      if (report.holder == kit::Holder::kReader) values.push_back({"holder", "reader"});
       break;
     case kit::Fault::kHeldOpen:
       code = Code::kHeldOpen;
@@ -90,8 +93,16 @@ Failure report_failure(const kit::Report& report, const std::string& path, bool 
       break;
     case kit::Fault::kJournal:
       code = journal_code(report.journal);
-      values.push_back({"journal", kit::journal_name(path)});
-      if (code != Code::kJournalReturns) values.push_back({"reason", report.system});
+      values.push_back({"journal", report.found_journal});
+      if (code == Code::kJournalUntrusted) {
+        values.push_back({"standing", kit::standing_name(report.distrust)});
+        if (report.distrust == kit::Distrust::kOtherOwner)
+          values.push_back({"owner", report.system});
+        if (report.distrust == kit::Distrust::kUnreadable)
+          values.push_back({"reason", report.system});
+      } else if (code != Code::kJournalReturns) {
+        values.push_back({"reason", report.system});
+      }
       break;
     case kit::Fault::kChangedLength:
       code = Code::kChangedLength;
@@ -104,7 +115,7 @@ Failure report_failure(const kit::Report& report, const std::string& path, bool 
       code = Code::kWriteFailed;
       reason_if_any();
       // The journal puts the blocks from before back when the file is next opened.
-      if (report.unguarded.empty()) values.push_back({"journal", kit::journal_name(path)});
+      if (report.unguarded.empty()) values.push_back({"journal", report.journal_written});
       break;
     case kit::Fault::kNotVerified:
       code = Code::kNotVerified;
@@ -165,7 +176,8 @@ Game load_game(kit::FileSystem& files, const std::string& path, double lock_seco
   check_report(report, path, false);
   game.length = report.length;
   game.id = report.id;
-  game.note = kit::describe_recovery(report.recovery, path);
+  game.note = kit::describe_recovery(report);
+  game.warning = report.warning;
   return game;
 }
 
@@ -179,6 +191,7 @@ Update update_game(kit::FileSystem& files, const std::string& path,
     kit::keep_game_bytes(before, game.table);
     update.changes = changes_between(before, game.table);
     update.note = game.note;
+    update.warning = game.warning;
     return update;
   }
   // Everything the edit sees is read under the lock: what another program wrote before it is
@@ -194,8 +207,9 @@ Update update_game(kit::FileSystem& files, const std::string& path,
         return true;
       },
       {options.lock_seconds, options.expected});
-  update.note = kit::describe_recovery(report.recovery, path);
+  update.note = kit::describe_recovery(report);
   update.unguarded = report.unguarded;
+  update.elsewhere = report.elsewhere;
   check_report(report, path, true);
   return update;
 }

@@ -28,7 +28,8 @@ struct Game {
   kit::TeamTable table;
   int64_t length;
   kit::FileId id;
-  std::string note;  // what was done about an interrupted save found first, if anything
+  std::string note;     // what was done about an interrupted save found first, if anything
+  std::string warning;  // what was left alone at a journal's place, read past (kit::Report)
 };
 
 // Reads the team records of FILE under a shared lock. Throws Failure with the system's reason
@@ -54,7 +55,9 @@ struct Update {
   std::vector<Change> changes;  // what changed (or would); nothing was written when empty
   std::string backup;           // the backup made, if any
   std::string note;             // what was done about an interrupted save found first
+  std::string warning;          // a dry run's: what was left alone at a journal's place
   std::string unguarded;        // why the save had no journal, when it had none
+  std::string elsewhere;        // that FILE has names in other folders, not guarded there
 };
 
 // Changes FILE: `edit` gets the team table as it stands on disk under the lock and changes it (or

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "formats/json_scan.h"
+#include "formats/strict_json.h"
 #include "formats/text.h"
 #include "kit/team_names.h"
 #include "table/failure.h"
@@ -79,8 +79,6 @@ struct TeamDraft {
   std::optional<Value> team;
   std::optional<Value> name;
   std::vector<Slot> slots;
-  unsigned keys_seen = 0;
-  unsigned slots_seen = 0;
   // The first fault of the entry's shape, and the slot it is about (or empty).
   std::optional<Fault> shape_fault;
   std::string shape_fault_slot;
@@ -91,30 +89,19 @@ class PackReader {
   PackReader(const std::string& text, const std::string& source) : text_(text), source_(source) {}
 
   std::vector<SlotWord> read() {
-    const size_t bad = formats::first_bad_byte(text_);
     if (text_.size() > kPackMaxBytes) {
       throw Failure(
           Code::kTooLong, source_,
           std::to_string(text_.size()) + " bytes, more than the " + std::to_string(kPackMaxBytes) +
               " a kit pack may have",
           {{"file", source_}, {"bytes", int64_t(text_.size())}, {"max", int64_t(kPackMaxBytes)}});
-    } else if (bad != std::string::npos) {
-      char byte[8];
-      std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text_[bad]));
-      const bool nul = text_[bad] == '\0';
-      fail_syntax({bad,
-                   "byte " + std::to_string(bad) + " (" + byte + ") is " +
-                       (nul ? "a NUL, which a kit pack cannot hold" : "not UTF-8"),
-                   nul ? Code::kNulByte : Code::kNotUtf8,
-                   {{"byte", int64_t(bad)}}});
-    } else {
-      formats::JsonScanner scanner(text_);
-      scanner_ = &scanner;
-      if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        first_token_ = text_.find_first_not_of(" \t\n\r", 3);
-      scanner.scan(*this);
-      scanner_ = nullptr;
     }
+    formats::StrictJsonReader reader(text_, kMaxDepth);
+    reader_ = &reader;
+    if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0)
+      first_token_ = text_.find_first_not_of(" \t\n\r", 3);
+    if (!reader.read(*this)) syntax_fault(reader.fault());
+    reader_ = nullptr;
     if (syntax_fault_) throw at(*syntax_fault_, "malformed JSON: ");
     if (version_fault_) throw at(*version_fault_, "");
     if (!have_version_ && !fault_)
@@ -163,19 +150,25 @@ class PackReader {
     on_key(name, offset);
     return true;
   }
-  bool parse_error(size_t position, std::string_view, const formats::JsonFault& f) {
-    const size_t at = position > 0 ? position - 1 : 0;
-    if (f.kind == formats::JsonFault::Kind::kNumberOverflow) {
-      const size_t start = number_start(at);
-      const std::string number = formats::echoed(text_.substr(start, at + 1 - start));
-      fail_syntax({start,
-                   "number overflow: " + number + " does not fit in a number",
-                   Code::kNumberTooLarge,
-                   {{"found", number}}});
-    } else {
-      fail_syntax(unexpected(at, string_open_before(at)));
-    }
-    return false;
+  // A key given twice is a fault where the pack's own fields are, unless one was found before;
+  // elsewhere it is passed over with its value. Keys where it could be no fault are not watched,
+  // so that a pack of many keys after its first fault costs no more than reading it.
+  bool watches_keys() const {
+    if (frames_.empty()) return false;
+    const Frame in = frames_.back();
+    return (in == Frame::kRoot && !fault_) ||
+           ((in == Frame::kTeam || in == Frame::kSlots) && !draft_.shape_fault);
+  }
+  bool key_given_twice(std::string_view name, size_t offset) {
+    Fault twice{offset,
+                "\"" + std::string(name) + "\" given twice",
+                Code::kGivenTwice,
+                {{"field", std::string(name)}}};
+    if (frames_.back() == Frame::kRoot)
+      fault(std::move(twice));
+    else
+      shape_fault(std::move(twice), "");
+    return true;
   }
 
  private:
@@ -185,7 +178,7 @@ class PackReader {
   // Where the token at hand starts, as messages place it: the first one at the very start when a
   // byte order mark stands before it.
   size_t token_offset() const {
-    const size_t begin = scanner_->token_begin();
+    const size_t begin = reader_->token_begin();
     return begin == first_token_ ? 0 : begin;
   }
   // Whether the value at hand stands where nothing is taken from it: in a value passed over, or
@@ -206,8 +199,8 @@ class PackReader {
   }
   // A number as the pack writes it.
   Value number_value() const {
-    const size_t begin = scanner_->token_begin();
-    return other(std::string_view(text_).substr(begin, scanner_->token_end() - begin));
+    const size_t begin = reader_->token_begin();
+    return other(std::string_view(text_).substr(begin, reader_->token_end() - begin));
   }
   Value whole(int64_t value, bool fits) const {
     Value v = number_value();
@@ -218,14 +211,6 @@ class PackReader {
   }
 
   bool open(bool is_array) {
-    if (frames_.size() >= kMaxDepth) {
-      fail_syntax({token_offset(),
-                   "nesting too deep (more than " + std::to_string(kMaxDepth) +
-                       " levels of arrays and objects)",
-                   Code::kTooDeep,
-                   {{"max", int64_t(kMaxDepth)}}});
-      return false;
-    }
     if (ignored()) {
       frames_.push_back(Frame::kIgnored);
       return true;
@@ -349,42 +334,28 @@ class PackReader {
     return Frame::kIgnored;
   }
 
+  // A key given twice was told by key_given_twice() before it comes here.
   void on_key(std::string_view key, size_t offset) {
     if (frames_.empty()) return;
     const Frame in = frames_.back();
-    // Only an entry's first fault is kept: the keys after it are not looked at.
+    // Only an entry's first fault is kept: the keys after it are not looked at, and the text of
+    // their faults is never made.
     if ((in == Frame::kTeam || in == Frame::kSlots) && draft_.shape_fault) return;
     const std::string name(key);
-    if (in == Frame::kRoot) {
-      const unsigned bit = name == "format" ? 1 : name == "version" ? 2 : name == "teams" ? 4 : 0;
-      if (bit && (root_keys_ & bit))
-        fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}});
-      root_keys_ |= bit;
-    } else if (in == Frame::kTeam) {
-      const unsigned bit = name == "team" ? 1 : name == "name" ? 2 : name == "slots" ? 4 : 0;
-      // Only an entry's first fault is kept: the text of the others is never made.
-      if (draft_.shape_fault) return;
-      if (!bit)
+    if (in == Frame::kTeam) {
+      if (name != "team" && name != "name" && name != "slots")
         shape_fault({offset,
                      "unknown field \"" + formats::echoed(name) + "\"",
                      Code::kUnknownField,
                      {{"field", formats::echoed(name)}}},
                     "");
-      if (bit && (draft_.keys_seen & bit))
-        shape_fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}},
-                    "");
-      draft_.keys_seen |= bit;
     } else if (in == Frame::kSlots) {
-      if (draft_.shape_fault) return;  // the entry is refused already: its first fault stands
-      const std::optional<int> slot = slot_by_name(name);
-      if (!slot) {
-        shape_fault(unknown_slot(offset, name), formats::echoed(name));
-      } else if (draft_.slots_seen & (1u << *slot)) {
-        shape_fault({offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}},
-                    "");
-      } else {
-        draft_.slots_seen |= 1u << *slot;
+      if (const std::optional<int> slot = slot_by_name(name)) {
         draft_.slots.push_back({*slot, name, kPending, false, {}});
+        draft_.slots.back().components.reserve(3);
+      } else if (!draft_.shape_fault) {
+        // The entry's first fault stands: the names near the others are never looked for.
+        shape_fault(unknown_slot(offset, name), formats::echoed(name));
       }
     }
   }
@@ -515,6 +486,43 @@ class PackReader {
   }
 
   // --- Faults ----------------------------------------------------------------------------------
+  // A fault of the text as JSON, as the pack words it.
+  void syntax_fault(const formats::StrictFault& f) {
+    const size_t at = f.offset;
+    switch (f.kind) {
+      case formats::StrictFault::Kind::kNulByte:
+      case formats::StrictFault::Kind::kNotUtf8: {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text_[at]));
+        const bool nul = f.kind == formats::StrictFault::Kind::kNulByte;
+        return fail_syntax({at,
+                            "byte " + std::to_string(at) + " (" + byte + ") is " +
+                                (nul ? "a NUL, which a kit pack cannot hold" : "not UTF-8"),
+                            nul ? Code::kNulByte : Code::kNotUtf8,
+                            {{"byte", int64_t(at)}}});
+      }
+      case formats::StrictFault::Kind::kTooDeep:
+        return fail_syntax({at == first_token_ ? 0 : at,
+                            "nesting too deep (more than " + std::to_string(kMaxDepth) +
+                                " levels of arrays and objects)",
+                            Code::kTooDeep,
+                            {{"max", int64_t(kMaxDepth)}}});
+      case formats::StrictFault::Kind::kNumberTooLarge: {
+        const size_t start = number_start(at);
+        const std::string number = formats::echoed(text_.substr(start, at + 1 - start));
+        return fail_syntax({start,
+                            "number overflow: " + number + " does not fit in a number",
+                            Code::kNumberTooLarge,
+                            {{"found", number}}});
+      }
+      case formats::StrictFault::Kind::kSyntax:
+        return fail_syntax(unexpected(at, string_open_before(at)));
+      case formats::StrictFault::Kind::kNone:
+      case formats::StrictFault::Kind::kKeyTwice:  // key_given_twice() reads on
+      case formats::StrictFault::Kind::kStopped:   // and so does every event
+        return;
+    }
+  }
   void fault(Fault f) {
     if (!fault_) fault_ = std::move(f);
   }
@@ -567,7 +575,7 @@ class PackReader {
   // token an event was given for, which stands outside every string.
   bool string_open_before(size_t at) const {
     bool open = false;
-    for (size_t i = scanner_->last_event_end(); i < at && i < text_.size(); ++i) {
+    for (size_t i = reader_->last_event_end(); i < at && i < text_.size(); ++i) {
       if (text_[i] == '"')
         open = !open;
       else if (open && text_[i] == '\\')
@@ -598,13 +606,12 @@ class PackReader {
 
   const std::string& text_;
   const std::string& source_;
-  const formats::JsonScanner* scanner_ = nullptr;  // while it reads the text
-  size_t first_token_ = std::string::npos;         // after a byte order mark
+  const formats::StrictJsonReader* reader_ = nullptr;  // while it reads the text
+  size_t first_token_ = std::string::npos;             // after a byte order mark
   std::vector<Frame> frames_;
   std::string key_;
   size_t key_offset_ = 0;
   size_t entries_ = 0;  // values seen in "teams"
-  unsigned root_keys_ = 0;
   bool have_version_ = false;
   TeamDraft draft_;
   bool seen_teams_[kit::kTeamCount + 1] = {};

@@ -1,6 +1,7 @@
 #include "table/selectors.h"
 
 #include <algorithm>
+#include <array>
 
 #include "formats/numbers.h"
 #include "formats/text.h"
@@ -188,9 +189,16 @@ std::vector<int> nearest_to_search(const std::string& text) {
   return nearest;
 }
 
-std::optional<int> slot_by_name(const std::string& name) {
+std::optional<int> slot_by_name(std::string_view name) {
+  // The names with their lengths, so that most are told apart by length alone: a pack names
+  // every slot of every team.
+  static const std::array<std::string_view, kit::kSlotCount> kNames = [] {
+    std::array<std::string_view, kit::kSlotCount> names;
+    for (int slot = 0; slot < kit::kSlotCount; ++slot) names[slot] = kit::kSlots[slot].name;
+    return names;
+  }();
   for (int slot = 0; slot < kit::kSlotCount; ++slot)
-    if (name == kit::kSlots[slot].name) return slot;
+    if (name == kNames[slot]) return slot;
   return std::nullopt;
 }
 

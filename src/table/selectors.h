@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace table {
@@ -32,7 +33,7 @@ std::vector<int> search_teams(const std::string& text);
 std::vector<int> nearest_to_search(const std::string& text);
 
 // The slot named `name` (hair, footwear, skin1..4, shirt1..3, pants1..3, socks1..3).
-std::optional<int> slot_by_name(const std::string& name);
+std::optional<int> slot_by_name(std::string_view name);
 // "hair, footwear, ..." for messages.
 std::string slot_names();
 // The slots' names in slot order, for a fault to list.

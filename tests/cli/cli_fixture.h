@@ -35,6 +35,8 @@ class Background {
     const std::string command = "cd '" + folder + "' && " PALETAS_EXE " " + args + " 2>&1";
     pipe_ = popen(command.c_str(), "r");
   }
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
   // Waits for it to end; returns its exit code and puts what it said in `said`.
   int finish(std::string& said) {
     char buffer[4096];

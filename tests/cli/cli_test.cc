@@ -268,6 +268,41 @@ TEST(Readme, ListsEverySubcommandOfTheTable) {
   EXPECT_EQ(table, listed);
 }
 
+// The release's read-me texts promise for a power cut only what the README does: that the journal
+// covers it as far as the disk keeps what it was told to keep. Every sentence that speaks of one
+// says so.
+TEST(Readme, TheZipsTextsPromiseForAPowerCutOnlyWhatTheReadmeDoes) {
+  const struct {
+    const char* file;
+    const char* power_cut;
+    const char* only_as_far;
+  } texts[] = {
+      {PALETAS_README, "loses power", "only as far as the disk kept what it was told to keep"},
+      {PALETAS_README_TXT, "power cut", "only as far as the disk keeps what it was told to keep"},
+      {PALETAS_LEEME_TXT, "corte de luz",
+       "solo queda cubierto en la medida en que el disco conserve lo que se le mand\xc3\xb3 "
+       "guardar"},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.file);
+    std::ifstream in(t.file);
+    ASSERT_TRUE(in);
+    std::string text, line;
+    while (std::getline(in, line)) text += line + " ";
+    for (size_t at = 0; (at = text.find("  ")) != std::string::npos;) text.erase(at, 1);
+    size_t spoken = 0;
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+      end = text.find(". ", start);
+      if (end == std::string::npos) end = text.size();
+      const std::string sentence = text.substr(start, end - start);
+      if (sentence.find(t.power_cut) == std::string::npos) continue;
+      ++spoken;
+      EXPECT_NE(std::string::npos, sentence.find(t.only_as_far)) << sentence;
+    }
+    EXPECT_LE(1u, spoken);
+  }
+}
+
 // Root ignores file permissions, so the tool runs as nobody here.
 TEST_F(Cli, AFileWithoutWritePermissionIsLeftAsItWas) {
   if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)

@@ -1,5 +1,9 @@
-// Every picture, pack, listing and game file the tool makes from the demo folder, against the
-// SHA-256 of what it made before its outputs were made faster: speed may change, bytes may not.
+// Every picture, pack, listing and game file the tool makes from the demo folder, against what it
+// made before its outputs were made faster: speed may change, bytes may not. A picture's bytes
+// may, as its compression does: its pixels, as a PNG reader decodes them, may not.
+#include <stb/stb_image.h>
+
+#include <cstdint>
 #include <sstream>
 
 #include "cli_fixture.h"
@@ -8,6 +12,23 @@ namespace {
 
 using cli_fixture::Cli;
 using cli_fixture::Outcome;
+
+// The pixels of a PNG file, as red, green and blue bytes a PNG reader decodes, and its size, as a
+// 64-bit FNV-1a digest in hex; "" when it cannot be decoded.
+std::string pixel_digest(const std::string& path) {
+  int width = 0, height = 0, channels = 0;
+  unsigned char* rgb = stbi_load(path.c_str(), &width, &height, &channels, 3);
+  if (!rgb) return "";
+  uint64_t digest = 0xcbf29ce484222325ull;
+  const auto add = [&](uint8_t byte) { digest = (digest ^ byte) * 0x100000001b3ull; };
+  for (int v : {width, height})
+    for (int shift = 0; shift < 32; shift += 8) add(uint8_t(v >> shift));
+  for (size_t i = 0; i < size_t(width) * height * 3; ++i) add(rgb[i]);
+  stbi_image_free(rgb);
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+  return hex;
+}
 
 TEST_F(Cli, OutputsAreByteForByteWhatTheyWere) {
   const Outcome made = shell(
@@ -24,15 +45,19 @@ TEST_F(Cli, OutputsAreByteForByteWhatTheyWere) {
       "\"$P\" check tizal.1 --json >check.json; "
       "\"$P\" diff tizal.1 b.1 --json >diffjson.json; "
       "\"$P\" import c.1 all.json >/dev/null && \"$P\" import c.1 diff.json >import.txt && "
-      "sha256sum r1.png r6x16.png r89x3.png sheet.png sheet7.png all.json show.json diff.json "
-      "check.json diffjson.json c.1 import.txt b.1");
+      "sha256sum all.json show.json diff.json check.json diffjson.json c.1 import.txt b.1");
   ASSERT_EQ(0, made.exit) << made.err;
+  const struct {
+    const char* file;
+    const char* pixels;
+  } kPictures[] = {
+      {"r1.png", "3755f3e0ba7b7429"},     {"r6x16.png", "2a2ef9273e9a48b5"},
+      {"r89x3.png", "fe44966371d73089"},  {"sheet.png", "c1da7250667c81e1"},
+      {"sheet7.png", "6a4f12493ec31911"},
+  };
+  for (const auto& picture : kPictures)
+    EXPECT_EQ(picture.pixels, pixel_digest(dir.file(picture.file))) << picture.file;
   const char* const kBefore[] = {
-      "10c5a85758dca8dc65b8d93e143ce78134b0d4297e0cd18375de17291d518ecf  r1.png",
-      "9b63d51d2483b25cdda1db870611e87c967d425bd04a8a311a26f8125576cb89  r6x16.png",
-      "d5c1361fe616591aeab3e75fa0f96bff6dd5c944a8046999951aaded8468fdb7  r89x3.png",
-      "3249a6e60d567ebe589d3269454eb131dbac61ed7a6e70acf431fb602718e86e  sheet.png",
-      "e38f465433c2034fad856580add5e82948a4f23efe10400355754b503ec7a0ef  sheet7.png",
       "9a209618bb2db0446e3e5064529022635b161f4be930755223476e1d27bb1231  all.json",
       "deaaf3beaeba66ee51a3a6553c5f7683e9d73b746e2f00cb0e052f6d23f448fc  show.json",
       "2476081e30311b24c34f6c989a80f739ba75294b1cc712cd093dc613d927195c  diff.json",

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "cli_fixture.h"
+#include "local_user.h"
 
 namespace {
 
@@ -89,6 +90,85 @@ TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {
       EXPECT_EQ(0x001F, word_at(after, 1, 6));
       EXPECT_EQ(original.size(), after.size());
     }
+  }
+}
+
+// Another program's lock is said for what can be known of it: a reader's (a shared record lock,
+// as every reader of ours and Wine's for a Windows reader take), or one held; never a save that
+// nothing shows is happening. Each lock is held by a process of its own until the tool gives up.
+TEST_F(Cli, AnotherProgramsLockIsSaidAsBeingReadOrAsHeldNeverAsASave) {
+  put_text("hold.py",
+           "import fcntl, os, sys\n"
+           "name, kind, locks, ready = sys.argv[1:5]\n"
+           "fd = os.open(name, os.O_RDONLY if kind == 'shared' else os.O_RDWR)\n"
+           "mode = fcntl.LOCK_SH if kind == 'shared' else fcntl.LOCK_EX\n"
+           "fcntl.flock(fd, mode)\n"
+           "if locks == 'both': fcntl.lockf(fd, mode)\n"
+           "open(ready, 'w').close()\n"
+           "sys.stdin.read()\n");
+  const local_user::LocalUser user;
+  const struct {
+    const char* what;
+    const char* kind;
+    const char* locks;  // "both": flock and a record lock, as this tool takes; or "flock" alone
+    bool by_other_user;
+    bool saving;  // the tool saves the file, or only reads it
+    const char* said;
+  } cases[] = {
+      {"a reader", "shared", "both", false, true, "is being read by another program"},
+      {"another user's reader", "shared", "both", true, true, "is being read by another program"},
+      {"a program that writes", "exclusive", "both", false, true, "is held by another program"},
+      {"a program that writes, against a reader", "exclusive", "both", false, false,
+       "is held by another program"},
+      {"a shared lock of flock alone", "shared", "flock", false, true,
+       "is held by another program"},
+  };
+  // Where each holder says that it holds its lock: the other user may write there too.
+  std::filesystem::create_directory(dir.file("ready"));
+  ::chmod(dir.file("ready").c_str(), 0777);
+  std::vector<FILE*> holders;
+  std::vector<std::unique_ptr<Background>> tools;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    if (c.by_other_user && !user.made()) {
+      std::printf("passed over: %s (%s)\n", c.what, user.why_not().c_str());
+      holders.push_back(nullptr);
+      continue;
+    }
+    const std::string file = "f" + std::to_string(i) + ".1", ready = "ready/" + std::to_string(i);
+    put(file.c_str(), game_file(42));
+    ::chmod(dir.file(file.c_str()).c_str(), 0644);
+    std::string hold = "python3 hold.py " + file + " " + c.kind + " " + c.locks + " " + ready;
+    if (c.by_other_user) hold = "runuser -u " + user.name() + " -- " + hold;
+    holders.push_back(popen(("cd '" + dir.path().string() + "' && " + hold).c_str(), "w"));
+    ASSERT_NE(nullptr, holders.back());
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    if (!holders[i]) continue;
+    const std::string ready = dir.file(("ready/" + std::to_string(i)).c_str());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(ready)) << cases[i].what << ": the lock was not taken";
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string file = "f" + std::to_string(i) + ".1";
+    const bool saving = cases[i].saving;
+    tools.push_back(holders[i] ? std::make_unique<Background>(
+                                     dir.path().string(), saving ? "set " + file + " 1 hair 1 2 3"
+                                                                 : "show " + file + " 1")
+                               : nullptr);
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    if (!tools[i]) continue;
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.what);
+    std::string said;
+    EXPECT_EQ(1, tools[i]->finish(said)) << said;
+    EXPECT_EQ("paletas: f" + std::to_string(i) + ".1: " + c.said + "; waited 5 seconds; nothing " +
+                  (c.saving ? "written" : "read") + "\n",
+              said);
+    pclose(holders[i]);
   }
 }
 

@@ -424,7 +424,7 @@ class StudioInTheBrowser(unittest.TestCase):
             with open(self.studio.file, "rb") as held:
                 fcntl.flock(held, fcntl.LOCK_EX)
                 spanish.find_element(By.ID, "save").click()
-                only_spanish("Otro programa está guardando tizal.1; se esperaron 5 segundos; no se escribió nada.")
+                only_spanish("Otro programa tiene bloqueado tizal.1; se esperaron 5 segundos; no se escribió nada.")
         finally:
             spanish.quit()
 

@@ -43,6 +43,8 @@ class MemoryFile : public kit::File {
   inline bool lock(kit::LockKind kind, double seconds) override;
   inline bool flush() override;
   inline bool identify(kit::FileId& id) override;
+  int64_t links() override { return 1; }
+  inline bool keepers(kit::Keepers& keepers) override;
   std::string error() const override { return error_; }
 
  private:
@@ -67,10 +69,15 @@ class MemoryFileSystem : public kit::FileSystem {
   std::set<std::string> write_locked;  // held open elsewhere without write sharing
   std::set<std::string> lock_held;     // locked by another program
   std::set<std::string> read_only;     // may be read but not written (a file of another user)
-  int writes_left = -1;                // writes that succeed before the disk is full; -1 no limit
-  bool garble_writes = false;          // a failing disk: what is written is not what reads back
-  double lock_waited = 0;              // the longest wait a lock was asked to make
-  double open_waited = 0;              // the longest wait an open was asked to make
+  std::set<std::string> devices;       // names that are devices
+  std::set<std::string> unreadable;    // files that may not be read
+  std::map<std::string, std::string> symlinks;  // a symbolic link's name and where it leads
+  // Who may change each file; one not listed is the user's own and nobody else's.
+  std::map<std::string, kit::Keepers> keepers;
+  int writes_left = -1;        // writes that succeed before the disk is full; -1 no limit
+  bool garble_writes = false;  // a failing disk: what is written is not what reads back
+  double lock_waited = 0;      // the longest wait a lock was asked to make
+  double open_waited = 0;      // the longest wait an open was asked to make
   std::vector<std::pair<std::string, kit::LockKind>> locks;  // every lock taken, in order
   // Steps that change the disk (a write, a push to the disk, a whole-file write, a removal),
   // counted from 1; at step `kill_at` the program is killed (Killed is thrown) before the step
@@ -158,6 +165,54 @@ class MemoryFileSystem : public kit::FileSystem {
 
   bool read_only_folder = false;  // no new file and no removal beside the others
 
+  kit::Keepers keepers_of(const std::string& name) const {
+    auto found = keepers.find(name);
+    if (found != keepers.end()) return found->second;
+    kit::Keepers own;
+    own.owner = "me";
+    own.owner_is_user = true;
+    return own;
+  }
+
+  std::string real_name(const char* name) override {
+    std::string at = name;
+    for (int hops = 0; hops < 40 && symlinks.count(at); ++hops) at = symlinks.at(at);
+    return files.count(at) ? at : std::string(name);
+  }
+
+  bool list_folder(const char* folder, const char* ending,
+                   std::vector<std::string>& names) override {
+    const std::string in = folder, tail = ending;
+    const auto add = [&](const std::string& name) {
+      if (name.compare(0, in.size(), in) != 0) return;
+      const std::string rest = name.substr(in.size());
+      if (rest.find('/') == std::string::npos && rest.size() >= tail.size() &&
+          rest.compare(rest.size() - tail.size(), tail.size(), tail) == 0)
+        names.push_back(rest);
+    };
+    for (const auto& file : files) add(file.first);
+    for (const auto& link : symlinks) add(link.first);
+    for (const std::set<std::string>* kind : {&folders, &pipes, &devices})
+      for (const std::string& name : *kind) add(name);
+    return true;
+  }
+
+  int64_t names_in_folder(const char*, const kit::FileId&) override { return 1; }
+
+  std::unique_ptr<kit::File> open_unfollowed(const char* name, kit::Kind& kind) override {
+    kind = symlinks.count(name)
+               ? (files.count(symlinks.at(name)) ? kit::Kind::kLink : kit::Kind::kDanglingLink)
+           : folders.count(name)    ? kit::Kind::kFolder
+           : pipes.count(name)      ? kit::Kind::kPipe
+           : devices.count(name)    ? kit::Kind::kDevice
+           : unreadable.count(name) ? kit::Kind::kUnreadable
+           : files.count(name)      ? kit::Kind::kFile
+                                    : kit::Kind::kMissing;
+    if (kind != kit::Kind::kFile)
+      return fail(kind == kit::Kind::kUnreadable ? "Permission denied" : "Not a regular file");
+    return std::make_unique<MemoryFile>(files.at(name), *this, name);
+  }
+
   bool make_folders(const char* name) override {
     if (files.count(name)) return refuse("Not a directory");
     folders.insert(name);
@@ -210,6 +265,11 @@ bool MemoryFile::flush() {
 
 bool MemoryFile::identify(kit::FileId& id) {
   id = {1, files_.id_of(name_)};
+  return true;
+}
+
+bool MemoryFile::keepers(kit::Keepers& keepers) {
+  keepers = files_.keepers_of(name_);
   return true;
 }
 

@@ -39,6 +39,14 @@ inline bool inside_blocks(size_t offset) {
   return false;
 }
 
+// The file offset of byte `at` of the team table.
+inline size_t file_offset(size_t at) {
+  for (const kit::Block& b : kit::kBlocks)
+    if (at >= b.table_offset && at < b.table_offset + b.length)
+      return b.file_offset + at - b.table_offset;
+  return 0;
+}
+
 // A folder of its own for each test, removed afterwards.
 class TempDir {
  public:

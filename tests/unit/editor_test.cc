@@ -323,10 +323,15 @@ TEST_F(EditorTest, TheFailedSaveBoxSaysWhatHappenedToTheFile) {
       {"held open elsewhere", [](fakes::MemoryFileSystem& f) { f.write_locked.insert("tizal.1"); },
        "No se ha guardado nada: \"tizal.1\" lo tiene abierto otro programa que no deja "
        "escribirlo; se esper\xf3 5 segundos. Los cambios siguen en el editor."},
-      {"being saved by another program",
+      {"locked by another program",
        [](fakes::MemoryFileSystem& f) { f.lock_held.insert("tizal.1"); },
-       "No se ha guardado nada: \"tizal.1\" lo est\xe1 guardando otro programa; se esper\xf3 5 "
+       "No se ha guardado nada: \"tizal.1\" lo tiene bloqueado otro programa; se esper\xf3 5 "
        "segundos. Los cambios siguen en el editor."},
+      {"a folder at the journal's place",
+       [](fakes::MemoryFileSystem& f) { f.folders.insert("tizal.1-journal"); },
+       "No se ha guardado nada: \"tizal.1\" tiene al lado \"tizal.1-journal\", que no es un "
+       "diario suyo del que fiarse, y se dej\xf3 como estaba: mire qu\xe9 es y ap\xe1rtelo o "
+       "b\xf3rrelo. Los cambios siguen en el editor."},
       {"missing", [](fakes::MemoryFileSystem& f) { f.files.erase("tizal.1"); },
        "No se ha guardado nada: \"tizal.1\" no se pudo abrir para escribir. Los cambios siguen "
        "en el editor."},

@@ -55,7 +55,7 @@ TEST_F(GameIo, NothingIsWrittenWhenTheFileCannotBeHadWhole) {
     const char* message;
   } cases[] = {
       {"locked by another program", [](fakes::MemoryFileSystem& f) { f.lock_held.insert("t.1"); },
-       "t.1: is being saved by another program; waited 5 seconds; nothing written"},
+       "t.1: is held by another program; waited 5 seconds; nothing written"},
       {"held open by a program that shares it with no writer",
        [](fakes::MemoryFileSystem& f) { f.write_locked.insert("t.1"); },
        "t.1: is held open by another program that lets nobody else write it (The process cannot "
@@ -209,8 +209,8 @@ TEST_F(GameIo, EachKindOfFileFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
        Code::kNotVerified,
        {{"file", "t.1"}}},
       {"a journal that cannot be removed",
-       [](fakes::MemoryFileSystem& f) {
-         f.files["t.1-journal"] = {1, 2, 3};
+       [&](fakes::MemoryFileSystem& f) {
+         f.files["t.1-journal"] = Bytes(journal.begin(), journal.begin() + 100);  // torn
          f.read_only_folder = true;
        },
        false,
@@ -225,6 +225,22 @@ TEST_F(GameIo, EachKindOfFileFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
        false,
        Code::kJournalNeedsWrite,
        {{"file", "t.1"}, {"journal", "t.1-journal"}}},
+      {"a journal another user owns, for a save",
+       [&](fakes::MemoryFileSystem& f) {
+         f.files["t.1-journal"] = journal;
+         f.keepers["t.1-journal"].owner = "uid 1001";
+       },
+       true,
+       Code::kJournalUntrusted,
+       {{"file", "t.1"},
+        {"journal", "t.1-journal"},
+        {"standing", "other_owner"},
+        {"owner", "uid 1001"}}},
+      {"a folder at the journal's place, for a save",
+       [](fakes::MemoryFileSystem& f) { f.folders.insert("t.1-journal"); },
+       true,
+       Code::kJournalUntrusted,
+       {{"file", "t.1"}, {"journal", "t.1-journal"}, {"standing", "folder"}}},
       {"a journal to act on, and the disk full",
        [&](fakes::MemoryFileSystem& f) {
          f.files["t.1"] = half;

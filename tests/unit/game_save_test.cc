@@ -71,7 +71,7 @@ TEST(GameSave, ReadersShareTheLockAndWritersHaveItAlone) {
   kit::TeamTable table{};
   const kit::Report read = kit::read_game_file(files, "t.1", table);
   EXPECT_EQ(kit::Fault::kLocked, read.fault);
-  EXPECT_EQ("is being saved by another program; waited 5 seconds; nothing read",
+  EXPECT_EQ("is held by another program; waited 5 seconds; nothing read",
             kit::describe(read, false));
 }
 
@@ -173,6 +173,212 @@ TEST(GameSave, WhatAJournalSaysIsDoneByTheNextProgramToOpenTheFile) {
   EXPECT_NE(std::string::npos, kit::describe(refused, false).find("t.1-journal")) << refused.reason;
   EXPECT_EQ(half, files.files["t.1"]);
   EXPECT_EQ(journal, files.files["t.1-journal"]);
+}
+
+// A save killed after its first block (cut short) or after its last (finished), and then the
+// game's own bytes of records in both blocks changed: the colour words alone decide, are put back
+// where they were cut short, and those bytes keep what was written since.
+TEST(GameSave, RecoveryGoesByTheColourWordsAndLeavesTheGamesBytesAsTheyStand) {
+  const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 9);
+  fakes::MemoryFileSystem clean;
+  clean.files["t.1"] = original;
+  const kit::TeamTable old_table = table_of(clean);
+  ASSERT_TRUE(save_words(clean, 0x7777).ok());
+  const kit::TeamTable new_table = table_of(clean);
+  const struct {
+    const char* what;
+    int kill_at;  // the journal is step 1, the blocks 2 to 4
+    kit::Recovery recovery;
+    const kit::TeamTable& colours;
+  } cases[] = {
+      {"cut short after the first block", 3, kit::Recovery::kPutBack, old_table},
+      {"finished, killed before the journal went", clean.steps, kit::Recovery::kCleared, new_table},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::MemoryFileSystem files;
+    files.files["t.1"] = original;
+    files.kill_at = c.kill_at;
+    EXPECT_THROW(save_words(files, 0x7777), fakes::Killed);
+    files.kill_at = 0;
+    ASSERT_EQ(1u, files.files.count("t.1-journal"));
+    // The game's bytes of team 1 (block 1) and team 80 (block 2), changed since.
+    kit::TeamTable game_bytes = old_table;
+    for (int team : {1, 80})
+      for (int at = 30; at < 34; ++at) game_bytes[kit::record_offset(team) + at] ^= 0xA5;
+    for (int team : {1, 80})
+      for (int at = 30; at < 34; ++at) {
+        const size_t place = test_files::file_offset(kit::record_offset(team) + at);
+        files.files["t.1"][place] = game_bytes[kit::record_offset(team) + at];
+      }
+    kit::TeamTable after{};
+    const kit::Report report = kit::read_game_file(files, "t.1", after);
+    ASSERT_TRUE(report.ok()) << kit::describe(report, false);
+    EXPECT_EQ(c.recovery, report.recovery);
+    kit::TeamTable want = c.colours;
+    kit::keep_game_bytes(game_bytes, want);
+    EXPECT_EQ(want, after);
+    EXPECT_EQ(0u, files.files.count("t.1-journal"));
+  }
+}
+
+// Who may have written a journal, against who may write the file: a journal is believed only when
+// it is owned by the file's owner or the user running and no one else could have written it who
+// could not write the file itself. One that is not believed is left as it is, the file is not
+// touched, a reader reads with a warning and a writer refuses, both naming the journal.
+TEST(GameSave, AJournalIsBelievedOnlyWhenNoOneCouldHaveWrittenItWhoCannotWriteTheFile) {
+  const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 10);
+  fakes::MemoryFileSystem donor;
+  donor.files["t.1"] = original;
+  donor.kill_at = 3;  // the journal and the first block are in
+  EXPECT_THROW(save_words(donor, 0x7777), fakes::Killed);
+  const Bytes torn = donor.files.at("t.1");
+  const Bytes journal = donor.files.at("t.1-journal");
+
+  kit::Keepers file_keepers;  // the file's, unless a case says otherwise
+  file_keepers.owner = "owner";
+  file_keepers.owner_is_user = false;
+  file_keepers.group = "staff";
+  const auto keepers = [](const char* owner, bool is_user, const char* group, bool group_writes,
+                          bool others_write) {
+    kit::Keepers k;
+    k.owner = owner;
+    k.owner_is_user = is_user;
+    k.group = group;
+    k.group_writes = group_writes;
+    k.others_write = others_write;
+    return k;
+  };
+  const struct {
+    const char* what;
+    kit::Keepers journal;
+    bool file_group_writes, file_others_write;
+    const char* distrust;  // "" when believed
+  } cases[] = {
+      {"the file's owner's", keepers("owner", false, "staff", false, false), false, false, ""},
+      {"the user's own", keepers("me", true, "me", false, false), false, false, ""},
+      {"another user's", keepers("them", false, "them", false, false), false, false,
+       "t.1-journal is owned by another user (them), not by the owner of t.1 or by you"},
+      {"writable by the file's own group", keepers("owner", false, "staff", true, false), true,
+       false, ""},
+      {"writable by another group", keepers("owner", false, "games", true, false), true, false,
+       "t.1-journal may be written by users who may not write t.1"},
+      {"writable by a group, the file by none", keepers("owner", false, "staff", true, false),
+       false, false, "t.1-journal may be written by users who may not write t.1"},
+      {"writable by all, as the file is", keepers("owner", false, "x", true, true), false, true,
+       ""},
+      {"writable by all, the file by its group", keepers("owner", false, "staff", true, true), true,
+       false, "t.1-journal may be written by users who may not write t.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::MemoryFileSystem files;
+    files.files["t.1"] = torn;
+    files.files["t.1-journal"] = journal;
+    files.keepers["t.1"] = file_keepers;
+    files.keepers["t.1"].group_writes = c.file_group_writes;
+    files.keepers["t.1"].others_write = c.file_others_write;
+    files.keepers["t.1-journal"] = c.journal;
+    kit::TeamTable table{};
+    const kit::Report read = kit::read_game_file(files, "t.1", table);
+    ASSERT_TRUE(read.ok()) << kit::describe(read, false);
+    if (*c.distrust == '\0') {
+      EXPECT_EQ(kit::Recovery::kPutBack, read.recovery);
+      EXPECT_EQ("", read.warning);
+      EXPECT_EQ(original, files.files["t.1"]);
+      continue;
+    }
+    const std::string words = std::string(c.distrust) +
+                              "; it was left as it is: see what it is, then move it away or "
+                              "remove it";
+    EXPECT_EQ(words + "; t.1 was read as it stands", read.warning);
+    EXPECT_EQ(kit::Recovery::kNone, read.recovery);
+    const kit::Report saved = save_words(files, 0x0101);
+    EXPECT_EQ(kit::Fault::kJournal, saved.fault);
+    EXPECT_EQ(kit::JournalFault::kUntrusted, saved.journal);
+    EXPECT_EQ(words + "; nothing written", kit::describe(saved, true));
+    EXPECT_EQ(torn, files.files["t.1"]);
+    EXPECT_EQ(journal, files.files["t.1-journal"]);
+  }
+}
+
+// A journal as an earlier version wrote it: "paletas-journal1", the block layout, the blocks as
+// they were and were to be, and a CRC-32; no identity of the file.
+Bytes earlier_journal(const kit::TeamTable& old_blocks, const kit::TeamTable& new_blocks) {
+  Bytes bytes(std::begin("paletas-journal1"), std::end("paletas-journal1") - 1);
+  const auto put32 = [&](uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+  };
+  put32(3);
+  for (const kit::Block& block : kit::kBlocks) {
+    put32(block.file_offset);
+    put32(block.length);
+  }
+  bytes.insert(bytes.end(), old_blocks.begin(), old_blocks.end());
+  bytes.insert(bytes.end(), new_blocks.begin(), new_blocks.end());
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  put32(~crc);
+  return bytes;
+}
+
+// An earlier version's journal records no file. At the journal's own place, and fitting the file
+// (every colour word its old or its new), it is what it was: acted on. Not fitting, it may be
+// another file's, left where a link was followed: it is left alone and said, never thrown away.
+// At any other name it speaks for no file.
+TEST(GameSave, AnEarlierVersionsJournalIsActedOnWhereItFitsAndLeftAloneWhereItDoesNot) {
+  const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 11);
+  fakes::MemoryFileSystem donor;
+  donor.files["t.1"] = original;
+  const kit::TeamTable old_table = table_of(donor);
+  donor.kill_at = 3;  // the journal and the first block are in
+  EXPECT_THROW(save_words(donor, 0x7777), fakes::Killed);
+  const Bytes half = donor.files.at("t.1");
+  donor.kill_at = 0;
+  donor.files.erase("t.1-journal");
+  ASSERT_TRUE(save_words(donor, 0x7777).ok());
+  const Bytes journal = earlier_journal(old_table, table_of(donor));
+  const Bytes foreign = test_files::random_bytes(kit::kMinimumGameFileLength, 12);
+  const struct {
+    const char* what;
+    const char* name;
+    Bytes file;
+    kit::Recovery recovery;
+    Bytes after;
+    bool left;  // left alone, and said
+  } cases[] = {
+      {"at its place, cut short", "t.1-journal", half, kit::Recovery::kPutBack, original, false},
+      {"at its place, another file's", "t.1-journal", foreign, kit::Recovery::kNone, foreign, true},
+      {"at another name", "copia.1-journal", half, kit::Recovery::kNone, half, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::MemoryFileSystem files;
+    files.files["t.1"] = c.file;
+    files.files[c.name] = journal;
+    kit::TeamTable table{};
+    const kit::Report read = kit::read_game_file(files, "t.1", table);
+    ASSERT_TRUE(read.ok()) << kit::describe(read, false);
+    EXPECT_EQ(c.recovery, read.recovery);
+    EXPECT_EQ(c.after, files.files["t.1"]);
+    const bool kept = files.files.count(c.name) == 1;
+    EXPECT_EQ(c.recovery == kit::Recovery::kNone, kept);
+    if (!c.left) {
+      EXPECT_EQ("", read.warning);
+      continue;
+    }
+    EXPECT_EQ(
+        "t.1-journal is the journal of an earlier version, which does not fit t.1 as it stands; "
+        "it was left as it is: see what it is, then move it away or remove it; t.1 was read as "
+        "it stands",
+        read.warning);
+    EXPECT_EQ(kit::JournalFault::kUntrusted, save_words(files, 0x0101).journal);
+    EXPECT_EQ(c.after, files.files["t.1"]);
+    EXPECT_EQ(journal, files.files[c.name]);
+  }
 }
 
 TEST(GameSave, WithoutAJournalASaveGoesOnAndSaysWhy) {

@@ -1,13 +1,11 @@
-// Pictures and their PNG files: the run compressor inflates back exactly, PNG readers read back
-// every pixel, and the sheet shows each team's preview under its number and name.
+// Pictures and their PNG files: PNG readers read back every pixel, a team's picture is its frame
+// scaled, and the sheet shows each team's preview under its number and name.
 #include "table/picture.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <random>
 
-#include "formats/deflate.h"
 #include "formats/font.h"
 #include "formats/png.h"
 #include "kit/team_names.h"
@@ -17,36 +15,6 @@
 #include <stb/stb_image.h>
 
 namespace {
-
-std::string inflated(const std::string& stream, size_t size) {
-  std::string out(size, '\0');
-  uLongf length = uLongf(size);
-  EXPECT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                             reinterpret_cast<const Bytef*>(stream.data()), uLong(stream.size())));
-  EXPECT_EQ(size, length);
-  return out;
-}
-
-TEST(RunDeflater, EveryRunLengthAndByteInflatesBackWithItsCheck) {
-  std::mt19937 random(5);
-  std::vector<std::string> inputs = {"", "x", std::string(1 << 20, '\0')};
-  for (size_t run : {2, 3, 4, 257, 258, 259, 260, 261, 516, 100001})
-    inputs.push_back(std::string(run, 'a'));
-  std::string every_byte, noise, mixed;
-  for (int v = 0; v < 256; ++v) every_byte += std::string(size_t(v % 7 + 1), char(v));
-  for (int i = 0; i < 100000; ++i) noise += char(random());
-  for (int i = 0; i < 5000; ++i) mixed += std::string(random() % 300 + 1, char(random() % 3));
-  inputs.insert(inputs.end(), {every_byte, noise, mixed});
-  for (const std::string& input : inputs) {
-    SCOPED_TRACE(testing::Message() << input.size() << " bytes");
-    EXPECT_EQ(input, inflated(formats::deflate_runs(input), input.size()));
-  }
-  // A run goes on from one call to the next.
-  formats::RunDeflater split;
-  split.add(reinterpret_cast<const uint8_t*>("aaaa"), 4);
-  split.add(reinterpret_cast<const uint8_t*>("aaab"), 4);
-  EXPECT_EQ("aaaaaaab", inflated(split.finish(), 8));
-}
 
 // The pixels of a PNG file as colour references, as a reader of PNG files sees them.
 std::vector<uint32_t> decoded(const std::string& png, int& width, int& height) {
@@ -82,6 +50,29 @@ TEST(Png, IndexedAndFullColourPicturesReadBackPixelForPixel) {
       for (int x = 0; x < width; ++x)
         ASSERT_EQ(image->at(x, y), pixels[size_t(y) * width + x]) << x << ", " << y;
   }
+}
+
+// A team's picture is the editor's frame of it, each pixel `scale` x `scale`, as a reader of PNG
+// files decodes it.
+TEST(Png, ATeamsPictureDecodesToItsFrameAtEveryScale) {
+  const table::Template base = table::builtin_template();
+  const kit::TeamTable demo = table::demo_table();
+  for (int team : {1, 6, 89})
+    for (int scale : {1, 3, 16}) {
+      SCOPED_TRACE(testing::Message() << "team " << team << " at scale " << scale);
+      kit::PreviewFrame frame;
+      table::team_frame(base, demo, team, frame);
+      int width = 0, height = 0;
+      const std::vector<uint32_t> pixels =
+          decoded(table::team_png(base, demo, team, scale), width, height);
+      ASSERT_EQ(kit::kPreviewWidth * scale, width);
+      ASSERT_EQ(kit::kPreviewHeight * scale, height);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          ASSERT_EQ(frame.pixels[size_t(y / scale) * kit::kPreviewWidth + x / scale],
+                    pixels[size_t(y) * width + x])
+              << x << ", " << y;
+    }
 }
 
 TEST(Sheet, EachPreviewStandsUnderItsNumberAndName) {

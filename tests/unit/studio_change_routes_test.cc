@@ -172,7 +172,7 @@ TEST_F(Studio, CopyTakesAGarmentOrOneSlotAsOneStep) {
 }
 
 // A change's answer is written as text: it must be the document json_reply would give, members
-// in order, whatever it carries (news from the disk, a save's own members, several teams).
+// in order, whatever it carries (what other programs saved, a save's own members, several teams).
 TEST_F(Studio, AChangesAnswerIsTheCompactDocumentOfItsMembers) {
   const auto answer = [&](const char* path, const Json& body) {
     const studio::Response response = post(path, body);
@@ -190,9 +190,9 @@ TEST_F(Studio, AChangesAnswerIsTheCompactDocumentOfItsMembers) {
   EXPECT_FALSE(edited.contains("disk"));
   EXPECT_EQ(true, answer("/api/undo", Json::object())["redo"]);
   other_program_sets(files, 30, 0, 0x1234);
-  const Json with_news = answer("/api/swap", {{"a", 6}, {"b", 42}});
-  EXPECT_EQ(2u, with_news["teams"].size());
-  EXPECT_EQ(30, with_news["disk"]["changes"][0]["team"]);
+  const Json with_disk = answer("/api/swap", {{"a", 6}, {"b", 42}});
+  EXPECT_EQ(2u, with_disk["teams"].size());
+  EXPECT_EQ(30, with_disk["disk"]["changes"][0]["team"]);
   const Json saved = answer("/api/save", Json::object());
   EXPECT_EQ(true, saved["saved"]);
   EXPECT_TRUE(saved.contains("brought_in"));
@@ -226,7 +226,7 @@ TEST_F(Studio, TheMarksAreWhatTheWholeTableSaysAfterAnyRunOfChanges) {
                       "");
       }
     }
-    const studio::View view = session->view();
+    const studio::Snapshot view = session->snapshot();
     kit::TeamTable base{};
     ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", base));
     std::vector<int> unsaved;

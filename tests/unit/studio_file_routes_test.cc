@@ -1,10 +1,10 @@
 // The routes that touch the file: a save merged with another program's at the colour word, the
-// poll's news from the disk, a file replaced under its name, a kill at any step of a save, a
-// closed studio, a killed studio's changes brought back, and the file faults' codes.
+// poll's word of what other programs saved, a file replaced under its name, a kill at any step of a
+// save, a closed studio, a killed studio's changes brought back, and the file faults' codes.
 #include <gtest/gtest.h>
 
 #include "kit/team_names.h"
-#include "studio/picture.h"
+#include "studio/page_template.h"
 #include "studio/recovery.h"
 #include "studio_fixture.h"
 #include "table/edits.h"
@@ -81,8 +81,7 @@ TEST_F(Studio, ASaveMergesWithAnotherProgramsSaveAndAsksOnlyAboutWordsBothChange
   files.lock_held.insert("tizal.1");
   const studio::Response locked = post("/api/save", Json::object());
   EXPECT_EQ(500, locked.status);
-  EXPECT_NE(std::string::npos, locked.body.find("is being saved by another program"))
-      << locked.body;
+  EXPECT_NE(std::string::npos, locked.body.find("is held by another program")) << locked.body;
   EXPECT_FALSE(session->unsaved_teams().empty());
 }
 
@@ -91,10 +90,10 @@ TEST_F(Studio, ThePollSaysWhatChangedOnDiskAndASwappedFileIsNeverWritten) {
   EXPECT_FALSE(first.contains("disk") && !first["disk"].is_null());
   other_program_sets(files, 30, 0, 0x1234);
   const std::string since = "/api/state?since=" + first["version"].dump();
-  const Json news = Json::parse(handler->handle(request("GET", since)).body)["disk"];
-  ASSERT_EQ(1u, news["changes"].size()) << news;
-  EXPECT_EQ(30, news["changes"][0]["team"]);
-  EXPECT_EQ(0x1234, news["changes"][0]["after"]);
+  const Json disk = Json::parse(handler->handle(request("GET", since)).body)["disk"];
+  ASSERT_EQ(1u, disk["changes"].size()) << disk;
+  EXPECT_EQ(30, disk["changes"][0]["team"]);
+  EXPECT_EQ(0x1234, disk["changes"][0]["after"]);
 
   // Another file under the name (a copy renamed over it, a link swapped): a conflict, never a
   // write into it; reload takes the new file on.
@@ -151,7 +150,7 @@ TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack)
   const std::vector<table::SlotWord> left = {{5, 0, kit::encode_word({1, 2, 3})},
                                              {9, 0, kit::encode_word({4, 5, 6})}};
   files.files["tizal.1.unsaved.json"] = {'{', '}'};
-  session->offer({"tizal.1.unsaved.json", left});
+  session->offer_last_run({"tizal.1.unsaved.json", left});
   const Json offer = Json::parse(handler->handle(request("GET", "/api/state")).body)["offer"];
   EXPECT_EQ("tizal.1.unsaved.json", offer["file"]);
   EXPECT_EQ(2u, offer["teams"].size());
@@ -224,7 +223,7 @@ TEST_F(Studio, TheFileFaultsOfASaveOrReloadAndTheTemplatesNoteCarryTheirCodes) {
   for (const auto& c : notes) {
     SCOPED_TRACE(c.what);
     if (c.exists) files.files["mitad.bmp"] = {'x'};
-    studio::Handler with(*session, studio::load_picture(files, "tizal.1", ""), kToken,
+    studio::Handler with(*session, studio::load_page_template(files, "tizal.1", ""), kToken,
                          studio::page_assets(), kSecret);
     with.set_port(kPort);
     const Json notice = Json::parse(with.handle(request("GET", "/api/template")).body)["notice"];

@@ -34,7 +34,7 @@ class Studio : public testing::Test {
   Studio() {
     files.files["tizal.1"] = test_files::random_bytes(kit::kMinimumGameFileLength, 3);
     session = std::make_unique<studio::Session>(files, "tizal.1", false);
-    studio::Picture picture{table::builtin_template(), true, ""};
+    studio::PageTemplate picture{table::builtin_template(), true, ""};
     handler = std::make_unique<studio::Handler>(*session, picture, kToken, studio::page_assets(),
                                                 kSecret);
     handler->set_port(kPort);

@@ -280,7 +280,7 @@ class StudioServer : public testing::Test {
     files.files["tizal.1"] = test_files::random_bytes(kit::kMinimumGameFileLength, 9);
     session = std::make_unique<studio::Session>(files, "tizal.1", false);
     handler = std::make_unique<studio::Handler>(
-        *session, studio::Picture{table::builtin_template(), true, ""}, kToken,
+        *session, studio::PageTemplate{table::builtin_template(), true, ""}, kToken,
         studio::page_assets(), kSecret);
     serve({});
   }
@@ -730,8 +730,8 @@ TEST(StudioServerOnDisk, ASaveWaitingForTheFilesLockHoldsUpNoOtherRequest) {
   }
   platform::Files files;
   studio::Session session(files, path, false);
-  studio::Handler handler(session, studio::Picture{table::builtin_template(), true, ""}, kToken,
-                          studio::page_assets());
+  studio::Handler handler(session, studio::PageTemplate{table::builtin_template(), true, ""},
+                          kToken, studio::page_assets());
   studio::Server server(handler);
   const int port = server.listen(0);
   handler.set_port(port);

@@ -75,7 +75,7 @@ TEST(CliSmoke, AFileLockedOrHeldOpenByAnotherProgramIsWaitedForFiveSeconds) {
     const char* message;
   } holds[] = {
       {"locked", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true,
-       "tizal.1: is being saved by another program; waited 5 seconds; nothing written"},
+       "tizal.1: is held by another program; waited 5 seconds; nothing written"},
       {"held open", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, false,
        "tizal.1: is held open by another program that lets nobody else write it"},
   };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "driver.h"
@@ -141,7 +143,7 @@ TEST_F(OtherWriters, ALockHeldPastFiveSecondsGetsItsBoxAndALaterSaveWritesTheEdi
   ASSERT_NE(nullptr, box);
   EXPECT_LE(4.5, std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
   EXPECT_EQ(
-      "No se ha guardado nada: \"tizal.1\" lo est\xe1 guardando otro programa; se esper\xf3 5 "
+      "No se ha guardado nada: \"tizal.1\" lo tiene bloqueado otro programa; se esper\xf3 5 "
       "segundos. Los cambios siguen en el editor.",
       driver::box_text(box));
   driver::dismiss(box);
@@ -190,9 +192,30 @@ TEST_F(OtherWriters, TheOpenTeamIsShownAgainWithWhatAnotherProgramSavedAndTheSel
   EXPECT_EQ("", first_difference(want, folder_.read("tizal.1")));
 }
 
-// The editor killed at the second of its three block writes (block 2, after block 1 went in),
-// then the file opened by the tool or by the editor started again: the blocks from before the
-// save are put back and the journal goes.
+// Runs `script` under the Unix /bin/sh in `folder` and waits for it to end; returns its status as
+// the shell gives it (137: killed by SIGKILL), or -1 when it did not end within `seconds`.
+int run_unix(const driver::Folder& folder, const std::string& script, double seconds = 60) {
+  static int runs = 0;
+  const std::string status = "unix-" + std::to_string(++runs) + ".status";
+  // Written whole under another name and then renamed, so that it is never read half-written.
+  if (!driver::start_unix_shell("cd '" + driver::unix_path(folder.path()) + "' && { " + script +
+                                "\n}; echo $? > " + status + ".part && mv " + status + ".part " +
+                                status))
+    return -1;
+  if (!driver::wait_for([&] { return folder.exists(status.c_str()); }, seconds)) return -1;
+  const driver::Bytes text = folder.read(status.c_str());
+  return std::atoi(std::string(text.begin(), text.end()).c_str());
+}
+
+std::string text_of(const driver::Folder& folder, const char* name) {
+  const driver::Bytes bytes = folder.read(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The editor started in `folder` under strace, which kills it as it enters its second write into
+// `file` (the game file as the folder names it): one edit in each block (team 1 in block 1, 87 in
+// block 3, 73 in block 2), then a save, in which it dies with block 1 written. `red1` is team 1's
+// new red.
 //
 // Why it is built this way: the kill has to be a real one at a chosen write, which only a Unix
 // tracer outside Wine can make, so the test starts `strace ... wine editor_paletas.exe` as a Unix
@@ -200,44 +223,49 @@ TEST_F(OtherWriters, TheOpenTeamIsShownAgainWithWhatAnotherProgramSavedAndTheSel
 // handle to wait on and no exit code: the shell leaves strace's status in a file) and then drives
 // the editor's window as any other, found by its class. Wine's WriteFile on a disk file is a
 // write(2) after an lseek (seen with strace), and the journal is a file of its own name, so the
-// write calls on tizal.1 are the block writes. This process stays a client of the wineserver
-// throughout, so the tracer never follows the wineserver itself.
-TEST_F(OtherWriters, AKillAtTheSecondBlockWriteIsPutRightByTheNextProgramToOpenTheFile) {
+// write calls on the game file are the block writes. This process stays a client of the
+// wineserver throughout, so the tracer never follows the wineserver itself.
+void save_killed_after_the_first_block(const driver::Folder& folder, const char* file, int& red1) {
   const std::string editor_exe = std::string(PALETAS_EDITOR_EXE).substr(2);  // "Z:/..."
+  const std::string unix_folder = driver::unix_path(folder.path());
+  ASSERT_FALSE(unix_folder.empty());
+  ASSERT_TRUE(driver::start_unix_shell(
+      "cd '" + unix_folder + "' && strace -f -o strace.log -P \"$(realpath " + file + ")\" " +
+      "-e trace=write -e inject=write:signal=KILL:when=2 wine '" + editor_exe +
+      "'; echo $? > strace.status"));
+  std::unique_ptr<driver::Editor> editor = driver::Editor::started_elsewhere(30);
+  ASSERT_NE(nullptr, editor);
+  auto step = [&] {
+    const int red = std::stoi(editor->text(IDC_RED_BOX));
+    editor->click(red < 31 ? IDC_RED_UP : IDC_RED_DOWN);
+    return std::stoi(editor->text(IDC_RED_BOX));
+  };
+  red1 = step();
+  for (int i = 0; i < 3; ++i) editor->click(IDC_TEAM_PREVIOUS);
+  ASSERT_EQ("87", editor->text(IDC_TEAM_NUMBER));
+  step();
+  for (int i = 0; i < 14; ++i) editor->click(IDC_TEAM_PREVIOUS);
+  ASSERT_EQ("73", editor->text(IDC_TEAM_NUMBER));
+  step();
+  editor->post_command(IDM_SAVE);  // the editor dies in it: nothing to wait for
+
+  ASSERT_TRUE(editor->ended(20));
+  EXPECT_TRUE(driver::wait_for([&] { return !text_of(folder, "strace.status").empty(); }, 10));
+  EXPECT_EQ("137\n", text_of(folder, "strace.status"))
+      << "strace's status, 128 + SIGKILL; its log:\n"
+      << text_of(folder, "strace.log");
+}
+
+// The editor killed at the second of its three block writes, then the file opened by the tool or
+// by the editor started again: the colours from before the save are put back and the journal goes.
+TEST_F(OtherWriters, AKillAtTheSecondBlockWriteIsPutRightByTheNextProgramToOpenTheFile) {
   for (bool by_editor : {false, true}) {
     SCOPED_TRACE(by_editor ? "opened by the editor" : "opened by paletas.exe show");
     driver::Folder folder;
     folder.write("tizal.1", fixture_);
-    const std::string unix_folder = driver::unix_path(folder.path());
-    ASSERT_FALSE(unix_folder.empty());
-    ASSERT_TRUE(driver::start_unix_shell(
-        "cd '" + unix_folder + "' && strace -f -o strace.log -P \"$(realpath tizal.1)\" " +
-        "-e trace=write -e inject=write:signal=KILL:when=2 wine '" + editor_exe +
-        "'; echo $? > strace.status"));
-    std::unique_ptr<driver::Editor> editor = driver::Editor::started_elsewhere(30);
-    // One edit in each block: team 1 (block 1), team 87 (block 3) and team 73 (block 2).
-    auto step = [&] {
-      const int red = std::stoi(editor->text(IDC_RED_BOX));
-      editor->click(red < 31 ? IDC_RED_UP : IDC_RED_DOWN);
-      return std::stoi(editor->text(IDC_RED_BOX));
-    };
-    const int red1 = step();
-    for (int i = 0; i < 3; ++i) editor->click(IDC_TEAM_PREVIOUS);
-    ASSERT_EQ("87", editor->text(IDC_TEAM_NUMBER));
-    step();
-    for (int i = 0; i < 14; ++i) editor->click(IDC_TEAM_PREVIOUS);
-    ASSERT_EQ("73", editor->text(IDC_TEAM_NUMBER));
-    step();
-    editor->post_command(IDM_SAVE);  // the editor dies in it: nothing to wait for
-
-    ASSERT_TRUE(editor->ended(20));
-    auto text_of = [&](const char* name) {
-      const driver::Bytes bytes = folder.read(name);
-      return std::string(bytes.begin(), bytes.end());
-    };
-    EXPECT_TRUE(driver::wait_for([&] { return !text_of("strace.status").empty(); }, 10));
-    EXPECT_EQ("137\n", text_of("strace.status")) << "strace's status, 128 + SIGKILL; its log:\n"
-                                                 << text_of("strace.log");
+    int red1 = 0;
+    save_killed_after_the_first_block(folder, "tizal.1", red1);
+    if (HasFatalFailure()) return;
     // What the kill left: block 1 new, blocks 2 and 3 old, and the journal.
     const driver::Bytes torn = folder.read("tizal.1");
     EXPECT_EQ(with_red(1, kShirt1, red1), word(torn, 1, kShirt1));
@@ -256,6 +284,59 @@ TEST_F(OtherWriters, AKillAtTheSecondBlockWriteIsPutRightByTheNextProgramToOpenT
     }
     EXPECT_EQ("", first_difference(fixture_, folder.read("tizal.1")));
     EXPECT_FALSE(folder.exists("tizal.1-journal"));
+  }
+}
+
+// A game folder copied from a CD holds TIZAL.1. The editor asks for "tizal.1" and names its
+// journal after that; the Linux tool, given TIZAL.1, names its own after that. A save of either,
+// killed after its first block, is put right by the other side, the journal found by the file it
+// records, whatever the case of either name.
+TEST_F(OtherWriters, ASaveCutShortUnderAnotherCaseOfTheNameIsPutRightByTheOtherSide) {
+  const std::string native_tool = PALETAS_NATIVE_EXE;
+  if (GetFileAttributesA(("Z:" + native_tool).c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "needs the native build's tool, " << native_tool;
+  {
+    SCOPED_TRACE("the editor killed, the Linux tool opens TIZAL.1");
+    driver::Folder folder;
+    folder.write("TIZAL.1", fixture_);
+    int red1 = 0;
+    save_killed_after_the_first_block(folder, "TIZAL.1", red1);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(0, run_unix(folder, "ls *-journal > journals.txt"));
+    EXPECT_EQ("tizal.1-journal\n", text_of(folder, "journals.txt"));
+    EXPECT_EQ(0, run_unix(folder, "'" + native_tool + "' show TIZAL.1 1 > shown.txt 2>&1"))
+        << text_of(folder, "shown.txt");
+    EXPECT_NE(std::string::npos, text_of(folder, "shown.txt").find("a save was cut short"))
+        << text_of(folder, "shown.txt");
+    EXPECT_EQ("", first_difference(fixture_, folder.read("TIZAL.1")));
+    EXPECT_EQ(0, run_unix(folder, "ls *-journal > journals.txt 2>/dev/null; true"));
+    EXPECT_EQ("", text_of(folder, "journals.txt"));
+  }
+  for (bool by_editor : {false, true}) {
+    SCOPED_TRACE(by_editor ? "the Linux tool killed, the editor opens tizal.1"
+                           : "the Linux tool killed, paletas.exe opens tizal.1");
+    driver::Folder folder;
+    folder.write("TIZAL.1", fixture_);
+    ASSERT_EQ(137, run_unix(folder,
+                            "strace -f -o /dev/null -P \"$(realpath TIZAL.1)\" -e "
+                            "trace=write -e inject=write:signal=KILL:when=2 '" +
+                                native_tool + "' set TIZAL.1 1,73 shirt1 1 2 3"));
+    EXPECT_EQ(0, run_unix(folder, "ls *-journal > journals.txt"));
+    EXPECT_EQ("TIZAL.1-journal\n", text_of(folder, "journals.txt"));
+    EXPECT_EQ(colour_word(1, 2, 3), word(folder.read("TIZAL.1"), 1, kShirt1));
+    if (by_editor) {
+      driver::Editor again(folder);
+      EXPECT_EQ(word(fixture_, 1, kShirt1) & 0x1F, std::stoi(again.text(IDC_RED_BOX)));
+      EXPECT_EQ(0u, again.close());
+    } else {
+      std::string out;
+      EXPECT_EQ(0u, driver::run_program(PALETAS_CLI_EXE, folder.path(), "show tizal.1 1", out))
+          << out;
+      EXPECT_NE(std::string::npos, out.find("a save was cut short")) << out;
+    }
+    EXPECT_EQ("", first_difference(fixture_, folder.read("TIZAL.1")));
+    EXPECT_EQ(0, run_unix(folder, "ls *-journal > journals.txt 2>/dev/null; true"));
+    EXPECT_EQ("", text_of(folder, "journals.txt"));
   }
 }
 

@@ -9,7 +9,7 @@
 
 namespace studio {
 
-struct Picture {
+struct PageTemplate {
   table::Template base;
   bool available = false;  // false: no template beside FILE, so everything is drawn black
   std::string note;        // why not, or a warning about the template
@@ -21,7 +21,7 @@ struct Picture {
 // The template `template_path` names, or else mitad.bmp beside the game file at `game_path`, as the
 // editor finds it. Without that one the players are drawn black, as in the editor, and the note
 // says why; a template named but unreadable throws table::Failure.
-Picture load_picture(kit::FileSystem& files, const std::string& game_path,
-                     const std::string& template_path);
+PageTemplate load_page_template(kit::FileSystem& files, const std::string& game_path,
+                                const std::string& template_path);
 
 }  // namespace studio

@@ -1,0 +1,323 @@
+#include "kit/journal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+
+#include "kit/game_file.h"
+
+namespace kit {
+namespace {
+
+// The journal, little-endian:
+//   0     16     "paletas-journal2"
+//   16    4      how the file's identity is numbered (IdScheme)
+//   20    8      its device (or volume serial number)
+//   28    8      its file number (inode, file index)
+//   36    4      number of blocks (3)
+//   40    8 x 3  each block's file offset and length, in the order of kBlocks
+//   64    3026   the blocks as they were, in table order
+//   3090  3026   the blocks as they are to be
+//   6116  4      CRC-32 of everything before it
+// An earlier version wrote "paletas-journal1" with no identity: its layout followed the magic.
+struct Format {
+  const char* magic;
+  size_t layout_at;
+  bool records;  // holds the file's identity, at 16
+  size_t old_at() const { return layout_at + 4 + 8 * kBlocks.size(); }
+  size_t new_at() const { return old_at() + kTableSize; }
+  size_t checksum_at() const { return new_at() + kTableSize; }
+  size_t size() const { return checksum_at() + 4; }
+};
+constexpr size_t kMagicSize = 16;
+constexpr size_t kIdAt = kMagicSize;
+const Format kFormat = {"paletas-journal2", kIdAt + 20, true};
+const Format kEarlierFormat = {"paletas-journal1", kMagicSize, false};
+
+uint32_t crc32(const char* data, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= uint8_t(data[i]);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void put(std::string& bytes, size_t at, uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+uint64_t get(const std::string& bytes, size_t at, int size) {
+  uint64_t value = 0;
+  for (int i = 0; i < size; ++i) value |= uint64_t(uint8_t(bytes[at + i])) << (8 * i);
+  return value;
+}
+
+// What a file's bytes are as a journal.
+struct Parsed {
+  const Format* format = nullptr;  // null: no journal of this program
+  bool has_id = false;             // its identity is there to read
+  FileId id;
+  Journal journal;
+};
+
+Parsed parse(const std::string& bytes) {
+  Parsed parsed;
+  for (const Format* format : {&kFormat, &kEarlierFormat})
+    if (bytes.size() >= kMagicSize && std::memcmp(bytes.data(), format->magic, kMagicSize) == 0)
+      parsed.format = format;
+  if (!parsed.format) return parsed;
+  const Format& f = *parsed.format;
+  parsed.journal.records = f.records;
+  if (f.records && bytes.size() >= f.layout_at) {
+    parsed.has_id = true;
+    parsed.id.scheme = IdScheme(get(bytes, kIdAt, 4));
+    parsed.id.device = get(bytes, kIdAt + 4, 8);
+    parsed.id.file = get(bytes, kIdAt + 12, 8);
+  }
+  if (bytes.size() != f.size() ||
+      get(bytes, f.checksum_at(), 4) != crc32(bytes.data(), f.checksum_at()) ||
+      get(bytes, f.layout_at, 4) != kBlocks.size())
+    return parsed;
+  for (size_t b = 0; b < kBlocks.size(); ++b)
+    if (get(bytes, f.layout_at + 4 + 8 * b, 4) != kBlocks[b].file_offset ||
+        get(bytes, f.layout_at + 8 + 8 * b, 4) != kBlocks[b].length)
+      return parsed;
+  std::memcpy(parsed.journal.old_blocks.data(), &bytes[f.old_at()], kTableSize);
+  std::memcpy(parsed.journal.new_blocks.data(), &bytes[f.new_at()], kTableSize);
+  parsed.journal.whole = true;
+  return parsed;
+}
+
+// Whether two identities, each as its own system numbers files, are of one file. Within one
+// scheme the whole of them; across schemes (a journal the Linux tool wrote, read by a Windows
+// program under Wine, or the other way) the file number alone, which Wine takes from the inode:
+// a journal is only ever looked for in the folder of the file itself, all of it on one device.
+bool same_file(const FileId& a, const FileId& b) {
+  return a.scheme == b.scheme ? a == b : a.file == b.file;
+}
+
+// Reads up to `most` bytes of an open file from its start.
+std::string read_up_to(File& file, size_t most) {
+  std::string bytes(most, '\0');
+  uint32_t done = 0;
+  if (!file.seek(0) || !file.read(&bytes[0], uint32_t(most), &done)) done = 0;
+  bytes.resize(done);
+  return bytes;
+}
+
+Distrust distrust_of_kind(Kind kind) {
+  switch (kind) {
+    case Kind::kFolder:
+      return Distrust::kFolder;
+    case Kind::kPipe:
+      return Distrust::kPipe;
+    case Kind::kDevice:
+      return Distrust::kDevice;
+    case Kind::kLink:
+      return Distrust::kLink;
+    case Kind::kDanglingLink:
+      return Distrust::kDanglingLink;
+    case Kind::kUnreadable:
+      return Distrust::kUnreadable;
+    case Kind::kMissing:
+    case Kind::kFile:
+    case Kind::kOther:
+      break;
+  }
+  return Distrust::kOtherKind;
+}
+
+}  // namespace
+
+std::string journal_name(const std::string& name) { return name + "-journal"; }
+
+std::string journal_bytes(const FileId& id, const TeamTable& old_blocks,
+                          const TeamTable& new_blocks) {
+  const Format& f = kFormat;
+  std::string bytes(f.size(), '\0');
+  std::memcpy(&bytes[0], f.magic, kMagicSize);
+  put(bytes, kIdAt, uint32_t(id.scheme), 4);
+  put(bytes, kIdAt + 4, id.device, 8);
+  put(bytes, kIdAt + 12, id.file, 8);
+  put(bytes, f.layout_at, kBlocks.size(), 4);
+  for (size_t b = 0; b < kBlocks.size(); ++b) {
+    put(bytes, f.layout_at + 4 + 8 * b, kBlocks[b].file_offset, 4);
+    put(bytes, f.layout_at + 8 + 8 * b, kBlocks[b].length, 4);
+  }
+  std::memcpy(&bytes[f.old_at()], old_blocks.data(), kTableSize);
+  std::memcpy(&bytes[f.new_at()], new_blocks.data(), kTableSize);
+  put(bytes, f.checksum_at(), crc32(bytes.data(), f.checksum_at()), 4);
+  return bytes;
+}
+
+const char* standing_name(Distrust distrust) {
+  static const char* const names[] = {
+      "",
+      "folder",
+      "fifo",
+      "device",
+      "other_kind",
+      "link",
+      "dangling_link",
+      "unreadable",
+      "not_journal",
+      "other_file",
+      "other_owner",
+      "open_to_others",
+      "owner_unknown",
+      "earlier_unfit",
+  };
+  static_assert(std::size(names) == size_t(Distrust::kEarlierUnfit) + 1, "a name for each");
+  return names[size_t(distrust)];
+}
+
+Distrust distrust_of(const Keepers& journal, const Keepers& file) {
+  if (!journal.owner_is_user && (file.owner.empty() || journal.owner != file.owner))
+    return Distrust::kOtherOwner;
+  const bool group_may = !journal.group_writes || file.others_write ||
+                         (file.group_writes && !file.group.empty() && journal.group == file.group);
+  const bool others_may = !journal.others_write || file.others_write;
+  return group_may && others_may ? Distrust::kNone : Distrust::kOpenToOthers;
+}
+
+Beside find_journals(FileSystem& files, const std::string& real, File& file) {
+  Beside beside;
+  FileId id;
+  const bool identified = file.identify(id);
+  Keepers keepers;  // not told: only the user's own journals are believed
+  if (!file.keepers(keepers)) keepers = Keepers();
+  // The journal's own place first, then whatever else of the folder may be one.
+  const std::string place = journal_name(real);
+  const std::string folder = files.folder_of(real.c_str());
+  std::vector<std::string> names{place};
+  std::vector<std::string> listed;
+  if (files.list_folder(folder.c_str(), "-journal", listed))
+    for (const std::string& name : listed)
+      if (folder + name != place) names.push_back(folder + name);
+
+  std::vector<FileId> seen;  // one journal may be listed under two names (another case of one)
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool at_place = i == 0;
+    const auto leave = [&](Distrust why, const std::string& detail) {
+      if (!beside.left.empty()) return;
+      beside.left = names[i];
+      beside.distrust = why;
+      beside.detail = detail;
+    };
+    Kind kind = Kind::kMissing;
+    std::unique_ptr<File> journal = files.open_unfollowed(names[i].c_str(), kind);
+    if (!journal) {
+      if (at_place && kind != Kind::kMissing) leave(distrust_of_kind(kind), files.error());
+      continue;
+    }
+    FileId journal_id;
+    if (journal->identify(journal_id)) {
+      if (std::find(seen.begin(), seen.end(), journal_id) != seen.end()) continue;
+      seen.push_back(journal_id);
+    }
+    const Parsed parsed = parse(read_up_to(*journal, kFormat.size() + 1));
+    if (!parsed.format) {
+      if (at_place) leave(Distrust::kNotJournal, "");
+      continue;
+    }
+    // Only its own place speaks for a journal that records no identity, or not yet one.
+    if (parsed.has_id && !(identified && same_file(parsed.id, id))) {
+      if (at_place) leave(Distrust::kOtherFile, "");
+      continue;
+    }
+    if (!parsed.has_id && !at_place) continue;
+    Keepers journal_keepers;
+    if (!journal->keepers(journal_keepers)) {
+      leave(Distrust::kOwnerUnknown, "");
+      continue;
+    }
+    const Distrust distrust = distrust_of(journal_keepers, keepers);
+    if (distrust != Distrust::kNone) {
+      leave(distrust, journal_keepers.owner);
+      continue;
+    }
+    beside.journals.push_back(parsed.journal);
+    beside.journals.back().name = names[i];
+  }
+  return beside;
+}
+
+Recovery judge(const Journal& journal, const TeamTable& now) {
+  if (!journal.whole) return Recovery::kTorn;
+  bool is_old = true, is_new = true, each_old_or_new = true;
+  for (int team = 1; team <= kTeamCount; ++team)
+    for (int at = 0; at < kSlotCount * 2; ++at) {
+      const int i = record_offset(team) + at;
+      is_old = is_old && now[i] == journal.old_blocks[i];
+      is_new = is_new && now[i] == journal.new_blocks[i];
+      each_old_or_new =
+          each_old_or_new && (now[i] == journal.old_blocks[i] || now[i] == journal.new_blocks[i]);
+    }
+  if (is_old || is_new) return Recovery::kCleared;
+  if (each_old_or_new) return Recovery::kPutBack;
+  // Changed since by something else. A journal that records the file is the file's own, and is
+  // of no more use; an earlier version's may be another file's, left where a link was followed.
+  return journal.records ? Recovery::kForeign : Recovery::kNone;
+}
+
+TeamTable with_colour_words(const TeamTable& now, const TeamTable& from) {
+  TeamTable table = now;
+  for (int team = 1; team <= kTeamCount; ++team)
+    std::copy_n(from.begin() + record_offset(team), kSlotCount * 2,
+                table.begin() + record_offset(team));
+  return table;
+}
+
+std::string describe_left(const Beside& beside, const std::string& file) {
+  std::string what;
+  switch (beside.distrust) {
+    case Distrust::kNone:
+      return "";
+    case Distrust::kFolder:
+      what = "is a folder, not a journal";
+      break;
+    case Distrust::kPipe:
+      what = "is a FIFO (a named pipe), not a journal";
+      break;
+    case Distrust::kDevice:
+      what = "is a device, not a journal";
+      break;
+    case Distrust::kOtherKind:
+      what = "is not a regular file, so not a journal";
+      break;
+    case Distrust::kLink:
+      what = "is a symbolic link, not a journal";
+      break;
+    case Distrust::kDanglingLink:
+      what = "is a symbolic link to nothing, not a journal";
+      break;
+    case Distrust::kUnreadable:
+      what = "cannot be read (" + beside.detail + ")";
+      break;
+    case Distrust::kNotJournal:
+      what = "is not a journal";
+      break;
+    case Distrust::kOtherFile:
+      what = "is the journal of another file, not of " + file;
+      break;
+    case Distrust::kOtherOwner:
+      what = "is owned by another user (" + beside.detail + "), not by the owner of " + file +
+             " or by you";
+      break;
+    case Distrust::kOpenToOthers:
+      what = "may be written by users who may not write " + file;
+      break;
+    case Distrust::kOwnerUnknown:
+      what = "has an owner that the system does not tell";
+      break;
+    case Distrust::kEarlierUnfit:
+      what = "is the journal of an earlier version, which does not fit " + file + " as it stands";
+      break;
+  }
+  return beside.left + " " + what +
+         "; it was left as it is: see what it is, then move it away or remove it";
+}
+
+}  // namespace kit

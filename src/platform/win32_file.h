@@ -1,0 +1,23 @@
+// What the Windows file system's parts share: the kit's file over an open handle, file names
+// between the program's encoding and the system's, and a file's identity.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "kit/file_io.h"
+#include "platform/files.h"
+
+namespace platform {
+
+// The kit's file over the open `handle`, which it closes.
+std::unique_ptr<kit::File> win32_file(HANDLE handle);
+
+std::wstring wide_of(const char* text, Names names);
+std::string narrow_of(const std::wstring& text, Names names);
+
+kit::FileId id_of(const BY_HANDLE_FILE_INFORMATION& info);
+
+}  // namespace platform
