@@ -1190,7 +1190,11 @@ class StudioInTheBrowser(unittest.TestCase):
                     self.assertIn("«#12» no es un color", text("hex-note"))
                     find("paste-colour").click()
                     wait.until(lambda b: "El navegador no dejó a la página leer el portapapeles" in text("status"))
-                    find("keys").click()
+                    # The header's button, or "?" (a phone's header leaves the button out).
+                    if size == WIDE:
+                        find("keys").click()
+                    else:
+                        ActionChains(spanish).key_down(Keys.SHIFT).send_keys("?").key_up(Keys.SHIFT).perform()
                     wait.until(lambda b: find("keys-help").is_displayed())
                     self.assertIn("el color siguiente o el anterior del equipo", text("keys-list"))
                     self.assertIn("Ctrl+Mayús+Z", text("keys-list"))
