@@ -60,7 +60,14 @@ function onKey(event) {
     else if (state.view === "match") closeMatch();
     return;
   }
-  if (event.altKey && state.view === "team" && (key === "ArrowDown" || key === "ArrowUp")) {
+  // Alt+↓ opens a list's choices (a select's): there it stays the list's.
+  const inList = document.activeElement && document.activeElement.tagName === "SELECT";
+  if (
+    event.altKey &&
+    !inList &&
+    state.view === "team" &&
+    (key === "ArrowDown" || key === "ArrowUp")
+  ) {
     event.preventDefault();
     stepSlot(key === "ArrowDown" ? 1 : -1);
     return;

@@ -126,6 +126,7 @@ async function firstFound() {
 async function searchKeys(event) {
   if (event.key !== "Enter" && event.key !== "ArrowDown") return;
   event.preventDefault();
+  if (event.key === "Enter" && !$("filter").value.trim()) return; // nothing asked for yet
   const first = await firstFound();
   if (!first) return;
   if (event.key === "Enter") openTeam(Number(first.dataset.team));

@@ -9,6 +9,7 @@
 #include "cli/run.h"
 #include "kit/kit_record.h"
 #include "kit/team_names.h"
+#include "table/edits.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ _paletas_value() {
     FOLDER) compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
     TEAM|TEAMS) _paletas_words "$_paletas_teams" ;;
     SLOT) _paletas_words "$_paletas_slots" ;;
+    PART) _paletas_words "$_paletas_parts" ;;
   esac
 }
 )";
@@ -132,11 +134,15 @@ std::string bash_completion(const CLI::App& app) {
   std::vector<std::string> teams{"all"}, slots;
   for (int team = 1; team <= kit::kTeamCount; ++team) teams.push_back(kit::team_name(team));
   for (const kit::ColourSlot& slot : kit::kSlots) slots.push_back(slot.name);
+  // A part of a kit, or any one slot.
+  std::vector<std::string> parts(std::begin(table::kPartNames), std::end(table::kPartNames));
+  parts.insert(parts.end(), slots.begin(), slots.end());
 
   std::ostringstream bash;
   bash << "# bash completion for paletas, made from its command line at build time.\n"
        << "_paletas_teams=" << single_quoted(words(teams, "\n")) << "\n"
        << "_paletas_slots=" << single_quoted(words(slots, "\n")) << "\n"
+       << "_paletas_parts=" << single_quoted(words(parts, "\n")) << "\n"
        << kCommon << "\n"
        << "_paletas() {\n"
        << "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} sub= at= i\n"

@@ -225,13 +225,20 @@ Action setup_copy(CLI::App& command) {
   command.add_option("FROM", o->from, "Team to copy from")->type_name(kind::kTeam)->required();
   command.add_option("TO", o->to, "Teams to copy onto")->type_name(kind::kTeams)->required();
   // A part is a set of slots, and each slot one on its own.
-  std::vector<std::string> parts(std::begin(table::kPartNames), std::end(table::kPartNames));
-  for (const kit::ColourSlot& slot : kit::kSlots) parts.push_back(slot.name);
   command
       .add_option("--part", o->part,
                   "uniform, hair-and-skin, all (default), shirt, pants, socks, or one slot")
-      ->type_name("PART")
-      ->check(one_of(parts));
+      ->type_name(kind::kPart)
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return table::slots_named(text)
+                       ? std::string()
+                       : formats::echoed(text) +
+                             " is not one of uniform, hair-and-skin, all, shirt, pants, socks or a "
+                             "slot (" +
+                             table::slot_names() + ")";
+          },
+          ""));
   return [o] {
     const table::SlotRange slots = *table::slots_named(o->part);
     const int from = one_team(o->from, "copy");
