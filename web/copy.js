@@ -8,9 +8,6 @@ import { drawTeam } from "./picture.js";
 import { heading, on, say, slotName, state } from "./state.js";
 import { change } from "./sync.js";
 
-// What may be taken, in the order offered after the slot's own colour: the parts the server names.
-const PARTS = ["shirt", "pants", "socks", "uniform", "hair-and-skin", "all"];
-
 // The copy box for the open team: the chosen team's player, and the slot's own colour first.
 export function showCopy() {
   if (!state.open || !$("copy-from").options.length) return;
@@ -91,7 +88,8 @@ export function fillCopyList() {
   const part = $("copy-part");
   part.textContent = "";
   part.append(new Option("", ""));
-  for (const name of PARTS) part.append(new Option(t.parts[name], name));
+  // After the slot's own colour, the parts the server names, as the texts order them.
+  for (const [name, words] of Object.entries(t.parts)) part.append(new Option(words, name));
   part.value = "uniform";
 }
 

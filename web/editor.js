@@ -132,7 +132,9 @@ export function setColour(components, source) {
     words = currentWords();
   const word = encodeWord(components);
   const { red, green, blue } = splitWord(word);
-  const slots = wholePart() ? garmentSlots(garmentOf(state.slot)) : [state.slot];
+  // Bit 15 is each slot's own: turning it changes the selected slot alone.
+  const together = wholePart() && source !== "bit15";
+  const slots = together ? garmentSlots(garmentOf(state.slot)) : [state.slot];
   const set = slots.map((slot) => ({
     slot,
     word:

@@ -125,10 +125,10 @@ export const texts = {
     copyTeam: "Equipo",
     copyPart: "Qué copiar",
     parts: {
-      uniform: "el uniforme",
       shirt: "la camiseta",
       pants: "el pantalón",
       socks: "las medias",
+      uniform: "el uniforme",
       "hair-and-skin": "pelo y piel",
       all: "todo",
     },
@@ -366,10 +366,10 @@ export const texts = {
     copyTeam: "Team",
     copyPart: "What to take",
     parts: {
-      uniform: "the uniform",
       shirt: "the shirt",
       pants: "the shorts",
       socks: "the socks",
+      uniform: "the uniform",
       "hair-and-skin": "hair and skin",
       all: "all",
     },

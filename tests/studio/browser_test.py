@@ -884,6 +884,13 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.assertFalse(box.is_selected(), "a slot on its own unless asked")
                 box.click()
                 self.assertEqual([], self.axe_violations(), "the team view with the whole part")
+                # Bit 15 is each slot's own: turning it changes the selected slot alone.
+                self.element("bit15").click()
+                self.wait.until(lambda b: self.studio.words(6)[shirt2] == 0x8000 | before[shirt2])
+                self.assertEqual(before[:shirt2] + before[shirt2 + 1:],
+                                 self.studio.words(6)[:shirt2] + self.studio.words(6)[shirt2 + 1:])
+                self.element("undo").click()
+                self.wait.until(lambda b: self.studio.words(6) == before)
                 # The same colour on all three, each keeping its own bit 15, as one step.
                 hex_field = self.element("hex")
                 hex_field.send_keys(Keys.CONTROL, "a")
