@@ -65,10 +65,10 @@ run_suite native -j "$(nproc)"
 run_suite asan -j "$(nproc)"
 
 # Python unittest suites: the studio in a real browser (Debian's headless Chromium, driven by
-# Selenium), the studio killed in the middle of a save, and its life as a process (signals, a
-# kill, the browser it opens).
+# Selenium) and its page when the studio goes away, the studio killed in the middle of a save, its life as a process (signals, a kill,
+# the browser it opens), and what it finds planted beside FILE when it starts.
 run_python_suite() {
-  local name=$1 script=$2 log="build/$1.log" ran bad
+  local name=$1 script=$2 log="build/$1.log" ran bad skip
   echo "== $name"
   /usr/bin/python3 "$script" >"$log" 2>&1
   ran=$(grep -oE '^Ran [0-9]+ tests?' "$log" | grep -oE '[0-9]+' || true)
@@ -81,14 +81,20 @@ run_python_suite() {
   for n in $(grep -oE '(failures|errors)=[0-9]+' "$log" | grep -oE '[0-9]+'); do
     bad=$((bad + n))
   done
-  passed=$((passed + ran - bad))
+  # A test skipped (one that needs root, say) is counted apart from those that passed.
+  skip=$(grep -oE 'skipped=[0-9]+' "$log" | grep -oE '[0-9]+' | tail -n 1 || true)
+  skip=${skip:-0}
+  passed=$((passed + ran - bad - skip))
   failed=$((failed + bad))
+  skipped=$((skipped + skip))
   grep -E ' \.\.\. (FAIL|ERROR)' "$log" || true
-  echo "$ran tests, $bad failed"
+  echo "$ran tests, $bad failed, $skip skipped"
 }
 run_python_suite studio-browser tests/studio/browser_test.py
+run_python_suite studio-page-recovery tests/studio/page_recovery_test.py
 run_python_suite studio-kills tests/studio/kill_test.py
 run_python_suite studio-life tests/studio/life_test.py
+run_python_suite studio-planted tests/studio/planted_test.py
 
 # Each fuzz target briefly, from its committed seeds; a crash fails the run.
 echo "== fuzz"

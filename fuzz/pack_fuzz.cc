@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "formats/strict_json.h"
 #include "json_events.h"

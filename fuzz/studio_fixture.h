@@ -1,5 +1,5 @@
 // What the studio's fuzz targets share: a studio on the demo game file in memory, made afresh for
-// each input, with the token, cookie secret and port the targets' seeds carry.
+// each input, with the token, page key and port the targets' seeds carry.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@
 namespace fuzz_studio {
 
 constexpr char kToken[] = "00112233445566778899aabbccddeeff";
-constexpr char kSecret[] = "ffeeddccbbaa99887766554433221100";  // the session cookie's value
+constexpr char kPageKey[] = "ffeeddccbbaa99887766554433221100";  // what the sign-in gives the page
 constexpr int kPort = 4242;
 
 inline void check(bool condition) {
@@ -40,7 +40,7 @@ struct Studio {
   explicit Studio(fakes::MemoryFileSystem& files)
       : session(with_game(files), "tizal.1", false),
         handler(session, studio::PageTemplate{base(), true, ""}, kToken, studio::page_assets(),
-                kSecret) {
+                kPageKey) {
     handler.set_port(kPort);
   }
   static const table::Template& base() {

@@ -2,7 +2,7 @@
 // memory. No crash; an answer is always an HTTP status with a JSON or page body; and a refused
 // request (any status of 400 or more) changes neither the working table nor the file.
 //
-// The input: a byte of flags (which of the right Host, session cookie, JSON content type and
+// The input: a byte of flags (which of the right Host, the page's key, JSON content type and
 // Origin to add, so that the deeper routes are reached too), a byte choosing the method, then the
 // target up to a line break, header lines "name: value" up to an empty line, and the body.
 #include <cstdint>
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (at != std::string::npos) request.body = rest.substr(at + 1);
   if (flags & 1) request.headers["host"] = "127.0.0.1:4242";
-  if (flags & 2) request.headers["cookie"] = std::string("paletas_studio_4242=") + kSecret;
+  if (flags & 2) request.headers["authorization"] = std::string("Bearer ") + kPageKey;
   if (flags & 4) request.headers["content-type"] = "application/json";
   if (flags & 8) request.headers["origin"] = "http://127.0.0.1:4242";
 

@@ -1,17 +1,23 @@
 // The studio's server, which holds the working table and the history: the page is a view of it.
+// Every call carries the page's credential (credential.js) and no cookie.
 //
 // Every call answers {status, ok, json}; none throws. A studio that cannot be reached (stopped, or
 // the connection failed) answers {status: 0, ok: false, unreachable: true}; one that no longer
 // knows this browser answers 403 with the code "signed_out", which is also told to the one
 // function given to whenSignedOut.
+import { credentialHeaders } from "./credential.js";
+
 let signedOut = () => {};
+let refused = false; // an answer said so before anyone listened
 
 export function whenSignedOut(callback) {
   signedOut = callback;
+  if (refused) callback();
 }
 
-async function call(method, path, body) {
-  const options = { method, headers: {}, credentials: "same-origin" };
+// With `asText`, the answer's text and the name it offers as a download, beside its JSON.
+async function call(method, path, body, asText = false) {
+  const options = { method, headers: credentialHeaders(), credentials: "omit" };
   if (body !== undefined) {
     options.headers["Content-Type"] = "application/json";
     options.body = JSON.stringify(body);
@@ -22,14 +28,24 @@ async function call(method, path, body) {
   } catch (error) {
     return { status: 0, ok: false, unreachable: true, json: { error: String(error) } };
   }
+  let text = "";
   let json;
   try {
-    json = await response.json();
+    text = await response.text();
+    json = JSON.parse(text);
   } catch {
     json = { error: response.statusText };
   }
-  if (response.status === 403 && json && json.code === "signed_out") signedOut();
-  return { status: response.status, ok: response.ok, json };
+  if (response.status === 403 && json && json.code === "signed_out") {
+    refused = true;
+    signedOut();
+  }
+  const answer = { status: response.status, ok: response.ok, json };
+  if (asText) {
+    answer.text = text;
+    answer.disposition = response.headers.get("Content-Disposition");
+  }
+  return answer;
 }
 
 // "?a=1&b=2" of the values given, leaving out those that are unset.
@@ -46,6 +62,9 @@ export const api = {
   template: () => call("GET", "/api/template"),
   find: (text) => call("GET", "/api/find" + query({ q: text })),
   base: (team) => call("GET", "/api/base" + query({ team })),
+  // The table as a pack, or what is unsaved of it: {text, disposition} beside the JSON.
+  exportPack: (unsaved) =>
+    call("GET", "/api/export" + query({ only: unsaved ? "unsaved" : undefined }), undefined, true),
   match: (home, away, vision) =>
     call("GET", "/api/match" + query({ home, away, vision: visionOf(vision) })),
   edit: (edits, coalesce) => call("POST", "/api/edit", { edits, coalesce }),
@@ -57,5 +76,7 @@ export const api = {
   // keep: [{team, slot, keep: "file" | "studio"}] for the words both sides changed.
   save: (overwrite, keep) => call("POST", "/api/save", keep ? { overwrite, keep } : { overwrite }),
   reload: () => call("POST", "/api/reload", {}),
-  bringBack: () => call("POST", "/api/bring-back", {}),
+  // keep: as a save's, for the words another program changed since the last run.
+  bringBack: (overwrite, keep) =>
+    call("POST", "/api/bring-back", keep ? { overwrite, keep } : { overwrite }),
 };

@@ -15,6 +15,7 @@ export function putTexts() {
     import: t.importPack,
     "export-all": t.exportAll,
     "export-unsaved": t.exportUnsaved,
+    "download-pending": t.downloadPending,
     "vision-label": t.vision,
     "overview-title": t.overview,
     "filter-label": t.filter,
@@ -82,17 +83,30 @@ export function putTexts() {
 // The status says what is true now: what the last action did until the next change, and else
 // what is unsaved and when this page last saved. The header counts the unsaved teams and the
 // title carries a mark while any is.
+// Nothing is said to be saved while colours of this page have not reached the studio, or the last
+// run's unsaved changes wait to be brought back.
 export function showStatus() {
   const n = state.unsaved.size;
+  const waiting = state.pending > 0 || Boolean(state.offer);
   const summary = n
     ? t.unsavedTeams(n) + (state.savedAt ? " " + t.lastSavedAt(state.savedAt) : "")
-    : state.savedAt
-      ? t.savedAt(state.savedAt)
-      : t.nothingUnsaved;
+    : state.pending
+      ? t.pendingStatus(state.pending)
+      : state.offer
+        ? t.offerWaitingStatus
+        : state.savedAt
+          ? t.savedAt(state.savedAt)
+          : t.nothingUnsaved;
   $("status").textContent = state.message || summary;
-  $("unsaved-count").textContent = n ? t.unsavedCount(n) : t.allSaved;
-  $("unsaved-count").classList.toggle("pending", n > 0);
-  document.title = (n ? t.unsavedTitleMark : "") + t.title;
+  $("unsaved-count").textContent = n
+    ? t.unsavedCount(n)
+    : state.pending
+      ? t.pendingCount(state.pending)
+      : state.offer
+        ? t.offerWaitingCount
+        : t.allSaved;
+  $("unsaved-count").classList.toggle("pending", n > 0 || waiting);
+  document.title = (n || waiting ? t.unsavedTitleMark : "") + t.title;
 }
 
 on("status", showStatus);

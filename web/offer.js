@@ -1,9 +1,11 @@
-// The last run's unsaved changes: a studio on this file that was killed left them; the server
-// offers them until one page takes them, and this page offers them until it is told not to.
+// The last run's unsaved changes: the run before this one on the file left them, stopped or
+// killed; the server offers them until one page takes them, and this page offers them until it is
+// told not to. Colours another program changed since that run are asked about as a save asks.
 import { api } from "./api.js";
+import { askAbout, closeConflicts } from "./conflicts.js";
 import { showNote } from "./labels.js";
 import { $, t } from "./page.js";
-import { on, say, teamsOf } from "./state.js";
+import { on, say, takeOffer, teamsOf } from "./state.js";
 import { change } from "./sync.js";
 
 let offerDismissed = false;
@@ -13,16 +15,30 @@ function showOffer(offer) {
   if (offer) $("offer-text").textContent = t.offer(offer.file, teamsOf(offer.teams));
 }
 
-async function bringBack() {
-  const answer = await change(api.bringBack);
+async function bringBack(overwrite, keep) {
+  const answer = await change(() => api.bringBack(overwrite, keep));
+  if (answer.status === 409 && answer.json.code === "bring_back_conflict") {
+    askAbout(answer.json, {
+      title: t.bringBackConflictTitle,
+      text: t.bringBackConflict,
+      mine: t.keepLastRunChoice,
+      keepMine: t.keepLastRun,
+      keepFile: t.keepFileAndBringBack,
+      choose: t.bringBackChoices,
+      decide: bringBack,
+    });
+    say(t.bringBackConflictStatus);
+    return;
+  }
   if (!answer.ok) return;
-  $("offer").hidden = true;
+  closeConflicts();
+  takeOffer(null);
   say(t.broughtBack(teamsOf(answer.json.teams)));
   if (answer.json.note) showNote(t.packNotRemoved);
 }
 
 export function wireOffer() {
-  $("bring-back").addEventListener("click", bringBack);
+  $("bring-back").addEventListener("click", () => bringBack(false));
   $("offer-dismiss").addEventListener("click", () => {
     offerDismissed = true;
     $("offer").hidden = true;

@@ -1,10 +1,12 @@
 // Packs: a pack's text, from a file chosen, dropped or pasted, previewed as what it would change
-// before anything changes, and applied as one step of the history. A pack refused is said beside
-// the import, until the next pack is chosen.
+// before anything changes, and applied as one step of the history, a pack refused said beside the
+// import until the next pack is chosen; and the table, or what is unsaved of it, downloaded as a
+// pack.
 import { api } from "./api.js";
+import { offerDownload, offeredName } from "./download.js";
 import { $, mark, refusal, t } from "./page.js";
-import { say } from "./state.js";
-import { change, isSignedOut, reached } from "./sync.js";
+import { say, state } from "./state.js";
+import { change, isLost, isSignedOut, pendingEdits, reached } from "./sync.js";
 
 let importing = null; // {text, name} of the pack previewed
 
@@ -69,7 +71,48 @@ function closePreview() {
   $("import").focus();
 }
 
+// A kit pack of `edits` ([{team, slot, red, green, blue}] in team and slot order), as the tool
+// reads one.
+function packOf(edits) {
+  const teams = [];
+  for (const e of edits) {
+    if (!teams.length || teams[teams.length - 1].team !== e.team)
+      teams.push({ team: e.team, name: state.teams[e.team - 1].name, slots: {} });
+    teams[teams.length - 1].slots[e.slot] = [e.red, e.green, e.blue];
+  }
+  return JSON.stringify({ format: "paletas-kit-pack", version: 1, teams }, null, 2) + "\n";
+}
+
+// The name the unsaved changes download under, the studio's or the page's own: apart from the
+// packs the studio keeps them in (FILE.studio-unsaved.json, FILE.unsaved.json), so that neither is
+// taken for the other.
+const unsavedName = () => `${state.file}.changes.json`;
+
+// The colours of this page that the studio has not taken, as a pack made from what the page
+// holds: for a studio that does not answer, or one that does not know this page.
+function downloadPending() {
+  const edits = pendingEdits();
+  if (!edits.length) return say(t.nothingPending);
+  offerDownload(packOf(edits), unsavedName());
+}
+
+// "Export all" and "Export unsaved changes": the studio's pack, downloaded from the page; when the
+// studio cannot give it, what is unsaved is what the page holds of its own.
+async function exportPack(unsaved) {
+  if (unsaved && isLost()) return downloadPending();
+  const answer = await api.exportPack(unsaved);
+  if (!reached(answer)) return unsaved ? downloadPending() : say(t.notReached);
+  if (!answer.ok) return say(isSignedOut() ? "" : refusal(answer.json));
+  offerDownload(
+    answer.text,
+    offeredName(answer.disposition, unsaved ? unsavedName() : `${state.file}.json`),
+  );
+}
+
 export function wirePacks() {
+  $("export-all").addEventListener("click", () => exportPack(false));
+  $("export-unsaved").addEventListener("click", () => exportPack(true));
+  $("download-pending").addEventListener("click", downloadPending);
   $("import").addEventListener("click", () => $("import-file").click());
   $("import-file").addEventListener("change", async () => {
     const file = $("import-file").files[0];

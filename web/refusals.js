@@ -196,6 +196,8 @@ const es = {
     `${v.file} y el estudio cambiaron ${v.count === 1 ? "el mismo color" : `los mismos ${v.count} colores`}; no se escribió nada`,
   file_replaced: (v) => `${v.file} fue sustituido por otro archivo; no se escribió nada`,
   nothing_to_bring_back: () => "ya no quedan cambios sin guardar de la última vez que recuperar",
+  bring_back_conflict: (v) =>
+    `otro programa cambió en ${v.file} ${v.count === 1 ? "un color" : `${v.count} colores`} que también cambian los cambios sin guardar de la última vez; no se recuperó nada`,
   not_opened: (v) =>
     `${v.file} no se puede abrir para ${v.access === "write" ? "escribir" : "leer"}: ${v.reason}`,
   locked: (v, h) =>
@@ -308,6 +310,8 @@ const en = {
   file_replaced: (v) => `${v.file} was replaced by another file; nothing written`,
   nothing_to_bring_back: () =>
     "there are no unsaved changes of the last run to bring back (any more)",
+  bring_back_conflict: (v) =>
+    `another program changed ${v.count === 1 ? "a colour" : `${v.count} colours`} of ${v.file} that the unsaved changes of the last run change too; nothing brought back`,
   not_opened: (v) =>
     `${v.file} cannot be opened for ${v.access === "write" ? "writing" : "reading"}: ${v.reason}`,
   locked: (v, h) =>

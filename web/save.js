@@ -1,8 +1,8 @@
 // Saving and what other programs saved: the save, the words both sides changed (each kept from
 // one side or the other), a file replaced under its name, and bringing in what others saved.
 import { api } from "./api.js";
-import { previewHex } from "./colour.js";
 import { askBase } from "./colours_at_hand.js";
+import { askAbout, closeConflicts } from "./conflicts.js";
 import { showNote } from "./labels.js";
 import { $, refusal, t } from "./page.js";
 import { endGesture, noteSaved, on, say, state, takeDelta, takeNews, teamsOf } from "./state.js";
@@ -29,7 +29,7 @@ export async function save(overwrite, keep) {
     say(isSignedOut() ? "" : refusal(answer.json));
     return;
   }
-  $("conflict").hidden = true;
+  closeConflicts();
   noteSaved(clock());
   takeDelta(answer.json);
   takeNews(answer.json.disk);
@@ -41,60 +41,21 @@ export async function save(overwrite, keep) {
 }
 
 // The words another program saved where this page changed them too, each with both colours:
-// the user keeps either, one by one or all at once. A file swapped in under the name is only
-// to be taken on.
+// the user keeps either. A file swapped in under the name is only to be taken on.
 function showConflict(json) {
-  const list = $("conflict-words");
-  list.textContent = "";
-  $("conflict-title").textContent = json.replaced ? t.replacedTitle : t.conflictTitle;
-  $("conflict-text").textContent = json.replaced ? t.replaced(state.file) : t.conflict;
-  json.conflicts.forEach((c, i) => {
-    const item = document.createElement("li");
-    item.dataset.team = c.team;
-    item.dataset.slot = c.slot;
-    const what = document.createElement("span");
-    what.textContent = `${t.teamHeading(c.team, c.name)} · ${t.slotNames[c.slot]}:`;
-    item.append(what);
-    for (const [side, word, label] of [
-      ["file", c.file, t.keepFileChoice],
-      ["studio", c.studio, t.keepMineChoice],
-    ]) {
-      const choice = document.createElement("label");
-      const radio = document.createElement("input");
-      radio.type = "radio";
-      radio.name = `keep-${i}`;
-      radio.value = side;
-      const swatch = document.createElement("span");
-      swatch.className = "swatch";
-      swatch.style.background = previewHex(word);
-      const text = document.createElement("span");
-      text.textContent = `${label} ${previewHex(word)}`;
-      choice.append(radio, swatch, text);
-      item.append(choice);
-    }
-    list.append(item);
-  });
-  for (const id of ["keep-mine", "keep-file", "save-choices"]) $(id).hidden = json.replaced;
-  $("reload").hidden = !json.replaced;
-  $("conflict").hidden = false;
-  $(json.replaced ? "reload" : "keep-mine").focus();
-}
-
-// Every conflicting word's choice, or null while one is not made.
-function chosen() {
-  const keep = [];
-  for (const [i, item] of [...$("conflict-words").children].entries()) {
-    const picked = item.querySelector(`input[name="keep-${i}"]:checked`);
-    if (!picked) return null;
-    keep.push({ team: Number(item.dataset.team), slot: item.dataset.slot, keep: picked.value });
-  }
-  return keep;
-}
-
-function keepAll(side) {
-  for (const radio of $("conflict-words").querySelectorAll(`input[value="${side}"]`))
-    radio.checked = true;
-  save(false, chosen());
+  askAbout(
+    json,
+    {
+      title: json.replaced ? t.replacedTitle : t.conflictTitle,
+      text: json.replaced ? t.replaced(state.file) : t.conflict,
+      mine: t.keepMineChoice,
+      keepMine: t.keepMine,
+      keepFile: t.keepFile,
+      choose: t.saveChoices,
+      decide: save,
+    },
+    json.replaced,
+  );
 }
 
 // What other programs saved since this page's last load or save, as the server last looked.
@@ -115,7 +76,7 @@ function showNews() {
 async function reload() {
   const answer = await change(api.reload);
   if (!answer.ok) return;
-  $("conflict").hidden = true;
+  closeConflicts();
   takeNews(answer.json.disk);
   const brought = answer.json.brought_in || [];
   say(brought.length ? t.broughtIn(brought.length, teamsOf(brought)) : t.broughtInNothing);
@@ -124,13 +85,6 @@ async function reload() {
 
 export function wireSave() {
   $("save").addEventListener("click", () => save(false));
-  $("keep-mine").addEventListener("click", () => save(true));
-  $("keep-file").addEventListener("click", () => keepAll("file"));
-  $("save-choices").addEventListener("click", () => {
-    const keep = chosen();
-    if (keep) save(false, keep);
-    else say(t.chooseAll);
-  });
   $("reload").addEventListener("click", reload);
   $("bring-in").addEventListener("click", reload);
 }

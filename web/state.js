@@ -18,6 +18,8 @@ export const state = {
   canUndo: false,
   canRedo: false,
   news: null, // what other programs saved since this page's last load or save
+  offer: null, // the last run's unsaved changes the server offers back, or none
+  pending: 0, // colours changed on this page that the studio has not taken yet
   vision: "normal",
   template: null,
   file: "", // the file's name, without its folder
@@ -95,7 +97,7 @@ export function takeFull(json) {
     state.pairs.set(b, a);
   }
   takeMarks(json);
-  tell("offer", json.offer);
+  takeOffer(json.offer);
   tell(
     "teams",
     state.teams.map((team) => team.team),
@@ -121,6 +123,20 @@ function takeMarks(json) {
   state.canUndo = Boolean(json.undo);
   state.canRedo = Boolean(json.redo);
   tell("marks", Boolean(state.open) && wasUnsaved !== state.unsaved.has(state.open));
+  tell("status");
+}
+
+// The last run's unsaved changes, as the server offers them, or none any more.
+export function takeOffer(offer) {
+  state.offer = offer || null;
+  tell("offer", state.offer);
+  tell("status");
+}
+
+// How many colours changed on this page the studio has not taken yet.
+export function notePending(count) {
+  if (state.pending === count) return;
+  state.pending = count;
   tell("status");
 }
 

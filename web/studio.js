@@ -4,6 +4,7 @@
 // This module starts it: the texts, the first answers of the studio, the views and their wiring.
 import { setLimits } from "./colour.js";
 import { wireColoursAtHand } from "./colours_at_hand.js";
+import { wireConflicts } from "./conflicts.js";
 import { fillCopyList, wireCopy } from "./copy.js";
 import { wireEditor } from "./editor.js";
 import { wireHistory } from "./history.js";
@@ -56,6 +57,7 @@ async function start() {
   wireMatch(() => showTeam(false));
   wireOverview();
   $("vision").addEventListener("change", () => setVision($("vision").value));
+  wireConflicts();
   wireSave();
   wireOffer();
   window.addEventListener("beforeunload", (event) => {

@@ -1,11 +1,18 @@
 // The page's exchange with the studio: whether it is reached, catching up with its state, the
 // edits sent one at a time and again until they arrive, the other changes sent once, the poll for
-// other tabs' changes, and the stop once the studio no longer knows this browser.
+// other tabs' changes, and the stop once the studio no longer knows this page.
+//
+// What the page changed and the studio has not taken is the page's to keep: while the studio does
+// not answer, or once the one answering does not know this page (its run ended and another began
+// at this address), the page says so, counts those colours and offers them as a pack made from
+// what it holds (pendingEdits).
 import { api, whenSignedOut } from "./api.js";
+import { firstTry } from "./first_answers.js";
 import { $, refusal, t } from "./page.js";
 import {
   drawnBack,
   forgetMessage,
+  notePending,
   say,
   state,
   stepTaken,
@@ -21,19 +28,42 @@ const RETRY_FIRST_MS = 250,
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // --- Reaching the studio -----------------------------------------------------------------------
-let signedOut = false; // the studio no longer knows this browser: nothing more is sent
+let signedOut = false; // the studio no longer knows this page: nothing more is sent
+let knownBefore = false; // the studio has answered this page: a refusal since is of a new run
 let unreachable = false; // the last request did not reach the studio
+// The edits not taken by the studio yet, by team and slot, the latest of each.
+const pending = new Map();
 
 export const isSignedOut = () => signedOut;
+// Whether the studio cannot take this page's changes now: it does not answer, or does not know it.
+export const isLost = () => signedOut || unreachable;
+
+// The edits the studio has not taken, as [{team, slot, red, green, blue}] in team and slot order.
+export function pendingEdits() {
+  return [...pending.values()].sort(
+    (a, b) => a.team - b.team || state.slots.indexOf(a.slot) - state.slots.indexOf(b.slot),
+  );
+}
 
 function showProblem() {
-  $("problem").hidden = !(signedOut || unreachable);
-  $("problem").textContent = signedOut ? t.signedOut : unreachable ? t.unreachable : "";
+  const lost = signedOut || unreachable;
+  const count = lost ? pending.size : 0;
+  $("problem").hidden = !lost;
+  $("problem-text").textContent = !lost
+    ? ""
+    : signedOut
+      ? knownBefore
+        ? t.newRun(count)
+        : t.signedOut
+      : t.unreachable(count);
+  $("download-pending").hidden = count === 0;
+  notePending(count);
 }
 
 // Whether an answer came from the studio; the page says so while none does.
 export function reached(answer) {
   unreachable = Boolean(answer.unreachable);
+  if (!unreachable && answer.status !== 403) knownBefore = true;
   showProblem();
   return !unreachable;
 }
@@ -48,8 +78,8 @@ export async function firstAnswers() {
   let template,
     full,
     wait = RETRY_FIRST_MS;
-  for (;;) {
-    [template, full] = await Promise.all([api.template(), api.state()]);
+  for (let ask = firstTry; ; ask = Promise.all([api.template(), api.state()])) {
+    [template, full] = await ask;
     if (reached(template.unreachable ? template : full)) return [template, full];
     await sleep(wait);
     wait = Math.min(2 * wait, RETRY_MOST_MS);
@@ -77,10 +107,12 @@ let sending = false;
 export const busy = () => sending || queue.length > 0;
 
 const places = (edits) => edits.map((e) => `${e.team} ${e.slot}`).join(",");
+const keyOf = (edit) => `${edit.team}/${edit.slot}`;
 
 // Sends edits of one request: one step of the history, or of the gesture's step of `coalesce`.
 export function sendEdits(edits, coalesce) {
   const item = { edits, coalesce };
+  for (const edit of edits) pending.set(keyOf(edit), edit);
   const last = queue[queue.length - 1];
   if (last && last.coalesce === coalesce && places(last.edits) === places(edits))
     queue[queue.length - 1] = item;
@@ -102,7 +134,11 @@ async function send() {
       continue;
     }
     wait = RETRY_FIRST_MS;
+    if (signedOut) break; // kept: the studio answering does not know this page
     if (queue[0] === item) queue.shift(); // else a newer edit took its place: that one goes next
+    for (const edit of item.edits)
+      if (pending.get(keyOf(edit)) === edit) pending.delete(keyOf(edit));
+    showProblem();
     if (!answer.ok) {
       refused = true;
       if (!signedOut) say(`${refusal(answer.json)} ${t.drawnBack}`);

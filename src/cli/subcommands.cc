@@ -411,14 +411,11 @@ Action setup_studio(CLI::App& command) {
       flush_output();
     };
     events.last_run_found = [o](const studio::LastRunFound& found) {
-      if (!found.fault.empty())
-        note("warning: " + found.file,
-             "a studio that was killed left this, which is not a kit pack (" + found.fault + ")");
-      else if (found.teams == 0)
-        out("The unsaved changes a killed studio left are in " + o->path + " already\n");
+      if (found.teams == 0)
+        out("The unsaved changes the last run left are in " + o->path + " already\n");
       else
         out("Unsaved changes of " + std::to_string(found.teams) + " team" + plural(found.teams) +
-            " that a killed studio left are kept in " + found.file +
+            " that the last run left are kept in " + found.file +
             ": the page offers to bring them back\n");
       flush_output();
     };
@@ -435,8 +432,10 @@ Action setup_studio(CLI::App& command) {
     }
     if (ending.teams == 0) return 0;
     out("Unsaved changes of " + std::to_string(ending.teams) + " team" + plural(ending.teams) +
-        " written to " + ending.file + " (paletas import " + o->path + " " + ending.file +
-        " brings them back)\n");
+        " are kept in " + ending.file +
+        (ending.offered_next ? ": the next paletas studio " + o->path + " offers them back, or"
+                             : ":") +
+        " paletas import " + o->path + " " + ending.file + " brings them in\n");
     return 0;
   };
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "formats/text.h"
 #include "studio/http_fields.h"
 #include "studio/reply.h"
 
@@ -61,8 +62,6 @@ const Asset* page_file(const std::vector<Asset>& assets, const std::string& path
 
 }  // namespace
 
-std::string cookie_name(int port) { return "paletas_studio_" + std::to_string(port); }
-
 std::string sign_in_page(int port, const std::string& token) {
   const std::string address = "http://127.0.0.1:" + std::to_string(port);
   // The token is hex and the port a number: nothing here needs escaping.
@@ -74,16 +73,27 @@ std::string sign_in_page(int port, const std::string& token) {
          "</button>\n</form>\n<script>document.forms[0].submit()</script>\n</body></html>\n";
 }
 
-Admission::Admission(std::string token, std::string cookie_secret, const std::vector<Asset>& assets)
-    : token_(std::move(token)), cookie_secret_(std::move(cookie_secret)), assets_(assets) {}
+std::string key_page(const std::string& key) {
+  // The key is hex: nothing here needs escaping. The page's policy runs no inline script: a file
+  // of the page's own reads the key from here.
+  return "<!doctype html>\n<html><head><meta charset=\"utf-8\"><meta name=\"referrer\" "
+         "content=\"no-referrer\"><meta name=\"paletas-key\" content=\"" +
+         key +
+         "\"><title>paletas</title><script type=\"module\" src=\"/sign-in.js\"></script>"
+         "</head>\n<body><noscript>paletas studio needs JavaScript.</noscript></body></html>\n";
+}
+
+Admission::Admission(std::string token, std::string page_key, const std::vector<Asset>& assets)
+    : token_(std::move(token)), page_key_(std::move(page_key)), assets_(assets) {}
 
 bool Admission::signed_in(const Request& request) const {
   const std::string bearer = header_value(request, "authorization");
-  if (bearer.rfind("Bearer ", 0) == 0 && same_secret(bearer.substr(7), token_)) return true;
-  for (const std::string& value :
-       cookie_values(header_value(request, "cookie"), cookie_name(port_)))
-    if (same_secret(value, cookie_secret_)) return true;
-  return false;
+  if (bearer.rfind("Bearer ", 0) != 0) return false;
+  const std::string given = bearer.substr(7);
+  // Both are compared whole, whichever matches: the time says nothing of either.
+  const bool page = same_secret(given, page_key_);
+  const bool script = same_secret(given, token_);
+  return page || script;
 }
 
 std::optional<Response> Admission::admit_headers(const Request& request, Admitted& admitted) const {
@@ -116,46 +126,51 @@ std::optional<Response> Admission::admit_headers(const Request& request, Admitte
       admitted.asset = page_file(assets_, path);
       return std::nullopt;
     }
-    if (!signed_in(request))
+    const std::string method = request.method == "HEAD" ? "GET" : request.method;
+    const Asset* asset = page_file(assets_, path);
+    admitted.credential = signed_in(request);
+    if (asset && method == "GET") {
+      // The page's own files hold no secret: they are what reads the key from the page's storage,
+      // and a script or style sheet the page loads cannot send it.
+      admitted.asset = asset;
+      // A signed-in page may follow the printed address again.
+      const bool token_given =
+          path == "/" && !query_value(target_query(request.target), "token").empty();
+      admitted.to = token_given ? Admitted::To::kTokenLink : Admitted::To::kPageFile;
+      return std::nullopt;
+    }
+    if (!admitted.credential)
       throw Refusal{403, Code::kSignedOut, "not signed in: open the address the studio printed"};
 
-    const std::string method = request.method == "HEAD" ? "GET" : request.method;
     std::string allowed;
     const Route* route = match_route(path, method, allowed);
-    const Asset* asset = page_file(assets_, path);
     if (asset) allowed = "GET";
     if (allowed.empty())
-      throw Refusal{404, Code::kNoSuchPage, "no such page: " + path, "", {{"path", path}}};
-    if (!route && !(asset && method == "GET")) {
-      Response response = refused({405,
-                                   Code::kWrongMethod,
-                                   request.method + " is not for " + path,
-                                   "",
-                                   {{"method", request.method}, {"path", path}}});
+      throw Refusal{
+          404, Code::kNoSuchPage, "no such page: " + formats::echoed(path), "", {{"path", path}}};
+    if (!route) {
+      Response response =
+          refused({405,
+                   Code::kWrongMethod,
+                   formats::echoed(request.method) + " is not for " + formats::echoed(path),
+                   "",
+                   {{"method", request.method}, {"path", path}}});
       response.headers.push_back({"Allow", allowed == "GET" ? "GET, HEAD" : allowed});
       return response;
     }
-    if (route) {
-      admitted.route = route;
-      if (route->changes_state) {
-        // Changes come only from this studio's own page, as JSON: a form or a page of another
-        // site can send neither.
-        const std::string type = ascii_lower(header_value(request, "content-type"));
-        if (type.substr(0, type.find(';')) != "application/json")
-          throw Refusal{415, Code::kWrongContentType, "a change must be sent as application/json"};
-        const std::string origin = ascii_lower(header_value(request, "origin"));
-        if (!origin.empty() && origin != "http://127.0.0.1:" + port &&
-            origin != "http://localhost:" + port)
-          throw Refusal{403, Code::kWrongOrigin, "a change from another site is refused"};
-        admitted.body_limit = route->body_limit;
-      }
-      return std::nullopt;
+    admitted.route = route;
+    if (route->changes_state) {
+      // Changes come only from this studio's own page, as JSON: a form or a page of another site
+      // can send neither.
+      const std::string type = ascii_lower(header_value(request, "content-type"));
+      if (type.substr(0, type.find(';')) != "application/json")
+        throw Refusal{415, Code::kWrongContentType, "a change must be sent as application/json"};
+      const std::string origin = ascii_lower(header_value(request, "origin"));
+      if (!origin.empty() && origin != "http://127.0.0.1:" + port &&
+          origin != "http://localhost:" + port)
+        throw Refusal{403, Code::kWrongOrigin, "a change from another site is refused"};
+      admitted.body_limit = route->body_limit;
     }
-    admitted.asset = asset;
-    // A signed-in page may follow the printed address again.
-    const bool token_given =
-        path == "/" && !query_value(target_query(request.target), "token").empty();
-    admitted.to = token_given ? Admitted::To::kTokenLink : Admitted::To::kPageFile;
     return std::nullopt;
   } catch (const Refusal& refusal) {
     return refused(refusal);
@@ -167,18 +182,9 @@ Response Admission::sign_in(const Request& request, const Admitted& admitted) co
   const std::string token = form ? query_value(request.body, "token")
                                  : query_value(target_query(request.target), "token");
   if (!same_secret(token, token_)) return refused({403, Code::kSignedOut, "wrong token"});
-  // From here on the cookie is the key: the token leaves the address bar. A page of its own
-  // sends the browser on, so that the navigation to "/" starts from this site and the
-  // SameSite=Strict cookie goes with it even when the sign-in came from a local file.
-  Response response = form
-                          ? reply(200, "text/html; charset=utf-8",
-                                  "<!doctype html><meta http-equiv=\"refresh\" content=\"0;url=/\">"
-                                  "<title>paletas</title><a href=\"/\">paletas</a>")
-                          : reply(303, "text/plain; charset=utf-8", "");
-  if (!form) response.headers.push_back({"Location", "/"});
-  response.headers.push_back({"Set-Cookie", cookie_name(port_) + "=" + cookie_secret_ +
-                                                "; HttpOnly; SameSite=Strict; Path=/"});
-  return response;
+  // From here on the key is the page's credential, kept by the page of this origin that this
+  // answers, which then goes on to "/": the token leaves the address bar and the history entry.
+  return reply(200, "text/html; charset=utf-8", key_page(page_key_));
 }
 
 }  // namespace studio

@@ -1,5 +1,6 @@
 // The routes that change the working table, each one step of the history: edits, undo and redo,
 // a copy or a swap of kits, and a pack brought in (or only previewed).
+#include "formats/text.h"
 #include "kit/colour.h"
 #include "studio/limits.h"
 #include "studio/request_fields.h"
@@ -77,7 +78,8 @@ std::optional<Response> post_import(RouteContext& context) {
                   "request body",
                   {{"field", "pack"}, {"expected", "string"}}};
   const Json* named = optional_field(json, "name", Json::value_t::string, "string");
-  const std::string name = named ? named->get<std::string>() : "pack.json";
+  // The name places the pack's faults: a long one is cut as a quoted value is.
+  const std::string name = named ? formats::echoed(named->get<std::string>()) : "pack.json";
   const Json* apply = optional_field(json, "apply", Json::value_t::boolean, "boolean");
   std::vector<table::SlotWord> words;
   try {

@@ -1,6 +1,6 @@
 // The routes that touch the file: a save (merged at the colour word with what other programs
-// saved, asking about words both changed), a reload, and the changes of a killed studio brought
-// back.
+// saved, asking about words both changed), a reload, and the unsaved changes of the last run
+// brought back (asking about words another program changed since).
 #include "kit/team_names.h"
 #include "studio/request_fields.h"
 #include "studio/routes.h"
@@ -10,7 +10,8 @@ namespace {
 
 using table::Code;
 
-// A save's choices for conflicting words: [{"team": 5, "slot": "shirt1", "keep": "file"}, ...].
+// The choices for conflicting words of a save or a bring-back: [{"team": 5, "slot": "shirt1",
+// "keep": "file"}, ...].
 std::vector<ConflictChoice> choices_field(const Json& json) {
   std::vector<ConflictChoice> choices;
   const Json* keep = optional_field(json, "keep", Json::value_t::array, "array");
@@ -32,23 +33,31 @@ std::vector<ConflictChoice> choices_field(const Json& json) {
   return choices;
 }
 
+// "overwrite": true, to keep the studio's colour at every conflict.
+bool overwrite_field(const Json& json) {
+  const Json* overwrite = optional_field(json, "overwrite", Json::value_t::boolean, "boolean");
+  return overwrite && overwrite->get<bool>();
+}
+
+Json conflicts_json(const std::vector<Conflict>& conflicts) {
+  Json list = Json::array();
+  for (const Conflict& c : conflicts)
+    list.push_back({{"team", c.team},
+                    {"name", kit::team_name(c.team)},
+                    {"slot", kit::kSlots[c.slot].name},
+                    {"file", c.file},
+                    {"studio", c.studio}});
+  return list;
+}
+
 }  // namespace
 
 std::optional<Response> post_save(RouteContext& context) {
   Session& session = context.session;
-  const Json* overwrite_field =
-      optional_field(context.body, "overwrite", Json::value_t::boolean, "boolean");
-  const bool overwrite = overwrite_field && overwrite_field->get<bool>();
-  const SaveOutcome outcome = session.save(overwrite, choices_field(context.body));
+  const SaveOutcome outcome =
+      session.save(overwrite_field(context.body), choices_field(context.body));
   if (!outcome.saved) {
     const std::string file = file_name(session.path());
-    Json conflicts = Json::array();
-    for (const Conflict& c : outcome.conflicts)
-      conflicts.push_back({{"team", c.team},
-                           {"name", kit::team_name(c.team)},
-                           {"slot", kit::kSlots[c.slot].name},
-                           {"file", c.file},
-                           {"studio", c.studio}});
     Json body =
         outcome.replaced
             ? fault_json(Code::kFileReplaced, file + " was replaced by another file", "",
@@ -56,7 +65,7 @@ std::optional<Response> post_save(RouteContext& context) {
             : fault_json(Code::kSaveConflict, file + " and the studio changed the same colours", "",
                          {{"file", file}, {"count", int64_t(outcome.conflicts.size())}});
     body["replaced"] = outcome.replaced;
-    body["conflicts"] = conflicts;
+    body["conflicts"] = conflicts_json(outcome.conflicts);
     return json_reply(409, body);
   }
   context.changes = outcome.brought_in;
@@ -72,11 +81,25 @@ std::optional<Response> post_reload(RouteContext& context) {
   return std::nullopt;
 }
 
-// The unsaved changes of a studio that was killed, offered when this one started.
+// The unsaved changes of the last run, offered when this one started. Words another program
+// changed since are asked about as a save asks, with the same choices.
 std::optional<Response> post_bring_back(RouteContext& context) {
-  if (!context.session.bring_back(context.changes, context.extras.note))
+  Session& session = context.session;
+  BringBackOutcome outcome =
+      session.bring_back(overwrite_field(context.body), choices_field(context.body));
+  if (!outcome.offered)
     throw Refusal{409, Code::kNothingToBringBack,
                   "there are no unsaved changes of a last run to bring back (any more)"};
+  if (!outcome.conflicts.empty()) {
+    const std::string file = file_name(session.path());
+    Json body = fault_json(Code::kBringBackConflict,
+                           file + " and the last run's unsaved changes changed the same colours",
+                           "", {{"file", file}, {"count", int64_t(outcome.conflicts.size())}});
+    body["conflicts"] = conflicts_json(outcome.conflicts);
+    return json_reply(409, body);
+  }
+  context.changes = std::move(outcome.changes);
+  context.extras.note = outcome.note;
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "formats/text.h"
 #include "studio/request_body.h"
 #include "studio/routes.h"
 
@@ -51,12 +52,11 @@ const Route* match_route(const std::string& path, const std::string& method, std
 }
 
 Handler::Handler(Session& session, PageTemplate page_template, std::string token,
-                 std::vector<Asset> assets, std::string cookie_secret)
+                 std::vector<Asset> assets, std::string page_key)
     : session_(session),
       page_template_(std::move(page_template)),
       assets_(std::move(assets)),
-      admission_(std::move(token), cookie_secret.empty() ? new_token() : std::move(cookie_secret),
-                 assets_) {}
+      admission_(std::move(token), page_key.empty() ? new_token() : std::move(page_key), assets_) {}
 
 Response Handler::handle(const Request& request) {
   Admitted admitted;
@@ -81,7 +81,8 @@ Response Handler::answer(const Request& request, const Admitted& admitted) {
   }
   if (!admitted.asset) {
     const std::string path = target_path(request.target);
-    return refused({404, Code::kNoSuchPage, "no such page: " + path, "", {{"path", path}}});
+    return refused(
+        {404, Code::kNoSuchPage, "no such page: " + formats::echoed(path), "", {{"path", path}}});
   }
   return page_file_answer(*admitted.asset, head);
 }

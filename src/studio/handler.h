@@ -26,9 +26,9 @@ namespace studio {
 
 class Handler {
  public:
-  // `cookie_secret` is the value of the session cookie; a new one when empty.
+  // `page_key` is the credential the sign-in gives the page; a new one when empty.
   Handler(Session& session, PageTemplate page_template, std::string token,
-          std::vector<Asset> assets, std::string cookie_secret = "");
+          std::vector<Asset> assets, std::string page_key = "");
   // The port the server listens on, for the Host and Origin checks; set before serving.
   void set_port(int port) { admission_.set_port(port); }
 

@@ -56,21 +56,6 @@ std::string url_decoded(const std::string& text) {
   return out;
 }
 
-std::vector<std::string> cookie_values(const std::string& cookies, const std::string& name) {
-  std::vector<std::string> values;
-  size_t start = 0;
-  while (start < cookies.size()) {
-    size_t end = cookies.find(';', start);
-    if (end == std::string::npos) end = cookies.size();
-    std::string part = cookies.substr(start, end - start);
-    const size_t first = part.find_first_not_of(' ');
-    part = first == std::string::npos ? "" : part.substr(first);
-    if (part.rfind(name + "=", 0) == 0) values.push_back(part.substr(name.size() + 1));
-    start = end + 1;
-  }
-  return values;
-}
-
 std::string attachment(const std::string& name) {
   std::string fallback, encoded;
   static const char kHex[] = "0123456789ABCDEF";

@@ -1,5 +1,5 @@
-// The fields of HTTP as the studio reads and writes them: header values, a query's values, cookies
-// and the name of a download.
+// The fields of HTTP as the studio reads and writes them: header values, a query's values and the
+// name of a download.
 #pragma once
 
 #include <string>
@@ -24,10 +24,6 @@ std::string query_value(const std::string& query, const std::string& name);
 
 // A query's value as sent in a URL: "%C3%B1" and "+" for a space.
 std::string url_decoded(const std::string& text);
-
-// Every value of the cookie `name` in a Cookie header, in the order sent: a page of another port
-// of this machine can set a cookie of the same name, and that must not hide ours.
-std::vector<std::string> cookie_values(const std::string& cookies, const std::string& name);
 
 // The value of a Content-Disposition header that offers `name` as a download: an ASCII fallback
 // and the name itself in UTF-8 (RFC 6266), never a raw quote, backslash, CR or LF.

@@ -134,8 +134,9 @@ std::optional<Response> get_base(RouteContext& context) {
   return json_reply(200, team_json(context.session.base(), team_query(context.query, "team")));
 }
 
-// The unsaved changes downloaded get a name of their own, apart from the pack the studio keeps
-// them in when it stops (FILE.unsaved.json), so that neither is taken for the other.
+// The unsaved changes downloaded get a name of their own, apart from the packs the studio keeps
+// them in (FILE.studio-unsaved.json, and FILE.unsaved.json where the next run offers them back),
+// so that neither is taken for the other.
 constexpr char kUnsavedDownload[] = ".changes.json";
 
 // The whole table, or only what differs from the file.

@@ -58,10 +58,6 @@ void RecoveryFile::finish() {
   if (dirty) write_latest();
 }
 
-void RecoveryFile::remove() {
-  if (written_ && files_.remove(name_.c_str())) written_ = false;
-}
-
 void RecoveryFile::write_latest() {
   // Taken now, not when the change was told: the latest state wins.
   const std::string pack = session_.unsaved_pack();
@@ -81,44 +77,12 @@ void RecoveryFile::write_latest() {
   failing_ = !ok;
 }
 
-LastRun take_last_run(kit::FileSystem& files, const std::string& path) {
-  LastRun last;
-  const std::string running = running_pack_name(path);
-  kit::FileStatus status;
-  if (!files.status(running.c_str(), status)) return last;
-  const std::string keep =
-      "; it holds the unsaved changes of a studio that was killed: import or "
-      "move it, then start again";
-  std::string bytes;
-  try {
-    bytes = table::read_small_file(files, running, table::kPackMaxBytes);
-  } catch (const table::Failure& failure) {
-    throw table::Failure(running, failure.reason() + keep);
-  }
-  try {
-    last.file = write_recovery_pack(files, path, bytes);
-  } catch (const table::Failure& failure) {
-    throw table::Failure(failure.place(), failure.reason() + keep);
-  }
-  if (!files.remove(running.c_str())) {
-    const std::string reason = files.error();
-    files.remove(last.file.c_str());
-    throw table::Failure(running, "cannot be moved: " + reason + keep);
-  }
-  try {
-    last.words = table::read_pack(bytes, last.file);
-  } catch (const table::Failure& failure) {
-    last.fault = failure.what();
-  }
-  return last;
-}
-
 std::string write_recovery_pack(kit::FileSystem& files, const std::string& path,
                                 const std::string& pack) {
   const table::NewFile recovery = table::write_new_file(
       files,
       [&](int n) { return path + ".unsaved" + (n == 1 ? "" : "." + std::to_string(n)) + ".json"; },
-      pack);
+      pack, path.c_str());
   if (recovery.result == kit::WriteResult::kFailed)
     throw table::Failure(recovery.name, "the unsaved changes cannot be written: " + files.error());
   if (recovery.result == kit::WriteResult::kNameTaken)

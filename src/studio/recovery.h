@@ -1,12 +1,11 @@
 // The studio's unsaved changes kept on disk while it runs, so that a kill (SIGKILL, the
 // out-of-memory killer, a power cut after the write) loses nothing: after each change of the
-// working table, what differs from the file as a kit pack in FILE.studio-unsaved.json beside it.
-// A thread of its own writes it a short while after a change, so that a slider's drag is not a
-// write a step: one write at a time, the latest state winning. Once nothing is unsaved (a save, or
-// undoing every change) the file is removed.
-//
-// The next studio on FILE finds the pack a killed one left, moves it out of the way to a name
-// that nothing replaces (FILE.unsaved.json, as a stopped studio writes) and offers it back.
+// working table, what differs from the file as a kit pack in FILE.studio-unsaved.json beside it,
+// each word with its base (table/pack.h). A thread of its own writes it a short while after a
+// change, so that a slider's drag is not a write a step: one write at a time, the latest state
+// winning. Once nothing is unsaved (a save, or undoing every change) the file is removed. However
+// the run ends, by a stop or a kill, the pack stays: the next studio on FILE takes it as what the
+// last run left (last_run.h).
 #pragma once
 
 #include <chrono>
@@ -46,8 +45,8 @@ class RecoveryFile {
   // Waits for a write under way, ends the thread and writes the latest state at once if it is
   // not written yet, so that what is on disk is the state the studio stops with.
   void finish();
-  // Removes the pack, once the changes are kept elsewhere. After finish() only.
-  void remove();
+  // After finish(): whether the pack on disk is the latest state (none, when nothing is unsaved).
+  bool holds_latest() const { return !failing_; }
 
   const std::string& name() const { return name_; }
 
@@ -71,23 +70,11 @@ class RecoveryFile {
   std::thread thread_;
 };
 
-// What a studio that was killed left, once moved out of the way: `file` is "" when there was
-// nothing. `words` are its pack's; when the pack cannot be read, none, and `fault` says why.
-struct LastRun {
-  std::string file;
-  std::vector<table::SlotWord> words;
-  std::string fault;
-};
-
 // Writes `pack` beside the game file as PATH.unsaved.json, or PATH.unsaved.2.json, ... when that
-// is taken: an earlier run's changes are never replaced. Returns the name written; throws
+// is taken, with the game file's permissions (it holds what the game file will): an earlier run's
+// changes, or whatever else has the name, are never replaced. Returns the name written; throws
 // table::Failure when it cannot be written.
 std::string write_recovery_pack(kit::FileSystem& files, const std::string& path,
                                 const std::string& pack);
-
-// Moves the pack running_pack_name(path) left behind to FILE.unsaved.json (or .2, ... when taken)
-// and reads it. Throws table::Failure, leaving it where it is, when it cannot be moved: a studio
-// must not start then, since its own pack would replace it.
-LastRun take_last_run(kit::FileSystem& files, const std::string& path);
 
 }  // namespace studio

@@ -1,15 +1,34 @@
 #include "studio/reply.h"
 
+#include <type_traits>
 #include <variant>
+
+#include "formats/text.h"
 
 namespace studio {
 namespace {
 
+// A value of a fault, each text in it cut as a quotation is.
 Json json_of(const table::FaultValue& value) {
-  return std::visit([](const auto& v) { return Json(v); }, value);
+  return std::visit(
+      [](const auto& v) {
+        using Held = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<Held, std::string>) {
+          return Json(formats::echoed(v));
+        } else if constexpr (std::is_same_v<Held, std::vector<std::string>>) {
+          Json list = Json::array();
+          for (const std::string& text : v) list.push_back(formats::echoed(text));
+          return list;
+        } else {
+          return Json(v);
+        }
+      },
+      value);
 }
 
 }  // namespace
+
+std::string quoted(const Json& value) { return formats::echoed(json_text(value)); }
 
 Refusal refusal_of(int status, const table::Failure& failure) {
   const std::string words =

@@ -22,6 +22,11 @@ struct Refusal {
   table::FaultValues values = {};
 };
 
+// A value of a request as a refusal quotes it, in its words and in its values: as JSON writes it,
+// at most formats::kMostEchoed characters (formats::echoed), so that a refusal of a long value is
+// short. Every refusal quotes what it was sent through this or formats::echoed.
+std::string quoted(const Json& value);
+
 // The refusal of a failure of the operations: the English words from the place and the reason,
 // not what(), since a C string would end at a NUL that a name in a request can hold.
 Refusal refusal_of(int status, const table::Failure& failure);
@@ -35,7 +40,8 @@ Response json_reply(int status, const Json& body);
 std::string json_text(const Json& value);
 
 // A fault as the page is told it: the English words (kept for scripts and logs), the code and its
-// values beside them, and the place.
+// values beside them, and the place. A text among the values is cut as formats::echoed cuts it,
+// whoever made the fault.
 Json fault_json(table::Code code, const std::string& reason, const std::string& place,
                 const table::FaultValues& values);
 Response refused(const Refusal& refusal);

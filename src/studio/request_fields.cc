@@ -26,7 +26,7 @@ std::string field_name(const std::string& where, const char* name) {
 // A number as a refusal gives it: as a number when it fits, else as JSON writes it.
 table::FaultValue number_given(const Json& value) {
   if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
-    return value.dump();
+    return quoted(value);
   return value.get<int64_t>();
 }
 
@@ -41,9 +41,9 @@ const Json& whole_number(const Json& object, const char* name, const std::string
   const Json& value = object[name];
   if (!value.is_number_integer()) {
     about.push_back({"expected", "whole_number"});
-    about.push_back({"value", value.dump()});
+    about.push_back({"value", quoted(value)});
     throw Refusal{400, Code::kWrongType,
-                  where + "." + name + " must be a whole number, not " + value.dump(), where,
+                  where + "." + name + " must be a whole number, not " + quoted(value), where,
                   about};
   }
   return value;
@@ -60,7 +60,7 @@ bool in_range(const Json& value, int min, int max) {
 
 std::string out_of(const std::string& where, const char* name, const Json& value, int min,
                    int max) {
-  return where + "." + name + " " + value.dump() + " is out of " + std::to_string(min) + ".." +
+  return where + "." + name + " " + quoted(value) + " is out of " + std::to_string(min) + ".." +
          std::to_string(max);
 }
 
@@ -109,7 +109,7 @@ int slot_field(const Json& object, const std::string& where, int team) {
   if (!slot)
     throw Refusal{400,
                   Code::kUnknownSlot,
-                  where + ".slot " + object["slot"].dump() + " is not a slot (slots are " +
+                  where + ".slot " + quoted(object["slot"]) + " is not a slot (slots are " +
                       table::slot_names() + ")",
                   where,
                   {{"slot", formats::echoed(name)}, {"team", team}, {"field", field}}};
@@ -124,10 +124,9 @@ const Json* optional_field(const Json& body, const char* name, Json::value_t kin
     throw Refusal{
         400,
         Code::kWrongType,
-        std::string("request body.") + name + " must be " + expected + ", not " +
-            formats::echoed(value.dump()),
+        std::string("request body.") + name + " must be " + expected + ", not " + quoted(value),
         "request body",
-        {{"field", name}, {"expected", expected}, {"value", formats::echoed(value.dump())}}};
+        {{"field", name}, {"expected", expected}, {"value", quoted(value)}}};
   return &value;
 }
 
@@ -159,7 +158,7 @@ table::Vision vision_query(const std::string& query) {
                 Code::kUnknownVision,
                 "vision " + formats::echoed(name) + " is not one of " + names,
                 "",
-                {{"vision", name}, {"known", known}}};
+                {{"vision", formats::echoed(name)}, {"known", known}}};
 }
 
 int team_query(const std::string& query, const char* name) {
@@ -174,13 +173,15 @@ int team_query(const std::string& query, const char* name) {
   const formats::WholeNumber team = formats::read_whole(text, 1, kit::kTeamCount);
   const std::string reason = formats::number_fault(name, text, 1, kit::kTeamCount, team.fault);
   if (team.fault == formats::NumberFault::kNotDecimal)
-    throw Refusal{400, Code::kNotDecimal, reason, "", {{"field", name}, {"value", text}}};
+    throw Refusal{
+        400, Code::kNotDecimal, reason, "", {{"field", name}, {"value", formats::echoed(text)}}};
   if (team.fault == formats::NumberFault::kOutOfRange)
-    throw Refusal{400,
-                  Code::kUnknownTeam,
-                  reason,
-                  "",
-                  {{"value", text}, {"min", 1}, {"max", kit::kTeamCount}, {"field", name}}};
+    throw Refusal{
+        400,
+        Code::kUnknownTeam,
+        reason,
+        "",
+        {{"value", formats::echoed(text)}, {"min", 1}, {"max", kit::kTeamCount}, {"field", name}}};
   return int(team.value);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/system.h"
 #include "studio/assets.h"
 #include "studio/handler.h"
+#include "studio/last_run.h"
 #include "studio/recovery.h"
 #include "studio/server.h"
 #include "studio/session.h"
@@ -55,14 +56,11 @@ Ending run(const RunOptions& options, const RunEvents& events) {
   const int port = server.listen(options.port);
   handler.set_port(port);
   // Taken once the studio can start, and before it writes a pack of its own under that name.
-  const LastRun last = take_last_run(files, options.path);
+  LastRunOffer last = take_last_run(files, options.path);
   std::optional<LastRunFound> found;
   if (!last.file.empty()) {
-    found = LastRunFound{last.file, team_count(session.preview(last.words)), last.fault};
-    if (found->teams > 0)
-      session.offer_last_run({last.file, last.words});
-    else if (last.fault.empty())
-      files.remove(last.file.c_str());  // FILE holds them all already: a pack of nothing new
+    found = LastRunFound{last.file, session.offer_last_run(last)};
+    if (found->teams == 0) files.remove(last.file.c_str());  // a pack of nothing new
   }
   server.start();
   events.serving("http://127.0.0.1:" + std::to_string(port) + "/?token=" + token);
@@ -82,15 +80,20 @@ Ending run(const RunOptions& options, const RunEvents& events) {
   handler.close();
   recovery.finish();
 
-  // Nothing is lost by stopping: what was not saved goes into a pack beside FILE, never over an
-  // earlier one. The running pack goes only once that one is written.
+  // Nothing is lost by stopping: what was not saved stays in the running pack, which the next run
+  // offers back as it offers what a kill left. Only when that pack could not be kept does it go
+  // to a pack of its own beside FILE, never over an earlier one.
   Ending ending;
   const std::string pack = session.unsaved_pack();
   if (pack.empty()) return ending;
   ending.teams = session.unsaved_teams().size();
+  if (recovery.holds_latest()) {
+    ending.file = recovery.name();
+    ending.offered_next = true;
+    return ending;
+  }
   try {
     ending.file = write_recovery_pack(files, options.path, pack);
-    recovery.remove();
   } catch (const table::Failure& failure) {
     ending.failure = failure;
     ending.pack = pack;

@@ -23,12 +23,11 @@ struct RunOptions {
   bool backup = false;        // copy FILE before the first save
 };
 
-// What a killed studio left, found on starting.
+// What the last run left, found on starting.
 struct LastRunFound {
-  std::string file;   // the pack it is kept in now
-  size_t teams = 0;   // the teams it would change, offered back on the page; with none and no
-                      // fault, FILE holds its colours already and the pack is removed
-  std::string fault;  // why the pack cannot be read, when it cannot
+  std::string file;  // the pack it is kept in now
+  size_t teams = 0;  // the teams it would change or ask about, offered back on the page; with
+                     // none, FILE holds its colours already and the pack is removed
 };
 
 struct RunEvents {
@@ -41,8 +40,9 @@ struct RunEvents {
 
 // How the run ended.
 struct Ending {
-  size_t teams = 0;  // teams whose changes were not saved
-  std::string file;  // the pack they were written to
+  size_t teams = 0;           // teams whose changes were not saved
+  std::string file;           // the pack they are kept in
+  bool offered_next = false;  // it is the running pack, which the next run offers back
   // When no pack could be written: why, and the pack itself, to be kept some other way.
   std::optional<table::Failure> failure;
   std::string pack;

@@ -4,8 +4,9 @@
 //
 // What no client can take: a thread (a few serve every connection, so that a slow answer such as
 // a save waiting for another program's lock holds up one of them and no other connection); more
-// than `connections` connections (past them the one idle longest is closed, one that has never
-// had an answer first); time (limits for waiting, for a request and for an answer to be taken);
+// than `connections` connections (past them one makes room as seating.h has it: one that has shown
+// no credential before one that has); time (limits for waiting, for a header section, for a
+// request and for an answer to be taken);
 // memory (no body is read before the handler has admitted its header section, and none past the
 // limit it set).
 #pragma once
@@ -25,6 +26,8 @@ struct ServerLimits {
   // A request must come whole (its header section and its body) within this of its first byte,
   // or it gets 408; an answer not taken by the client within this closes the connection.
   std::chrono::milliseconds request{30000};
+  // Its header section must come whole within this of its first byte, or it gets 408.
+  std::chrono::milliseconds header{10000};
   // After an answer that ends the connection, what the client still sends is read and dropped
   // for this long or up to `linger_bytes`, so that it reads the answer rather than a reset.
   std::chrono::milliseconds linger{1000};

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "studio/seating.h"
 #include "studio/server.h"
 #include "studio/server_protocol.h"
 #include "table/failure.h"
@@ -58,15 +59,16 @@ struct Server::Impl {
 
   class Connection;
 
-  // Under `mutex`: takes the next connection when there is room for it, or an idle one can make
-  // room.
+  // Under `mutex`: takes the next connection when there is room for it, or one can make room.
   void accept();
   void accepted(const error_code& error, tcp::socket socket);
   void serve(tcp::socket socket);
-  // Closes the connection idle longest, one never answered first.
-  bool close_oldest_idle();
-  // Without `mutex`: a connection ended or came to wait for a request, which accept() may be
-  // waiting for.
+  // The connection that is to make room (seating.h), or null.
+  Connection* to_make_room() const;
+  // Closes it; false when there is none.
+  bool make_room();
+  // Without `mutex`: a connection ended or came to stand where it could make room, which
+  // accept() may be waiting for.
   void room_may_have_come();
   static void run(asio::io_context& context);
 
@@ -84,17 +86,15 @@ struct Server::Impl {
   bool accepting = false;
   bool paused = false;
   bool troubled = false;               // said already that connections cannot be taken
-  std::optional<tcp::socket> waiting;  // taken at the cap when no idle one could make room
+  std::optional<tcp::socket> waiting;  // taken at the cap when none could make room
   std::atomic<bool> room_wanted{false};
-  // The connections that count against the cap, and of them those waiting for a request, the
-  // one waiting longest first: those never answered, and those answered before, whose client has
-  // shown it is the studio's own.
+  // The connections that count against the cap, and which of them makes room.
   std::list<std::shared_ptr<Connection>> connections;
-  std::list<Connection*> fresh_idle, used_idle;
+  Seating seating;
   std::condition_variable none_left;
 };
 
-class Server::Impl::Connection : public std::enable_shared_from_this<Connection> {
+class Server::Impl::Connection : public std::enable_shared_from_this<Connection>, public Seat {
  public:
   Connection(Server::Impl& server, tcp::socket socket)
       : server_(server),
@@ -119,23 +119,23 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     asio::post(server_.io, [self = shared_from_this()] { self->step([&] { self->close(); }); });
   }
 
-  // Under the server's mutex: counted, and idle from the start, in the order taken.
+  // Under the server's mutex: counted, and waiting from the start, as a stranger.
   void list(std::list<std::shared_ptr<Connection>>::iterator at) {
     listed_at_ = at;
     listed_ = true;
-    enter_idle_locked();
+    server_.seating.take(*this);
   }
-  // Under the server's mutex, for one that is idle, and so has its socket open. One whose request
-  // has come but is not read yet is not idle: its client would get a reset.
-  bool can_make_room() {
+  // Under the server's mutex, for one that waits, and so has its socket open: whether bytes of a
+  // request have come that are not read yet.
+  bool unread() {
     error_code error;
-    return socket_.available(error) == 0 && !error;
+    return socket_.available(error) != 0 || error;
   }
   // Under the server's mutex: no longer counted, and closed soon.
   void evict_locked() {
     evicted_ = true;
     close_later();
-    leave_idle_locked();
+    server_.seating.leave(*this);
     if (listed_) server_.connections.erase(listed_at_);
     listed_ = false;
   }
@@ -181,7 +181,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     phase_ = Phase::kClosed;
     {
       std::lock_guard<std::mutex> lock(server_.mutex);
-      leave_idle_locked();
+      server_.seating.leave(*this);
       if (listed_) {
         server_.connections.erase(listed_at_);
         listed_ = false;
@@ -204,9 +204,15 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
       timing_request_ = false;
       arm(Clock::now() + server_.limits.idle);
     } else {
-      if (!timing_request_) request_deadline_ = Clock::now() + server_.limits.request;
+      if (!timing_request_) {
+        request_deadline_ = Clock::now() + server_.limits.request;
+        header_deadline_ = Clock::now() + server_.limits.header;
+      }
       timing_request_ = true;
-      arm(request_deadline_);
+      // A header section has a deadline of its own: a client that sends one slowly is not waited
+      // for as long as one that sends a large body.
+      arm(http_.reading_header() ? std::min(header_deadline_, request_deadline_)
+                                 : request_deadline_);
     }
     socket_.async_read_some(
         asio::buffer(buffer_),
@@ -217,15 +223,20 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
           });
         });
     // Only now, with the read under way: its end waits for this step's lock.
-    if (idle) enter_idle();
+    stand(idle ? Standing::kWaiting : Standing::kInRequest);
   }
 
   void on_read(const error_code& error, size_t size) {
-    leave_idle();
+    stand(Standing::kBusy);
     if (evicted_) return close();
     if (error == asio::error::eof) return go(http_.receive_end());
     if (error) return close();
-    go(http_.receive(std::string_view(buffer_.data(), size)));
+    const HttpCodec::Step next = http_.receive(std::string_view(buffer_.data(), size));
+    if (http_.credential_shown() && !trusted) {
+      std::lock_guard<std::mutex> lock(server_.mutex);
+      server_.seating.trust(*this);
+    }
+    go(next);
   }
 
   // What the HttpCodec asked for, once what it wrote is sent.
@@ -280,6 +291,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
     arm(Clock::now() + server_.limits.linger);
     drain();
+    stand(Standing::kClosing);
   }
 
   void drain() {
@@ -324,7 +336,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   void on_deadline() {
     switch (phase_) {
       case Phase::kReading: {
-        leave_idle();
+        stand(Standing::kBusy);
         if (http_.idle()) return close();
         // The read under way is left to end on its own: its answer is ignored.
         ++read_round_;
@@ -341,30 +353,14 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     }
   }
 
-  void enter_idle() {
+  // Where the connection stands, for the room it may make: one that comes to stand where it
+  // could may be what accept() waits for.
+  void stand(Standing standing) {
     {
       std::lock_guard<std::mutex> lock(server_.mutex);
-      enter_idle_locked();
+      server_.seating.stand(*this, standing);
     }
-    server_.room_may_have_come();
-  }
-
-  void enter_idle_locked() {
-    if (!listed_ || idle_in_) return;  // made room already, or idle already
-    std::list<Connection*>& list = http_.answered_before() ? server_.used_idle : server_.fresh_idle;
-    idle_at_ = list.insert(list.end(), this);
-    idle_in_ = &list;
-  }
-
-  void leave_idle() {
-    std::lock_guard<std::mutex> lock(server_.mutex);
-    leave_idle_locked();
-  }
-
-  void leave_idle_locked() {
-    if (!idle_in_) return;
-    idle_in_->erase(idle_at_);
-    idle_in_ = nullptr;
+    if (standing != Standing::kBusy) server_.room_may_have_come();
   }
 
   Server::Impl& server_;
@@ -383,12 +379,11 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   unsigned read_round_ = 0;
   bool timing_request_ = false;
   Clock::time_point request_deadline_;
+  Clock::time_point header_deadline_;
   size_t drained_ = 0;
   // Under the server's mutex.
   bool listed_ = false;
   std::list<std::shared_ptr<Connection>>::iterator listed_at_;
-  std::list<Connection*>* idle_in_ = nullptr;
-  std::list<Connection*>::iterator idle_at_;
   std::atomic<bool> evicted_{false};
 };
 
@@ -401,7 +396,7 @@ void Server::Impl::room_may_have_come() {
 void Server::Impl::accept() {
   if (stopping) return;
   if (waiting) {
-    if (connections.size() >= limits.connections && !close_oldest_idle()) {
+    if (connections.size() >= limits.connections && !make_room()) {
       room_wanted = true;
       return;
     }
@@ -410,9 +405,9 @@ void Server::Impl::accept() {
     serve(std::move(socket));
   }
   if (accepting || paused || !acceptor.is_open()) return;
-  // At the cap with no connection idle, the next waits in the listening queue until one ends or
-  // comes to wait for its next request.
-  if (connections.size() >= limits.connections && fresh_idle.empty() && used_idle.empty()) {
+  // At the cap with none that could make room, the next waits in the listening queue until one
+  // ends or comes to stand where it could.
+  if (connections.size() >= limits.connections && !to_make_room()) {
     room_wanted = true;
     return;
   }
@@ -446,9 +441,9 @@ void Server::Impl::accepted(const error_code& error, tcp::socket socket) {
     if (out_of_resources(error)) {
       if (!troubled)
         log("cannot take a connection (" + error.message() +
-            "): the idle one waiting longest is closed, or taking waits a little");
+            "): a connection is closed to make room, or taking waits a little");
       troubled = true;
-      close_oldest_idle();
+      make_room();
       paused = true;
       accept_pause.expires_after(kAcceptPause);
       accept_pause.async_wait([this](const error_code& waited) {
@@ -462,8 +457,8 @@ void Server::Impl::accepted(const error_code& error, tcp::socket socket) {
     return accept();
   }
   troubled = false;
-  if (connections.size() >= limits.connections && !close_oldest_idle()) {
-    // The idle ones had requests coming after all: this one waits for room.
+  if (connections.size() >= limits.connections && !make_room()) {
+    // Those waiting had requests coming after all: this one waits for room.
     waiting = std::move(socket);
     room_wanted = true;
     return;
@@ -482,14 +477,15 @@ void Server::Impl::serve(tcp::socket socket) {
   }
 }
 
-bool Server::Impl::close_oldest_idle() {
-  for (std::list<Connection*>* list : {&fresh_idle, &used_idle})
-    for (Connection* connection : *list)
-      if (connection->can_make_room()) {
-        connection->evict_locked();
-        return true;
-      }
-  return false;
+Server::Impl::Connection* Server::Impl::to_make_room() const {
+  return static_cast<Connection*>(seating.to_make_room(
+      [](const Seat& seat) { return static_cast<Connection&>(const_cast<Seat&>(seat)).unread(); }));
+}
+
+bool Server::Impl::make_room() {
+  Connection* connection = to_make_room();
+  if (connection) connection->evict_locked();
+  return connection != nullptr;
 }
 
 void Server::Impl::run(asio::io_context& context) {

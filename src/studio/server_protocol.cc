@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "formats/text.h"
+
 namespace studio {
 namespace {
 
@@ -105,7 +107,7 @@ struct HttpCodec::Impl {
   bool head = false;
   bool keep_alive = true;
   bool close_after = false;  // its framing asks for the connection to end after the answer
-  bool answered_before = false;
+  bool credential_shown = false;
 
   void write(const Response& response, bool close) {
     const int status = response.status >= 100 && response.status <= 999 ? response.status : 500;
@@ -175,7 +177,8 @@ struct HttpCodec::Impl {
         return refuse(400, "an HTTP/1.0 request has no Transfer-Encoding");
       const std::vector<std::string> codings = codings_of(coding->second);
       for (const std::string& c : codings)
-        if (!known_coding(c)) return refuse(501, "the transfer coding \"" + c + "\" is unknown");
+        if (!known_coding(c))
+          return refuse(501, "the transfer coding \"" + formats::echoed(c) + "\" is unknown");
       if (!parser->chunked())
         return refuse(400, "the last transfer coding of a request must be chunked, once");
       if (codings.size() != 1)
@@ -183,6 +186,7 @@ struct HttpCodec::Impl {
     }
     if (std::optional<Response> refused = handler.admit_headers(request, admission))
       return refuse(*refused);
+    credential_shown = credential_shown || admission.credential;
     const size_t body_limit = admission.body_limit;
     const boost::optional<std::uint64_t> length = parser->content_length();
     if (length && *length > body_limit) return refuse(body_over_limit(body_limit));
@@ -262,7 +266,6 @@ HttpCodec::Step HttpCodec::answer(const Response& response) {
   Impl& x = *impl_;
   const bool close = x.close_after || !x.keep_alive || response.status >= 400;
   x.write(response, close);
-  x.answered_before = true;
   x.parser.reset();
   if (close) {
     x.pending.clear();
@@ -288,7 +291,13 @@ bool HttpCodec::idle() const {
   return impl_->step == Step::kRead && !impl_->parser && impl_->pending.empty();
 }
 
-bool HttpCodec::answered_before() const { return impl_->answered_before; }
+bool HttpCodec::reading_header() const {
+  const Impl& x = *impl_;
+  if (x.step != Step::kRead) return false;
+  return x.parser ? !x.parser->is_header_done() : !x.pending.empty();
+}
+
+bool HttpCodec::credential_shown() const { return impl_->credential_shown; }
 
 std::string serve_bytes(Handler& handler, std::string_view input, size_t piece) {
   HttpCodec http(handler);

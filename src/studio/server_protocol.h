@@ -57,8 +57,10 @@ class HttpCodec {
   std::string& output();
   // Whether the connection waits for a request of which nothing has come.
   bool idle() const;
-  // Whether a request of this connection has been answered.
-  bool answered_before() const;
+  // Whether part of a header section has come, and not all of it.
+  bool reading_header() const;
+  // Whether a request of this connection was admitted on a credential (Admitted::credential).
+  bool credential_shown() const;
 
  private:
   struct Impl;

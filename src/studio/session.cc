@@ -12,12 +12,6 @@ namespace {
 
 using Lock = std::lock_guard<std::mutex>;
 
-// A save that found undecided conflicts, thrown out of the locked update so that nothing is
-// written.
-struct Undecided {
-  std::vector<Conflict> conflicts;
-};
-
 std::vector<int> teams_of(const std::vector<table::Change>& changes) {
   std::vector<int> teams;
   for (const table::Change& c : changes)
@@ -52,36 +46,6 @@ int64_t now_ms() {
 constexpr int64_t kDiskLookMaxAgeMs = 2000;
 // How long a look at the disk waits for another program's lock: it is tried again on the next poll.
 constexpr double kDiskLookLockSeconds = 0.2;
-
-// The table a save writes: `disk` with each word the studio changed since `base`, a word changed
-// on both sides only as `choices` (or `overwrite`) say. Throws Undecided for the others.
-kit::TeamTable merged_save(const kit::TeamTable& base, const kit::TeamTable& mine,
-                           const kit::TeamTable& disk, bool overwrite,
-                           const std::vector<ConflictChoice>& choices) {
-  std::vector<Conflict> undecided;
-  kit::TeamTable merged = disk;
-  for (int team = 1; team <= kit::kTeamCount; ++team)
-    for (int slot = 0; slot < kit::kSlotCount; ++slot) {
-      const uint16_t was = kit::slot_word(base, team, slot);
-      const uint16_t studio = kit::slot_word(mine, team, slot);
-      const uint16_t file = kit::slot_word(disk, team, slot);
-      if (studio == was) continue;  // the file's word stands
-      Keep keep = Keep::kStudio;
-      if (file != was && file != studio && !overwrite) {
-        auto chosen = std::find_if(choices.begin(), choices.end(), [&](const ConflictChoice& c) {
-          return c.team == team && c.slot == slot;
-        });
-        if (chosen == choices.end()) {
-          undecided.push_back({team, slot, file, studio});
-          continue;
-        }
-        keep = chosen->keep;
-      }
-      if (keep == Keep::kStudio) kit::set_slot_word(merged, team, slot, studio);
-    }
-  if (!undecided.empty()) throw Undecided{undecided};
-  return merged;
-}
 
 }  // namespace
 
@@ -135,8 +99,7 @@ Snapshot Session::snapshot(table::Vision vision) const {
   snapshot.can_undo = history_.can_undo();
   snapshot.can_redo = history_.can_redo();
   if (last_run_offer_) {
-    kit::TeamTable after = working_;
-    snapshot.last_run_teams = teams_of(table::apply(after, last_run_offer_->words));
+    snapshot.last_run_teams = last_run_teams();
     snapshot.last_run_file = last_run_offer_->file;
   }
   return snapshot;
@@ -279,7 +242,7 @@ SaveOutcome Session::save(bool overwrite, const std::vector<ConflictChoice>& cho
     const table::Update update =
         table::update_game(files_, path_,
                            [&](kit::TeamTable& disk) {
-                             merged = merged_save(base, mine, disk, overwrite, choices);
+                             merged = merged_for_save(base, mine, disk, overwrite, choices);
                              disk = merged;
                            },
                            {false, backup, table::kLockSeconds, &id});
@@ -374,31 +337,52 @@ DiskChanges Session::look_at_disk() {
 std::string Session::unsaved_pack() const {
   Lock lock(mutex_);
   const std::vector<table::Change> changes = table::changes_between(base_, working_);
-  return changes.empty() ? "" : table::write_pack(table::new_words(changes));
+  std::vector<table::SlotWord> bases;
+  for (const table::Change& c : changes) bases.push_back({c.team, c.slot, c.before});
+  return changes.empty() ? "" : table::write_pack(table::new_words(changes), bases);
 }
 
-void Session::offer_last_run(LastRunOffer offer) {
+std::vector<int> Session::last_run_teams() const {
+  const BringBackPlan plan = plan_bring_back(*last_run_offer_, base_, false, {});
+  kit::TeamTable after = working_;
+  std::vector<int> teams = teams_of(table::apply(after, plan.words));
+  for (const Conflict& c : plan.conflicts) teams.push_back(c.team);
+  std::sort(teams.begin(), teams.end());
+  teams.erase(std::unique(teams.begin(), teams.end()), teams.end());
+  return teams;
+}
+
+size_t Session::offer_last_run(LastRunOffer offer) {
   Lock lock(mutex_);
   last_run_offer_ = std::move(offer);
+  const size_t teams = last_run_teams().size();
+  if (teams == 0) last_run_offer_.reset();
+  return teams;
 }
 
-bool Session::bring_back(std::vector<table::Change>& changes, std::string& note) {
+BringBackOutcome Session::bring_back(bool overwrite, const std::vector<ConflictChoice>& choices) {
   // The pack is removed as the file system is used, one at a time with saves and looks.
   Lock one_at_a_time(saving_);
+  BringBackOutcome outcome;
   std::string file;
   {
     Lock lock(mutex_);
-    if (!last_run_offer_) return false;
+    if (!last_run_offer_) return outcome;
+    outcome.offered = true;
+    const BringBackPlan plan = plan_bring_back(*last_run_offer_, base_, overwrite, choices);
+    if (!plan.conflicts.empty()) {
+      outcome.conflicts = plan.conflicts;
+      return outcome;
+    }
     file = last_run_offer_->file;
-    changes = apply_step(last_run_offer_->words);
+    outcome.changes = apply_step(plan.words);
     last_run_offer_.reset();
     // The offer is gone even when it changes nothing now: every page is to hear of it.
     ++version_;
   }
   if (!files_.remove(file.c_str()))
-    note = file + " could not be removed (" + files_.error() +
-           "): it is a pack of the changes "
-           "just brought back, not to be imported again";
-  return true;
+    outcome.note = file + " could not be removed (" + files_.error() +
+                   "): it is a pack of the changes just brought back, not to be imported again";
+  return outcome;
 }
 }  // namespace studio

@@ -19,28 +19,14 @@
 
 #include "kit/file_io.h"
 #include "kit/kit_record.h"
+#include "studio/conflicts.h"
 #include "studio/history.h"
+#include "studio/last_run.h"
 #include "table/clash.h"
 #include "table/edits.h"
 #include "table/game_io.h"
 
 namespace studio {
-
-// A colour word that another program saved and the studio changed too, each its own way.
-struct Conflict {
-  int team;
-  int slot;
-  uint16_t file;    // what the file holds now
-  uint16_t studio;  // what the studio would write
-};
-
-// What to keep of a conflicting word.
-enum class Keep { kFile, kStudio };
-struct ConflictChoice {
-  int team;
-  int slot;
-  Keep keep;
-};
 
 struct SaveOutcome {
   bool saved = false;
@@ -59,10 +45,12 @@ struct DiskChanges {
   std::vector<table::Change> changes;  // base -> file, word by word
 };
 
-// The unsaved changes of a studio on the same file that was killed, found when this one started.
-struct LastRunOffer {
-  std::string file;  // the pack they are kept in
-  std::vector<table::SlotWord> words;
+// What bringing back the last run's unsaved changes did.
+struct BringBackOutcome {
+  bool offered = false;             // there was an offer to bring back
+  std::vector<Conflict> conflicts;  // words still to decide: then nothing was brought back
+  std::vector<table::Change> changes;
+  std::string note;  // why the pack could not be removed, when it could not
 };
 
 // The state a page is shown, taken at one moment.
@@ -77,8 +65,8 @@ struct Snapshot {
   std::vector<int> clashes;
   bool can_undo = false;
   bool can_redo = false;
-  std::string last_run_file;        // an LastRunOffer still standing: its pack, "" when none
-  std::vector<int> last_run_teams;  // and the teams it would change now
+  std::string last_run_file;        // a LastRunOffer still standing: its pack, "" when none
+  std::vector<int> last_run_teams;  // and the teams it would change now, or ask about
 };
 
 class Session {
@@ -136,19 +124,22 @@ class Session {
   // its size or time changed, or a while has passed since it was last read.
   DiskChanges look_at_disk();
 
-  // A kit pack of what differs from the base; "" when nothing does.
+  // A kit pack of what differs from the base, each word with its base; "" when nothing does.
   std::string unsaved_pack() const;
 
   // Called whenever the working table or the base changes, with the state's lock held: it must
   // not call the session. Set before serving.
   void on_change(std::function<void()> listener);
 
-  // Offers the words of a killed studio's pack, `offer`, to bring back; set before serving.
-  void offer_last_run(LastRunOffer offer);
+  // Offers the last run's unsaved changes, `offer`, to bring back; set before serving. Returns the
+  // teams bringing them back would change or ask about now (last_run.h); with none, nothing is
+  // offered.
+  size_t offer_last_run(LastRunOffer offer);
   // Brings the offered words back as one step of the history and removes their pack, so that
-  // they are not offered again; `note` says why that pack could not be removed. False, with
-  // nothing done, when nothing is offered (any more).
-  bool bring_back(std::vector<table::Change>& changes, std::string& note);
+  // they are not offered again. A word another program changed since the pack's base is decided
+  // by `choices`, or kept as the last run's for all with `overwrite`; while any is undecided
+  // nothing is done and the outcome lists them.
+  BringBackOutcome bring_back(bool overwrite, const std::vector<ConflictChoice>& choices = {});
 
  private:
   // All under `mutex_`.
@@ -162,6 +153,8 @@ class Session {
   void mark(const std::vector<table::Change>& changes);
   void mark_all();
   void mark_team(int team);
+  // The teams bringing the offer back would change or ask about now.
+  std::vector<int> last_run_teams() const;
 
   kit::FileSystem& files_;
   const std::string path_;

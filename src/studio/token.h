@@ -1,4 +1,4 @@
-// The studio's secrets: the token of its address and the value of its session cookie.
+// The studio's secrets: the token of its address and the key its page is given for it.
 #pragma once
 
 #include <string>

@@ -95,6 +95,7 @@ enum class Code {
   kSaveConflict,
   kFileReplaced,
   kNothingToBringBack,
+  kBringBackConflict,
   // Files.
   kNotOpened,
   kLocked,
@@ -170,6 +171,7 @@ inline constexpr CodeRow kCodes[] = {
     {Code::kSaveConflict, "save_conflict", "file count"},
     {Code::kFileReplaced, "file_replaced", "file"},
     {Code::kNothingToBringBack, "nothing_to_bring_back", ""},
+    {Code::kBringBackConflict, "bring_back_conflict", "file count"},
     {Code::kNotOpened, "not_opened", "file access reason"},
     {Code::kLocked, "locked", "file access seconds holder?"},
     {Code::kHeldOpen, "held_open", "file access seconds reason?"},

@@ -228,15 +228,18 @@ void refuse_output_over_input(kit::FileSystem& files, const std::string& output,
 }
 
 std::string read_small_file(kit::FileSystem& files, const std::string& path, size_t max_bytes) {
-  std::unique_ptr<kit::File> file = open_to_read(files, path);
-  const int64_t length = file->length();
-  if (length < 0) throw not_read(path, file->error());
+  return read_small_file(*open_to_read(files, path), path, max_bytes);
+}
+
+std::string read_small_file(kit::File& file, const std::string& path, size_t max_bytes) {
+  const int64_t length = file.length();
+  if (length < 0) throw not_read(path, file.error());
   if (uint64_t(length) > max_bytes)
     throw Failure(Code::kTooLong, path,
                   std::to_string(length) + " bytes, more than the " + std::to_string(max_bytes) +
                       " this reads",
                   {{"file", path}, {"bytes", length}, {"max", int64_t(max_bytes)}});
-  return read_all(*file, length, path);
+  return read_all(file, length, path);
 }
 
 }  // namespace table

@@ -104,5 +104,7 @@ void refuse_output_over_input(kit::FileSystem& files, const std::string& output,
 
 // The whole of a small input file (a pack), refused unseen when it is longer than `max_bytes`.
 std::string read_small_file(kit::FileSystem& files, const std::string& path, size_t max_bytes);
+// The same of a file open already, which `path` names in messages.
+std::string read_small_file(kit::File& file, const std::string& path, size_t max_bytes);
 
 }  // namespace table

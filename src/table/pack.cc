@@ -1,5 +1,6 @@
 #include "table/pack.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -78,7 +79,10 @@ struct TeamDraft {
   size_t offset;
   std::optional<Value> team;
   std::optional<Value> name;
-  std::vector<Slot> slots;
+  std::vector<Slot> slots, base;  // the colours of "slots" and of "base"
+  bool in_base = false;           // the object being read is "base"
+  std::vector<Slot>& filling() { return in_base ? base : slots; }
+  const std::vector<Slot>& filling() const { return in_base ? base : slots; }
   // The first fault of the entry's shape, and the slot it is about (or empty).
   std::optional<Fault> shape_fault;
   std::string shape_fault_slot;
@@ -88,7 +92,7 @@ class PackReader {
  public:
   PackReader(const std::string& text, const std::string& source) : text_(text), source_(source) {}
 
-  std::vector<SlotWord> read() {
+  Pack read() {
     if (text_.size() > kPackMaxBytes) {
       throw Failure(
           Code::kTooLong, source_,
@@ -108,7 +112,7 @@ class PackReader {
       throw Failure(Code::kMissingField, place(0), "the pack has no \"version\"",
                     {{"field", "version"}});
     if (fault_) throw at(*fault_, "");
-    return words_;
+    return pack_;
   }
 
   // --- Parser events -------------------------------------------------------------------------
@@ -188,7 +192,7 @@ class PackReader {
     const Frame in = frames_.back();
     return in == Frame::kIgnored ||
            (in == Frame::kSlots &&
-            (draft_.slots.empty() || draft_.slots.back().offset != kPending));
+            (draft_.filling().empty() || draft_.filling().back().offset != kPending));
   }
 
   Value other(std::string_view text) const {
@@ -223,6 +227,7 @@ class PackReader {
     const Frame ended = frames_.back();
     frames_.pop_back();
     if (ended == Frame::kTeam) finish_team();
+    if (ended == Frame::kSlots) draft_.in_base = false;
     return true;
   }
 
@@ -267,15 +272,15 @@ class PackReader {
       case Frame::kTeam:
         return team_value(v, is_container, is_array);
       case Frame::kSlots:
-        if (!draft_.slots.empty() && draft_.slots.back().offset == kPending) {
-          TeamDraft::Slot& slot = draft_.slots.back();
+        if (!draft_.filling().empty() && draft_.filling().back().offset == kPending) {
+          TeamDraft::Slot& slot = draft_.filling().back();
           slot.offset = v.offset;
           slot.is_array = is_container && is_array;
           if (slot.is_array) return Frame::kColour;
         }
         return Frame::kIgnored;
       case Frame::kColour:
-        draft_.slots.back().components.push_back(v);
+        draft_.filling().back().components.push_back(v);
         return Frame::kIgnored;
       case Frame::kIgnored:
         return Frame::kIgnored;
@@ -323,12 +328,15 @@ class PackReader {
       draft_.team = v;
     } else if (key_ == "name") {
       draft_.name = v;
-    } else if (key_ == "slots") {
-      if (is_container && !is_array) return Frame::kSlots;
+    } else if (key_ == "slots" || key_ == "base") {
+      if (is_container && !is_array) {
+        draft_.in_base = key_ == "base";
+        return Frame::kSlots;
+      }
       shape_fault({v.offset,
-                   "\"slots\" must be an object",
+                   "\"" + key_ + "\" must be an object",
                    Code::kWrongType,
-                   {{"field", "slots"}, {"expected", "object"}, {"value", given(v)}}},
+                   {{"field", key_}, {"expected", "object"}, {"value", given(v)}}},
                   "");
     }
     return Frame::kIgnored;
@@ -343,7 +351,7 @@ class PackReader {
     if ((in == Frame::kTeam || in == Frame::kSlots) && draft_.shape_fault) return;
     const std::string name(key);
     if (in == Frame::kTeam) {
-      if (name != "team" && name != "name" && name != "slots")
+      if (name != "team" && name != "name" && name != "slots" && name != "base")
         shape_fault({offset,
                      "unknown field \"" + formats::echoed(name) + "\"",
                      Code::kUnknownField,
@@ -351,8 +359,8 @@ class PackReader {
                     "");
     } else if (in == Frame::kSlots) {
       if (const std::optional<int> slot = slot_by_name(name)) {
-        draft_.slots.push_back({*slot, name, kPending, false, {}});
-        draft_.slots.back().components.reserve(3);
+        draft_.filling().push_back({*slot, name, kPending, false, {}});
+        draft_.filling().back().components.reserve(3);
       } else if (!draft_.shape_fault) {
         // The entry's first fault stands: the names near the others are never looked for.
         shape_fault(unknown_slot(offset, name), formats::echoed(name));
@@ -437,9 +445,29 @@ class PackReader {
       }
       consider(std::move(f));
     }
-    std::vector<SlotWord> words;
-    for (const TeamDraft::Slot& slot : draft_.slots) {
-      const std::string at = where + ", slot \"" + slot.name + "\": ";
+    std::vector<SlotWord> words, bases;
+    colours(draft_.slots, team, where + ", slot \"", words, consider);
+    colours(draft_.base, team, where + ", base of \"", bases, consider);
+    // A base is what a slot the entry sets held: one of another slot says nothing.
+    for (const TeamDraft::Slot& slot : draft_.base)
+      if (std::none_of(draft_.slots.begin(), draft_.slots.end(),
+                       [&](const TeamDraft::Slot& set) { return set.slot == slot.slot; }))
+        consider({slot.offset,
+                  where + ", base of \"" + slot.name + "\": the entry does not set that slot",
+                  Code::kUnknownSlot,
+                  {{"slot", slot.name}}});
+    if (first) return fault(std::move(*first));
+    pack_.words.insert(pack_.words.end(), words.begin(), words.end());
+    pack_.bases.insert(pack_.bases.end(), bases.begin(), bases.end());
+  }
+
+  // The colours of `slots` of `team`, each a [red, green, blue] in range, into `out`; each fault
+  // to `consider`, its words starting with `at_slot` and the slot's name.
+  template <typename Consider>
+  void colours(const std::vector<TeamDraft::Slot>& slots, int team, const std::string& at_slot,
+               std::vector<SlotWord>& out, Consider& consider) {
+    for (const TeamDraft::Slot& slot : slots) {
+      const std::string at = at_slot + slot.name + "\": ";
       if (slot.offset == kPending) continue;  // its key was the entry's last token
       if (!slot.is_array || slot.components.size() != 3) {
         consider({slot.offset,
@@ -479,10 +507,8 @@ class PackReader {
         }
       }
       if (good)
-        words.push_back({team, slot.slot, kit::encode_word({levels[0], levels[1], levels[2]})});
+        out.push_back({team, slot.slot, kit::encode_word({levels[0], levels[1], levels[2]})});
     }
-    if (first) return fault(std::move(*first));
-    words_.insert(words_.end(), words.begin(), words.end());
   }
 
   // --- Faults ----------------------------------------------------------------------------------
@@ -615,7 +641,7 @@ class PackReader {
   bool have_version_ = false;
   TeamDraft draft_;
   bool seen_teams_[kit::kTeamCount + 1] = {};
-  std::vector<SlotWord> words_;
+  Pack pack_;
   std::optional<Fault> syntax_fault_, version_fault_, fault_;
 };
 
@@ -623,31 +649,54 @@ std::string quoted(const std::string& text) { return Json(text).dump(); }
 
 }  // namespace
 
-std::string write_pack(const std::vector<SlotWord>& words) {
+namespace {
+
+// The slots of one team's run of `words` from `at` as a pack writes them, one a line; returns
+// where the run ends.
+size_t write_slots(std::ostringstream& out, const std::vector<SlotWord>& words, size_t at) {
+  const int team = words[at].team;
+  bool first = true;
+  for (; at < words.size() && words[at].team == team; ++at) {
+    const kit::Components c = kit::decode_word(words[at].word);
+    out << (first ? "\n" : ",\n") << "        \"" << kit::kSlots[words[at].slot].name << "\": ["
+        << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << "]";
+    first = false;
+  }
+  return at;
+}
+
+}  // namespace
+
+std::string write_pack(const std::vector<SlotWord>& words, const std::vector<SlotWord>& bases) {
   std::ostringstream out;
   out << "{\n  \"format\": \"" << kPackFormat << "\",\n  \"version\": " << kPackVersion
       << ",\n  \"teams\": [";
-  size_t i = 0;
+  size_t i = 0, b = 0;
   bool first_team = true;
   while (i < words.size()) {
     const int team = words[i].team;
     out << (first_team ? "\n" : ",\n") << "    {\n      \"team\": " << team
         << ",\n      \"name\": " << quoted(kit::team_name(team)) << ",\n      \"slots\": {";
     first_team = false;
-    bool first_slot = true;
-    for (; i < words.size() && words[i].team == team; ++i) {
-      const kit::Components c = kit::decode_word(words[i].word);
-      out << (first_slot ? "\n" : ",\n") << "        \"" << kit::kSlots[words[i].slot].name
-          << "\": [" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << "]";
-      first_slot = false;
+    i = write_slots(out, words, i);
+    out << "\n      }";
+    while (b < bases.size() && bases[b].team < team) ++b;
+    if (b < bases.size() && bases[b].team == team) {
+      out << ",\n      \"base\": {";
+      b = write_slots(out, bases, b);
+      out << "\n      }";
     }
-    out << "\n      }\n    }";
+    out << "\n    }";
   }
   out << (first_team ? "]\n}\n" : "\n  ]\n}\n");
   return out.str();
 }
 
 std::vector<SlotWord> read_pack(const std::string& text, const std::string& source) {
+  return PackReader(text, source).read().words;
+}
+
+Pack read_whole_pack(const std::string& text, const std::string& source) {
   return PackReader(text, source).read();
 }
 

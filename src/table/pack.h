@@ -19,6 +19,11 @@
 // stand for the word's bit 15). A pack may set any teams and any of their slots; "name" may be
 // left out and, when given, must be the team's name as a typed one matches it (any case, accents
 // encoded either way); "format" may be left out, "version" may not.
+//
+// A team may also give "base", of the same form as "slots" and only of slots it sets: what each
+// held in the file the pack's colours were made against. The studio writes it in its packs of
+// unsaved changes, so that bringing them back can tell a word another program changed since from
+// one the studio changed; an import checks it as it checks "slots" and sets only "slots".
 // Packs are written one slot a line, teams in team order and slots in slot order, so that the
 // same colours always give the same bytes.
 #pragma once
@@ -38,13 +43,22 @@ inline constexpr size_t kPackMaxBytes = 1 << 20;
 // Arrays and objects nest no deeper than this in a pack.
 inline constexpr size_t kPackMaxDepth = 32;
 
-// The pack text of `words`, which must be in team order and, within a team, in slot order.
-std::string write_pack(const std::vector<SlotWord>& words);
+// A pack's words, and the bases it gives for some of them, each in the order the pack gives it.
+struct Pack {
+  std::vector<SlotWord> words;
+  std::vector<SlotWord> bases;
+};
+
+// The pack text of `words`, which must be in team order and, within a team, in slot order; with
+// the "base" of those of `bases` (in the same order).
+std::string write_pack(const std::vector<SlotWord>& words, const std::vector<SlotWord>& bases = {});
 
 // Reads and checks a whole pack, in time that grows with its length; the words in the order the
 // pack gives them. Throws Failure whose place is "source:line:column" of the first fault: a pack
 // that is not JSON (or not UTF-8, or holds a NUL, or nests too deep, or is longer than
 // kPackMaxBytes) before one of another version, before any other fault.
 std::vector<SlotWord> read_pack(const std::string& text, const std::string& source);
+// The same, with the bases.
+Pack read_whole_pack(const std::string& text, const std::string& source);
 
 }  // namespace table

@@ -156,6 +156,18 @@ TEST_F(Cli, ImportChecksTheWholePackAndNamesTheFault) {
   }
 }
 
+// The studio's packs of unsaved changes carry each slot's base: the tool imports them, setting
+// the slots alone.
+TEST_F(Cli, APackWithBasesImportsItsSlots) {
+  put("t.1", game_file(5));
+  put_text("pack.json",
+           "{\"version\": 1, \"teams\": [{\"team\": 6, \"slots\": {\"shirt1\": [31, 0, 0]},"
+           " \"base\": {\"shirt1\": [1, 2, 3]}}]}");
+  ASSERT_EQ(0, paletas("import t.1 pack.json").exit);
+  const Outcome shown = paletas("show t.1 6 --json");
+  EXPECT_NE(std::string::npos, shown.out.find("\"word\": \"0x001F\"")) << shown.out;
+}
+
 TEST_F(Cli, DryRunListsChangesAndWritesNothing) {
   const Bytes original = game_file(5);
   put("t.1", original);

@@ -25,9 +25,10 @@ def tool(*arguments, check=True):
 
 class Studio:
     """The studio serving `folder` (a fresh demo folder when None); stopped with stop(). With
-    `browser`, the program that opens the page (PALETAS_BROWSER); without, --no-open."""
+    `browser`, the program that opens the page (PALETAS_BROWSER); without, --no-open. `arguments`
+    go after FILE ("--port", "8123")."""
 
-    def __init__(self, folder=None, browser=None):
+    def __init__(self, folder=None, browser=None, arguments=()):
         self.folder = folder or tempfile.mkdtemp(prefix="paletas-studio-")
         if folder is None:
             tool("demo", self.folder)
@@ -36,7 +37,7 @@ class Studio:
             self.original = f.read()
         # Started in the game's folder, as a modder starts it there.
         env = dict(os.environ, PALETAS_BROWSER=browser) if browser else None
-        self.process = subprocess.Popen([TOOL, "studio", "tizal.1"] + ([] if browser else ["--no-open"]),
+        self.process = subprocess.Popen([TOOL, "studio", "tizal.1", *arguments] + ([] if browser else ["--no-open"]),
                                         cwd=self.folder, env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()

@@ -1,13 +1,18 @@
 """The studio in a real browser, headless Chromium driven by Selenium: started by ./test.sh."""
 import fcntl
+import http.server
+import json
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
+import urllib.error
+import urllib.request
 
 from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.common.action_chains import ActionChains
@@ -91,6 +96,32 @@ window.fetch = async (path, options) => {
   return response;
 };
 """
+
+
+# What a page of another origin of this machine tries, reporting to its own server: the studio's
+# state with the browser's cookies, and with a header of its making (which needs a preflight), and
+# the storage of the studio's page in a frame.
+OTHER_SERVERS_PAGE = """<!doctype html><meta charset="utf-8"><title>another server</title>
+<script>
+(async () => {
+  const report = {cookies: document.cookie};
+  try {
+    const r = await fetch("STUDIO/api/state", {credentials: "include", mode: "no-cors"});
+    report.with_cookies = r.status;
+  } catch (e) { report.with_cookies = "failed"; }
+  try {
+    const r = await fetch("STUDIO/api/state", {headers: {Authorization: "Bearer guess"}});
+    report.with_header = r.status;
+  } catch (e) { report.with_header = "failed"; }
+  const frame = document.createElement("iframe");
+  frame.src = "STUDIO/";
+  document.body.append(frame);
+  await new Promise((done) => { frame.onload = done; setTimeout(done, 3000); });
+  try { report.framed_storage = JSON.stringify(frame.contentWindow.sessionStorage); }
+  catch (e) { report.framed_storage = "blocked"; }
+  await fetch("/report", {method: "POST", body: JSON.stringify(report)});
+})();
+</script>"""
 
 
 class StudioInTheBrowser(unittest.TestCase):
@@ -343,7 +374,9 @@ class StudioInTheBrowser(unittest.TestCase):
         other = chromium()
         try:
             other.get(self.studio.base + "/")
-            self.assertIn("not signed in", other.find_element(By.TAG_NAME, "body").text)
+            WebDriverWait(other, 10).until(
+                lambda b: "not signed in" in b.find_element(By.ID, "problem").text)
+            self.assertEqual(0, len(other.find_elements(By.CSS_SELECTOR, ".team .label")))
             other.get(self.studio.base + "/?token=" + "0" * 32)
             self.assertIn("wrong token", other.find_element(By.TAG_NAME, "body").text)
             self.assertEqual(403, self.studio.api("/api/state", token=False)[0])
@@ -436,8 +469,8 @@ class StudioInTheBrowser(unittest.TestCase):
         self.studio.process.send_signal(2)
         out, _ = self.studio.process.communicate(timeout=20)
         last = out.strip().splitlines()[-1]
-        self.assertIn("tizal.1.unsaved.json", last)
-        with open(os.path.join(folder, "tizal.1.unsaved.json")) as pack:
+        self.assertIn("tizal.1.studio-unsaved.json: the next paletas studio tizal.1 offers them back", last)
+        with open(os.path.join(folder, "tizal.1.studio-unsaved.json")) as pack:
             self.assertIn('"team": 6', pack.read())
         self.studio.stop = lambda: shutil.rmtree(folder, ignore_errors=True)  # stopped already
 
@@ -450,8 +483,8 @@ class StudioInTheBrowser(unittest.TestCase):
             until(lambda: os.path.exists(record), what="the browser's start")
             with open(record) as f:
                 page = f.read().splitlines()[1]
-            # The form posts the token, and the page it answers sends the browser on to "/" from
-            # the studio's own site, so that the strict cookie goes along.
+            # The form posts the token, and the page it answers keeps the page's key for the
+            # studio's own origin and sends the browser on to "/".
             fresh.get("file://" + page)
             WebDriverWait(fresh, 10).until(
                 lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
@@ -462,11 +495,75 @@ class StudioInTheBrowser(unittest.TestCase):
             opened.stop()
             shutil.rmtree(stub_folder, ignore_errors=True)
 
-    def test_a_page_signed_out_says_what_to_do(self):
-        # As when another server of 127.0.0.1 or another studio in this browser replaced the cookie.
-        self.browser.delete_all_cookies()
+    def test_a_page_the_studio_no_longer_knows_says_what_to_do(self):
+        # As when the page's key is of an earlier run of a studio on this port.
+        self.browser.execute_script("sessionStorage.setItem('paletas-studio-key', '0'.repeat(32))")
         self.wait.until(lambda b: self.element("problem").is_displayed())
-        self.assertIn("Open the address the studio printed again", self.element("problem").text)
+        self.assertIn("another run, which does not know this page", self.element("problem").text)
+        self.assertIn("the next paletas studio on the file offers it back", self.element("problem").text)
+
+    def test_another_server_of_this_machine_collects_nothing_usable(self):
+        """A server on another port of 127.0.0.1 (another local user's, say) that the user's
+        browser visits once, with a page that tries what a page of its origin can: it collects
+        nothing that lets anyone into the studio."""
+        secrets = [self.studio.token] + list(filter(None, [self.js(
+            "return sessionStorage.getItem('paletas-studio-key')")]))
+        before = self.studio.api("/api/state")[1]
+        collected = []  # (path, headers, body) of every request the other server got
+        page = OTHER_SERVERS_PAGE.replace("STUDIO", self.studio.base).encode()
+
+        class Collector(http.server.BaseHTTPRequestHandler):
+            def handle_one(self, body=b""):
+                collected.append((self.path, dict(self.headers.items()), body.decode(errors="replace")))
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(page)))
+                self.end_headers()
+                self.wfile.write(page)
+
+            def do_GET(self):
+                self.handle_one()
+
+            def do_POST(self):
+                self.handle_one(self.rfile.read(int(self.headers.get("Content-Length", 0))))
+
+            def log_message(self, *arguments):
+                pass
+
+        other = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Collector)
+        threading.Thread(target=other.serve_forever, daemon=True).start()
+        first = self.browser.current_window_handle
+        self.browser.switch_to.new_window("tab")
+        try:
+            self.browser.get(f"http://127.0.0.1:{other.server_address[1]}/")
+            report = until(lambda: [json.loads(b) for p, _, b in collected if p == "/report"],
+                           what="the other page's report")[0]
+        finally:
+            self.browser.close()
+            self.browser.switch_to.window(first)
+            other.shutdown()
+            other.server_close()
+        # Nothing it collected opens the studio: its cookies sent back as they came, and every
+        # value among them as a key.
+        tries = [("Cookie", headers["Cookie"]) for _, headers, _ in collected if "Cookie" in headers]
+        values = {v for _, headers, _ in collected for v in headers.values()}
+        values |= {part.split("=", 1)[-1].strip() for v in list(values) for part in v.split(";")}
+        tries += [("Authorization", "Bearer " + value) for value in values]
+        for header, value in tries:
+            request = urllib.request.Request(self.studio.base + "/api/state")
+            request.add_header(header, value)
+            try:
+                with urllib.request.urlopen(request, timeout=20) as answer:
+                    status = answer.status
+            except urllib.error.HTTPError as error:
+                status = error.code
+            self.assertEqual(403, status, f"{header}: {value}")
+        everything = json.dumps(collected)
+        for secret in secrets:
+            self.assertNotIn(secret, everything)
+        self.assertEqual("failed", report["with_header"], "the studio refused the preflight")
+        self.assertEqual("blocked", report["framed_storage"])
+        self.assertEqual(before["version"], self.studio.api("/api/state")[1]["version"])
 
     def test_the_drags_of_two_tabs_are_two_steps_of_the_history(self):
         first = self.browser.current_window_handle
@@ -1149,9 +1246,19 @@ class StudioInTheBrowser(unittest.TestCase):
         # The unsaved changes download under a name of their own, apart from the studio's
         # FILE.unsaved.json; the search says its range is an example.
         self.set_word(6, 0, 0x1234)
-        named = self.browser.execute_async_script(
-            "fetch(document.getElementById('export-unsaved').href).then((r) => arguments[0](r.headers.get('content-disposition')))")
-        self.assertIn('filename="tizal.1.changes.json"', named)
+        self.js("""
+            window.offeredNames = [];
+            window.plainClick = HTMLAnchorElement.prototype.click;
+            HTMLAnchorElement.prototype.click = function () {
+              if (this.download) offeredNames.push(this.download);
+              else plainClick.call(this);
+            };""")
+        try:
+            self.element("export-unsaved").click()
+            self.wait.until(lambda b: self.js("return offeredNames.length"))
+            self.assertEqual(["tizal.1.changes.json"], self.js("return offeredNames"))
+        finally:
+            self.js("HTMLAnchorElement.prototype.click = plainClick")
         self.assertEqual("Search by name, number or range (for example 1-36)", self.text_of("filter-label"))
 
     def test_the_spanish_page_speaks_spanish_alone_in_parts_copying_colour_entry_keys_and_import_faults(self):
@@ -1232,7 +1339,7 @@ class StudioInTheBrowser(unittest.TestCase):
         Select(self.element("home")).select_by_value(str(home))
         self.wait.until(lambda b: "should wear 73 Austria" in self.element("match-verdict").text)
         match = self.browser.execute_async_script(
-            "fetch('/api/match?home=%d&away=80').then((r) => r.json()).then(arguments[0])" % home)
+            "import('/api.js').then((m) => m.api.match(%d, 80)).then((a) => arguments[0](a.json))" % home)
         self.assertEqual(73, match["choice"])
         kits = self.element("match-kits").text
         self.assertIn("80 Austria2: shirt 0 apart from the home shirt — clash", kits)
@@ -1253,7 +1360,7 @@ class StudioInTheBrowser(unittest.TestCase):
         home_shirt = preview(self.studio.words(home)[SHIRT1])
         self.wait.until(lambda b: self.canvas_pixel("home-player", 4 * x, 4 * y) == seen_as("deutan", home_shirt))
         deutan = self.browser.execute_async_script(
-            "fetch('/api/state?vision=deutan').then((r) => r.json()).then(arguments[0])")
+            "import('/api.js').then((m) => m.api.state(undefined, 'deutan')).then((a) => arguments[0](a.json))")
         self.element("match-back").click()
         self.wait.until(lambda b: sorted(int(c.get_attribute("id").split("-")[1]) for c in
                                          self.browser.find_elements(By.CSS_SELECTOR, ".card.clash")) == sorted(deutan["clashes"]))

@@ -20,6 +20,7 @@ from browser import TOOL, Studio, call, recording_browser, tool, until  # noqa: 
 
 EDIT = {"edits": [{"team": 6, "slot": "shirt1", "red": 31, "green": 0, "blue": 0}]}
 RED = 31  # the word of red 31, green 0, blue 0
+SHIRT1 = 6
 
 
 def in_a_terminal(folder):
@@ -62,9 +63,16 @@ class StudioLife(unittest.TestCase):
         shown = json.loads(tool("show", self.file, "6", "--json").stdout)
         return int(shown["teams"][0]["slots"]["shirt1"]["word"], 16)
 
-    def test_every_signal_that_ends_a_terminal_session_keeps_the_unsaved_changes(self):
+    def test_every_way_a_run_ends_is_offered_back_the_same_way_on_the_next_start(self):
+        running = self.file + ".studio-unsaved.json"
+
         def close_the_terminal(process, master):
             os.close(master)
+
+        def kill(process, master):
+            # A kill gives the studio no time: the pack is the one it kept as it ran.
+            until(lambda: os.path.exists(running), what="the running pack")
+            process.kill()
 
         cases = [
             ("Ctrl+C", lambda process, master: process.send_signal(signal.SIGINT), 0),
@@ -73,6 +81,7 @@ class StudioLife(unittest.TestCase):
             # has nowhere to go then, so the status is not the point, only that the studio ended
             # by itself.
             ("the terminal closed", close_the_terminal, None),
+            ("SIGKILL", kill, -signal.SIGKILL),
         ]
         with open(self.file, "rb") as f:
             original = f.read()
@@ -85,7 +94,6 @@ class StudioLife(unittest.TestCase):
                     self.assertEqual([6], call(base, token, "/api/edit", EDIT)[1]["unsaved"])
                     stop(process, master)
                     code = process.wait(timeout=20)
-                    self.assertGreaterEqual(code, 0, "ended by the signal, keeping nothing")
                     if status is not None:
                         self.assertEqual(status, code)
                 finally:
@@ -95,11 +103,22 @@ class StudioLife(unittest.TestCase):
                         os.close(master)
                     except OSError:
                         pass
-                pack = os.path.join(self.folder, "tizal.1.unsaved.json")
-                self.assertFalse(os.path.exists(self.file + ".studio-unsaved.json"))
-                tool("import", self.file, pack)
-                self.assertEqual(RED, self.shirt1_of_spain())
-                os.remove(pack)
+                with open(running) as f:
+                    self.assertIn('"team": 6', f.read())
+                next_run = Studio(self.folder)
+                try:
+                    self.assertEqual("Unsaved changes of 1 team that the last run left are kept in "
+                                     "tizal.1.unsaved.json: the page offers to bring them back",
+                                     next_run.process.stdout.readline().strip())
+                    offer = next_run.api("/api/state")[1]["offer"]
+                    self.assertEqual("tizal.1.unsaved.json", offer["file"])
+                    self.assertEqual([6], [t["team"] for t in offer["teams"]])
+                    self.assertEqual(200, next_run.api("/api/bring-back", {})[0])
+                    self.assertEqual(RED, next_run.words(6)[SHIRT1])
+                    self.assertEqual(200, next_run.api("/api/undo", {})[0])
+                finally:
+                    next_run.stop(keep_folder=True)
+                self.assertEqual([], [n for n in os.listdir(self.folder) if "unsaved" in n])
                 with open(self.file, "wb") as f:
                     f.write(original)
 
@@ -123,7 +142,7 @@ class StudioLife(unittest.TestCase):
 
         second = Studio(self.folder)
         try:
-            self.assertEqual("Unsaved changes of 2 teams that a killed studio left are kept in "
+            self.assertEqual("Unsaved changes of 2 teams that the last run left are kept in "
                              "tizal.1.unsaved.json: the page offers to bring them back",
                              second.process.stdout.readline().strip())
             self.assertFalse(os.path.exists(running), "moved out of the way of the new run's own")

@@ -128,7 +128,8 @@ class MemoryFileSystem : public kit::FileSystem {
 
   kit::WriteResult write_file(const char* name, const std::string& bytes, kit::Replace replace,
                               const char*) override {
-    const bool taken = files.count(name) || pipes.count(name) || folders.count(name);
+    const bool taken = files.count(name) || pipes.count(name) || folders.count(name) ||
+                       symlinks.count(name) || devices.count(name);
     if (taken && replace == kit::Replace::kNever) {
       refuse("File exists");
       return kit::WriteResult::kNameTaken;
@@ -140,12 +141,18 @@ class MemoryFileSystem : public kit::FileSystem {
       return kit::WriteResult::kFailed;
     }
     step();
+    symlinks.erase(name);  // a link is replaced, not written through
     swap_in(name, Bytes(bytes.begin(), bytes.end()));
     return kit::WriteResult::kWritten;
   }
 
   bool remove(const char* name) override {
     if (folders.count(name)) return refuse("Is a directory");
+    if (symlinks.count(name) && !read_only_folder) {  // the link itself, never what it leads to
+      step();
+      symlinks.erase(name);
+      return true;
+    }
     if (!files.count(name)) return refuse("No such file or directory");
     if (read_only_folder) return refuse("Permission denied");
     step();

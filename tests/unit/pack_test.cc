@@ -132,6 +132,50 @@ TEST(Pack, WhatAFaultQuotesIsCutShort) {
     EXPECT_NE(std::string::npos, refusal(c.entry).find(c.quoted)) << refusal(c.entry);
 }
 
+// A team's "base" says what its slots held when the pack was made: written after "slots", read
+// back beside the words, and checked as they are.
+TEST(Pack, ABaseIsWrittenReadBackAndCheckedAsTheSlotsAre) {
+  const std::vector<SlotWord> words = {{6, 6, kit::encode_word({31, 0, 0})},
+                                       {6, 9, kit::encode_word({1, 2, 3})},
+                                       {7, 0, kit::encode_word({4, 5, 6})}};
+  const std::vector<SlotWord> bases = {{6, 6, kit::encode_word({2, 3, 40})}};
+  const std::string text = table::write_pack(words, bases);
+  EXPECT_NE(std::string::npos,
+            text.find("\"slots\": {\n        \"shirt1\": [31, 0, 0],\n        \"pants1\": [1, 2, "
+                      "3]\n      },\n      \"base\": {\n        \"shirt1\": [2, 3, 40]\n      }\n"))
+      << text;
+  const table::Pack back = table::read_whole_pack(text, "p.json");
+  ASSERT_EQ(3u, back.words.size());
+  ASSERT_EQ(1u, back.bases.size());
+  EXPECT_EQ(6, back.bases[0].team);
+  EXPECT_EQ(6, back.bases[0].slot);
+  EXPECT_EQ(bases[0].word, back.bases[0].word) << "bit 15 travels in a base too";
+  EXPECT_EQ(text, table::write_pack(back.words, back.bases));
+  EXPECT_EQ(3u, table::read_pack(text, "p.json").size()) << "an import takes the slots alone";
+
+  const struct {
+    std::string entry;
+    const char* reason;
+  } faults[] = {
+      {R"({"team": 6, "slots": {"hair": [1, 2, 3]}, "base": {"hair": [40, 0, 0]}})",
+       "team 6, base of \"hair\": red 40 is out of 0..31"},
+      {R"({"team": 6, "slots": {"hair": [1, 2, 3]}, "base": {"skin1": [1, 0, 0]}})",
+       "team 6, base of \"skin1\": the entry does not set that slot"},
+      {R"({"team": 6, "base": {"hair": [1, 0, 0]}, "slots": {}})",
+       "team 6, base of \"hair\": the entry does not set that slot"},
+      {R"({"team": 6, "slots": {"hair": [1, 2, 3]}, "base": [1]})",
+       "team 6: \"base\" must be an object"},
+      {R"({"team": 6, "slots": {"hair": [1, 2, 3]}, "base": {"hair": [1, 2]}})",
+       "team 6, base of \"hair\": a colour is [red, green, blue]"},
+      {R"({"team": 6, "slots": {"hair": [1, 2, 3]}, "base": {}, "base": {}})",
+       "\"base\" given twice"},
+      {R"({"team": 6, "slots": {"hair": [1, 2, 3]}, "base": {"hair": [1, 2, 3], "hair": [1, 2, 3]}})",
+       "\"hair\" given twice"},
+  };
+  for (const auto& f : faults)
+    EXPECT_NE(std::string::npos, refusal(f.entry).find(f.reason)) << refusal(f.entry);
+}
+
 // What a page words a fault with: each kind of fault, its code and values.
 TEST(Pack, EachKindOfFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
   using table::Code;

@@ -1,6 +1,6 @@
 // Who the studio lets in, decided on a request's header section: the Host, the target, the
-// credential, the sign-in that trades the token for the cookie, the content type and Origin of a
-// change, and the route table's methods. A refused request changes nothing.
+// credential, the sign-in that trades the token for the page's key, the content type and Origin of
+// a change, and the route table's methods. A refused request changes nothing.
 #include <gtest/gtest.h>
 
 #include "studio_fixture.h"
@@ -15,22 +15,19 @@ TEST_F(Studio, SecurityRulesRefuseAndChangeNothing) {
     void (*spoil)(studio::Request&);
     int status;
   } cases[] = {
-      {"no cookie", [](studio::Request& r) { r.headers.erase("cookie"); }, 403},
-      {"a wrong cookie",
-       [](studio::Request& r) { r.headers["cookie"] = "paletas_studio_8123=0123"; }, 403},
-      {"a cookie one character off",
+      {"no credential", [](studio::Request& r) { r.headers.erase("authorization"); }, 403},
+      {"a wrong key", [](studio::Request& r) { r.headers["authorization"] = "Bearer 0123"; }, 403},
+      {"a key one character off",
        [](studio::Request& r) {
-         r.headers["cookie"] = "paletas_studio_8123=fedcba9876543210fedcba9876543211";
+         r.headers["authorization"] = "Bearer fedcba9876543210fedcba9876543211";
        },
        403},
-      {"the token as the cookie: the cookie is a secret of its own",
+      {"the key without its scheme",
+       [](studio::Request& r) { r.headers["authorization"] = kPageKey; }, 403},
+      {"the key in a cookie: no cookie carries a credential",
        [](studio::Request& r) {
-         r.headers["cookie"] = std::string("paletas_studio_8123=") + kToken;
-       },
-       403},
-      {"the cookie of the studio on another port",
-       [](studio::Request& r) {
-         r.headers["cookie"] = std::string("paletas_studio_8124=") + kSecret;
+         r.headers.erase("authorization");
+         r.headers["cookie"] = std::string("paletas_studio_8123=") + kPageKey;
        },
        403},
       {"another host (DNS rebinding)",
@@ -72,54 +69,73 @@ TEST_F(Studio, SecurityRulesRefuseAndChangeNothing) {
   }
   EXPECT_EQ(before, session->working());
   EXPECT_FALSE(session->can_undo());
-  // Allowed: localhost as the host, no Origin, a bearer token instead of the cookie, a charset.
+  // Allowed: localhost as the host, no Origin, the token instead of the page's key, a charset.
   studio::Request allowed = request("POST", "/api/edit", edit(1, "hair", 1, 2, 3).dump());
   allowed.headers["host"] = "LOCALHOST:8123";
   allowed.headers.erase("origin");
-  allowed.headers.erase("cookie");
   allowed.headers["authorization"] = std::string("Bearer ") + kToken;
   allowed.headers["content-type"] = "application/json; charset=utf-8";
   EXPECT_EQ(200, handler->handle(allowed).status);
 }
 
-TEST_F(Studio, TheTokenIsTradedOnceForAStrictCookie) {
-  studio::Request first = request("GET", std::string("/?token=") + kToken);
-  first.headers.erase("cookie");
-  const studio::Response welcome = handler->handle(first);
-  EXPECT_EQ(303, welcome.status);
-  EXPECT_EQ("/", welcome.header("location"));
-  EXPECT_EQ(std::string("paletas_studio_8123=") + kSecret + "; HttpOnly; SameSite=Strict; Path=/",
-            welcome.header("set-cookie"));
-  first.target = "/?token=wrong";
-  EXPECT_EQ(403, handler->handle(first).status);
-  EXPECT_EQ("", handler->handle(first).header("set-cookie"));
+// The sign-in answers, for the token, a page of the studio's origin that keeps the page's key in
+// that origin's storage; no answer sets a cookie, and the key works only as a header, which a page
+// of another origin cannot send without a preflight, and the preflight is refused.
+TEST_F(Studio, TheTokenIsTradedForAKeyThatOnlyThePagesOwnOriginHolds) {
+  const std::string key_meta = std::string("<meta name=\"paletas-key\" content=\"") + kPageKey;
+  studio::Request link = request("GET", std::string("/?token=") + kToken);
+  link.headers.erase("authorization");
+  const studio::Response welcome = handler->handle(link);
+  EXPECT_EQ(200, welcome.status);
+  EXPECT_NE(std::string::npos, welcome.body.find(key_meta)) << welcome.body;
+  EXPECT_NE(std::string::npos, welcome.body.find("<script type=\"module\" src=\"/sign-in.js\">"));
+  EXPECT_EQ("no-store", welcome.header("cache-control"));
+  EXPECT_EQ("DENY", welcome.header("x-frame-options"));
   EXPECT_EQ("no-referrer", welcome.header("referrer-policy"));
+  link.target = "/?token=wrong";
+  const studio::Response wrong_link = handler->handle(link);
+  EXPECT_EQ(403, wrong_link.status);
+  EXPECT_EQ(std::string::npos, wrong_link.body.find(kPageKey));
 
   // The sign-in form of the local page that opens the browser: the token in the body, never in
-  // an address; the answer sends the browser on from this site, so that the strict cookie goes
-  // along.
+  // an address.
   studio::Request form = request("POST", "/sign-in", std::string("token=") + kToken);
-  form.headers.erase("cookie");
+  form.headers.erase("authorization");
   form.headers["content-type"] = "application/x-www-form-urlencoded";
   form.headers["origin"] = "null";
   const studio::Response signed_in = handler->handle(form);
   EXPECT_EQ(200, signed_in.status);
-  EXPECT_NE(std::string::npos, signed_in.body.find("http-equiv=\"refresh\" content=\"0;url=/\""));
-  EXPECT_EQ(welcome.header("set-cookie"), signed_in.header("set-cookie"));
+  EXPECT_EQ(welcome.body, signed_in.body);
   form.body = "token=wrong";
   const studio::Response wrong = handler->handle(form);
   EXPECT_EQ(403, wrong.status);
   EXPECT_EQ("signed_out", Json::parse(wrong.body)["code"]);
+  for (const studio::Response* answer : {&welcome, &signed_in, &wrong, &wrong_link})
+    EXPECT_EQ("", answer->header("set-cookie"));
 
-  // Another server of this machine may set a cookie of our name: every one sent is tried.
-  studio::Request shadowed = request("GET", "/api/state?since=0");
-  shadowed.headers["cookie"] =
-      std::string("paletas_studio_8123=planted; paletas_studio_8123=") + kSecret;
-  EXPECT_EQ(200, handler->handle(shadowed).status);
-  shadowed.headers["cookie"] = "paletas_studio_8123=planted";
-  const studio::Response out = handler->handle(shadowed);
-  EXPECT_EQ(403, out.status);
-  EXPECT_EQ("signed_out", Json::parse(out.body)["code"]);
+  // The page's files hold no secret and need no credential; the API does.
+  studio::Request page = request("GET", "/studio.js");
+  page.headers.erase("authorization");
+  EXPECT_EQ(200, handler->handle(page).status);
+  page.target = "/";
+  const studio::Response index = handler->handle(page);
+  EXPECT_EQ(200, index.status);
+  EXPECT_EQ(std::string::npos, index.body.find(kPageKey));
+  EXPECT_EQ(std::string::npos, index.body.find(kToken));
+  page.target = "/api/state";
+  EXPECT_EQ(403, handler->handle(page).status);
+
+  // A page of another origin that would send the header asks first, without it: refused, and
+  // with nothing that would let the browser send the request itself.
+  studio::Request preflight = request("OPTIONS", "/api/state");
+  preflight.headers.erase("authorization");
+  preflight.headers["origin"] = "http://127.0.0.1:8124";
+  preflight.headers["access-control-request-method"] = "GET";
+  preflight.headers["access-control-request-headers"] = "authorization";
+  const studio::Response asked = handler->handle(preflight);
+  EXPECT_EQ(403, asked.status);
+  for (const auto& [name, value] : asked.headers)
+    EXPECT_NE(0u, studio::ascii_lower(name).rfind("access-control-", 0)) << name;
 }
 
 TEST_F(Studio, EveryRouteOfTheTableAnswersAndHeadGivesTheHeadersOfGet) {

@@ -150,7 +150,7 @@ TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack)
   const std::vector<table::SlotWord> left = {{5, 0, kit::encode_word({1, 2, 3})},
                                              {9, 0, kit::encode_word({4, 5, 6})}};
   files.files["tizal.1.unsaved.json"] = {'{', '}'};
-  session->offer_last_run({"tizal.1.unsaved.json", left});
+  EXPECT_EQ(2u, session->offer_last_run({"tizal.1.unsaved.json", left, {}}));
   const Json offer = Json::parse(handler->handle(request("GET", "/api/state")).body)["offer"];
   EXPECT_EQ("tizal.1.unsaved.json", offer["file"]);
   EXPECT_EQ(2u, offer["teams"].size());
@@ -171,6 +171,56 @@ TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack)
   post("/api/undo", Json::object());
   EXPECT_NE(kit::encode_word({4, 5, 6}), word(9, 0)) << "one step";
   EXPECT_EQ(kit::encode_word({1, 2, 3}), word(5, 0));
+}
+
+// The last run's pack keeps each word's base: a word the file holds already is dropped, one whose
+// slot the file still holds at its base is brought back, and one another program changed since
+// is asked about as a save asks, never reverted unasked.
+TEST_F(Studio, BringingBackTheLastRunDropsWhatTheFileHoldsAndAsksAboutWhatChangedSince) {
+  using table::Code;
+  const uint16_t saved = kit::encode_word({31, 0, 0}), mine = kit::encode_word({1, 2, 3}),
+                 theirs = kit::encode_word({7, 7, 7});
+  const uint16_t hair5 = word(5, 0), hair9 = word(9, 0), hair12 = word(12, 0);
+  other_program_sets(files, 5, 0, saved);    // the last run saved it, then was killed
+  other_program_sets(files, 12, 0, theirs);  // another program changed it since
+  session->reload();
+  const std::vector<table::SlotWord> left = {{5, 0, saved}, {9, 0, mine}, {12, 0, mine}};
+  const std::vector<table::SlotWord> bases = {{5, 0, hair5}, {9, 0, hair9}, {12, 0, hair12}};
+  files.files["tizal.1.unsaved.json"] = {'{', '}'};
+  EXPECT_EQ(2u, session->offer_last_run({"tizal.1.unsaved.json", left, bases}));
+  const Json offer = Json::parse(handler->handle(request("GET", "/api/state")).body)["offer"];
+  EXPECT_EQ(2u, offer["teams"].size()) << offer;
+
+  const studio::Response asked = post("/api/bring-back", Json::object());
+  EXPECT_TRUE(
+      refused_as(asked, 409, Code::kBringBackConflict, {{"file", "tizal.1"}, {"count", 1}}));
+  EXPECT_EQ(Json::array({{{"team", 12},
+                          {"name", kit::team_name(12)},
+                          {"slot", "hair"},
+                          {"file", theirs},
+                          {"studio", mine}}}),
+            Json::parse(asked.body)["conflicts"]);
+  EXPECT_EQ(hair9, word(9, 0)) << "nothing is brought back while a word is undecided";
+  EXPECT_EQ(theirs, word(12, 0));
+
+  const Json keep_file = {{"keep", {{{"team", 12}, {"slot", "hair"}, {"keep", "file"}}}}};
+  ASSERT_EQ(200, post("/api/bring-back", keep_file).status);
+  EXPECT_EQ(mine, word(9, 0));
+  EXPECT_EQ(theirs, word(12, 0));
+  EXPECT_EQ(saved, word(5, 0));
+  EXPECT_EQ(0u, files.files.count("tizal.1.unsaved.json"));
+
+  // With the studio's side kept, the word is the last run's.
+  files.files["tizal.1.unsaved.json"] = {'{', '}'};
+  ASSERT_EQ(1u,
+            session->offer_last_run({"tizal.1.unsaved.json", {{12, 0, mine}}, {{12, 0, hair12}}}));
+  ASSERT_EQ(200, post("/api/bring-back", Json({{"overwrite", true}})).status);
+  EXPECT_EQ(mine, word(12, 0));
+
+  // A pack of words the file holds already offers nothing.
+  EXPECT_EQ(0u,
+            session->offer_last_run({"tizal.1.unsaved.json", {{5, 0, saved}}, {{5, 0, hair5}}}));
+  EXPECT_FALSE(Json::parse(handler->handle(request("GET", "/api/state")).body).contains("offer"));
 }
 
 TEST_F(Studio, TheRecoveryPackTakesAFreeNameAndSaysWhenItCannotBeWritten) {
@@ -224,7 +274,7 @@ TEST_F(Studio, TheFileFaultsOfASaveOrReloadAndTheTemplatesNoteCarryTheirCodes) {
     SCOPED_TRACE(c.what);
     if (c.exists) files.files["mitad.bmp"] = {'x'};
     studio::Handler with(*session, studio::load_page_template(files, "tizal.1", ""), kToken,
-                         studio::page_assets(), kSecret);
+                         studio::page_assets(), kPageKey);
     with.set_port(kPort);
     const Json notice = Json::parse(with.handle(request("GET", "/api/template")).body)["notice"];
     studio::Response as_refusal;

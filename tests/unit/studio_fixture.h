@@ -1,5 +1,5 @@
 // What the studio's handler tests share: a studio in memory on a file of random words, with a
-// known token, cookie secret and port, requests as its own page sends them, and another program
+// known token, page key and port, requests as its own page sends them, and another program
 // that saves the same file.
 #pragma once
 
@@ -26,7 +26,7 @@ namespace studio_test {
 using Json = nlohmann::json;
 
 constexpr char kToken[] = "0123456789abcdef0123456789abcdef";
-constexpr char kSecret[] = "fedcba9876543210fedcba9876543210";  // the session cookie's value
+constexpr char kPageKey[] = "fedcba9876543210fedcba9876543210";  // what the sign-in gives the page
 constexpr int kPort = 8123;
 
 class Studio : public testing::Test {
@@ -36,7 +36,7 @@ class Studio : public testing::Test {
     session = std::make_unique<studio::Session>(files, "tizal.1", false);
     studio::PageTemplate picture{table::builtin_template(), true, ""};
     handler = std::make_unique<studio::Handler>(*session, picture, kToken, studio::page_assets(),
-                                                kSecret);
+                                                kPageKey);
     handler->set_port(kPort);
   }
 
@@ -45,7 +45,7 @@ class Studio : public testing::Test {
                           const std::string& body = "") {
     studio::Request r{method, target, {}, body};
     r.headers["host"] = "127.0.0.1:8123";
-    r.headers["cookie"] = std::string("other=1; paletas_studio_8123=") + kSecret;
+    r.headers["authorization"] = std::string("Bearer ") + kPageKey;
     if (method == "POST") {
       r.headers["content-type"] = "application/json";
       r.headers["origin"] = "http://127.0.0.1:8123";

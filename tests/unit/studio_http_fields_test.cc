@@ -1,5 +1,5 @@
-// The fields of HTTP as the studio reads and writes them: a query's values, their decoding, every
-// cookie of a name, and a download's name that injects no header.
+// The fields of HTTP as the studio reads and writes them: a query's values, their decoding, and a
+// download's name that injects no header.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,12 +34,6 @@ TEST(HttpFields, QueryValuesAreFoundWholeAndDecodedAsAUrlHasThem) {
   EXPECT_EQ("/api/state", studio::target_path("/api/state?since=3"));
   EXPECT_EQ("since=3", studio::target_query("/api/state?since=3"));
   EXPECT_EQ("", studio::target_query("/api/state"));
-}
-
-TEST(HttpFields, EveryCookieOfANameIsGivenInOrder) {
-  EXPECT_EQ((std::vector<std::string>{"planted", "ours"}),
-            studio::cookie_values("x=1; s=planted;s=ours; s2=no", "s"));
-  EXPECT_TRUE(studio::cookie_values("", "s").empty());
 }
 
 TEST(HttpFields, ADownloadsNameNeverInjectsAHeader) {

@@ -13,6 +13,7 @@
 
 #include "memory_files.h"
 #include "platform/files.h"
+#include "studio/last_run.h"
 #include "studio/recovery.h"
 #include "studio/session.h"
 #include "table/pack.h"
@@ -113,13 +114,15 @@ TEST_F(Recovery, ItGoesOnceNothingIsUnsavedAndComesBackWithAChange) {
   EXPECT_TRUE(within([&] { return !std::filesystem::exists(running); })) << "saved";
 }
 
-TEST_F(Recovery, AStopWritesTheLatestStateAtOnceAndRemovesItWhenKeptElsewhere) {
+TEST_F(Recovery, AStopWritesTheLatestStateAtOnceForTheNextRun) {
   auto recovery = keep(1h);  // no write of the thread's own comes before the stop
   edit(9);
   recovery->finish();
   EXPECT_TRUE(on_disk(session->unsaved_pack()));
-  recovery->remove();
-  EXPECT_FALSE(std::filesystem::exists(running));
+  EXPECT_TRUE(recovery->holds_latest());
+  const table::Pack pack = table::read_whole_pack(session->unsaved_pack(), "");
+  ASSERT_EQ(1u, pack.bases.size()) << "each word with its base";
+  EXPECT_EQ(kit::slot_word(session->base(), 6, 6), pack.bases[0].word);
 }
 
 TEST_F(Recovery, AWriteThatFailsWarnsOnceAndALaterOneWrites) {
@@ -140,48 +143,96 @@ TEST_F(Recovery, AWriteThatFailsWarnsOnceAndALaterOneWrites) {
   EXPECT_EQ(1u, warned()) << "the second failure said nothing";
 }
 
-TEST(RecoveryOfALastRun, WhatAKilledStudioLeftIsMovedOutOfTheWayAndRead) {
+// What the last run left is taken only when it is provably a pack of this user's studio: read
+// whole as a pack before anything is copied or moved; anything else at its name is left as it is,
+// nothing is made beside it, and the studio does not start.
+TEST(RecoveryOfALastRun, OnlyAPackOfTheUsersOwnIsTakenAndAnythingElseIsLeftAsItIs) {
   const std::string pack =
-      R"({"version": 1, "teams": [{"team": 5, "slots": {"hair": [1, 2, 3]}}]})";
+      R"({"version": 1, "teams": [{"team": 5, "slots": {"hair": [1, 2, 3]}, "base": {"hair": [0, 0, 0]}}]})";
   const fakes::Bytes pack_bytes(pack.begin(), pack.end());
+  const std::string secret = "-----BEGIN PRIVATE KEY----- " + std::string(900, 'S');
   const fakes::Bytes earlier = {'k', 'e', 'p', 't'};
+  const std::string running = "tizal.1.studio-unsaved.json";
   const struct {
     const char* what;
-    bool left;         // a pack left by a killed studio
-    bool taken;        // tizal.1.unsaved.json there already
-    const char* text;  // what the left pack holds, when not `pack`
-    const char* file;  // where it is moved
-    size_t words;
-    bool fault;
+    std::function<void(fakes::MemoryFileSystem&)> plant;
+    const char* file;  // where it is moved; nullptr when refused
+    const char* says = "";
   } cases[] = {
-      {"nothing left", false, false, nullptr, "", 0, false},
-      {"a pack", true, false, nullptr, "tizal.1.unsaved.json", 1, false},
-      {"a pack, the first name taken", true, true, nullptr, "tizal.1.unsaved.2.json", 1, false},
-      {"not a pack", true, false, "{", "tizal.1.unsaved.json", 0, true},
+      {"nothing left", [](fakes::MemoryFileSystem&) {}, ""},
+      {"a pack", [&](fakes::MemoryFileSystem& f) { f.files[running] = pack_bytes; },
+       "tizal.1.unsaved.json"},
+      {"a pack, the first name taken (a link there is never followed)",
+       [&](fakes::MemoryFileSystem& f) {
+         f.files[running] = pack_bytes;
+         f.symlinks["tizal.1.unsaved.json"] = "secret";
+       },
+       "tizal.1.unsaved.2.json"},
+      {"a link to a file of the user's",
+       [&](fakes::MemoryFileSystem& f) { f.symlinks[running] = "secret"; }, nullptr,
+       "is a symbolic link, not a pack of the studio's"},
+      {"a link to nothing", [&](fakes::MemoryFileSystem& f) { f.symlinks[running] = "nowhere"; },
+       nullptr, "is a symbolic link to nothing"},
+      {"a folder", [&](fakes::MemoryFileSystem& f) { f.folders.insert(running); }, nullptr,
+       "is a folder"},
+      {"a FIFO", [&](fakes::MemoryFileSystem& f) { f.pipes.insert(running); }, nullptr,
+       "is a FIFO"},
+      {"another user's pack",
+       [&](fakes::MemoryFileSystem& f) {
+         f.files[running] = pack_bytes;
+         f.keepers[running].owner = "uid 1001";
+       },
+       nullptr, "is owned by another user (uid 1001)"},
+      {"an unreadable file",
+       [&](fakes::MemoryFileSystem& f) {
+         f.files[running] = pack_bytes;
+         f.unreadable.insert(running);
+       },
+       nullptr, "cannot be read"},
+      {"a file of the user's that is no pack",
+       [&](fakes::MemoryFileSystem& f) {
+         f.files[running] = fakes::Bytes(secret.begin(), secret.end());
+       },
+       nullptr, "is not a pack of the studio's"},
+      {"a folder that takes no new file",
+       [&](fakes::MemoryFileSystem& f) {
+         f.files[running] = pack_bytes;
+         f.read_only_folder = true;
+       },
+       nullptr, "cannot be written"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fakes::MemoryFileSystem files;
-    if (c.left)
-      files.files["tizal.1.studio-unsaved.json"] =
-          c.text ? fakes::Bytes(c.text, c.text + std::strlen(c.text)) : pack_bytes;
-    if (c.taken) files.files["tizal.1.unsaved.json"] = earlier;
-    const studio::LastRun last = studio::take_last_run(files, "tizal.1");
-    EXPECT_EQ(c.file, last.file);
-    EXPECT_EQ(c.words, last.words.size());
-    EXPECT_EQ(c.fault, !last.fault.empty()) << last.fault;
-    EXPECT_EQ(0u, files.files.count("tizal.1.studio-unsaved.json"));
-    if (c.taken) {
-      EXPECT_EQ(earlier, files.files["tizal.1.unsaved.json"]);
+    files.files["secret"] = fakes::Bytes(secret.begin(), secret.end());
+    c.plant(files);
+    const auto before = files.files;
+    const auto links = files.symlinks;
+    if (c.file) {
+      const studio::LastRunOffer last = studio::take_last_run(files, "tizal.1");
+      EXPECT_EQ(c.file, last.file);
+      EXPECT_EQ(last.file.empty() ? 0u : 1u, last.words.size());
+      EXPECT_EQ(last.file.empty() ? 0u : 1u, last.bases.size());
+      EXPECT_EQ(0u, files.files.count(running));
+      if (!last.file.empty()) {
+        EXPECT_EQ(pack_bytes, files.files[last.file]);
+      }
+      EXPECT_EQ(links, files.symlinks);
+    } else {
+      try {
+        studio::take_last_run(files, "tizal.1");
+        ADD_FAILURE() << "taken";
+      } catch (const table::Failure& failure) {
+        const std::string words = failure.what();
+        EXPECT_NE(std::string::npos, words.find(c.says)) << words;
+        EXPECT_NE(std::string::npos, words.find("left as it is")) << words;
+        EXPECT_EQ(std::string::npos, words.find(std::string(61, 'S'))) << "quoted whole: " << words;
+      }
+      EXPECT_EQ(before, files.files) << "nothing copied, moved or made";
+      EXPECT_EQ(links, files.symlinks);
     }
+    EXPECT_EQ(fakes::Bytes(secret.begin(), secret.end()), files.files["secret"]);
   }
-
-  // A folder that takes no new file: it stays where it is, and the studio does not start.
-  fakes::MemoryFileSystem files;
-  files.files["tizal.1.studio-unsaved.json"] = pack_bytes;
-  files.read_only_folder = true;
-  EXPECT_THROW(studio::take_last_run(files, "tizal.1"), table::Failure);
-  EXPECT_EQ(pack_bytes, files.files["tizal.1.studio-unsaved.json"]);
 }
 
 }  // namespace

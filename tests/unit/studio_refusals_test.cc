@@ -50,7 +50,7 @@ TEST_F(Studio, EachKindOfRefusalCarriesItsCodeAndTheValuesItSpeaksOf) {
        ""},
       {"a target that is no path", spoilt([](studio::Request& r) { r.target = "*"; }), 400,
        Code::kBadTarget, Json::object(), ""},
-      {"no cookie", spoilt([](studio::Request& r) { r.headers.erase("cookie"); }), 403,
+      {"no credential", spoilt([](studio::Request& r) { r.headers.erase("authorization"); }), 403,
        Code::kSignedOut, Json::object(), ""},
       {"no such page",
        request("GET", "/nowhere"),
@@ -254,6 +254,46 @@ TEST_F(Studio, EachKindOfRefusalCarriesItsCodeAndTheValuesItSpeaksOf) {
                          Code::kHttp, {{"status", 431}}));
   handler->close();
   EXPECT_TRUE(refused_as(post("/api/edit", edit(1, "hair", 1, 2, 3)), 503, Code::kStopping, {}));
+}
+
+// A refused value is quoted, in the words and in the values alike, as every message quotes one:
+// at most 60 characters. A 900 KB value in any field a refusal speaks of gets a short answer.
+TEST_F(Studio, ARefusedValueIsQuotedAtMostSixtyCharactersWhereverItStands) {
+  const std::string huge(900 * 1024, 'x');
+  const Json huge_array = Json(std::vector<int>(100 * 1024, 7));
+  auto edit_with = [&](const char* key, Json value) {
+    Json body = edit(6, "shirt1", 1, 2, 3);
+    body["edits"][0][key] = std::move(value);
+    return request("POST", "/api/edit", body.dump());
+  };
+  const std::string bad_pack = R"({"version": 1, "teams": [{"team": 90}]})";
+  const struct {
+    const char* what;
+    studio::Request request;
+  } cases[] = {
+      {"a slot", edit_with("slot", huge)},
+      {"a team of text", edit_with("team", huge)},
+      {"a team of an array", edit_with("team", huge_array)},
+      {"a colour of text", edit_with("red", huge)},
+      {"an optional field", request("POST", "/api/save", Json({{"overwrite", huge}}).dump())},
+      {"a part",
+       request("POST", "/api/copy", Json({{"from", 1}, {"to", 2}, {"part", huge}}).dump())},
+      {"a side to keep",
+       request("POST", "/api/save",
+               Json({{"keep", {{{"team", 5}, {"slot", "shirt1"}, {"keep", huge}}}}}).dump())},
+      {"a pack's name",
+       request("POST", "/api/import", Json({{"pack", bad_pack}, {"name", huge}}).dump())},
+      {"a vision", request("GET", "/api/state?vision=" + huge)},
+      {"a team of a query", request("GET", "/api/match?home=" + huge + "&away=2")},
+      {"a path", request("GET", "/" + huge)},
+      {"a method", request(huge, "/api/state")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const studio::Response response = handler->handle(c.request);
+    EXPECT_GE(response.status, 400);
+    EXPECT_LT(response.body.size(), 1000u) << response.body.substr(0, 300);
+  }
 }
 
 // The page words every code in each of its languages, with every value the code must carry:

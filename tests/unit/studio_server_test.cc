@@ -37,184 +37,14 @@
 #include "studio/assets.h"
 #include "studio/server.h"
 #include "studio/session.h"
+#include "studio_server_fixture.h"
 #include "table/demo.h"
 #include "table/picture.h"
 #include "test_files.h"
 
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-using tcp = asio::ip::tcp;
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
-
-constexpr char kToken[] = "fedcba9876543210fedcba9876543210";
-constexpr char kSecret[] = "0123456789abcdef0123456789abcdef";  // the session cookie's value
-
-// A keep-alive connection to the studio, with Beast's own HTTP client.
-class Client {
- public:
-  explicit Client(int port) : port_(port), socket_(io_) {
-    socket_.connect(
-        tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
-  }
-  http::response<http::string_body> send(http::verb verb, const std::string& target,
-                                         const std::string& body = "", bool signed_in = true) {
-    http::request<http::string_body> request{verb, target, 11};
-    request.set(http::field::host, "127.0.0.1:" + std::to_string(port_));
-    if (signed_in) request.set(http::field::authorization, std::string("Bearer ") + kToken);
-    if (verb == http::verb::post) request.set(http::field::content_type, "application/json");
-    request.body() = body;
-    request.prepare_payload();
-    request.keep_alive(true);
-    // A server that refuses a body answers before it has all of it, and closes: what it said is
-    // still there to read.
-    beast::error_code ignored;
-    http::write(socket_, request, ignored);
-    http::response<http::string_body> response;
-    http::read(socket_, buffer_, response);
-    return response;
-  }
-
- private:
-  int port_;
-  asio::io_context io_;
-  tcp::socket socket_;
-  beast::flat_buffer buffer_;
-
- public:
-  // Whether the server has closed this connection.
-  bool closed() {
-    char byte;
-    beast::error_code error;
-    socket_.read_some(asio::buffer(&byte, 1), error);
-    return error == asio::error::eof;
-  }
-};
-
-// An answer as it came.
-struct Answer {
-  int status = 0;                              // 0: none came whole in time
-  std::map<std::string, std::string> headers;  // names in lower case
-  std::string body;
-  std::string header(const std::string& name) const {
-    auto found = headers.find(name);
-    return found == headers.end() ? "" : found->second;
-  }
-};
-
-// A connection of plain bytes, for requests no HTTP library would send; every wait has a
-// deadline.
-class Raw {
- public:
-  enum End { kOpen, kClosed, kReset };
-
-  explicit Raw(int port, bool connect_now = true, int receive_buffer = 0) : port_(port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (receive_buffer > 0)
-      ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-    if (connect_now) connect();
-  }
-  ~Raw() { ::close(fd_); }
-  Raw(const Raw&) = delete;
-  Raw& operator=(const Raw&) = delete;
-
-  bool connect() {
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(static_cast<uint16_t>(port_));
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return ::connect(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
-  }
-
-  // Sends all of `bytes`; false when the connection ended first or the deadline passed.
-  bool send(std::string_view bytes, Clock::duration within = 10s) {
-    const auto deadline = Clock::now() + within;
-    while (!bytes.empty()) {
-      if (!wait(POLLOUT, deadline)) return false;
-      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      if (n <= 0) return false;
-      bytes.remove_prefix(size_t(n));
-    }
-    return true;
-  }
-
-  // The next answer (an interim one too); status 0 when none came whole within the deadline.
-  Answer answer(bool head = false, Clock::duration within = 10s) {
-    const auto deadline = Clock::now() + within;
-    for (;;) {
-      const size_t end = buffer_.find("\r\n\r\n");
-      if (end != std::string::npos) {
-        Answer answer;
-        std::istringstream lines(buffer_.substr(0, end));
-        std::string line;
-        std::getline(lines, line);
-        if (line.rfind("HTTP/1.1 ", 0) == 0) answer.status = std::atoi(line.c_str() + 9);
-        while (std::getline(lines, line)) {
-          const size_t colon = line.find(':');
-          std::string name = line.substr(0, colon);
-          for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-          std::string value = line.substr(colon + 2);
-          if (!value.empty() && value.back() == '\r') value.pop_back();
-          answer.headers[name] = value;
-        }
-        const size_t length = head || answer.status < 200
-                                  ? 0
-                                  : size_t(std::atoll(answer.header("content-length").c_str()));
-        if (buffer_.size() >= end + 4 + length) {
-          answer.body = buffer_.substr(end + 4, length);
-          buffer_.erase(0, end + 4 + length);
-          return answer;
-        }
-      }
-      if (fill(deadline) <= 0) return {};
-    }
-  }
-
-  // How the connection ends by the deadline, reading and dropping what still comes.
-  End end(Clock::duration within = 10s) {
-    const auto deadline = Clock::now() + within;
-    buffer_.clear();
-    for (;;) {
-      const int got = fill(deadline);
-      buffer_.clear();
-      if (got == 0) return kClosed;
-      if (got == -1) return errno == ECONNRESET ? kReset : kClosed;
-      if (got == -2) return kOpen;
-    }
-  }
-
-  int fd() const { return fd_; }
-
- private:
-  bool wait(short events, Clock::time_point deadline) {
-    for (;;) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) return false;
-      pollfd p{fd_, events, 0};
-      const int n = ::poll(&p, 1, int(left.count()));
-      if (n > 0) return true;
-      if (n < 0 && errno != EINTR) return false;
-    }
-  }
-
-  // More bytes: how many, 0 at the end, -1 on an error (in errno), -2 at the deadline.
-  int fill(Clock::time_point deadline) {
-    if (!wait(POLLIN, deadline)) return -2;
-    char bytes[65536];
-    const ssize_t n = ::recv(fd_, bytes, sizeof bytes, 0);
-    if (n > 0) buffer_.append(bytes, size_t(n));
-    return n < 0 ? -1 : int(n);
-  }
-
-  int port_;
-  int fd_;
-  std::string buffer_;
-};
+using namespace studio_server_test;
 
 studio::ServerLimits quick_limits() {
   studio::ServerLimits limits;
@@ -274,54 +104,6 @@ class NoFilesLeft {
   std::vector<int> taken_;
 };
 
-class StudioServer : public testing::Test {
- protected:
-  StudioServer() {
-    files.files["tizal.1"] = test_files::random_bytes(kit::kMinimumGameFileLength, 9);
-    session = std::make_unique<studio::Session>(files, "tizal.1", false);
-    handler = std::make_unique<studio::Handler>(
-        *session, studio::PageTemplate{table::builtin_template(), true, ""}, kToken,
-        studio::page_assets(), kSecret);
-    serve({});
-  }
-  ~StudioServer() override { server->stop(); }
-
-  // A server of these limits in place of the one there is, on a port of its own.
-  void serve(const studio::ServerLimits& limits) {
-    if (server) server->stop();
-    server = std::make_unique<studio::Server>(*handler, limits);
-    port = server->listen(0);
-    handler->set_port(port);
-    server->start();
-  }
-
-  std::string host() const { return "127.0.0.1:" + std::to_string(port); }
-
-  // The header section of a request as a script of the studio's sends it: to its Host, with the
-  // token; `fields` are lines of more header fields, each ending in CRLF.
-  std::string header_section(const std::string& method, const std::string& target,
-                             const std::string& fields = "") const {
-    std::string text = method + " " + target + " HTTP/1.1\r\nHost: " + host() +
-                       "\r\nAuthorization: Bearer " + kToken + "\r\n" + fields;
-    if (method == "POST") text += "Content-Type: application/json\r\n";
-    return text + "\r\n";
-  }
-  std::string request(const std::string& method, const std::string& target,
-                      const std::string& body = "", const std::string& fields = "") const {
-    const std::string length =
-        method == "POST" ? "Content-Length: " + std::to_string(body.size()) + "\r\n" : "";
-    return header_section(method, target, length + fields) + body;
-  }
-
-  uint16_t word(int team, int slot) { return kit::slot_word(session->working(), team, slot); }
-
-  fakes::MemoryFileSystem files;
-  std::unique_ptr<studio::Session> session;
-  std::unique_ptr<studio::Handler> handler;
-  std::unique_ptr<studio::Server> server;
-  int port = 0;
-};
-
 const char kEdit[] = R"({"edits":[{"team":5,"slot":"hair","red":1,"green":2,"blue":3}]})";
 
 TEST_F(StudioServer, AnswersOnLoopbackAndRefusesBodiesOverOneMegabyte) {
@@ -355,10 +137,14 @@ TEST_F(StudioServer, HttpAsRfc9110And9112HaveIt) {
     const char* says = "";
   } cases[] = {
       {"a plain GET", request("GET", "/api/state"), 200, false},
-      {"several Cookie lines, joined",
-       "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nCookie: paletas_studio_" +
-           std::to_string(port) + "=" + kSecret + "\r\nCookie: other=1\r\n\r\n",
+      {"the page's key as its credential",
+       "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nAuthorization: Bearer " + kPageKey +
+           "\r\n\r\n",
        200, false},
+      {"the page's key in a cookie, which carries no credential",
+       "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nCookie: paletas_studio_" +
+           std::to_string(port) + "=" + kPageKey + "\r\n\r\n",
+       403, true},
       {"two Hosts",
        "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nHost: " + host() + "\r\n" + token +
            "\r\n",
@@ -574,25 +360,60 @@ TEST_F(StudioServer, ConnectionsTimeOutWaitingAndInTheMiddleOfARequest) {
   EXPECT_NE(Raw::kOpen, deaf.end(500ms));
 }
 
-TEST_F(StudioServer, AtTheCapTheConnectionIdleLongestMakesRoom) {
+// A header section has a deadline of its own, shorter than a request's: a body may take longer.
+TEST_F(StudioServer, AHeaderSectionMustComeWithinADeadlineOfItsOwn) {
+  studio::ServerLimits limits;
+  limits.header = 1s;
+  limits.request = limits.idle = 60s;
+  serve(limits);
+  const std::string edit = request("POST", "/api/edit", kEdit);
+  Raw slow(port), body(port);
+  const auto start = Clock::now();
+  ASSERT_TRUE(slow.send(edit.substr(0, 40)));
+  ASSERT_TRUE(body.send(edit.substr(0, edit.size() - 10)));
+  EXPECT_EQ(408, slow.answer().status);
+  EXPECT_GE(Clock::now() - start, 900ms);
+  EXPECT_EQ(0, body.answer(false, 1s).status) << "no 408 for a body on its way";
+  ASSERT_TRUE(body.send(edit.substr(edit.size() - 10)));
+  EXPECT_EQ(200, body.answer().status);
+}
+
+// At the cap, room is made by a connection that has shown no credential, taken longest ago first,
+// whether it sent nothing or part of a header section; only then by one that has and waits for its
+// next request; never by one in the middle of a request that has. (Which of those waiting goes
+// first is seating_test's: here the server may not have come back to wait yet, on its side, by
+// the time the client has read its answer.)
+TEST_F(StudioServer, AtTheCapStrangersMakeRoomBeforeThePagesOwnConnections) {
   studio::ServerLimits limits;
   limits.connections = 3;
   serve(limits);
-  Raw answered(port);
-  ASSERT_TRUE(answered.send(request("GET", "/api/state")));
-  ASSERT_EQ(200, answered.answer().status);
-  Raw oldest(port), midway(port);
-  ASSERT_TRUE(midway.send(request("GET", "/api/state").substr(0, 30)));
-  // Room for one more: the idle connection that never had an answer goes first ...
+  Raw trusted(port);
+  ASSERT_TRUE(trusted.send(request("GET", "/api/state")));
+  ASSERT_EQ(200, trusted.answer().status);
+  Raw stranger(port), slow(port);
+  ASSERT_TRUE(slow.send(request("GET", "/api/state").substr(0, 30)));  // no credential yet
   Raw next(port);
-  EXPECT_EQ(Raw::kClosed, oldest.end(5s));
+  EXPECT_EQ(Raw::kClosed, stranger.end(5s)) << "taken before the slow one";
   ASSERT_TRUE(next.send(request("GET", "/api/state")));
-  EXPECT_EQ(200, next.answer().status);
-  // ... then the one idle longest; one in the middle of a request is never closed for room.
+  ASSERT_EQ(200, next.answer().status);
+  Raw after(port);
+  EXPECT_EQ(Raw::kClosed, slow.end(5s)) << "before any that showed a credential";
+  ASSERT_TRUE(after.send(request("GET", "/api/state")));
+  ASSERT_EQ(200, after.answer().status);
+  // The first to show one is now in the middle of its next request (told to send its body, so
+  // that its header section is surely taken): one of the other two goes.
+  ASSERT_TRUE(trusted.send(header_section(
+      "POST", "/api/edit",
+      "Content-Length: " + std::to_string(std::strlen(kEdit)) + "\r\nExpect: 100-continue\r\n")));
+  ASSERT_EQ(100, trusted.answer().status);
   Raw last(port);
-  EXPECT_EQ(Raw::kClosed, answered.end(5s));
-  ASSERT_TRUE(midway.send(request("GET", "/api/state").substr(30)));
-  EXPECT_EQ(200, midway.answer().status);
+  pollfd ends[] = {{next.fd(), POLLIN, 0}, {after.fd(), POLLIN, 0}};
+  ASSERT_EQ(1, ::poll(ends, 2, 10000));
+  Raw& kept = ends[0].revents ? after : next;
+  ASSERT_TRUE(kept.send(request("GET", "/api/state")));
+  EXPECT_EQ(200, kept.answer().status);
+  ASSERT_TRUE(trusted.send(kEdit));
+  EXPECT_EQ(200, trusted.answer().status);
   ASSERT_TRUE(last.send(request("GET", "/api/state")));
   EXPECT_EQ(200, last.answer().status);
 }
@@ -670,15 +491,18 @@ TEST_F(StudioServer, AtTheOpenFileLimitTheServerClosesAnIdleConnectionOrWaitsBut
   {
     Raw idle(port);
     Raw client(port, false);
-    // A round trip on another connection: the idle one is surely taken by now.
+    // A round trip on another connection: the idle one is surely taken by now. This one has
+    // shown a credential, and stays.
     Raw other(port);
-    ASSERT_TRUE(other.send(request("GET", "/api/state", "", "Connection: close\r\n")));
+    ASSERT_TRUE(other.send(request("GET", "/api/state")));
     ASSERT_EQ(200, other.answer().status);
     NoFilesLeft none;
     ASSERT_TRUE(client.connect());
     ASSERT_TRUE(client.send(request("GET", "/api/state")));
     EXPECT_EQ(200, client.answer(false, 5s).status);
-    EXPECT_EQ(Raw::kClosed, idle.end(5s));
+    // Room was made by the idle one, or by the first block's, closing as its client left.
+    ASSERT_TRUE(other.send(request("GET", "/api/state")));
+    EXPECT_EQ(200, other.answer().status) << "the one that showed a credential stays";
   }
 }
 

@@ -171,7 +171,9 @@ TEST(ExplorerStart, InTheGameFolderTheStudioOpensInTheBrowserAndItsWindowStaysUn
   ASSERT_TRUE(tool.press_ctrl_c());
   ASSERT_TRUE(tool.ended(30.0));
   EXPECT_EQ(0u, tool.exit_code()) << "a studio that stopped well does not wait for a key";
-  EXPECT_NE(std::string::npos, read_text(folder.file("tizal.1.unsaved.json")).find("\"team\": 6"));
+  // Kept as a kill would leave it, for the next run to offer back.
+  EXPECT_NE(std::string::npos,
+            read_text(folder.file("tizal.1.studio-unsaved.json")).find("\"team\": 6"));
 }
 
 TEST(ExplorerStart, WithoutTheGameFileItSaysSoAndWaitsForAKey) {

@@ -26,8 +26,8 @@ try:
     subprocess.run(["wine", "wineboot", "--end-session"], check=True, capture_output=True,
                    timeout=60)
     out, err = studio.communicate(timeout=30)
-    assert "tizal.1.unsaved.json" in out, (out, err)
-    with open(os.path.join(folder, "tizal.1.unsaved.json")) as pack:
+    assert "tizal.1.studio-unsaved.json" in out, (out, err)
+    with open(os.path.join(folder, "tizal.1.studio-unsaved.json")) as pack:
         assert '"team": 6' in pack.read()
     print("paletas.exe studio kept the unsaved change when the session ended")
 finally:

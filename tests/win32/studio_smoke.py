@@ -2,6 +2,7 @@
 when it is stopped. Run as: studio_smoke.py PALETAS_EXE"""
 import json
 import os
+import re
 import signal
 import socket
 import subprocess
@@ -21,25 +22,22 @@ try:
     url = line.split(" ", 1)[1].strip()
     base, token = url.split("/?")[0], url.split("token=")[1]
 
-    class NoRedirect(urllib.request.HTTPRedirectHandler):
-        def redirect_request(self, *args):
-            return None
+    # The printed address answers a page of the studio's origin that keeps the page's key, and
+    # sets no cookie; the key is then the credential, sent as a header.
+    with urllib.request.urlopen(url) as answer:
+        assert answer.status == 200 and "Set-Cookie" not in answer.headers, answer.headers
+        key = re.search(r'name="paletas-key" content="([0-9a-f]{32})"', answer.read().decode())
+    assert key and key.group(1) != token, "the sign-in gives a key of its own"
 
-    opener = urllib.request.build_opener(NoRedirect)
-    try:
-        opener.open(url)
-        raise AssertionError("the token was not traded for a cookie")
-    except urllib.error.HTTPError as answer:
-        assert answer.code == 303 and "HttpOnly" in answer.headers["Set-Cookie"], answer.code
-
-    def call(path, body=None):
-        request = urllib.request.Request(base + path, headers={"Authorization": "Bearer " + token})
+    def call(path, body=None, credential=key.group(1)):
+        request = urllib.request.Request(base + path, headers={"Authorization": "Bearer " + credential})
         if body is not None:
             request.data = json.dumps(body).encode()
             request.add_header("Content-Type", "application/json")
         with urllib.request.urlopen(request) as response:
             return json.loads(response.read())
 
+    assert len(call("/api/state", credential=token)["teams"]) == 89, "the token, for scripts"
     state = call("/api/state")
     assert len(state["teams"]) == 89 and state["teams"][5]["name"] == "España 1", state["teams"][5]
     edit = {"edits": [{"team": 6, "slot": "shirt1", "red": 31, "green": 0, "blue": 0}]}
@@ -63,9 +61,25 @@ try:
     stopped = time.monotonic() - asked
     assert stopped < 10, f"the studio took {stopped:.1f} s to stop beside a client that reads nothing"
     deaf.close()
-    assert "tizal.1.unsaved.json" in out, (out, err)
-    assert os.path.exists(os.path.join(folder, "tizal.1.unsaved.json"))
-    print("paletas.exe studio answered under Wine and kept the unsaved change")
+    # Kept as a kill would leave it, for the next run to offer back.
+    assert "tizal.1.studio-unsaved.json: the next paletas studio" in out, (out, err)
+    assert os.path.exists(os.path.join(folder, "tizal.1.studio-unsaved.json"))
+
+    # The next run takes the pack as its own (a file of this user's, opened without following a
+    # link) and offers it back.
+    studio = subprocess.Popen(["wine", tool, "studio", "tizal.1", "--no-open"], cwd=folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    line = studio.stdout.readline()
+    base, token = line.split(" ", 1)[1].strip().split("/?token=")
+    offered = studio.stdout.readline().strip()
+    assert offered == ("Unsaved changes of 1 team that the last run left are kept in "
+                       "tizal.1.unsaved.json: the page offers to bring them back"), offered
+    request = urllib.request.Request(base + "/api/state", headers={"Authorization": "Bearer " + token})
+    with urllib.request.urlopen(request) as response:
+        assert [t["team"] for t in json.loads(response.read())["offer"]["teams"]] == [6]
+    studio.send_signal(signal.SIGINT)
+    studio.communicate(timeout=30)
+    print("paletas.exe studio answered under Wine, kept the unsaved change and offered it back")
 finally:
     if studio.poll() is None:
         studio.kill()
