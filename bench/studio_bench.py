@@ -4,9 +4,12 @@ earlier build of the tool, taking turns; each studio's memory after 50,000 edits
 until the overview's 89 players are on screen (the page marks the frame after the one they were
 drawn for, two animation frames after drawing); and, in the browser with performance.now(), the
 time from a slider's input event to the redrawn preview, over 100 moves, on one slot and on a whole
-garment. Also saves screenshots of
-the team view at 1366x768 and on a phone's 390x844.
-Usage: bench/studio_bench.py [--before EARLIER_PALETAS] [SCREENSHOT.png [PHONE_SCREENSHOT.png]]"""
+garment; the game's palette of all 89 teams as the studio answers it (its round trip, and the
+page's time from asking to the list drawn), and the clash list with a fix for each of three
+clashes. Also saves screenshots of the team view at 1366x768 and on a phone's 390x844, and of every
+clash and the palette at 1366x768.
+Usage: bench/studio_bench.py [--before EARLIER_PALETAS] [--clashes PNG] [--palette PNG]
+                             [SCREENSHOT.png [PHONE_SCREENSHOT.png]]"""
 import argparse
 import http.client
 import json
@@ -79,6 +82,23 @@ class Plain:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def median_trip(studio, path, times=200):
+    """The median round trip of a GET of `path`, in seconds."""
+    return statistics.median(studio.call("GET", path)[0] for _ in range(times))
+
+
+# Three clashes, as a modder finds them: a team's shirt and shorts alike, and two sides whose kits
+# are alike: (team, slot, [red, green, blue]).
+CLASHES = [(6, "pants1", [26, 4, 4]), (48, "shirt1", [30, 30, 30]), (80, "shirt1", [26, 4, 4])]
+
+
+def make_clashes(post):
+    """The clashes made through `post(path, body)`."""
+    edits = [{"team": team, "slot": slot, "red": r, "green": g, "blue": b}
+             for team, slot, (r, g, b) in CLASHES]
+    post("/api/edit", {"edits": edits})
+
+
 def round_trips(studios, rounds=20, per_round=50):
     """Medians of the bare GET and the edit of each studio, which take turns in blocks."""
     gets = {name: [] for name in studios}
@@ -132,6 +152,48 @@ move();
 """
 
 
+PALETTE = """
+const done = arguments[arguments.length - 1];
+const list = document.getElementById('palette-colours');
+const times = [];
+// From asking the studio to the list drawn, the view open: the page's own request and drawing.
+function once() {
+  if (times.length === 21) { done(times); return; }
+  const start = performance.now();
+  new MutationObserver((_, observer) => {
+    observer.disconnect();
+    times.push(performance.now() - start);
+    setTimeout(once, 20);
+  }).observe(list, {childList: true});
+  document.getElementById('near-levels').dispatchEvent(new Event('input', {bubbles: true}));
+}
+once();
+"""
+
+
+def palette_in_the_page(browser):
+    """Medians of 21: the page's time from asking for the palette to its colours drawn, in ms."""
+    browser.find_element(By.ID, "to-palette").click()
+    WebDriverWait(browser, 10).until(lambda b: b.find_elements(By.CSS_SELECTOR, ".palette-colour"))
+    return statistics.median(browser.execute_async_script(PALETTE))
+
+
+def view_screenshot(browser, studio, path, opener, ready, then=None):
+    """A view of the whole table at 1366x768, opened by the button `opener`, once `ready`."""
+    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": 1366, "height": 768, "deviceScaleFactor": 1, "mobile": False})
+    browser.execute_script("window.onbeforeunload = null;")
+    browser.get(studio.url)
+    WebDriverWait(browser, 15).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+    browser.find_element(By.ID, opener).click()
+    WebDriverWait(browser, 10).until(lambda b: b.find_elements(By.CSS_SELECTOR, ready))
+    if then:
+        then(browser)
+    browser.execute_script("scrollTo(0, 0)")
+    browser.save_screenshot(path)
+    browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def screenshot(browser, studio, path, width, height):
     """The team view of 6 España 1 at `width` x `height`, its shirt picked and a colour typed."""
     browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
@@ -152,6 +214,8 @@ def screenshot(browser, studio, path, width, height):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--before", help="an earlier build of paletas to measure beside this one")
+    parser.add_argument("--clashes", help="a screenshot of every clash, to write")
+    parser.add_argument("--palette", help="a screenshot of the game's palette, to write")
     parser.add_argument("screenshot", nargs="?")
     parser.add_argument("phone_screenshot", nargs="?")
     arguments = parser.parse_args()
@@ -163,6 +227,12 @@ def main():
     try:
         trips = round_trips(plain)
         memory = memory_after_edits(plain)
+        # After the memory, which the fix search's table of every colour seen would add to.
+        ours = plain["this build"]
+        bare = median_trip(ours, f"/api/state?since={ours.version}")
+        palette = median_trip(ours, "/api/palette?near=2")
+        make_clashes(lambda path, body: ours.call("POST", path, json.dumps(body)))
+        clashes = median_trip(ours, "/api/clashes", 50)
     finally:
         for studio in plain.values():
             studio.stop()
@@ -181,10 +251,26 @@ def main():
         # Both runs were one gesture, so one step: the screenshots show the kit as it was.
         browser.find_element(By.ID, "undo").click()
         WebDriverWait(browser, 10).until(lambda b: not b.find_element(By.ID, "undo").is_enabled())
+        browser.find_element(By.ID, "back").click()
+        palette_page = palette_in_the_page(browser)
         for path, (width, height) in ((arguments.screenshot, (1366, 768)),
                                       (arguments.phone_screenshot, (390, 844))):
             if path:
                 screenshot(browser, studio, path, width, height)
+        # The views of the whole table on a table of their own, as the demo has it but for the
+        # clashes made: not the kit the slider moved.
+        fresh = Studio()
+        try:
+            if arguments.palette:
+                choose = lambda b: b.find_elements(By.CSS_SELECTOR, ".palette-colour")[1].click()
+                view_screenshot(browser, fresh, arguments.palette, "to-palette", ".palette-colour",
+                                choose)
+            if arguments.clashes:
+                make_clashes(fresh.api)
+                view_screenshot(browser, fresh, arguments.clashes, "clash-count",
+                                "#clash-list .apply-fix")
+        finally:
+            fresh.stop()
     finally:
         browser.quit()
         studio.stop()
@@ -206,6 +292,10 @@ def main():
           f"{max(shown):.1f} ms at most")
     print(f"the same on a whole garment:        {statistics.median(whole):8.2f} ms median, "
           f"{max(whole):.2f} ms at most, over 100 moves")
+    print(f"the palette of all 89 teams, near groups too: {palette * 1e3:.2f} ms a round trip "
+          f"(median of 200; {palette / bare:.1f} x the bare GET); {palette_page:.2f} ms in the page "
+          "from asking to the list drawn (median of 21; goal <= 5)")
+    print(f"every clash with its fix, three clashes: {clashes * 1e3:.2f} ms a round trip (median of 50)")
 
 
 if __name__ == "__main__":

@@ -57,6 +57,16 @@ function query(values) {
 // The normal vision is the server's default: asked without it, the answer is the same.
 const visionOf = (vision) => (vision && vision !== "normal" ? vision : undefined);
 
+// The vision the page sees in: every change's answer measures its clash marks in it, and a fix
+// is worked out in it.
+let seenIn = "normal";
+
+export function changesSeenIn(vision) {
+  seenIn = vision;
+}
+
+const change = (path, body) => call("POST", path + query({ vision: visionOf(seenIn) }), body);
+
 export const api = {
   state: (since, vision) => call("GET", "/api/state" + query({ since, vision: visionOf(vision) })),
   template: () => call("GET", "/api/template"),
@@ -67,16 +77,24 @@ export const api = {
     call("GET", "/api/export" + query({ only: unsaved ? "unsaved" : undefined }), undefined, true),
   match: (home, away, vision) =>
     call("GET", "/api/match" + query({ home, away, vision: visionOf(vision) })),
-  edit: (edits, coalesce) => call("POST", "/api/edit", { edits, coalesce }),
-  undo: () => call("POST", "/api/undo", {}),
-  redo: () => call("POST", "/api/redo", {}),
-  copy: (from, to, part) => call("POST", "/api/copy", { from, to, part }),
-  swap: (a, b, part) => call("POST", "/api/swap", { a, b, part }),
-  importPack: (pack, name, apply) => call("POST", "/api/import", { pack, name, apply }),
+  clashes: (vision) => call("GET", "/api/clashes" + query({ vision: visionOf(vision) })),
+  palette: (near) => call("GET", "/api/palette" + query({ near })),
+  edit: (edits, coalesce) => change("/api/edit", { edits, coalesce }),
+  undo: () => change("/api/undo", {}),
+  redo: () => change("/api/redo", {}),
+  copy: (from, to, part) => change("/api/copy", { from, to, part }),
+  swap: (a, b, part) => change("/api/swap", { a, b, part }),
+  importPack: (pack, name, apply) => change("/api/import", { pack, name, apply }),
   // keep: [{team, slot, keep: "file" | "studio"}] for the words both sides changed.
-  save: (overwrite, keep) => call("POST", "/api/save", keep ? { overwrite, keep } : { overwrite }),
-  reload: () => call("POST", "/api/reload", {}),
+  save: (overwrite, keep) => change("/api/save", keep ? { overwrite, keep } : { overwrite }),
+  reload: () => change("/api/reload", {}),
   // keep: as a save's, for the words another program changed since the last run.
   bringBack: (overwrite, keep) =>
-    call("POST", "/api/bring-back", keep ? { overwrite, keep } : { overwrite }),
+    change("/api/bring-back", keep ? { overwrite, keep } : { overwrite }),
+  // A finding as the clash rule gives it ({kind, team, other_team, slot}): its fix, worked out
+  // by the studio on the table as it stands.
+  fix: ({ kind, team, other_team, slot }) => change("/api/fix", { kind, team, other_team, slot }),
+  fixAll: () => change("/api/fix-all", {}),
+  // Words as the studio writes them ("0x109A"); every team when `teams` is not given.
+  replace: (from, to, teams) => change("/api/replace", { from, to, teams }),
 };

@@ -1,15 +1,25 @@
 // The page's keys, so that the keyboard goes as fast as the mouse, and their short help (?): the
 // history's (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y) and the save's (Ctrl+S), the search (/), back to all
-// teams (Esc), the next or previous slot (Alt+↓, Alt+↑), a colour typed (#); and text pasted
+// teams or back from a view (Esc), the next or previous slot (Alt+↓, Alt+↑), a colour typed (#); and text pasted
 // outside the fields. The arrow keys of the lists and grids are their views' own.
+import { closeClashes } from "./clashes.js";
 import { pasteText } from "./colours_at_hand.js";
 import { typeHex } from "./editor.js";
 import { redo, undo } from "./history.js";
 import { closeMatch } from "./match.js";
 import { $, t } from "./page.js";
+import { closePalette } from "./palette.js";
 import { save } from "./save.js";
-import { state } from "./state.js";
+import { enterView, leaveTeam, state } from "./state.js";
 import { closeTeam, stepSlot } from "./team.js";
+
+// Esc: each view goes back to where it was opened from (a team, or all teams).
+const closers = {
+  team: closeTeam,
+  match: closeMatch,
+  clashes: closeClashes,
+  palette: closePalette,
+};
 
 // Fields that take what is typed: a key there is the field's, not the page's.
 function typingIn(element) {
@@ -29,8 +39,10 @@ function showHelp() {
 
 // The search, from any view: the overview's box, its text ready to be typed over.
 function toSearch() {
-  if (state.view === "team") closeTeam();
-  else if (state.view === "match") closeMatch();
+  if (state.view !== "overview") {
+    leaveTeam();
+    enterView("overview");
+  }
   $("filter").focus();
   $("filter").select();
 }
@@ -56,8 +68,7 @@ function onKey(event) {
     return;
   }
   if (key === "Escape") {
-    if (state.view === "team") closeTeam();
-    else if (state.view === "match") closeMatch();
+    if (closers[state.view]) closers[state.view]();
     return;
   }
   // Alt+↓ opens a list's choices (a select's): there it stays the list's.

@@ -70,10 +70,25 @@ export function putTexts() {
     "keys-close": t.keysClose,
     "whole-part-hint": t.wholePartHint,
     "copy-pictures-title": t.copyByPicture,
+    // Every clash, the match's kits and the palette.
+    "clash-count": t.clashes,
+    "clash-back": t.goBack,
+    "fix-all": t.fixAll,
+    "home-kits-title": t.homeKits,
+    "away-kits-title": t.awayKits,
+    "to-palette": t.toPalette,
+    "palette-back": t.goBack,
+    "palette-title": t.paletteTitle,
+    "replace-hex-label": t.replaceHex,
+    "replace-all-label": t.replaceAll,
+    replace: t.replace,
+    "near-title": t.nearTitle,
+    "near-levels-label": t.nearLevels,
   };
   for (const [id, text] of Object.entries(texts)) $(id).textContent = text;
   for (const c of COMPONENTS) $(`${c}-number`).setAttribute("aria-label", t[c]);
   $("bulk-picker").setAttribute("aria-label", t.bulkPicker);
+  $("replace-picker").setAttribute("aria-label", t.replacePicker);
   for (const option of $("vision").options) option.textContent = t.visions[option.value];
   for (const option of $("swap-part").options) option.textContent = t.swapChoices[option.value];
   for (const [part, name] of Object.entries(t.parts))

@@ -1,21 +1,19 @@
-// The match view: two teams on the pitch and whether their kits clash, as the server measures
-// them; and the vision the whole page is seen in.
+// The match view: two teams on the pitch, each side in the kit the user chose for it, how far the
+// away side's kits are from the home shirt as the server measures them, and the kit the clash
+// rule would have the away side wear; and the vision the whole page is seen in.
 import { api } from "./api.js";
-import { $, mark, refusal, t } from "./page.js";
+import { $, refusal, t } from "./page.js";
 import { drawTeam } from "./picture.js";
-import { chooseVision, enterView, heading, leaveTeam, on, state } from "./state.js";
-import { catchUp, reached } from "./sync.js";
+import { enterView, heading, leaveTeam, on, state } from "./state.js";
+import { reached, seeIn } from "./sync.js";
 
-let match = { home: 0, away: 0, from: "overview" };
+let match = { home: 0, away: 0, from: "overview", answer: null };
 let backToTeam = () => {}; // draws the team view again, given by wireMatch
 
-// Two teams on the pitch in the kits they would wear: the home team in its own, the away team in
-// the one of its kits whose shirt is farther from the home shirt, as the server's clash rule
-// measures them (in the vision chosen).
+// Two kits on the pitch: `home` at home and `away` away, each a team's kit as chosen (a team's
+// own two kits side by side when they are the two of one side).
 export function openMatch(home, away, from) {
   match = { home, away, from, answer: null };
-  $("home").value = home;
-  $("away").value = away;
   enterView("match");
   showMatch();
   askMatch();
@@ -47,35 +45,89 @@ async function askMatch() {
   showMatch();
 }
 
+// The kits of `team`'s side, in team order: its own and its partner's, or its own alone.
+function sideOf(team) {
+  const partner = state.pairs.get(team);
+  return partner ? [team, partner].sort((a, b) => a - b) : [team];
+}
+
+// A radio button a kit, in the group `name`; choosing it puts that kit on its side.
+function kitChoice(name, team, text, chosen, side) {
+  const label = document.createElement("label");
+  const radio = document.createElement("input");
+  radio.type = "radio";
+  radio.name = name;
+  radio.value = team;
+  radio.checked = chosen;
+  radio.addEventListener("change", () => wear(side, team));
+  label.append(radio, ` ${text}`);
+  return label;
+}
+
+// The kits a side may wear as radio buttons, shown when there are at least `least`: the home
+// side's when it has two, the away side's with how far each is from the home shirt.
+function showKits(id, side, kits, least) {
+  const box = $(`${id}-choices`);
+  box.textContent = "";
+  for (const { team, text } of kits)
+    box.append(kitChoice(`${id}-kit`, team, text, team === match[side], side));
+  $(id).hidden = kits.length < least;
+}
+
 function showMatch() {
   const { home, away, answer } = match;
-  const wearing = answer ? answer.choice : away;
+  $("home").value = home;
+  $("away").value = away;
   drawTeam($("home-player"), state.template, state.teams[home - 1].words, 4, state.vision);
-  drawTeam($("away-player"), state.template, state.teams[wearing - 1].words, 4, state.vision);
+  drawTeam($("away-player"), state.template, state.teams[away - 1].words, 4, state.vision);
   $("home-caption").textContent = t.homeCaption(heading(home));
-  $("away-caption").textContent = t.awayCaption(heading(wearing));
+  $("away-caption").textContent = t.awayCaption(heading(away));
   $("home-player").setAttribute("aria-label", t.player(heading(home)));
-  $("away-player").setAttribute("aria-label", t.player(heading(wearing)));
-  const list = $("match-kits");
-  list.textContent = "";
-  if (!answer) return;
-  for (const kit of answer.kits)
-    list.append(
-      mark(
-        "li",
-        kit.clash ? "clash-line" : "",
-        t.matchKit(heading(kit.team), Math.round(kit.distance), kit.clash),
-      ),
-    );
-  const chosen = answer.kits.find((kit) => kit.team === answer.choice);
-  $("match-verdict").textContent =
-    chosen && chosen.clash
+  $("away-player").setAttribute("aria-label", t.player(heading(away)));
+  showKits(
+    "home-kits",
+    "home",
+    sideOf(home).map((team) => ({ team, text: heading(team) })),
+    2,
+  );
+  const kits = answer ? answer.kits : [];
+  showKits(
+    "away-kits",
+    "away",
+    kits.map((kit) => ({
+      team: kit.team,
+      text: t.matchKit(heading(kit.team), kit.distance, answer.threshold, kit.clash),
+    })),
+    1,
+  );
+  $("match-wear").hidden = true;
+  if (!answer) {
+    $("match-verdict").textContent = "";
+    $("match-rule").textContent = "";
+    return;
+  }
+  const chosen = kits.find((kit) => kit.team === answer.choice);
+  $("match-verdict").textContent = !chosen.clash
+    ? t.matchChoice(heading(answer.choice))
+    : kits.length > 1
       ? t.matchBothClash(heading(answer.choice))
-      : t.matchChoice(heading(answer.choice));
+      : t.matchOnlyKitClashes(heading(answer.choice));
+  if (answer.choice !== away) {
+    $("match-wear").hidden = false;
+    $("match-wear").textContent = t.wear(heading(answer.choice));
+  }
   $("match-rule").textContent = t.matchThreshold(
     answer.threshold,
     t.visions[answer.vision || "normal"],
   );
+}
+
+// A side takes another kit: the view and the distances follow.
+function wear(side, team) {
+  match[side] = team;
+  match.answer = null;
+  showMatch();
+  askMatch();
 }
 
 // `showTeamAgain` draws the team view again, for the way back to it.
@@ -83,19 +135,17 @@ export function wireMatch(showTeamAgain) {
   backToTeam = showTeamAgain;
   $("match-back").addEventListener("click", closeMatch);
   for (const side of ["home", "away"])
-    $(side).addEventListener("change", () => {
-      match[side] = Number($(side).value);
-      match.answer = null;
-      showMatch();
-      askMatch();
-    });
+    $(side).addEventListener("change", () => wear(side, Number($(side).value)));
+  $("match-wear").addEventListener("click", () => {
+    if (match.answer) wear("away", match.answer.choice);
+    $("away").focus();
+  });
 }
 
 // The whole page as a player with red-green colour blindness sees it, and the clash marks as the
 // server measures them in that vision.
 export async function setVision(vision) {
-  chooseVision(vision);
-  await catchUp(true);
+  await seeIn(vision);
   if (state.view === "match") askMatch();
 }
 
@@ -104,6 +154,7 @@ export function fillMatchLists() {
   for (const id of ["home", "away"]) {
     $(id).textContent = "";
     for (const team of state.teams) $(id).append(new Option(heading(team.team), team.team));
+    $(id).value = match[id] || "";
   }
 }
 

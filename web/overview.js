@@ -1,6 +1,7 @@
 // The overview: a card of every team, with its player, its marks and a box to select it, which the
-// arrow keys move among; the search by name, number or range, from which Enter opens the first
-// team found and the down arrow goes to it.
+// arrow keys move among; the search by name, number or range, or the word for a clash ("clash",
+// "choque") for the teams in one, from which Enter opens the first team found and the down arrow
+// goes to it.
 import { api } from "./api.js";
 import { openMatch } from "./match.js";
 import { moveInGrid } from "./moves.js";
@@ -87,9 +88,18 @@ function markCards() {
 
 // A clash mark leads to the match of the two kits that clash, or to the team's own clashes.
 function followClash(team) {
-  const pair = findingsOf(team).find((f) => f.kind === "shirts_of_two_kits");
-  if (pair) openMatch(team, pair.team === team ? pair.other : pair.team, "overview");
+  const pair = findingsOf(team).find((f) => f.kind === "shirts-of-two-kits");
+  if (pair) openMatch(pair.team, pair.other_team, "overview");
   else openTeam(team);
+}
+
+// Whether the search's text asks for the teams in a clash.
+const asksForClashes = (text) => t.clashWords.includes(text.trim().toLocaleLowerCase(t.language));
+
+function showClashing() {
+  const teams = [...state.clashes].sort((a, b) => a - b);
+  showFound(teams, null);
+  $("find-note").textContent = t.findClashes(teams.length);
 }
 
 // The search asks the server, which takes names as the tool does and more: accents, case and
@@ -104,6 +114,10 @@ async function filter() {
       state.teams.map((team) => team.team),
       null,
     );
+    return;
+  }
+  if (asksForClashes(text)) {
+    showClashing();
     return;
   }
   const answer = await api.find(text);
@@ -149,7 +163,10 @@ export function wireOverview() {
 }
 
 on("view", () => ($("overview").hidden = state.view !== "overview"));
-on("marks", markCards);
+on("marks", () => {
+  markCards();
+  if (asksForClashes($("filter").value)) showClashing(); // the teams in a clash now
+});
 on("teams", (numbers) => {
   for (const number of numbers) drawThumbnail(number);
 });

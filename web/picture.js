@@ -58,8 +58,8 @@ export function paints(template, slot) {
 }
 
 // Outlines on `canvas` (laid over the player, `scale` to a template pixel) every pixel that `slot`
-// paints: a dark and a light line inside each edge a painted pixel shares with an unpainted one,
-// so that the outline shows on any colour. No slot (-1) clears it.
+// paints (or any of a list of slots): a dark and a light line inside each edge a painted pixel
+// shares with an unpainted one, so that the outline shows on any colour. No slot (-1) clears it.
 export function drawOutline(canvas, template, slot, scale) {
   const width = template.width * scale,
     height = template.height * scale;
@@ -67,8 +67,9 @@ export function drawOutline(canvas, template, slot, scale) {
   if (canvas.height !== height) canvas.height = height;
   const context = canvas.getContext("2d");
   context.clearRect(0, 0, width, height);
-  if (slot < 0) return;
-  const painted = (x, y) => slotAt(template, x, y) === slot;
+  const slots = [].concat(slot).filter((s) => s >= 0);
+  if (!slots.length) return;
+  const painted = (x, y) => slots.includes(slotAt(template, x, y));
   const line = Math.max(1, Math.floor(scale / 4));
   // Each open edge as [x, y, width, height] of its strip `inset` strips in from the edge.
   const strips = (x, y, inset) => {
@@ -92,4 +93,16 @@ export function drawOutline(canvas, template, slot, scale) {
       for (let x = 0; x < template.width; ++x)
         if (painted(x, y)) for (const strip of strips(x, y, inset)) context.fillRect(...strip);
   }
+}
+
+// Highlights on `canvas` (laid over the player) what `slots` paint: everything else veiled, and
+// what they paint outlined.
+export function drawHighlight(canvas, template, slots, scale) {
+  drawOutline(canvas, template, slots, scale);
+  const context = canvas.getContext("2d");
+  context.fillStyle = "rgba(244, 244, 240, 0.72)"; // the page's paper, mostly opaque
+  for (let y = 0; y < template.height; ++y)
+    for (let x = 0; x < template.width; ++x)
+      if (!slots.includes(slotAt(template, x, y)))
+        context.fillRect(x * scale, y * scale, scale, scale);
 }

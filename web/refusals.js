@@ -20,7 +20,19 @@ const words = {
       slot_name: "el nombre de un color",
       colour: "[rojo, verde, azul]",
       boolean: "true o false",
+      word: "una palabra de color 0xHHHH",
     },
+    // A finding of the clash rule that is no longer there, and one no colour clears.
+    clashGone: (kind, team, other, slot) =>
+      kind === "bit15"
+        ? `${slot} del equipo ${team} ya no tiene el bit 15 puesto`
+        : kind === "shirt-and-pants"
+          ? `la camiseta y el pantalón del equipo ${team} ya no chocan`
+          : `las camisetas de los equipos ${team} y ${other} no chocan ahora`,
+    noFix: (kind, team, other) =>
+      kind === "shirt-and-pants"
+        ? `ningún color del juego separa la camiseta y el pantalón del equipo ${team}`
+        : `ningún color del juego separa las camisetas de los equipos ${team} y ${other}`,
     place: (source, line, column) => `${source}, línea ${line}, columna ${column}`,
     requestBody: "el cuerpo de la petición",
     team: (number) => `equipo ${number}`,
@@ -58,7 +70,19 @@ const words = {
       slot_name: "a slot name",
       colour: "[red, green, blue]",
       boolean: "true or false",
+      word: "a colour word 0xHHHH",
     },
+    // A finding of the clash rule that is no longer there, and one no colour clears.
+    clashGone: (kind, team, other, slot) =>
+      kind === "bit15"
+        ? `team ${team}'s ${slot} no longer has bit 15 set`
+        : kind === "shirt-and-pants"
+          ? `team ${team}'s shirt and shorts no longer clash`
+          : `the shirts of teams ${team} and ${other} do not clash now`,
+    noFix: (kind, team, other) =>
+      kind === "shirt-and-pants"
+        ? `no colour of the game sets team ${team}'s shirt and shorts apart`
+        : `no colour of the game sets the shirts of teams ${team} and ${other} apart`,
     place: (source, line, column) => `${source}, line ${line}, column ${column}`,
     requestBody: "the request's body",
     team: (number) => `team ${number}`,
@@ -183,6 +207,9 @@ const es = {
   unknown_vision: (v, h) =>
     `${h.q(v.vision)} no es una visión de los colores (son ${v.known.join(", ")})`,
   bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} debe ser ${h.q("file")} o ${h.q("studio")}`,
+  unknown_finding: (v, h) =>
+    `${h.given(v.kind)} no es un tipo de choque (son bit15, shirt-and-pants y shirts-of-two-kits)`,
+  query_out_of_range: (v) => `${v.field} ${v.value} se sale de ${v.min}..${v.max}`,
   no_team: () => "no se dio ningún equipo",
   empty_part: (v, h) => `la lista de equipos ${h.q(v.list)} tiene una parte vacía`,
   range_needs_two_ends: (v, h) =>
@@ -198,6 +225,8 @@ const es = {
   nothing_to_bring_back: () => "ya no quedan cambios sin guardar de la última vez que recuperar",
   bring_back_conflict: (v) =>
     `otro programa cambió en ${v.file} ${v.count === 1 ? "un color" : `${v.count} colores`} que también cambian los cambios sin guardar de la última vez; no se recuperó nada`,
+  no_such_clash: (v, h) => h.clashGone(v.kind, v.team, v.other_team, h.slot(v.slot)),
+  no_fix: (v, h) => h.noFix(v.kind, v.team, v.other_team),
   not_opened: (v) =>
     `${v.file} no se puede abrir para ${v.access === "write" ? "escribir" : "leer"}: ${v.reason}`,
   locked: (v, h) =>
@@ -297,6 +326,9 @@ const en = {
   unknown_vision: (v, h) =>
     `${h.q(v.vision)} is not a vision of the colours (visions are ${v.known.join(", ")})`,
   bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} must be ${h.q("file")} or ${h.q("studio")}`,
+  unknown_finding: (v, h) =>
+    `${h.given(v.kind)} is not a kind of clash (kinds are bit15, shirt-and-pants and shirts-of-two-kits)`,
+  query_out_of_range: (v) => `${v.field} ${v.value} is out of ${v.min}..${v.max}`,
   no_team: () => "no team given",
   empty_part: (v, h) => `the team list ${h.q(v.list)} has an empty part`,
   range_needs_two_ends: (v, h) => `the team range ${h.q(v.range)} needs two ends, as in 1-36`,
@@ -312,6 +344,8 @@ const en = {
     "there are no unsaved changes of the last run to bring back (any more)",
   bring_back_conflict: (v) =>
     `another program changed ${v.count === 1 ? "a colour" : `${v.count} colours`} of ${v.file} that the unsaved changes of the last run change too; nothing brought back`,
+  no_such_clash: (v, h) => h.clashGone(v.kind, v.team, v.other_team, h.slot(v.slot)),
+  no_fix: (v, h) => h.noFix(v.kind, v.team, v.other_team),
   not_opened: (v) =>
     `${v.file} cannot be opened for ${v.access === "write" ? "writing" : "reading"}: ${v.reason}`,
   locked: (v, h) =>

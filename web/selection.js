@@ -26,6 +26,11 @@ import { change } from "./sync.js";
 let selected = new Set();
 let lastPicked = 0; // the card a Shift+click selects from
 
+// The teams selected, in team order.
+export function selectedTeams() {
+  return [...selected].sort((a, b) => a - b);
+}
+
 function shownTeams() {
   return state.teams.map((team) => team.team).filter((n) => !$(`card-${n}`).hidden);
 }
@@ -73,7 +78,7 @@ async function bulkSet() {
   const garment = garmentOf(slot);
   const whole = garment && $("bulk-whole").checked;
   const slots = whole ? garmentSlots(garment) : [slot];
-  const teams = [...selected].sort((a, b) => a - b);
+  const teams = selectedTeams();
   const edits = [];
   for (const team of teams)
     for (const at of slots)
@@ -103,7 +108,7 @@ async function bulkCopy() {
   const from = Number($("bulk-from").value);
   const part = $("bulk-part").value;
   const words = state.teams[from - 1].words;
-  const teams = [...selected].sort((a, b) => a - b);
+  const teams = selectedTeams();
   const edits = [];
   for (const team of teams)
     for (const name of state.template.parts[part]) {

@@ -14,7 +14,11 @@ export const state = {
   pairs: new Map(),
   unsaved: new Set(),
   clashes: new Set(),
-  findings: null, // the clash rule's findings, when the server gives them
+  // The clash rule's findings in the vision chosen, each with its fix, as `paletas check --json`
+  // gives them; null until the studio has said them for this vision.
+  findings: null,
+  findingsAt: 0, // the version of the table they are of
+  threshold: 0, // closer than this is a clash
   canUndo: false,
   canRedo: false,
   news: null, // what other programs saved since this page's last load or save
@@ -38,11 +42,11 @@ export const state = {
 // "status": the message, the unsaved teams or the time of the last save. "marks": the marks and
 //   the ends of the history, with whether the open team's colours in the file are to be asked again.
 // "teams": the words of the teams numbered. "offer": the last run's unsaved changes, or none.
-// "news": what other programs saved. "view": the view shown. "compare": the halves of before and
-//   now end. "used": a colour set by the user settled (the end of a drag, not its stops), with the
-//   colour. "step": a change other than the slot editor's was made (undo, a copy, a pack): the
-//   slot's change under way is over. "drawn-back": a refused edit was put back as the server
-//   holds it, in the control in use too.
+// "news": what other programs saved. "findings": the clash rule's findings, each with its fix.
+// "view": the view shown. "compare": the halves of before and now end. "used": a colour set by the
+//   user settled (the end of a drag, not its stops), with the colour. "step": a change other than
+//   the slot editor's was made (undo, a copy, a pack): the slot's change under way is over.
+//   "drawn-back": a refused edit was put back as the server holds it, in the control in use too.
 const listeners = new Map();
 
 export function on(name, listener) {
@@ -76,15 +80,11 @@ export const garmentSlots = (garment) => state.template.parts[garment].map(slotI
 
 // The findings of the clash rule that name `team`.
 export function findingsOf(team) {
-  return (state.findings || []).filter((f) => f.team === team || f.other === team);
+  return (state.findings || []).filter((f) => f.team === team || f.other_team === team);
 }
 
-// Teams named once each, in the order of the changes: "30 Uruguay 1, 31 EuroA 1".
-export function teamsOf(changes) {
-  const named = new Map();
-  for (const c of changes) named.set(c.team, t.teamHeading(c.team, c.name));
-  return [...named.values()].join(", ");
-}
+// Whether a finding is a clash of colours (the others are words with bit 15 set).
+export const isClash = (finding) => finding.kind !== "bit15";
 
 // --- The server's answers ------------------------------------------------------------------------
 // The whole state: every team, the slots, the pairs of kits, the marks and the offer.
@@ -119,11 +119,19 @@ function takeMarks(json) {
   const wasUnsaved = state.unsaved.has(state.open);
   state.unsaved = new Set(json.unsaved);
   state.clashes = new Set(json.clashes);
-  if (json.findings) state.findings = json.findings;
   state.canUndo = Boolean(json.undo);
   state.canRedo = Boolean(json.redo);
   tell("marks", Boolean(state.open) && wasUnsaved !== state.unsaved.has(state.open));
   tell("status");
+}
+
+// The clash rule's findings of a version of the table, in the vision they were asked in.
+export function takeFindings(json) {
+  if (json.vision !== state.vision) return; // asked before the vision changed
+  state.findings = json.problems;
+  state.findingsAt = json.version;
+  state.threshold = json.threshold;
+  tell("findings");
 }
 
 // The last run's unsaved changes, as the server offers them, or none any more.
@@ -183,6 +191,7 @@ export function noteSaved(time) {
 export function chooseVision(vision) {
   state.vision = vision;
   state.findings = null;
+  state.findingsAt = 0;
 }
 
 // --- What the page shows -------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // from the template's indices and the same colour mapping as the program, and sends every change
 // to the server, which keeps the history; what it shows after a change is what a save writes.
 // This module starts it: the texts, the first answers of the studio, the views and their wiring.
+import { wireClashes } from "./clashes.js";
 import { setLimits } from "./colour.js";
 import { wireColoursAtHand } from "./colours_at_hand.js";
 import { wireConflicts } from "./conflicts.js";
@@ -15,6 +16,7 @@ import { wireOffer } from "./offer.js";
 import { buildOverview, showFound, wireOverview } from "./overview.js";
 import { wirePacks } from "./packs.js";
 import { $, refusal, t } from "./page.js";
+import { wirePalette } from "./palette.js";
 import { wireSave } from "./save.js";
 import { fillBulkLists, wireSelection } from "./selection.js";
 import { say, state, takeFile, takeFull, takeNews, takeTemplate } from "./state.js";
@@ -55,6 +57,8 @@ async function start() {
   wireKeys();
   wirePacks();
   wireMatch(() => showTeam(false));
+  wireClashes();
+  wirePalette();
   wireOverview();
   $("vision").addEventListener("change", () => setVision($("vision").value));
   wireConflicts();

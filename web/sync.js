@@ -1,22 +1,26 @@
-// The page's exchange with the studio: whether it is reached, catching up with its state, the
-// edits sent one at a time and again until they arrive, the other changes sent once, the poll for
-// other tabs' changes, and the stop once the studio no longer knows this page.
+// The page's exchange with the studio: whether it is reached, catching up with its state and its
+// clash rule's findings, the edits sent one at a time and again until they arrive, the other
+// changes sent once, the poll for other tabs' changes, the vision the page sees in, and the stop
+// once the studio no longer knows this page.
 //
 // What the page changed and the studio has not taken is the page's to keep: while the studio does
 // not answer, or once the one answering does not know this page (its run ended and another began
 // at this address), the page says so, counts those colours and offers them as a pack made from
 // what it holds (pendingEdits).
-import { api, whenSignedOut } from "./api.js";
+import { api, changesSeenIn, whenSignedOut } from "./api.js";
 import { firstTry } from "./first_answers.js";
 import { $, refusal, t } from "./page.js";
 import {
+  chooseVision,
   drawnBack,
   forgetMessage,
   notePending,
+  on,
   say,
   state,
   stepTaken,
   takeDelta,
+  takeFindings,
   takeFull,
   takeNews,
 } from "./state.js";
@@ -93,6 +97,39 @@ export async function catchUp(whole) {
   takeNews(answer.json.disk);
   if (answer.json.teams) takeFull(answer.json);
   return answer;
+}
+
+// The clash rule's findings, with their fixes, follow the table: asked again whenever the table
+// is newer than those the page has, one request at a time, and again, later and later, while the
+// studio cannot be reached. A change's answer brings the marks; the findings come just after.
+let askingFindings = false;
+
+async function catchUpFindings() {
+  if (askingFindings) return;
+  askingFindings = true;
+  let wait = RETRY_FIRST_MS;
+  while (!signedOut && (state.findings === null || state.findingsAt < state.version)) {
+    const answer = await api.clashes(state.vision);
+    if (reached(answer) && answer.ok) {
+      takeFindings(answer.json);
+      if (answer.json.vision === state.vision && answer.json.version >= state.version) break;
+      continue; // the table or the vision moved on meanwhile
+    }
+    await sleep(wait);
+    wait = Math.min(2 * wait, RETRY_MOST_MS);
+  }
+  askingFindings = false;
+}
+
+on("marks", catchUpFindings);
+
+// The whole page as a viewer with red-green colour blindness sees it: the marks, the findings
+// and every change's answer measured in that vision.
+export async function seeIn(vision) {
+  chooseVision(vision);
+  changesSeenIn(vision);
+  catchUpFindings();
+  await catchUp(true);
 }
 
 // --- Changes -----------------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 // The team view: the open team's player (in halves of before and now while a slot changes), its
-// partner kit, its list of slots (a click, or the arrow keys), its clashes, and swapping with the
-// partner. The slot editor beside it, and copying from another team, are modules of their own.
+// partner kit (a click opens it), its list of slots (a click, or the arrow keys), its clashes with
+// their fixes, and swapping with the partner. The slot editor beside it, and copying from another
+// team, are modules of their own.
 import { api } from "./api.js";
 import { previewHex, splitWord } from "./colour.js";
+import { fixLine } from "./clashes.js";
 import { askBase, showColoursAtHand } from "./colours_at_hand.js";
 import { showCopy } from "./copy.js";
 import { showSlot, forgetTyped } from "./editor.js";
@@ -58,6 +60,7 @@ export function showTeam(fresh, all = false) {
     drawTeam($("partner"), state.template, state.teams[partner - 1].words, 4, state.vision);
     $("partner-name").textContent = `${t.partner}: ${heading(partner)}`;
     $("partner").setAttribute("aria-label", t.player(heading(partner)));
+    $("partner-open").setAttribute("aria-label", t.openTeam(heading(partner)));
   }
   const list = $("slots");
   if (fresh || list.children.length !== state.slots.length) {
@@ -139,8 +142,7 @@ function outline(slot) {
 }
 
 // Selects `slot`; `bring` brings its controls into view (a slot chosen in the list by a click or
-// Enter, on a narrow screen where they are not beside the list), below the header and the players
-// pinned above them.
+// Enter, on a narrow screen where they are not beside the list).
 export function selectSlot(slot, { bring = false } = {}) {
   const changed = slot !== state.slot;
   if (changed) forgetTyped(true);
@@ -151,8 +153,19 @@ export function selectSlot(slot, { bring = false } = {}) {
   endCompare();
   showTeam(false, changed);
   if (changed && document.activeElement === $("hex")) $("hex").select();
-  if (bring && window.matchMedia("(max-width: 899px)").matches)
-    $("slot-editor").scrollIntoView({ block: "nearest" });
+  if (bring && window.matchMedia("(max-width: 899px)").matches) bringControls();
+}
+
+// The slot's colour controls, unless all in view already, brought below the header and the
+// players pinned above them (the editor's scroll margin). The editor can be taller than the room
+// left below them, so its top is the edge brought into view, never its bottom.
+function bringControls() {
+  const below = $("stage").getBoundingClientRect().bottom;
+  const seen = (id) => {
+    const box = $(id).getBoundingClientRect();
+    return box.top >= below && box.bottom <= window.innerHeight;
+  };
+  if (!seen("red") || !seen("hex")) $("slot-editor").scrollIntoView({ block: "start" });
 }
 
 // The next or the previous slot of the list.
@@ -179,29 +192,41 @@ function showEditor(all) {
   showColoursAtHand();
 }
 
-// The team's clashes, each with what it is and, for two kits, a way to the match view.
+// The team's clashes, each with what it is and its fix, and for two kits a way to the match view.
+// They follow every change: the studio's findings come just after the change's answer.
 function showClashes() {
   const list = $("clashes");
   list.textContent = "";
   const team = state.open;
-  const found = findingsOf(team);
-  for (const f of found) {
+  // The marks come with a change's answer, the findings just after: a team the marks no longer
+  // name has no clash, whatever findings of an older table say.
+  const found = state.clashes.has(team) ? findingsOf(team) : [];
+  found.forEach((f, i) => {
     const item = document.createElement("li");
-    if (f.kind === "shirts_of_two_kits") {
-      const other = f.team === team ? f.other : f.team;
-      const link = mark("button", "link", t.findingShirts(Math.round(f.distance), heading(other)));
+    const what = mark("span", "", "");
+    what.id = `team-clash-${i}`;
+    if (f.kind === "shirts-of-two-kits") {
+      const other = f.team === team ? f.other_team : f.team;
+      const link = mark(
+        "button",
+        "link",
+        t.findingShirts(f.distance, state.threshold, heading(other)),
+      );
       link.type = "button";
       link.addEventListener("click", () => openMatch(team, other, "team"));
-      item.append(link);
-    } else if (f.kind === "shirt_and_pants") {
-      item.textContent = t.findingShirtAndPants(Math.round(f.distance));
-    } else if (f.kind === "bit15") {
-      item.textContent = t.findingBit15(t.slotNames[f.slot]);
+      what.append(link);
+    } else if (f.kind === "shirt-and-pants") {
+      what.textContent = t.findingShirtAndPants(f.distance, state.threshold);
+    } else {
+      what.textContent = t.findingBit15(t.slotNames[f.slot]);
     }
+    item.append(what, fixLine(f, what.id));
     list.append(item);
-  }
+  });
+  // Until the studio has said the findings of the table as it is now, the mark says what it knows.
+  const known = state.findings && state.findingsAt >= state.version;
   if (!found.length)
-    list.append(mark("li", "", state.clashes.has(team) ? t.clashesUnknown : t.noClashes));
+    list.append(mark("li", "", state.clashes.has(team) && !known ? t.clashesUnknown : t.noClashes));
 }
 
 function markTeam() {
@@ -229,6 +254,10 @@ export function wireTeam() {
   });
   player.addEventListener("mouseleave", () => outline(-1));
   $("back").addEventListener("click", closeTeam);
+  $("partner-open").addEventListener("click", () => {
+    const partner = state.pairs.get(state.open);
+    openTeam(partner);
+  });
   $("to-match").addEventListener("click", () =>
     openMatch(
       state.open,
@@ -243,6 +272,9 @@ export function wireTeam() {
 
 on("view", () => ($("team-view").hidden = state.view !== "team"));
 on("marks", markTeam);
+on("findings", () => {
+  if (state.view === "team") showClashes();
+});
 on("teams", () => {
   if (state.view === "team") showTeam(false);
 });

@@ -1,5 +1,7 @@
 // The page's texts in English, one table: see texts.js.
 const plural = (n, one, many) => (n === 1 ? one : many);
+// A distance as the page says it: whole, and never rounded up to the threshold it falls short of.
+const whole = (distance) => Math.floor(distance);
 
 export const en = {
   language: "en",
@@ -132,16 +134,20 @@ export const en = {
   noClashes: "None.",
   clashesUnknown: "The studio marks a clash of this team.",
   findingBit15: (slot) => `${slot} has bit 15 set`,
-  findingShirtAndPants: (d) => `shirt and shorts ${d} apart`,
-  findingShirts: (d, other) => `shirts ${d} apart from ${other}`,
+  findingShirtAndPants: (d, needed) => `shirt and shorts ${whole(d)} apart; ${needed} needed`,
+  findingShirts: (d, needed, other) => `shirts ${whole(d)} apart from ${other}; ${needed} needed`,
   toMatch: "Match view",
   matchTitle: "Match view",
   home: "Home",
   away: "Away",
   homeCaption: (name) => `${name} (home)`,
   awayCaption: (name) => `${name} (away)`,
-  matchKit: (name, d, clash) =>
-    `${name}: shirt ${d} apart from the home shirt${clash ? " — clash" : ""}`,
+  matchKit: (name, d, needed, clash) =>
+    `${name}: shirt ${whole(d)} apart from the home shirt; ${needed} needed${clash ? " — clash" : ""}`,
+  matchOnlyKitClashes: (name) => `${name} clashes, and the away side has no other kit.`,
+  wear: (name) => `Wear ${name}`,
+  homeKits: "Home wears",
+  awayKits: "Away wears",
   matchChoice: (name) => `The away team should wear ${name}.`,
   matchBothClash: (name) => `Both kits clash; ${name} is the farther.`,
   matchThreshold: (threshold, vision) =>
@@ -259,9 +265,63 @@ export const en = {
     [["Enter"], "open the team; in a colour field, set the colour"],
     [["Alt+↓", "Alt+↑"], "the team's next or previous colour"],
     [["#"], "type a colour (#F00 or #FF0000), then Enter"],
-    [["Esc"], "back to all teams"],
+    [
+      ["Esc"],
+      "back to all teams from a team; from the match, the clashes or the palette, back to where it was opened",
+    ],
     [["Ctrl+Z"], "undo"],
     [["Ctrl+Shift+Z", "Ctrl+Y"], "redo"],
     [["Ctrl+S"], "save"],
   ],
+  // Every clash of the table and its fixes.
+  clashCount: (n, bits) =>
+    (n ? `⚠ ${n} ${plural(n, "clash", "clashes")}` : "No clashes") +
+    (bits ? ` · ${bits} bit 15` : ""),
+  clashWords: ["clash", "clashes"],
+  findClashes: (n) => (n ? `${n} ${plural(n, "team", "teams")} in a clash` : "No team clashes."),
+  goBack: "← Back",
+  clashTitle: (n, vision) => `Every clash: ${n}, measured ${vision}`,
+  clashRule: (needed) =>
+    `A team's shirt and shorts, or the shirts of a side's two kits, clash when closer than ${needed}.`,
+  noClashesAtAll: "None: every kit can be told apart.",
+  fixAll: "Fix them all (one step of undo)",
+  clashKits: (a, b) => `Shirts of ${a} and ${b}`,
+  clashOwn: (team) => `Shirt and shorts of ${team}`,
+  clashBit15: (slot, team) => `${slot} of ${team} has bit 15 set`,
+  apart: (distance, needed) => `${whole(distance)} apart; ${needed} needed`,
+  fixLabel: "Suggested fix:",
+  fixOf: (slot, team) => `${slot} of ${team}`,
+  applyFix: "Apply the fix",
+  noFix: "No colour of the game fixes it.",
+  fixed: (what) => `Fixed: ${what}.`,
+  fixedAll: (what) => `Fixed: ${what} (one step of undo).`,
+  nothingFixed: "There was nothing a colour could fix.",
+  openTeam: (name) => `Open ${name}`,
+  // The game's palette.
+  toPalette: "The game's palette",
+  paletteTitle: "The game's palette",
+  paletteSummary: (n, slots) =>
+    `${n} ${plural(n, "colour", "colours")} in the ${slots} slots of the 89 teams, the most used first. Choose one to see where it is.`,
+  slotsUsed: (count) => plural(count, "slot", "slots"),
+  colourPlaces: (hex, count, teams) =>
+    `${hex}: ${count} ${plural(count, "slot", "slots")} in ${teams} ${plural(teams, "team", "teams")}`,
+  replaceTitle: (hex) => `Replace ${hex} with another colour (one step of undo)`,
+  replaceHex: "New colour #RRGGBB",
+  replacePicker: "Pick the new colour",
+  replaceAll: "in every team",
+  replaceInSelected: (n) =>
+    n
+      ? `only in the ${plural(n, "selected team", `${n} selected teams`)}`
+      : "only in the selected teams (none now)",
+  replace: "Replace",
+  colourReplaced: (from, to, slots, teams) =>
+    slots
+      ? `${from} is now ${to} in ${slots} ${plural(slots, "slot", "slots")} of ${teams} ${plural(teams, "team", "teams")}.`
+      : `Nothing changed: ${from} was no longer where it was asked for.`,
+  nearTitle: "Near duplicates",
+  nearLevels: "Group colours at most this many levels apart on each channel",
+  mergeInto: (hex) => `Merge into ${hex}`,
+  merged: (k, hex, slots) =>
+    `Merged ${k} ${plural(k, "colour", "colours")} into ${hex}: ${slots} ${plural(slots, "change", "changes")}.`,
+  noNear: "No colour is that near another.",
 };

@@ -1,5 +1,7 @@
 // The page's texts in Spanish, one table: see texts.js.
 const plural = (n, one, many) => (n === 1 ? one : many);
+// A distance as the page says it: whole, and never rounded up to the threshold it falls short of.
+const whole = (distance) => Math.floor(distance);
 
 export const es = {
   language: "es",
@@ -134,16 +136,21 @@ export const es = {
   noClashes: "Ninguno.",
   clashesUnknown: "El estudio marca un choque de este equipo.",
   findingBit15: (slot) => `${slot} tiene el bit 15 puesto`,
-  findingShirtAndPants: (d) => `camiseta y pantalón a ${d} de distancia`,
-  findingShirts: (d, other) => `camisetas a ${d} de ${other}`,
+  findingShirtAndPants: (d, needed) =>
+    `camiseta y pantalón a ${whole(d)} de distancia; hacen falta ${needed}`,
+  findingShirts: (d, needed, other) => `camisetas a ${whole(d)} de ${other}; hacen falta ${needed}`,
   toMatch: "Vista de partido",
   matchTitle: "Vista de partido",
   home: "Local",
   away: "Visitante",
   homeCaption: (name) => `${name} (local)`,
   awayCaption: (name) => `${name} (visitante)`,
-  matchKit: (name, d, clash) =>
-    `${name}: camiseta a ${d} de la del local${clash ? " — choque" : ""}`,
+  matchKit: (name, d, needed, clash) =>
+    `${name}: camiseta a ${whole(d)} de la del local; hacen falta ${needed}${clash ? " — choque" : ""}`,
+  matchOnlyKitClashes: (name) => `${name} choca, y el visitante no tiene otro uniforme.`,
+  wear: (name) => `Ponerle ${name}`,
+  homeKits: "El local lleva",
+  awayKits: "El visitante lleva",
   matchChoice: (name) => `El visitante debe llevar ${name}.`,
   matchBothClash: (name) => `Los dos uniformes chocan; ${name} es el más alejado.`,
   matchThreshold: (threshold, vision) =>
@@ -264,9 +271,66 @@ export const es = {
     [["Intro"], "abrir el equipo; en un campo de color, poner el color"],
     [["Alt+↓", "Alt+↑"], "el color siguiente o el anterior del equipo"],
     [["#"], "escribir un color (#F00 o #FF0000) y luego Intro"],
-    [["Esc"], "volver a todos los equipos"],
+    [
+      ["Esc"],
+      "volver a todos los equipos desde un equipo; del partido, los choques o la paleta, a donde se abrió",
+    ],
     [["Ctrl+Z"], "deshacer"],
     [["Ctrl+Mayús+Z", "Ctrl+Y"], "rehacer"],
     [["Ctrl+S"], "guardar"],
   ],
+  // Every clash of the table and its fixes.
+  clashCount: (n, bits) =>
+    (n ? `⚠ ${n} ${plural(n, "choque", "choques")}` : "Sin choques") +
+    (bits ? ` · ${bits} bit 15` : ""),
+  clashWords: ["choque", "choques"],
+  findClashes: (n) =>
+    n
+      ? `${n} ${plural(n, "equipo en un choque", "equipos en algún choque")}`
+      : "Ningún equipo choca.",
+  goBack: "← Volver",
+  clashTitle: (n, vision) => `Todos los choques: ${n}, medidos ${vision}`,
+  clashRule: (needed) =>
+    `Chocan la camiseta y el pantalón de un equipo, o las camisetas de sus dos uniformes, a menos de ${needed} de distancia.`,
+  noClashesAtAll: "Ninguno: todos los uniformes se distinguen.",
+  fixAll: "Arreglar todos (un solo paso de deshacer)",
+  clashKits: (a, b) => `Camisetas de ${a} y ${b}`,
+  clashOwn: (team) => `Camiseta y pantalón de ${team}`,
+  clashBit15: (slot, team) => `${slot} de ${team} tiene el bit 15 puesto`,
+  apart: (distance, needed) => `a ${whole(distance)} de distancia; hacen falta ${needed}`,
+  fixLabel: "Arreglo propuesto:",
+  fixOf: (slot, team) => `${slot} de ${team}`,
+  applyFix: "Aplicar el arreglo",
+  noFix: "Ningún color del juego lo arregla.",
+  fixed: (what) => `Arreglado: ${what}.`,
+  fixedAll: (what) => `Arreglado: ${what} (un solo paso de deshacer).`,
+  nothingFixed: "No había nada que un color arreglase.",
+  openTeam: (name) => `Abrir ${name}`,
+  // The game's palette.
+  toPalette: "La paleta del juego",
+  paletteTitle: "La paleta del juego",
+  paletteSummary: (n, slots) =>
+    `${n} ${plural(n, "color", "colores")} en los ${slots} colores de los 89 equipos, los más usados primero. Elija uno para ver dónde está.`,
+  slotsUsed: (count) => plural(count, "vez", "veces"),
+  colourPlaces: (hex, count, teams) =>
+    `${hex}: ${count} ${plural(count, "vez", "veces")} en ${teams} ${plural(teams, "equipo", "equipos")}`,
+  replaceTitle: (hex) => `Cambiar ${hex} por otro color (un solo paso de deshacer)`,
+  replaceHex: "Nuevo color #RRGGBB",
+  replacePicker: "Elegir el nuevo color",
+  replaceAll: "en todos los equipos",
+  replaceInSelected: (n) =>
+    n
+      ? `solo en ${plural(n, "el equipo seleccionado", `los ${n} equipos seleccionados`)}`
+      : "solo en los equipos seleccionados (ninguno ahora)",
+  replace: "Cambiar",
+  colourReplaced: (from, to, slots, teams) =>
+    slots
+      ? `${from} es ahora ${to} en ${slots} ${plural(slots, "color", "colores")} de ${teams} ${plural(teams, "equipo", "equipos")}.`
+      : `Ningún color cambió: ${from} ya no estaba donde se pidió.`,
+  nearTitle: "Colores casi iguales",
+  nearLevels: "Agrupar los que difieren en este número de niveles por canal, como mucho",
+  mergeInto: (hex) => `Unir en ${hex}`,
+  merged: (k, hex, slots) =>
+    `Se ${k === 1 ? "unió 1 color" : `unieron ${k} colores`} en ${hex}: ${slots} ${plural(slots, "cambio", "cambios")}.`,
+  noNear: "Ningún color está tan cerca de otro.",
 };

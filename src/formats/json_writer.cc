@@ -24,8 +24,9 @@ void JsonWriter::element() {
   }
   if (empty_.empty()) return;
   if (!empty_.back()) out_ += ',';
-  out_ += '\n';
   empty_.back() = false;
+  if (compact_) return;
+  out_ += '\n';
   indent(out_, empty_.size());
 }
 
@@ -38,7 +39,7 @@ void JsonWriter::open(char bracket) {
 void JsonWriter::close(char bracket) {
   const bool was_empty = empty_.back();
   empty_.pop_back();
-  if (!was_empty) {
+  if (!was_empty && !compact_) {
     out_ += '\n';
     indent(out_, empty_.size());
   }
@@ -48,7 +49,7 @@ void JsonWriter::close(char bracket) {
 void JsonWriter::key(const char* name) {
   element();
   quote(name, std::strlen(name));
-  out_ += ": ";
+  out_ += compact_ ? ":" : ": ";
   after_key_ = true;
 }
 
@@ -57,18 +58,20 @@ void JsonWriter::plain_member(std::string_view name, std::string_view json_text)
   char line[160];
   size_t n = 0;
   if (!empty_.back()) line[n++] = ',';
-  line[n++] = '\n';
   empty_.back() = false;
-  const size_t indent = std::min(2 * empty_.size(), size_t(64));
-  std::memset(line + n, ' ', indent);
-  n += indent;
+  if (!compact_) {
+    line[n++] = '\n';
+    const size_t indent = std::min(2 * empty_.size(), size_t(64));
+    std::memset(line + n, ' ', indent);
+    n += indent;
+  }
   line[n++] = '"';
   const size_t key = std::min(name.size(), sizeof line - n - 3);
   std::memcpy(line + n, name.data(), key);
   n += key;
   line[n++] = '"';
   line[n++] = ':';
-  line[n++] = ' ';
+  if (!compact_) line[n++] = ' ';
   out_.append(line, n);
   out_.append(json_text.data(), json_text.size());
 }

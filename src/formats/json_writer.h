@@ -1,5 +1,6 @@
-// JSON written a value at a time, laid out exactly as nlohmann's dump(2) lays out a document, for
-// the large outputs (every slot of every team) that need not be built as a document first.
+// JSON written a value at a time, laid out exactly as nlohmann's dump(2) lays out a document, or
+// as its dump() does in one line, for the large outputs (every slot of every team, every place of
+// every colour) that need not be built as a document first.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,10 @@ namespace formats {
 
 class JsonWriter {
  public:
+  enum class Layout { kIndented, kCompact };
   // Appends to `out`.
-  explicit JsonWriter(std::string& out) : out_(out) {}
+  explicit JsonWriter(std::string& out, Layout layout = Layout::kIndented)
+      : out_(out), compact_(layout == Layout::kCompact) {}
 
   void begin_object() { open('{'); }
   void end_object() { close('}'); }
@@ -43,6 +46,7 @@ class JsonWriter {
   void quote(const char* text, size_t size);
 
   std::string& out_;
+  const bool compact_;
   std::vector<bool> empty_;  // one a container open: no element written yet
   bool after_key_ = false;
 };

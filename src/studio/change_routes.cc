@@ -1,11 +1,13 @@
 // The routes that change the working table, each one step of the history: edits, undo and redo,
-// a copy or a swap of kits, and a pack brought in (or only previewed).
+// a copy or a swap of kits, a pack brought in (or only previewed), a clash's fix or every fix,
+// and a colour replaced wherever it stands.
 #include "formats/text.h"
 #include "kit/colour.h"
 #include "studio/limits.h"
 #include "studio/request_fields.h"
 #include "studio/routes.h"
 #include "table/change_json.h"
+#include "table/clash.h"
 #include "table/pack.h"
 
 namespace studio {
@@ -91,6 +93,49 @@ std::optional<Response> post_import(RouteContext& context) {
   if (!(apply && apply->get<bool>()))
     return json_reply(200, {{"changes", table::changes_json(session.preview(words))}});
   context.changes = session.edit(words, "");
+  return std::nullopt;
+}
+
+// The fix of one finding of the clash rule, worked out on the table as it stands (another tab
+// may have changed it since the page showed the finding) in the page's vision.
+std::optional<Response> post_fix(RouteContext& context) {
+  const table::Finding asked = finding_fields(context.body);
+  const Session::Fixed fixed = context.session.fix(asked, context.vision, context.changes);
+  if (fixed == Session::Fixed::kDone) return std::nullopt;
+  const char* kind = table::kFindingKindNames[int(asked.kind)];
+  table::FaultValues values = {{"kind", kind}, {"team", asked.team}};
+  std::string what = std::string(kind) + " of team " + std::to_string(asked.team);
+  if (asked.kind == table::Finding::Kind::kShirtsOfTwoKits) {
+    values.push_back({"other_team", asked.other_team});
+    what += " and " + std::to_string(asked.other_team);
+  } else if (asked.kind == table::Finding::Kind::kBit15) {
+    values.push_back({"slot", kit::kSlots[asked.slot].name});
+    what += " in " + std::string(kit::kSlots[asked.slot].name);
+  }
+  if (fixed == Session::Fixed::kGone)
+    throw Refusal{409, Code::kNoSuchClash, "the clash rule finds no " + what + " now", "", values};
+  throw Refusal{409, Code::kNoFix, "no colour clears the " + what, "", values};
+}
+
+std::optional<Response> post_fix_all(RouteContext& context) {
+  context.changes = context.session.fix_all(context.vision);
+  return std::nullopt;
+}
+
+// {"from": ["0x109A", ...], "to": "0x109C", "teams": [1, 2]}: every slot of the teams (all when
+// none are given) whose word is one of `from` takes `to`.
+std::optional<Response> post_replace(RouteContext& context) {
+  const Json& json = context.body;
+  if (!json.contains("from") || !json["from"].is_array())
+    throw Refusal{400,
+                  Code::kWrongType,
+                  "\"from\" must be an array of colour words",
+                  "request body",
+                  {{"field", "from"}, {"expected", "array"}}};
+  std::vector<uint16_t> from;
+  for (size_t i = 0; i < json["from"].size(); ++i) from.push_back(word_field(json, "from", i));
+  const uint16_t to = word_field(json, "to");
+  context.changes = context.session.replace(from, to, teams_field(json, "teams"));
   return std::nullopt;
 }
 

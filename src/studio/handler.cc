@@ -5,6 +5,7 @@
 
 #include "formats/text.h"
 #include "studio/request_body.h"
+#include "studio/request_fields.h"
 #include "studio/routes.h"
 
 namespace studio {
@@ -19,17 +20,22 @@ constexpr Route kRoutes[] = {
     {"GET", "/api/export", false, 0, get_export},
     {"GET", "/api/find", false, 0, get_find},
     {"GET", "/api/base", false, 0, get_base},
+    {"GET", "/api/clashes", false, 0, get_clashes},
+    {"GET", "/api/palette", false, 0, get_palette},
     {"POST", "/api/edit", true, kMaxBody, post_edit},
     {"POST", "/api/undo", true, kMaxBody, post_undo},
     {"POST", "/api/redo", true, kMaxBody, post_redo},
     {"POST", "/api/copy", true, kMaxBody, post_copy},
     {"POST", "/api/swap", true, kMaxBody, post_swap},
     {"POST", "/api/import", true, kMaxImportBody, post_import},
+    {"POST", "/api/fix", true, kMaxBody, post_fix},
+    {"POST", "/api/fix-all", true, kMaxBody, post_fix_all},
+    {"POST", "/api/replace", true, kMaxBody, post_replace},
     {"POST", "/api/save", true, kMaxBody, post_save},
     {"POST", "/api/reload", true, kMaxBody, post_reload},
     {"POST", "/api/bring-back", true, kMaxBody, post_bring_back},
 };
-static_assert(std::size(kRoutes) == 15, "fifteen routes besides the page's files and the sign-in");
+static_assert(std::size(kRoutes) == 20, "twenty routes besides the page's files and the sign-in");
 
 Response page_file_answer(const Asset& asset, bool head) {
   Response response =
@@ -95,13 +101,15 @@ Response Handler::answer_route(const Request& request, const Route& route) {
         route.changes_state ? parse_body(request.body.empty() ? "{}" : request.body) : Json()};
     if (route.changes_state && !context.body.is_object())
       throw Refusal{400, Code::kBodyNotObject, "the body must be a JSON object", "request body"};
+    // Read before anything changes: a vision refused afterwards would refuse a change made.
+    if (route.changes_state) context.vision = vision_query(context.query);
     if (std::optional<Response> whole = route.answer(context)) {
       whole->head = request.method == "HEAD";
       return std::move(*whole);
     }
     // Every change answers with what it changed, for the page to draw again, and the marks; the
     // rest the page has.
-    const Snapshot snapshot = session_.snapshot();
+    const Snapshot snapshot = session_.snapshot(context.vision);
     std::vector<int> teams;
     for (const table::Change& c : context.changes)
       if (std::find(teams.begin(), teams.end(), c.team) == teams.end()) teams.push_back(c.team);

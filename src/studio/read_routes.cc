@@ -1,14 +1,20 @@
 // The routes that read the working table and answer it whole: the state, a match, the template,
-// a search, the file's colours of a team and the table as a pack.
+// a search, the file's colours of a team, the table as a pack, its clashes with their fixes and
+// the game's palette.
 #include <iterator>
 
+#include "formats/json_writer.h"
 #include "kit/team_names.h"
 #include "kit/template_image.h"
 #include "studio/http_fields.h"
 #include "studio/request_fields.h"
 #include "studio/routes.h"
 #include "table/clash.h"
+#include "table/clash_fix.h"
+#include "table/finding_json.h"
 #include "table/pack.h"
+#include "table/palette.h"
+#include "table/palette_json.h"
 #include "table/selectors.h"
 
 namespace studio {
@@ -151,6 +157,50 @@ std::optional<Response> get_export(RouteContext& context) {
       {"Content-Disposition",
        attachment(file_name(session.path()) + (unsaved ? kUnsavedDownload : ".json"))});
   return response;
+}
+
+// What the clash rule finds in a vision, each finding with its fix, as `check --json` writes
+// them, and the version of the table they are of.
+std::optional<Response> get_clashes(RouteContext& context) {
+  const table::Vision vision = vision_query(context.query);
+  const Snapshot snapshot = context.session.snapshot(vision);
+  Json problems = Json::array();
+  for (const table::Finding& finding : snapshot.findings)
+    problems.push_back(Json(table::finding_json(
+        finding,
+        table::suggest_fix(snapshot.working, finding, table::kDefaultClashThreshold, vision))));
+  return json_reply(200, {{"version", snapshot.version},
+                          {"vision", table::vision_name(vision)},
+                          {"threshold", table::kDefaultClashThreshold},
+                          {"problems", problems}});
+}
+
+// Every colour of the table with the places that use it, the most used first, as `palette
+// --json` writes them; with near=N, the groups of colours at most N levels apart. Written as it
+// goes: a document of its 1,335 places costs ten times the writing.
+std::optional<Response> get_palette(RouteContext& context) {
+  const std::optional<int> near = number_query(context.query, "near", 0, kit::kLevelMax);
+  const Snapshot snapshot = context.session.snapshot();  // the table and its version at once
+  const std::vector<table::PaletteColour> colours = table::palette(snapshot.working);
+  std::string text;
+  text.reserve(80 << 10);
+  formats::JsonWriter json(text, formats::JsonWriter::Layout::kCompact);
+  json.begin_object();
+  json.member("version", int64_t(snapshot.version));
+  json.key("colours");
+  json.begin_array();
+  for (const table::PaletteColour& colour : colours) {
+    json.begin_object();
+    table::write_colour(json, colour);
+    json.end_object();
+  }
+  json.end_array();
+  if (near) {
+    json.member("near", int64_t(*near));
+    json.plain_member("groups", table::groups_json(table::near_groups(colours, *near)).dump());
+  }
+  json.end_object();
+  return reply(200, "application/json; charset=utf-8", std::move(text));
 }
 
 }  // namespace studio

@@ -144,6 +144,69 @@ table::SlotRange part_field(const Json& body, const char* fallback) {
                 {{"part", formats::echoed(part)}, {"known", known}}};
 }
 
+table::Finding finding_fields(const Json& body) {
+  using Kind = table::Finding::Kind;
+  const std::string kind =
+      body.contains("kind") && body["kind"].is_string() ? body["kind"].get<std::string>() : "";
+  const auto named =
+      std::find_if(std::begin(table::kFindingKindNames), std::end(table::kFindingKindNames),
+                   [&](const char* name) { return kind == name; });
+  if (named == std::end(table::kFindingKindNames)) {
+    const std::string given = body.contains("kind") ? body["kind"].dump() : "nothing";
+    throw Refusal{
+        400,
+        Code::kUnknownFinding,
+        "kind " + formats::echoed(given) + " is not bit15, shirt-and-pants or shirts-of-two-kits",
+        "request body",
+        {{"kind", formats::echoed(given)}}};
+  }
+  table::Finding finding{Kind(named - std::begin(table::kFindingKindNames)), 0, 0, 0, 0, 0};
+  finding.team = team_field(body, "team", "request body");
+  if (finding.kind == Kind::kShirtsOfTwoKits)
+    finding.other_team = team_field(body, "other_team", "request body");
+  if (finding.kind == Kind::kBit15) finding.slot = slot_field(body, "request body", finding.team);
+  return finding;
+}
+
+uint16_t word_field(const Json& body, const char* name, std::optional<size_t> index) {
+  const std::string field = index ? std::string(name) + "[" + std::to_string(*index) + "]" : name;
+  const Json* value = body.contains(name) ? &body[name] : nullptr;
+  if (value && index)
+    value = value->is_array() && *index < value->size() ? &(*value)[*index] : nullptr;
+  if (!value)
+    throw Refusal{400,
+                  Code::kMissingField,
+                  "the request body has no \"" + field + "\"",
+                  "request body",
+                  {{"field", field}}};
+  const std::optional<uint16_t> word =
+      value->is_string() ? kit::parse_word(value->get<std::string>()) : std::nullopt;
+  if (!word)
+    throw Refusal{
+        400,
+        Code::kWrongType,
+        "request body." + field + " must be a colour word 0xHHHH, not " +
+            formats::echoed(value->dump()),
+        "request body",
+        {{"field", field}, {"expected", "word"}, {"value", formats::echoed(value->dump())}}};
+  return *word;
+}
+
+std::vector<int> teams_field(const Json& body, const char* name) {
+  std::vector<int> teams;
+  const Json* given = optional_field(body, name, Json::value_t::array, "array");
+  if (!given) {
+    for (int team = 1; team <= kit::kTeamCount; ++team) teams.push_back(team);
+    return teams;
+  }
+  for (size_t i = 0; i < given->size(); ++i) {
+    // Each as a team field of its own: {"teams[2]": 90} is refused as "teams[2] 90 is out of".
+    const std::string at = std::string(name) + "[" + std::to_string(i) + "]";
+    teams.push_back(team_field(Json{{at, (*given)[i]}}, at.c_str(), "request body"));
+  }
+  return teams;
+}
+
 table::Vision vision_query(const std::string& query) {
   const std::string name = url_decoded(query_value(query, "vision"));
   if (name.empty()) return table::Vision::kNormal;
@@ -183,6 +246,22 @@ int team_query(const std::string& query, const char* name) {
         "",
         {{"value", formats::echoed(text)}, {"min", 1}, {"max", kit::kTeamCount}, {"field", name}}};
   return int(team.value);
+}
+
+std::optional<int> number_query(const std::string& query, const char* name, int min, int max) {
+  const std::string text = url_decoded(query_value(query, name));
+  if (text.empty()) return std::nullopt;
+  const formats::WholeNumber number = formats::read_whole(text, min, max);
+  const std::string reason = formats::number_fault(name, text, min, max, number.fault);
+  if (number.fault == formats::NumberFault::kNotDecimal)
+    throw Refusal{400, Code::kNotDecimal, reason, "", {{"field", name}, {"value", text}}};
+  if (number.fault == formats::NumberFault::kOutOfRange)
+    throw Refusal{400,
+                  Code::kQueryOutOfRange,
+                  reason,
+                  "",
+                  {{"field", name}, {"value", formats::echoed(text)}, {"min", min}, {"max", max}}};
+  return int(number.value);
 }
 
 }  // namespace studio

@@ -13,6 +13,7 @@
 #include "studio/reply.h"
 #include "studio/session.h"
 #include "studio/state_json.h"
+#include "table/vision.h"
 
 namespace studio {
 
@@ -24,6 +25,9 @@ struct RouteContext {
   const Request& request;
   std::string query;
   Json body;
+  // For a change: the vision the page sees in (?vision=), in which its answer's marks are
+  // measured, and a fix too.
+  table::Vision vision = table::Vision::kNormal;
   // Set by a change: what changed, and what its answer says beside what every change's does.
   std::vector<table::Change> changes = {};
   ChangeExtras extras = {};
@@ -52,6 +56,8 @@ std::optional<Response> get_template(RouteContext& context);
 std::optional<Response> get_find(RouteContext& context);
 std::optional<Response> get_base(RouteContext& context);
 std::optional<Response> get_export(RouteContext& context);
+std::optional<Response> get_clashes(RouteContext& context);
+std::optional<Response> get_palette(RouteContext& context);
 // Changing it.
 std::optional<Response> post_edit(RouteContext& context);
 std::optional<Response> post_undo(RouteContext& context);
@@ -59,6 +65,9 @@ std::optional<Response> post_redo(RouteContext& context);
 std::optional<Response> post_copy(RouteContext& context);
 std::optional<Response> post_swap(RouteContext& context);
 std::optional<Response> post_import(RouteContext& context);
+std::optional<Response> post_fix(RouteContext& context);
+std::optional<Response> post_fix_all(RouteContext& context);
+std::optional<Response> post_replace(RouteContext& context);
 // The file.
 std::optional<Response> post_save(RouteContext& context);
 std::optional<Response> post_reload(RouteContext& context);

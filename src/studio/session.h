@@ -98,6 +98,17 @@ class Session {
   // the working table and set as one step.
   std::vector<table::Change> copy(int from, int to, table::SlotRange slots);
   std::vector<table::Change> swap(int a, int b, table::SlotRange slots);
+  // The fix of what the clash rule finds now of `asked` (table::current_finding), measured in
+  // `vision` as the table stands, set as one step. kGone when the rule no longer finds it,
+  // kNoFix when no colour clears it: then nothing changes.
+  enum class Fixed { kDone, kGone, kNoFix };
+  Fixed fix(const table::Finding& asked, table::Vision vision, std::vector<table::Change>& changes);
+  // Every fix of the table (table::fix_table), as one step.
+  std::vector<table::Change> fix_all(table::Vision vision);
+  // Every slot of `teams` whose word is one of `from` made `to` (table::replace_words): one step,
+  // however many teams and slots it changes.
+  std::vector<table::Change> replace(const std::vector<uint16_t>& from, uint16_t to,
+                                     const std::vector<int>& teams);
   // What a pack would change, without changing anything.
   std::vector<table::Change> preview(const std::vector<table::SlotWord>& words) const;
   // Undoes or redoes one step; returns its changes, none when there was no step.

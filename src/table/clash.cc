@@ -1,5 +1,6 @@
 #include "table/clash.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace table {
@@ -68,10 +69,28 @@ std::vector<Finding> check_table(const kit::TeamTable& table, double threshold, 
   return findings;
 }
 
+std::optional<Finding> current_finding(const kit::TeamTable& table, const Finding& asked,
+                                       double threshold, Vision vision) {
+  switch (asked.kind) {
+    case Finding::Kind::kShirtsOfTwoKits: {
+      const std::pair<int, int> pair = std::minmax(asked.team, asked.other_team);
+      if (kit_partner(pair.first) != pair.second) return std::nullopt;
+      return pair_finding(table, pair, threshold, vision);
+    }
+    case Finding::Kind::kBit15:
+    case Finding::Kind::kShirtAndPants:
+      break;
+  }
+  for (const Finding& f : team_findings(table, asked.team, threshold, vision))
+    if (f.kind == asked.kind && (f.kind != Finding::Kind::kBit15 || f.slot == asked.slot)) return f;
+  return std::nullopt;
+}
+
 Match match_kits(const kit::TeamTable& table, int home, int away, double threshold, Vision vision) {
   std::vector<int> kits = {away};
   if (const std::optional<int> partner = kit_partner(away))
     kits.insert(*partner < away ? kits.begin() : kits.end(), *partner);
+  if (kits.size() > 1) kits.erase(std::remove(kits.begin(), kits.end(), home), kits.end());
   Match match{{}, kits.front()};
   const uint16_t home_shirt = kit::slot_word(table, home, kit::kShirt1);
   double farthest = -1;

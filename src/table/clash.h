@@ -4,7 +4,9 @@
 // (table/vision.h): red against green is the commonest clash of all for such a viewer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -48,6 +50,13 @@ struct Finding {
   double distance;
 };
 
+// Each kind's name in JSON, as `check --json` writes it and the studio reads it, in the order of
+// Finding::Kind.
+inline constexpr const char* kFindingKindNames[] = {"bit15", "shirt-and-pants",
+                                                    "shirts-of-two-kits"};
+static_assert(std::size(kFindingKindNames) == size_t(Finding::Kind::kShirtsOfTwoKits) + 1,
+              "a name for every kind of finding");
+
 // Every finding of the table, team by team (bit 15 and shirt against pants), then the kit pairs.
 std::vector<Finding> check_table(const kit::TeamTable& table, double threshold,
                                  Vision vision = Vision::kNormal);
@@ -59,6 +68,12 @@ std::vector<Finding> team_findings(const kit::TeamTable& table, int team, double
 std::optional<Finding> pair_finding(const kit::TeamTable& table, std::pair<int, int> pair,
                                     double threshold, Vision vision = Vision::kNormal);
 
+// The finding the rule makes now of what `asked` names (its kind, its team, the other kit of a
+// pair in either order, the slot of bit 15), if the table still gives it; its distance and word
+// as they are now. A pair that is not one of kit_pairs() is never a finding.
+std::optional<Finding> current_finding(const kit::TeamTable& table, const Finding& asked,
+                                       double threshold, Vision vision = Vision::kNormal);
+
 // A kit the away side may wear: how far its first shirt colour is from the home team's.
 struct MatchKit {
   int team;
@@ -68,7 +83,9 @@ struct MatchKit {
 
 // What the away side should wear against the home team: its kits (its own and its kit partner's,
 // in team order; one when it has no partner), each measured shirt to shirt against `home` as
-// the clash rule measures, and the one to take, the farther (the first of two as far).
+// the clash rule measures, and the one to take, the farther (the first of two as far). A side
+// never plays its own kit: when the home team is one of the away side's kits, only the other is
+// offered (the two kits of one country side by side), unless the side has no other.
 struct Match {
   std::vector<MatchKit> kits;
   int choice;

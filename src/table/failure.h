@@ -11,8 +11,8 @@
 //   channel     "red", "green" or "blue"        value     what was given: a number when it is a
 //   min, max    the range it must be in                   whole one that fits, else its text
 //   field       a key as the JSON writes it, with its path in a request ("edits[0].team")
-//   expected    what it must be: "object", "array", "whole_number", "string", "slot_name" or
-//               "colour" ([red, green, blue])
+//   expected    what it must be: "object", "array", "whole_number", "string", "slot_name",
+//               "colour" ([red, green, blue]) or "word" (a colour word "0xHHHH")
 //   found       the text where a JSON parser stopped ('x', U+000A, a word, "a string")
 //   byte        an offset in a text             bytes     a length
 //   file        a file as it was named          access    "read" or "write": what it was opened for
@@ -30,6 +30,8 @@
 //   part        a part of a kit as given        list, range: a team selector as given
 //   nearest     the names nearest to one given: of teams, or of slots for a slot (a list)
 //   known       the names that may be given: of visions, of parts, or of slots for a slot (a list)
+//   kind        a finding of the clash rule, as `check --json` names it ("shirt-and-pants")
+//   other_team  the other kit of a pair of kits, a team's number
 //   port, path, method, status: of an HTTP request or answer   count: how many
 #pragma once
 
@@ -84,6 +86,8 @@ enum class Code {
   kUnknownPart,
   kUnknownVision,
   kBadKeep,
+  kUnknownFinding,
+  kQueryOutOfRange,
   // Team selectors of the command line.
   kNoTeam,
   kEmptyPart,
@@ -96,6 +100,9 @@ enum class Code {
   kFileReplaced,
   kNothingToBringBack,
   kBringBackConflict,
+  // The clash rule's fixes.
+  kNoSuchClash,
+  kNoFix,
   // Files.
   kNotOpened,
   kLocked,
@@ -162,6 +169,8 @@ inline constexpr CodeRow kCodes[] = {
     {Code::kUnknownPart, "unknown_part", "part known"},
     {Code::kUnknownVision, "unknown_vision", "vision known"},
     {Code::kBadKeep, "bad_keep", "field team slot"},
+    {Code::kUnknownFinding, "unknown_finding", "kind"},
+    {Code::kQueryOutOfRange, "query_out_of_range", "field value min max"},
     {Code::kNoTeam, "no_team", ""},
     {Code::kEmptyPart, "empty_part", "list"},
     {Code::kRangeNeedsTwoEnds, "range_needs_two_ends", "range"},
@@ -172,6 +181,8 @@ inline constexpr CodeRow kCodes[] = {
     {Code::kFileReplaced, "file_replaced", "file"},
     {Code::kNothingToBringBack, "nothing_to_bring_back", ""},
     {Code::kBringBackConflict, "bring_back_conflict", "file count"},
+    {Code::kNoSuchClash, "no_such_clash", "kind team other_team? slot?"},
+    {Code::kNoFix, "no_fix", "kind team other_team? slot?"},
     {Code::kNotOpened, "not_opened", "file access reason"},
     {Code::kLocked, "locked", "file access seconds holder?"},
     {Code::kHeldOpen, "held_open", "file access seconds reason?"},

@@ -9,22 +9,23 @@ namespace table {
 namespace {
 
 nlohmann::ordered_json without_fix(const Finding& f) {
+  const char* kind = kFindingKindNames[int(f.kind)];
   switch (f.kind) {
     case Finding::Kind::kBit15:
-      return {{"kind", "bit15"},
+      return {{"kind", kind},
               {"team", f.team},
               {"name", kit::team_name(f.team)},
               {"slot", kit::kSlots[f.slot].name},
               {"word", kit::word_hex(f.word)}};
     case Finding::Kind::kShirtAndPants:
-      return {{"kind", "shirt-and-pants"},
+      return {{"kind", kind},
               {"team", f.team},
               {"name", kit::team_name(f.team)},
               {"distance", f.distance}};
     case Finding::Kind::kShirtsOfTwoKits:
       break;
   }
-  return {{"kind", "shirts-of-two-kits"},
+  return {{"kind", kind},
           {"team", f.team},
           {"name", kit::team_name(f.team)},
           {"other_team", f.other_team},

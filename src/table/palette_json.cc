@@ -1,6 +1,8 @@
 #include "table/palette_json.h"
 
 #include "kit/colour.h"
+#include "kit/kit_record.h"
+#include "kit/team_names.h"
 #include "table/change_json.h"
 
 namespace table {
@@ -12,6 +14,21 @@ nlohmann::ordered_json colour_json(const PaletteColour& colour) {
   for (const Place& place : colour.places) places.push_back(place_json(place));
   json["places"] = places;
   return json;
+}
+
+void write_colour(formats::JsonWriter& json, const PaletteColour& colour) {
+  write_word(json, colour.word);
+  json.member("count", int64_t(colour.places.size()));
+  json.key("places");
+  json.begin_array();
+  for (const Place& place : colour.places) {
+    json.begin_object();
+    json.member("team", int64_t(place.team));
+    json.member("name", std::string(kit::team_name(place.team)));
+    json.member("slot", std::string(kit::kSlots[place.slot].name));
+    json.end_object();
+  }
+  json.end_array();
 }
 
 nlohmann::ordered_json groups_json(const std::vector<std::vector<uint16_t>>& groups) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "formats/json_writer.h"
 #include "table/palette.h"
 
 namespace table {
@@ -11,6 +12,10 @@ namespace table {
 // A colour: its word as `show --json` writes a slot's word (table/change_json.h), "count", and
 // "places", each a team, its name and a slot.
 nlohmann::ordered_json colour_json(const PaletteColour& colour);
+
+// The same colour's members written into the object being written, for a whole palette written
+// as it goes.
+void write_colour(formats::JsonWriter& json, const PaletteColour& colour);
 
 // The near groups, each a list of words as `show` writes them ("0x109C"), its head first.
 nlohmann::ordered_json groups_json(const std::vector<std::vector<uint16_t>>& groups);

@@ -25,6 +25,9 @@ sys.path.insert(0, os.path.dirname(__file__))
 from browser import Studio, chromium, png_pixels, recording_browser, tool, until  # noqa: E402
 
 SHIRT1 = 6
+PANTS1 = 9
+SLOTS = ["hair", "footwear", "skin1", "skin2", "skin3", "skin4", "shirt1", "shirt2", "shirt3",
+         "pants1", "pants2", "pants3", "socks1", "socks2", "socks3"]
 NODE = os.path.join(os.path.dirname(__file__), "node")
 WIDE, PHONE = (1366, 768), (390, 844)
 THRESHOLD = 48
@@ -52,50 +55,6 @@ def seen_as(vision, rgb):
         v = min(1.0, max(0.0, sum(m * c for m, c in zip(row, linear))))
         out.append(round(255 * (12.92 * v if v <= 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055)))
     return out
-
-
-# Stand-ins, in the page, for what the studio answers once its clash rule speaks per finding and
-# per match: used only when the running studio does not answer so itself, and built from its own
-# answers (the teams, the pairs), as the clash rule has it.
-STAND_INS = """
-const real = window.fetch;
-const preview = (w) => [w & 31, (w >> 5) & 31, (w >> 10) & 31].map((v) => v * 8);
-const apart = (a, b) => Math.hypot(...preview(a).map((v, i) => v - preview(b)[i]));
-const reply = (json) => new Response(JSON.stringify(json), {status: 200, headers: {"Content-Type": "application/json"}});
-let teams = null, pairs = null;
-window.fetch = async (path, options) => {
-  const response = await real(path, options);
-  if (String(path).startsWith("/api/state") && response.ok) {
-    const json = await response.clone().json();
-    if (json.teams) { teams = json.teams; pairs = json.pairs; }
-    if (!json.teams || json.findings) return response;
-    json.findings = [];
-    for (const team of json.teams) {
-      team.words.forEach((w, slot) => { if (w & 0x8000) json.findings.push({kind: "bit15", team: team.team, slot: json.slots[slot], word: w}); });
-      const d = apart(team.words[6], team.words[9]);
-      if (d < 48) json.findings.push({kind: "shirt_and_pants", team: team.team, distance: d});
-    }
-    for (const [a, b] of json.pairs) {
-      const d = apart(json.teams[a - 1].words[6], json.teams[b - 1].words[6]);
-      if (d < 48) json.findings.push({kind: "shirts_of_two_kits", team: a, other: b, distance: d});
-    }
-    return reply(json);
-  }
-  if (String(path).startsWith("/api/match") && response.status === 404) {
-    const q = new URLSearchParams(String(path).split("?")[1]);
-    const home = Number(q.get("home")), away = Number(q.get("away"));
-    const fresh = await (await real("/api/state")).json();
-    const partner = fresh.pairs.find((p) => p.includes(away));
-    const kits = [away].concat(partner ? partner.filter((t) => t !== away) : []).map((team) => {
-      const d = apart(fresh.teams[home - 1].words[6], fresh.teams[team - 1].words[6]);
-      return {team, name: fresh.teams[team - 1].name, distance: d, clash: d < 48};
-    });
-    const choice = kits.reduce((a, b) => (b.distance > a.distance ? b : a)).team;
-    return reply({vision: q.get("vision") || "normal", threshold: 48, home, away, kits, choice});
-  }
-  return response;
-};
-"""
 
 
 # What a page of another origin of this machine tries, reporting to its own server: the studio's
@@ -154,9 +113,6 @@ class StudioInTheBrowser(unittest.TestCase):
         self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
         self.wait.until(lambda b: b.execute_script("return innerWidth") == width)
-
-    def stand_in_for_missing_routes(self):
-        self.browser.execute_script(STAND_INS)
 
     def js(self, script, *arguments):
         return self.browser.execute_script(script, *arguments)
@@ -230,6 +186,14 @@ class StudioInTheBrowser(unittest.TestCase):
         self.assertEqual(["6 España 1"], [c.find_element(By.CLASS_NAME, "label").text for c in cards])
         cards[0].send_keys(Keys.ENTER)
         self.wait.until(lambda b: self.element("team-view").is_displayed())
+
+    def team_clashes(self):
+        """What the team view lists as the open team's clashes, each without its fix."""
+        return [e.text for e in self.browser.find_elements(By.CSS_SELECTOR, "#clashes li > span:first-child")]
+
+    def problems(self, vision="normal"):
+        """The clash rule's findings as the studio gives them, each with its fix."""
+        return self.studio.api("/api/clashes?vision=" + vision)[1]["problems"]
 
     def until_server_has(self, team, slot, word):
         self.wait.until(lambda b: self.studio.words(team)[slot] == word)
@@ -661,6 +625,15 @@ class StudioInTheBrowser(unittest.TestCase):
         self.element("to-match").click()
         self.wait.until(lambda b: self.element("match-view").is_displayed())
         self.assertEqual([390, []], self.wider_than_the_screen(), "the match view")
+        self.set_word(42, SHIRT1, self.studio.words(6)[SHIRT1])
+        self.element("clash-count").click()
+        self.wait.until(lambda b: self.browser.find_elements(By.CSS_SELECTOR, "#clash-list .apply-fix"))
+        self.assertEqual([390, []], self.wider_than_the_screen(), "every clash")
+        self.element("to-palette").click()
+        self.wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, ".palette-colour"))
+        self.browser.find_elements(By.CSS_SELECTOR, ".palette-colour")[0].click()
+        self.wait.until(lambda b: self.element("palette-chosen").is_displayed())
+        self.assertEqual([390, []], self.wider_than_the_screen(), "the palette")
 
     def test_the_player_and_the_header_stay_in_view_while_each_slots_sliders_are_used(self):
         for size in (WIDE, PHONE):
@@ -1168,12 +1141,21 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.press((Keys.SHIFT, "?"))
                 self.wait.until(lambda b: self.element("keys-help").is_displayed())
                 help = self.text_of("keys-list")
-                for words in ("Alt+↓", "the team's next or previous colour", "Ctrl+Shift+Z", "back to all teams"):
+                for words in ("Alt+↓", "the team's next or previous colour", "Ctrl+Shift+Z", "back to all teams",
+                              "the clashes or the palette, back to where it was opened"):
                     self.assertIn(words, help)
                 self.assertEqual([], self.axe_violations(), "the keys' help")
                 self.press(Keys.ESCAPE)
                 self.wait.until(lambda b: not self.element("keys-help").is_displayed())
                 self.assertTrue(self.element("team-view").is_displayed(), "Esc closes the help only")
+
+                # The views of the whole table, opened from a team, go back to it on Esc.
+                for opener, view in (("clash-count", "clash-view"), ("to-palette", "palette-view")):
+                    self.js("document.getElementById(arguments[0]).click()", opener)
+                    self.wait.until(lambda b: self.element(view).is_displayed())
+                    self.press(Keys.ESCAPE)
+                    self.wait.until(lambda b: self.element("team-view").is_displayed())
+                    self.assertEqual("6 España 1", self.text_of("team-title"))
 
                 # Back to all teams, and the arrow keys in the grid: across, and to the card below.
                 self.press(Keys.ESCAPE)
@@ -1192,6 +1174,15 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.assertLess(abs(boxes[1]["left"] - boxes[0]["left"]), boxes[0]["width"] / 2, below)
                 self.press(Keys.ARROW_UP)
                 self.assertEqual("team-2", self.js("return document.activeElement.id"))
+
+                # "/" goes to the search from any view, the palette's and the clashes' too.
+                for opener, view in (("to-palette", "palette-view"), ("clash-count", "clash-view")):
+                    self.js("document.getElementById(arguments[0]).click()", opener)
+                    self.wait.until(lambda b: self.element(view).is_displayed())
+                    self.press("/")
+                    self.wait.until(lambda b: self.element("overview").is_displayed())
+                    self.assertEqual("filter", self.js("return document.activeElement.id"))
+                    self.assertFalse(self.element(view).is_displayed())
 
     def test_a_slot_chosen_in_the_list_brings_its_controls_into_view_below_the_header_and_players(self):
         for size in (WIDE, PHONE):
@@ -1320,38 +1311,53 @@ class StudioInTheBrowser(unittest.TestCase):
 
     # --- The match view -----------------------------------------------------------------------
 
-    def test_the_match_view_comes_from_a_clash_mark_and_shows_red_green_vision(self):
-        self.stand_in_for_missing_routes()
-        # Austria's shirt on Austria2's: their kits clash.
-        austria = self.studio.words(73)[SHIRT1]
-        self.set_word(80, SHIRT1, austria)
-        self.wait.until(lambda b: self.browser.find_elements(By.CSS_SELECTOR, "#card-73 .clash-mark"))
-        self.browser.find_element(By.CSS_SELECTOR, "#card-73 .clash-mark").click()
-        self.wait.until(lambda b: self.element("match-view").is_displayed())
-        self.assertEqual(("73", "80"), (Select(self.element("home")).first_selected_option.get_attribute("value"),
-                                         Select(self.element("away")).first_selected_option.get_attribute("value")))
-        self.wait.until(lambda b: "Both kits clash" in self.element("match-verdict").text)
-        # At home, a team whose shirt is far from Austria's, and Austria2 in that shirt: the away
-        # side takes Austria. The view follows the change.
-        apart = lambda a, b: sum((x - y) ** 2 for x, y in zip(preview(a), preview(b))) ** 0.5
-        home = next(n for n in range(1, 36) if apart(self.studio.words(n)[SHIRT1], austria) > 100)
-        self.set_word(80, SHIRT1, self.studio.words(home)[SHIRT1])
-        Select(self.element("home")).select_by_value(str(home))
-        self.wait.until(lambda b: "should wear 73 Austria" in self.element("match-verdict").text)
-        match = self.browser.execute_async_script(
-            "import('/api.js').then((m) => m.api.match(%d, 80)).then((a) => arguments[0](a.json))" % home)
-        self.assertEqual(73, match["choice"])
-        kits = self.element("match-kits").text
-        self.assertIn("80 Austria2: shirt 0 apart from the home shirt — clash", kits)
-        self.assertIn("73 Austria", self.element("away-caption").text)
-        # The away player wears the kit taken.
+    def test_the_match_view_shows_a_sides_two_kits_puts_on_each_side_the_kit_chosen_and_sees_red_green(self):
+        # Russia's shirt on Russia 2's: the two kits of one side clash.
+        russia = self.studio.words(12)[SHIRT1]
+        self.set_word(48, SHIRT1, russia)
+        names = {n: self.studio.api("/api/state")[1]["teams"][n - 1]["name"] for n in (12, 48)}
         template = self.template()
         x, y = self.slot_pixels(template, SHIRT1)[0]
-        self.assertEqual(preview(self.studio.words(73)[SHIRT1]), self.canvas_pixel("away-player", 4 * x, 4 * y))
+        apart = lambda a, b: sum((p - q) ** 2 for p, q in zip(preview(a), preview(b))) ** 0.5
+        home = next(n for n in range(1, 36) if apart(self.studio.words(n)[SHIRT1], russia) > 100)
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.sized(size)
+                self.leave_the_page(self.studio.url)
+                self.until_ready()
+                self.wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, "#card-48 .clash-mark"))
+                self.browser.find_element(By.CSS_SELECTOR, "#card-48 .clash-mark").click()
+                self.wait.until(lambda b: self.element("match-view").is_displayed())
+                # The two kits of Russia, each on its side: never the side against itself.
+                self.assertEqual(f"12 {names[12]} (home)", self.text_of("home-caption"))
+                self.assertEqual(f"48 {names[48]} (away)", self.text_of("away-caption"))
+                self.assertEqual(preview(russia), self.canvas_pixel("away-player", 4 * x, 4 * y))
+                self.wait.until(lambda b: "has no other kit" in self.element("match-verdict").text)
+                self.assertIn(f"48 {names[48]}: shirt 0 apart from the home shirt; 48 needed — clash",
+                              self.text_of("away-kits"))
+                # Any pairing: another team at home, and the away side in the kit the rule would
+                # not choose; then in the one it would, at a click.
+                Select(self.element("home")).select_by_value(str(home))
+                self.wait.until(lambda b: "should wear 12" in self.element("match-verdict").text)
+                self.browser.find_element(By.CSS_SELECTOR, "#away-kits input[value='48']").click()
+                self.assertEqual(f"48 {names[48]} (away)", self.text_of("away-caption"))
+                self.element("match-wear").click()
+                self.wait.until(lambda b: self.text_of("away-caption") == f"12 {names[12]} (away)")
+                self.assertEqual(preview(russia), self.canvas_pixel("away-player", 4 * x, 4 * y))
+                self.assertFalse(self.element("match-wear").is_displayed())
+                # The home side wears its other kit: 48 at home, and the away side told again.
+                Select(self.element("home")).select_by_value("12")
+                self.wait.until(lambda b: self.element("home-kits").is_displayed())
+                self.browser.find_element(By.CSS_SELECTOR, "#home-kits input[value='48']").click()
+                self.wait.until(lambda b: self.text_of("home-caption") == f"48 {names[48]} (home)")
+                self.wait.until(lambda b: "has no other kit" in self.element("match-verdict").text)
+                self.element("match-back").click()
 
         # As with deuteranopia: the players drawn as the simulation has them, and the marks asked
         # of the studio in that vision.
-        asked = []
+        self.browser.find_element(By.CSS_SELECTOR, "#card-48 .clash-mark").click()
+        Select(self.element("home")).select_by_value(str(home))
+        self.wait.until(lambda b: "should wear 12" in self.element("match-verdict").text)
         self.js("const real = window.fetch; window.__asked = [];"
                 "window.fetch = (p, o) => { window.__asked.push(String(p)); return real(p, o); };")
         Select(self.element("vision")).select_by_value("deutan")
@@ -1478,7 +1484,6 @@ class StudioInTheBrowser(unittest.TestCase):
     # --- Kits and clashes ---------------------------------------------------------------------
 
     def test_the_team_view_lists_its_clashes_each_a_way_to_the_match_and_marks_stand_apart(self):
-        self.stand_in_for_missing_routes()
         austria = self.studio.words(73)[SHIRT1]
         self.set_word(80, SHIRT1, austria + 1)  # one red level apart: 8 apart as shown
         self.set_word(73, 9, austria)  # shorts as the shirt
@@ -1489,9 +1494,9 @@ class StudioInTheBrowser(unittest.TestCase):
         self.wait.until(lambda b: self.element("team-view").is_displayed())
         self.assertTrue(self.element("partner-figure").is_displayed())
         self.assertIn("80 Austria2", self.element("partner-name").text)
-        clashes = [e.text for e in self.browser.find_elements(By.CSS_SELECTOR, "#clashes li")]
-        self.assertIn("shirts 8 apart from 80 Austria2", clashes)
-        self.assertIn("shirt and shorts 0 apart", clashes)
+        self.wait.until(lambda b: len(self.team_clashes()) == 2)
+        self.assertIn("shirts 8 apart from 80 Austria2; 48 needed", self.team_clashes())
+        self.assertIn("shirt and shorts 0 apart; 48 needed", self.team_clashes())
         self.browser.find_element(By.XPATH, "//ul[@id='clashes']//button[contains(., 'Austria2')]").click()
         self.wait.until(lambda b: self.element("match-view").is_displayed())
         self.assertEqual("80", Select(self.element("away")).first_selected_option.get_attribute("value"))
@@ -1513,6 +1518,281 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.assertEqual(spain2[0] if hair_moves else spain[0], self.studio.words(6)[0])
                 self.assertEqual(spain[6:], self.studio.words(42)[6:])
                 Select(self.element("swap-part")).select_by_value("uniform")
+
+    # --- Every clash with its fix, and the game's palette -------------------------------------
+
+    def click_back(self, id="back"):
+        """A view's way back, or another control at the top of the page: under the pinned header,
+        were it scrolled to only as far as Selenium scrolls."""
+        self.js("scrollTo(0, 0)")
+        self.element(id).click()
+
+    def clear_search(self):
+        self.element("filter").send_keys(Keys.CONTROL, "a", Keys.BACKSPACE)
+        self.wait.until(lambda b: len(self.shown_cards()) == 89)
+
+    def clash_items(self):
+        return self.browser.find_elements(By.CSS_SELECTOR, "#clash-list .clash-item")
+
+    def clash_item(self, title):
+        """The item of the list of every clash whose heading is `title`."""
+        return next(i for i in self.clash_items() if i.find_element(By.TAG_NAME, "h3").text == title)
+
+    def test_every_clash_is_listed_from_the_header_with_its_kits_and_its_fix_is_one_step(self):
+        spain = self.studio.words(6)
+        self.set_word(6, PANTS1, spain[SHIRT1])  # shirt and shorts alike
+        self.set_word(48, SHIRT1, self.studio.words(12)[SHIRT1])  # the two kits of a side alike
+        names = [team["name"] for team in self.studio.api("/api/state")[1]["teams"]]
+        problems = self.problems()
+        own = next(p for p in problems if p["kind"] == "shirt-and-pants" and p["team"] == 6)
+        count = f"⚠ {sum(p['kind'] != 'bit15' for p in problems)} clashes"
+        template = self.template()
+        x, y = self.slot_pixels(template, SHIRT1)[0]
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.sized(size)
+                self.leave_the_page(self.studio.url)
+                self.until_ready()
+                self.wait.until(lambda b: self.element("clash-count").text == count)
+                self.element("clash-count").click()
+                self.wait.until(lambda b: len(self.clash_items()) == len(problems))
+                self.assertIn(" measured with normal vision", self.element("clash-view-title").text)
+                # Each clash: its kits as the page draws them, what clashes, how far, its fix.
+                item = self.clash_item("Shirt and shorts of 6 España 1")
+                self.assertIn("0 apart; 48 needed", item.text)
+                fix = own["fix"]
+                self.assertEqual(
+                    f"Suggested fix: {ENGLISH_SLOTS[fix['slot']]} of 6 España 1: "
+                    f"{fix['from']['preview']} → {fix['to']['preview']}",
+                    item.find_element(By.CLASS_NAME, "fix-text").get_attribute("textContent"))
+                pair = self.clash_item(f"Shirts of 12 {names[11]} and 48 {names[47]}")
+                kits = pair.find_elements(By.CSS_SELECTOR, ".kit-button canvas")
+                self.assertEqual(2, len(kits))
+                for canvas in kits:
+                    shown = self.js("return Array.from(arguments[0].getContext('2d')"
+                                    ".getImageData(arguments[1], arguments[2], 1, 1).data.slice(0, 3));",
+                                    canvas, 2 * x, 2 * y)
+                    self.assertEqual(preview(self.studio.words(12)[SHIRT1]), shown)
+                # One click applies the fix, as one step: the list and the count follow.
+                item.find_element(By.CLASS_NAME, "apply-fix").click()
+                self.until_server_has(6, SLOTS.index(fix["slot"]), int(fix["to"]["word"], 16))
+                self.wait.until(lambda b: len(self.clash_items()) == len(problems) - 1)
+                self.assertEqual(f"Fixed: {ENGLISH_SLOTS[fix['slot']]} of 6 España 1, "
+                                 f"{fix['from']['preview']} → {fix['to']['preview']}.",
+                                 self.element("status").text)
+                self.assertNotIn("Shirt and shorts of 6 España 1",
+                                 [i.find_element(By.TAG_NAME, "h3").text for i in self.clash_items()])
+                self.assertTrue(self.element("clash-count").text.startswith("⚠ "))
+                self.element("undo").click()
+                self.wait.until(lambda b: len(self.clash_items()) == len(problems))
+                self.assertEqual(spain[SHIRT1], self.studio.words(6)[PANTS1])
+                # A kit's picture opens its team.
+                pair = self.clash_item(f"Shirts of 12 {names[11]} and 48 {names[47]}")
+                pair.find_elements(By.CLASS_NAME, "kit-button")[1].click()
+                self.wait.until(lambda b: self.text_of("team-title") == f"48 {names[47]}")
+                self.click_back()
+                # The search's word for a clash shows the teams in one.
+                self.element("filter").send_keys("clash")
+                clashing = sorted(self.studio.api("/api/state")[1]["clashes"])
+                self.wait.until(lambda b: self.shown_cards() == clashing)
+                self.assertEqual(f"{len(clashing)} teams in a clash", self.element("find-note").text)
+                self.clear_search()
+
+        # In the vision chosen: a red first kit and a green second one clash to a deutan, whose
+        # eyes the players are drawn for.
+        self.set_word(1, SHIRT1, 4 << 10 | 4 << 5 | 25)
+        self.set_word(37, SHIRT1, 4 << 10 | 18 << 5 | 8)
+        Select(self.element("vision")).select_by_value("deutan")
+        self.element("clash-count").click()
+        deutan = self.problems("deutan")
+        self.wait.until(lambda b: len(self.clash_items()) == len(deutan))
+        self.assertIn("as with deuteranopia", self.element("clash-view-title").text)
+        red_green = next(p for p in deutan if p["team"] == 1 and p["kind"] == "shirts-of-two-kits")
+        item = self.clash_item(f"Shirts of 1 {names[0]} and 37 {names[36]}")
+        self.assertIn(f"{int(red_green['distance'])} apart; 48 needed", item.text)
+        canvas = item.find_element(By.CSS_SELECTOR, ".kit-button canvas")
+        shown = self.js("return Array.from(arguments[0].getContext('2d')"
+                        ".getImageData(arguments[1], arguments[2], 1, 1).data.slice(0, 3));", canvas, 2 * x, 2 * y)
+        self.assertEqual(seen_as("deutan", preview(self.studio.words(1)[SHIRT1])), shown)
+
+    def test_a_teams_clashes_and_marks_follow_every_change_in_the_vision_seen(self):
+        self.set_word(6, PANTS1, self.studio.words(6)[SHIRT1])
+        clash = "shirt and shorts 0 apart; 48 needed"
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.sized(size)
+                self.leave_the_page(self.studio.url)
+                self.until_ready()
+                self.open_spain()
+                self.wait.until(lambda b: self.team_clashes() == [clash])
+                # The shorts changed here, by hex: the list and the card's mark follow at once.
+                self.element("slot-pants1").click()
+                hex_field = self.element("hex")
+                hex_field.send_keys(Keys.CONTROL, "a")
+                hex_field.send_keys("#2050C0")
+                self.wait.until(lambda b: self.team_clashes() == [] and self.text_of("clashes") == "None.")
+                self.assertNotIn("clash", self.element("card-6").get_attribute("class"))
+                self.element("undo").click()
+                self.wait.until(lambda b: self.team_clashes() == [clash])
+                # Its fix, from the team view, as one step.
+                self.browser.find_element(By.CSS_SELECTOR, "#clashes .apply-fix").click()
+                self.wait.until(lambda b: self.text_of("clashes") == "None.")
+                self.assertNotEqual(self.studio.words(6)[SHIRT1], self.studio.words(6)[PANTS1])
+                self.element("undo").click()
+                self.wait.until(lambda b: self.team_clashes() == [clash])
+                self.click_back()
+
+        # Seen as a deutan sees them, a red and a green kit clash; a change elsewhere answers with
+        # the marks measured so, and they stay.
+        self.set_word(1, SHIRT1, 4 << 10 | 4 << 5 | 25)
+        self.set_word(37, SHIRT1, 4 << 10 | 18 << 5 | 8)
+        Select(self.element("vision")).select_by_value("deutan")
+        self.wait.until(lambda b: "clash" in self.element("card-37").get_attribute("class"))
+        self.clear_search()
+        self.element("team-37").click()
+        self.wait.until(lambda b: any(c.startswith("shirts 25 apart from 1 ") for c in self.team_clashes()))
+        self.element("slot-hair").click()
+        self.element("red").send_keys(Keys.ARROW_RIGHT)
+        self.wait.until(lambda b: self.element("team-unsaved").is_displayed())
+        self.click_back()
+        deutan = self.studio.api("/api/state?vision=deutan")[1]["clashes"]
+        self.assertIn(1, deutan)
+        self.wait.until(lambda b: sorted(int(c.get_attribute("id").split("-")[1]) for c in
+                                         self.browser.find_elements(By.CSS_SELECTOR, ".card.clash")) == sorted(deutan))
+
+    def test_the_other_kits_picture_opens_that_kit(self):
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.sized(size)
+                self.leave_the_page(self.studio.url)
+                self.until_ready()
+                self.open_spain()
+                self.assertEqual("Open 42 España 2", self.element("partner-open").get_attribute("aria-label"))
+                self.element("partner-open").click()
+                self.wait.until(lambda b: self.text_of("team-title") == "42 España 2")
+                self.assertEqual("true", self.element("slot-shirt1").get_attribute("aria-pressed"))
+                self.assertIn("6 España 1", self.text_of("partner-name"))
+
+    def test_the_palette_shows_where_each_colour_is_replaces_it_and_merges_near_ones(self):
+        palette = self.studio.api("/api/palette?near=2")[1]
+        colours, group = palette["colours"], palette["groups"][0]
+        red = colours[1]
+        teams = list(dict.fromkeys(p["team"] for p in red["places"]))
+        template = self.template()
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.sized(size)
+                self.leave_the_page(self.studio.url)
+                self.until_ready()
+                self.element("to-palette").click()
+                chips = lambda: self.browser.find_elements(By.CSS_SELECTOR, ".palette-colour")
+                self.wait.until(lambda b: len(chips()) == len(colours))
+                self.assertEqual(f"{len(colours)} colours in the 1335 slots of the 89 teams, the most used first. "
+                                 "Choose one to see where it is.", self.text_of("palette-summary"))
+                self.assertEqual([f"{c['preview']} {c['count']} slots" for c in colours[:3]],
+                                 [c.get_attribute("textContent") for c in chips()[:3]])
+                # Chosen: every team and slot that uses it, the rest of each player veiled.
+                chips()[1].click()
+                self.wait.until(lambda b: self.element("palette-chosen").is_displayed())
+                self.assertEqual("true", chips()[1].get_attribute("aria-pressed"))
+                self.assertEqual(f"{red['preview']}: {red['count']} slots in {len(teams)} teams",
+                                 self.text_of("chosen-title"))
+                places = self.browser.find_elements(By.CSS_SELECTOR, "#palette-places .place")
+                self.assertEqual([int(p.find_element(By.CLASS_NAME, "label").text.split()[0]) for p in places], teams)
+                first = [SLOTS.index(p["slot"]) for p in red["places"] if p["team"] == teams[0]]
+                self.assertEqual(", ".join(ENGLISH_SLOTS[SLOTS[s]] for s in first),
+                                 places[0].find_element(By.CLASS_NAME, "hint").text)
+                shirt = next(p["team"] for p in red["places"] if p["slot"] == "shirt1")
+                painted = set(self.slot_pixels(template, SHIRT1))
+                inside = next((x, y) for (x, y) in painted
+                              if all(n in painted for n in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1))))
+                other = self.slot_pixels(template, SLOTS.index("hair"))[0]
+                veil = lambda p: self.js("return arguments[0].getContext('2d').getImageData(arguments[1], arguments[2], 1, 1).data[3];",
+                                         places[teams.index(shirt)].find_element(By.CLASS_NAME, "outline"),
+                                         2 * p[0] + 1, 2 * p[1] + 1)
+                self.assertEqual(0, veil(inside))
+                self.assertGreater(veil(other), 100)
+
+                # Replaced in the teams selected in the overview, as one step.
+                self.click_back("palette-back")
+                for team in teams[:2]:
+                    self.element(f"pick-{team}").click()
+                self.click_back("to-palette")  # the file's tools, at the top of the page
+                self.wait.until(lambda b: len(chips()) == len(colours))
+                self.assertEqual("true", chips()[1].get_attribute("aria-pressed"), "still chosen")
+                self.element("replace-hex").send_keys("#10E0A0")
+                self.element("replace-selected").click()
+                self.assertIn("only in the 2 selected teams", self.text_of("replace-selected-label"))
+                self.element("replace").click()
+                green = 20 << 10 | 28 << 5 | 2
+                word = int(red["word"], 16)
+                self.wait.until(lambda b: all(self.studio.words(p["team"])[SLOTS.index(p["slot"])] == green
+                                              for p in red["places"] if p["team"] in teams[:2]))
+                self.assertTrue(all(self.studio.words(p["team"])[SLOTS.index(p["slot"])] == word
+                                    for p in red["places"] if p["team"] not in teams[:2]))
+                slots = sum(p["team"] in teams[:2] for p in red["places"])
+                self.assertEqual(f"{red['preview']} is now #10E0A0 in {slots} slots of 2 teams.",
+                                 self.element("status").text)
+                self.element("undo").click()
+                self.wait.until(lambda b: all(self.studio.words(p["team"])[SLOTS.index(p["slot"])] == word
+                                              for p in red["places"]))
+                # A near group merged into its most used colour, as one step.
+                merge = self.browser.find_element(
+                    By.XPATH, f"//ul[@id='near-groups']/li[contains(., '{colour_of(colours, group[1])['preview']}')]//button")
+                self.assertEqual(f"Merge into {colour_of(colours, group[0])['preview']}", merge.text)
+                merge.click()
+                merged = [p for w in group[1:] for p in colour_of(colours, w)["places"]]
+                self.wait.until(lambda b: all(self.studio.words(p["team"])[SLOTS.index(p["slot"])] == int(group[0], 16)
+                                              for p in merged))
+                self.element("undo").click()
+                self.wait.until(lambda b: self.studio.api("/api/palette?near=2")[1]["groups"][0] == group)
+                self.click_back("palette-back")
+                self.element("select-none").click()
+
+    def test_the_spanish_page_says_every_clash_the_match_and_the_palette_in_spanish_only(self):
+        self.set_word(6, PANTS1, self.studio.words(6)[SHIRT1])
+        english = re.compile(r"\b(apart|needed|Suggested|Apply|Shirts?|Shorts|clash(es)?|Back|palette|"
+                             r"colours?|slots?|teams?|Replace|Merge|Near|Home|Away|wears?|used|times)\b")
+        spanish = chromium("es")
+        wait = WebDriverWait(spanish, 10)
+        shown = lambda id: spanish.find_element(By.ID, id).text
+        try:
+            for width, height in (WIDE, PHONE):
+                with self.subTest(size=(width, height)):
+                    spanish.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+                    spanish.get(self.studio.url)
+                    wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+                    wait.until(lambda b: shown("clash-count") == "⚠ 1 choque")
+                    spanish.find_element(By.ID, "clash-count").click()
+                    wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, "#clash-list .apply-fix"))
+                    view = shown("clash-view")
+                    self.assertIn("Camiseta y pantalón de 6 España 1", view)
+                    self.assertIn("a 0 de distancia; hacen falta 48", view)
+                    self.assertIn("Arreglo propuesto: Pantalón 1 de 6 España 1", view)
+                    self.assertIsNone(english.search(view), view)
+                    spanish.find_element(By.ID, "clash-back").click()
+                    spanish.find_element(By.ID, "filter").send_keys("choque")
+                    wait.until(lambda b: "1 equipo en un choque" in shown("find-note"))
+                    spanish.find_element(By.ID, "filter").clear()
+                    spanish.find_element(By.ID, "team-6").click()
+                    wait.until(lambda b: "camiseta y pantalón a 0 de distancia; hacen falta 48" in shown("clashes"))
+                    self.assertIsNone(english.search(shown("clashes")), shown("clashes"))
+                    spanish.find_element(By.ID, "to-match").click()
+                    wait.until(lambda b: "hacen falta 48" in shown("away-kits"))
+                    self.assertIsNone(english.search(shown("match-view")), shown("match-view"))
+                    spanish.find_element(By.ID, "match-back").click()
+                    spanish.find_element(By.ID, "to-palette").click()
+                    wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, "#near-groups button"))
+                    spanish.find_elements(By.CSS_SELECTOR, ".palette-colour")[1].click()
+                    wait.until(lambda b: b.find_element(By.ID, "palette-chosen").is_displayed())
+                    view = shown("palette-view")
+                    self.assertIn("La paleta del juego", view)
+                    self.assertIn("Colores casi iguales", view)
+                    self.assertIsNone(english.search(view), view)
+                    self.assertIsNone(english.search(shown("bar")), shown("bar"))
+        finally:
+            spanish.quit()
 
     # --- Packs --------------------------------------------------------------------------------
 
@@ -1551,8 +1831,7 @@ class StudioInTheBrowser(unittest.TestCase):
 
     # --- Outside judges -----------------------------------------------------------------------
 
-    def test_axe_finds_nothing_on_the_overview_team_view_import_preview_and_match_view(self):
-        self.stand_in_for_missing_routes()
+    def test_axe_finds_nothing_on_the_overview_team_view_import_preview_match_clashes_and_palette(self):
         self.set_word(80, SHIRT1, self.studio.words(73)[SHIRT1])  # an unsaved mark and a clash mark
         self.wait.until(lambda b: self.browser.find_elements(By.CSS_SELECTOR, "#card-80 .clash-mark"))
         for size in (WIDE, PHONE):
@@ -1574,9 +1853,30 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.wait.until(lambda b: self.element("match-verdict").text)
                 self.assertEqual([], self.axe_violations(), "the match view")
                 self.element("match-back").click()
-                self.element("back").click()
+                self.element("clash-count").click()
+                self.wait.until(lambda b: self.browser.find_elements(By.CSS_SELECTOR, "#clash-list .apply-fix"))
+                self.assertEqual([], self.axe_violations(), "every clash")
+                self.element("clash-back").click()
+                self.element("to-palette").click()
+                self.wait.until(lambda b: self.browser.find_elements(By.CSS_SELECTOR, "#near-groups button"))
+                chip = self.browser.find_elements(By.CSS_SELECTOR, ".palette-colour")[1]
+                if chip.get_attribute("aria-pressed") != "true":  # a choice stays while the page does
+                    chip.click()
+                self.wait.until(lambda b: self.element("palette-chosen").is_displayed())
+                self.assertEqual([], self.axe_violations(), "the palette")
+                self.click_back("palette-back")
+                self.click_back()
                 self.js("scrollTo(0, 0)")  # back at the top, where the box is
                 self.element("pick-5").click()
+
+
+ENGLISH_SLOTS = {name: (name[:-1].capitalize().replace("Pants", "Shorts") + " " + name[-1])
+                 if name[-1].isdigit() else name.capitalize() for name in SLOTS}
+
+
+def colour_of(colours, word):
+    """The colour of a palette answer whose word is `word` ("0x109A")."""
+    return next(c for c in colours if c["word"] == word)
 
 
 def hex_of(word):

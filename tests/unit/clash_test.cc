@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Kind = table::Finding::Kind;
@@ -105,6 +107,11 @@ TEST(Clash, TheAwaySideTakesItsKitFarthestFromTheHomeShirt) {
       {"as far, the first", 80, 1, table::Vision::kNormal, {1, 37}, {false, false}, 1},
       {"the other kit clashes", 1, 80, table::Vision::kNormal, {73, 80}, {true, false}, 80},
       {"a referee has one kit", 6, 88, table::Vision::kNormal, {88}, {false}, 88},
+      // A side never plays its own kit: against its first, the second, however it is asked for.
+      {"a side's second kit against its first", 6, 42, table::Vision::kNormal, {42}, {false}, 42},
+      {"asked by the home kit itself", 6, 6, table::Vision::kNormal, {42}, {false}, 42},
+      {"a side's first kit against its second", 80, 73, table::Vision::kNormal, {73}, {false}, 73},
+      {"a side of one kit against itself", 88, 88, table::Vision::kNormal, {88}, {true}, 88},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,6 +170,55 @@ TEST(Clash, FindsBitFifteenShirtAgainstPantsAndShirtsOfTwoKits) {
   EXPECT_EQ(73, findings[2].team);
   EXPECT_EQ(80, findings[2].other_team);
   EXPECT_TRUE(table::check_table(table, 0).size() == 1) << "only bit 15 at threshold 0";
+}
+
+// What a page names of a finding is found again as the table stands: the same kind at the same
+// places, its distance as it is now; nothing once it is gone, or for places the rule never
+// measures together.
+TEST(Clash, AFindingIsFoundAgainByItsKindAndPlaces) {
+  kit::TeamTable table{};
+  for (int team = 1; team <= kit::kTeamCount; ++team) {
+    kit::set_slot_word(table, team, kit::kShirt1, kit::encode_word({31, 0, 0}));
+    kit::set_slot_word(table, team, kit::kPants1, kit::encode_word({0, 0, 31}));
+  }
+  for (const auto& [first, second] : table::kit_pairs())
+    kit::set_slot_word(table, second, kit::kShirt1, kit::encode_word({0, 31, 0}));
+  kit::set_slot_word(table, 5, 14, 0x8000);
+  kit::set_slot_word(table, 7, kit::kPants1, kit::encode_word({30, 0, 0}));
+  kit::set_slot_word(table, 80, kit::kShirt1, kit::encode_word({31, 1, 0}));
+  const struct {
+    const char* what;
+    table::Finding asked;
+    bool found;
+    double distance;
+  } cases[] = {
+      {"bit 15 of its slot", {Kind::kBit15, 5, 0, 14, 0, 0}, true, 0},
+      {"bit 15 of another slot", {Kind::kBit15, 5, 0, 13, 0, 0}, false, 0},
+      {"shirt and pants", {Kind::kShirtAndPants, 7, 0, 0, 0, 0}, true, 8},
+      {"shirt and pants of a team without", {Kind::kShirtAndPants, 8, 0, 0, 0, 0}, false, 0},
+      {"two kits", {Kind::kShirtsOfTwoKits, 73, 80, 0, 0, 0}, true, 8},
+      {"two kits, named the other way", {Kind::kShirtsOfTwoKits, 80, 73, 0, 0, 0}, true, 8},
+      {"two teams that are no pair", {Kind::kShirtsOfTwoKits, 73, 1, 0, 0, 0}, false, 0},
+      {"a team with itself", {Kind::kShirtsOfTwoKits, 73, 73, 0, 0, 0}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<table::Finding> now = table::current_finding(table, c.asked, 48);
+    ASSERT_EQ(c.found, now.has_value());
+    if (!now) continue;
+    EXPECT_EQ(c.asked.kind, now->kind);
+    EXPECT_EQ(std::min(c.asked.team, c.asked.other_team ? c.asked.other_team : c.asked.team),
+              now->team);
+    EXPECT_DOUBLE_EQ(c.distance, now->distance);
+  }
+  kit::set_slot_word(table, 7, kit::kPants1, kit::encode_word({0, 0, 31}));
+  EXPECT_FALSE(table::current_finding(table, {Kind::kShirtAndPants, 7, 0, 0, 0, 0}, 48));
+  // Two kits that clash only as a deutan sees them are found so, and only so.
+  kit::set_slot_word(table, 1, kit::kShirt1, kRed);
+  kit::set_slot_word(table, 37, kit::kShirt1, kGreen);
+  const table::Finding red_green = {Kind::kShirtsOfTwoKits, 1, 37, 0, 0, 0};
+  EXPECT_FALSE(table::current_finding(table, red_green, 48));
+  EXPECT_TRUE(table::current_finding(table, red_green, 48, table::Vision::kDeutan));
 }
 
 }  // namespace

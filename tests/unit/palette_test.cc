@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/json_writer.h"
 #include "kit/colour.h"
+#include "table/palette_json.h"
 
 namespace {
 
@@ -86,6 +88,25 @@ TEST(Palette, ReplaceTakesEveryPlaceOfTheWordsInTheTeamsChosen) {
       EXPECT_EQ(k.places[i].first, words[i].team) << i;
       EXPECT_EQ(k.places[i].second, words[i].slot) << i;
       EXPECT_EQ(0x1234, words[i].word);
+    }
+  }
+}
+
+// A colour written as it goes is the document colour_json builds, byte for byte, in both of the
+// writer's layouts; a name that is not plain ASCII (España) among its places.
+TEST(Palette, AColourWrittenAsItGoesIsItsDocument) {
+  kit::TeamTable table = reds();
+  kit::set_slot_word(table, 6, kit::kShirt1, hex("#E02020"));
+  for (const table::PaletteColour& colour : table::palette(table)) {
+    for (const auto layout :
+         {formats::JsonWriter::Layout::kCompact, formats::JsonWriter::Layout::kIndented}) {
+      std::string text;
+      formats::JsonWriter json(text, layout);
+      json.begin_object();
+      table::write_colour(json, colour);
+      json.end_object();
+      const bool compact = layout == formats::JsonWriter::Layout::kCompact;
+      EXPECT_EQ(table::colour_json(colour).dump(compact ? -1 : 2), text) << colour.word;
     }
   }
 }

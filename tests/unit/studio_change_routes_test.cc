@@ -1,5 +1,6 @@
 // The routes that change the working table: edits and their faults, a drag as one step, copy,
-// swap and import, the history's bound, the answer every change gives and the marks it keeps.
+// swap and import, a clash's fix, every fix and a colour replaced, the history's bound, the
+// answer every change gives and the marks it keeps, in the page's vision.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,8 +9,10 @@
 #include "kit/team_names.h"
 #include "studio_fixture.h"
 #include "table/clash.h"
+#include "table/clash_fix.h"
 #include "table/edits.h"
 #include "table/pack.h"
+#include "table/palette.h"
 
 namespace {
 
@@ -251,6 +254,86 @@ TEST_F(Studio, TheMarksAreWhatTheWholeTableSaysAfterAnyRunOfChanges) {
           << "step " << step << ", finding " << i;
     }
   }
+}
+
+// A red and a green of about one lightness (#C82020, #409020): apart to most eyes, alike to a
+// viewer without green cones.
+constexpr int kRed[] = {25, 4, 4};
+constexpr int kGreen[] = {8, 18, 4};
+
+// A clash's fix is the one suggest_fix gives for the table as it stands, set as one step; once
+// the clash is gone it is refused, and nothing changes.
+TEST_F(Studio, AClashsFixIsOneStepWorkedOutOnTheTableAsItStands) {
+  post("/api/edit", edit(6, "shirt1", 31, 0, 0));
+  post("/api/edit", edit(6, "pants1", 30, 0, 0));
+  const kit::TeamTable clashing = session->working();
+  const table::Finding finding =
+      *table::current_finding(clashing, {table::Finding::Kind::kShirtAndPants, 6, 0, 0, 0, 0}, 48);
+  const table::Change fix = *table::suggest_fix(clashing, finding, 48, table::Vision::kNormal);
+  const studio::Response fixed = post("/api/fix", {{"kind", "shirt-and-pants"}, {"team", 6}});
+  ASSERT_EQ(200, fixed.status) << fixed.body;
+  EXPECT_EQ(fix.after, word(fix.team, fix.slot));
+  EXPECT_EQ(6, Json::parse(fixed.body)["teams"][0]["team"]);
+  EXPECT_TRUE(table::check_table(session->working(), 48).size() <
+              table::check_table(clashing, 48).size());
+  EXPECT_TRUE(refused_as(post("/api/fix", {{"kind", "shirt-and-pants"}, {"team", 6}}), 409,
+                         table::Code::kNoSuchClash, {{"kind", "shirt-and-pants"}, {"team", 6}}));
+  post("/api/undo", Json::object());
+  EXPECT_EQ(clashing, session->working()) << "one step";
+
+  // Two kits named either way round, fixed in the page's vision: red against green is a clash
+  // only to a deutan, whose fix leaves the two apart in both visions; the answer's marks are a
+  // deutan's too.
+  post("/api/edit", edit(1, "shirt1", kRed[0], kRed[1], kRed[2]));
+  post("/api/edit", edit(37, "shirt1", kGreen[0], kGreen[1], kGreen[2]));
+  const Json pair = {{"kind", "shirts-of-two-kits"}, {"team", 37}, {"other_team", 1}};
+  EXPECT_TRUE(refused_as(post("/api/fix", pair), 409, table::Code::kNoSuchClash,
+                         {{"team", 37}, {"other_team", 1}}));
+  const studio::Response deutan =
+      handler->handle(request("POST", "/api/fix?vision=deutan", pair.dump()));
+  ASSERT_EQ(200, deutan.status) << deutan.body;
+  for (const table::Vision vision : {table::Vision::kNormal, table::Vision::kDeutan})
+    EXPECT_LE(48, table::colour_distance(word(1, kit::kShirt1), word(37, kit::kShirt1), vision));
+  std::vector<int> deutan_marks;
+  for (const table::Finding& f : table::check_table(session->working(), 48, table::Vision::kDeutan))
+    for (int team : {f.team, f.other_team})
+      if (team && std::find(deutan_marks.begin(), deutan_marks.end(), team) == deutan_marks.end())
+        deutan_marks.push_back(team);
+  std::sort(deutan_marks.begin(), deutan_marks.end());
+  EXPECT_EQ(Json(deutan_marks), Json::parse(deutan.body)["clashes"]);
+}
+
+TEST_F(Studio, EveryFixIsOneStepAndAReplaceIsOneStepInTheTeamsGiven) {
+  for (int team : {2, 3, 4}) {
+    post("/api/edit", edit(team, "shirt1", 31, 0, 0));
+    post("/api/edit", edit(team, "pants1", 31, 0, 0));
+  }
+  const kit::TeamTable before = session->working();
+  ASSERT_EQ(200, post("/api/fix-all", Json::object()).status);
+  EXPECT_EQ(table::fix_table(before, 48, table::Vision::kNormal).left.size(),
+            table::check_table(session->working(), 48).size());
+  EXPECT_TRUE(table::check_table(session->working(), 48).empty());
+  post("/api/undo", Json::object());
+  EXPECT_EQ(before, session->working());
+
+  // Red made blue in two of the three teams: their shirts and pants both, in one step.
+  const uint16_t red = kit::encode_word({31, 0, 0}), blue = kit::encode_word({0, 0, 31});
+  const studio::Response replaced =
+      post("/api/replace",
+           {{"from", {kit::word_hex(red)}}, {"to", kit::word_hex(blue)}, {"teams", {4, 2}}});
+  ASSERT_EQ(200, replaced.status) << replaced.body;
+  for (int team : {2, 4})
+    for (int slot : {kit::kShirt1, kit::kPants1}) EXPECT_EQ(blue, word(team, slot));
+  EXPECT_EQ(red, word(3, kit::kShirt1));
+  post("/api/undo", Json::object());
+  EXPECT_EQ(before, session->working());
+  // Several words into one, everywhere: a near group merged.
+  const uint16_t dark = kit::encode_word({29, 0, 0});
+  post("/api/edit", edit(5, "hair", 29, 0, 0));
+  post("/api/replace",
+       {{"from", {kit::word_hex(red), kit::word_hex(dark)}}, {"to", kit::word_hex(blue)}});
+  EXPECT_TRUE(table::replace_words(session->working(), {red, dark}, blue, {1, 2, 3, 4, 5}).empty());
+  EXPECT_EQ(blue, word(5, 0));
 }
 
 }  // namespace

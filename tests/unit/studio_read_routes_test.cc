@@ -1,5 +1,6 @@
 // The routes that read the working table: the state and its findings in a vision, the match, the
-// search, the file's colours of a team, and their queries' faults.
+// search, the file's colours of a team, the clashes with their fixes, the palette, and their
+// queries' faults.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,6 +8,10 @@
 #include "kit/team_names.h"
 #include "studio_fixture.h"
 #include "table/clash.h"
+#include "table/clash_fix.h"
+#include "table/finding_json.h"
+#include "table/palette.h"
+#include "table/palette_json.h"
 #include "table/vision.h"
 
 namespace {
@@ -152,6 +157,71 @@ TEST_F(Studio, TheMatchSaysWhichKitTheAwaySideShouldWear) {
   EXPECT_EQ(88, referee["choice"]);
 }
 
+// The clashes are what `check --json` gives for the table as it stands, each with its fix, in
+// the vision asked for; the version says which table they are of.
+TEST_F(Studio, TheClashesAreTheToolsFindingsEachWithItsFixInTheVisionAskedFor) {
+  post("/api/edit", edit(1, "shirt1", kRed[0], kRed[1], kRed[2]));
+  post("/api/edit", edit(37, "shirt1", kGreen[0], kGreen[1], kGreen[2]));
+  post("/api/edit", edit(6, "pants1", 15, 0, 0));
+  post("/api/edit", edit(6, "shirt1", 16, 0, 0));
+  for (const table::Vision vision : {table::Vision::kNormal, table::Vision::kDeutan}) {
+    SCOPED_TRACE(table::vision_name(vision));
+    const studio::Response response = handler->handle(
+        request("GET", std::string("/api/clashes?vision=") + table::vision_name(vision)));
+    ASSERT_EQ(200, response.status) << response.body;
+    const Json answer = Json::parse(response.body);
+    EXPECT_EQ(table::vision_name(vision), answer["vision"]);
+    EXPECT_EQ(48, answer["threshold"]);
+    EXPECT_EQ(session->version(), answer["version"]);
+    const kit::TeamTable table = session->working();
+    Json expected = Json::array();
+    for (const table::Finding& f : table::check_table(table, 48, vision))
+      expected.push_back(Json(table::finding_json(f, table::suggest_fix(table, f, 48, vision))));
+    EXPECT_EQ(expected, answer["problems"]);
+    const auto red_green =
+        std::find_if(answer["problems"].begin(), answer["problems"].end(), [](const Json& p) {
+          return p["kind"] == "shirts-of-two-kits" && p["team"] == 1 && p["other_team"] == 37;
+        });
+    EXPECT_EQ(vision == table::Vision::kDeutan, red_green != answer["problems"].end());
+    const auto own = std::find_if(
+        answer["problems"].begin(), answer["problems"].end(),
+        [](const Json& p) { return p["kind"] == "shirt-and-pants" && p["team"] == 6; });
+    ASSERT_NE(answer["problems"].end(), own);
+    EXPECT_EQ(6, (*own)["team"]);
+    EXPECT_EQ("pants1", (*own)["fix"]["slot"]) << "the pants before the shirt";
+  }
+}
+
+TEST_F(Studio, ThePaletteIsTheToolsWithNearGroupsWhenAskedFor) {
+  // Two reds two levels apart, used more than any word of the random table: the first heads a
+  // group that takes the second.
+  Json edits = Json::array();
+  for (int team = 1; team <= 15; ++team)
+    edits.push_back({{"team", team},
+                     {"slot", "hair"},
+                     {"red", team <= 10 ? 28 : 26},
+                     {"green", 4},
+                     {"blue", 4}});
+  ASSERT_EQ(200, post("/api/edit", {{"edits", edits}}).status);
+  const kit::TeamTable table = session->working();
+  const std::vector<table::PaletteColour> colours = table::palette(table);
+  const Json plain = Json::parse(handler->handle(request("GET", "/api/palette")).body);
+  ASSERT_EQ(colours.size(), plain["colours"].size());
+  EXPECT_EQ(Json(table::colour_json(colours.front())), plain["colours"][0]);
+  EXPECT_EQ(session->version(), plain["version"]);
+  EXPECT_FALSE(plain.contains("groups"));
+  const Json near = Json::parse(handler->handle(request("GET", "/api/palette?near=2")).body);
+  EXPECT_EQ(2, near["near"]);
+  EXPECT_EQ(Json(table::groups_json(table::near_groups(colours, 2))), near["groups"]);
+  const auto has_both = [&](const Json& group) {
+    const auto in = [&](uint16_t word) {
+      return std::find(group.begin(), group.end(), kit::word_hex(word)) != group.end();
+    };
+    return in(kit::encode_word({28, 4, 4})) && in(kit::encode_word({26, 4, 4}));
+  };
+  EXPECT_TRUE(std::any_of(near["groups"].begin(), near["groups"].end(), has_both));
+}
+
 TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
   using table::Code;
   const struct {
@@ -171,6 +241,10 @@ TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
       {"/api/base?team=", "the query has no team (team=1..89)", Code::kMissingField},
       {"/api/base?team=%39%30", "team 90 is out of 1..89", Code::kUnknownTeam},
       {"/api/state?vision=deut%61", "vision deuta is not one of", Code::kUnknownVision},
+      {"/api/clashes?vision=red", "vision red is not one of", Code::kUnknownVision},
+      {"/api/palette?near=32", "near 32 is out of 0..31", Code::kQueryOutOfRange},
+      {"/api/palette?near=-1", "near -1 is out of 0..31", Code::kQueryOutOfRange},
+      {"/api/palette?near=2.5", "near 2.5 is not a decimal number", Code::kNotDecimal},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);

@@ -1,0 +1,36 @@
+// The session's changes that the clash rule and the palette work out over the whole table, each
+// one step of the history: a clash's fix, every fix, a colour replaced wherever it stands.
+#include "studio/session.h"
+#include "table/clash.h"
+#include "table/clash_fix.h"
+#include "table/palette.h"
+
+namespace studio {
+
+using Lock = std::lock_guard<std::mutex>;
+
+Session::Fixed Session::fix(const table::Finding& asked, table::Vision vision,
+                            std::vector<table::Change>& changes) {
+  Lock lock(mutex_);
+  const std::optional<table::Finding> now =
+      table::current_finding(working_, asked, table::kDefaultClashThreshold, vision);
+  if (!now) return Fixed::kGone;
+  const std::optional<table::Change> fix =
+      table::suggest_fix(working_, *now, table::kDefaultClashThreshold, vision);
+  if (!fix) return Fixed::kNoFix;
+  changes = apply_step({{fix->team, fix->slot, fix->after}});
+  return Fixed::kDone;
+}
+
+std::vector<table::Change> Session::fix_all(table::Vision vision) {
+  Lock lock(mutex_);
+  return apply_step(table::fix_table(working_, table::kDefaultClashThreshold, vision).words);
+}
+
+std::vector<table::Change> Session::replace(const std::vector<uint16_t>& from, uint16_t to,
+                                            const std::vector<int>& teams) {
+  Lock lock(mutex_);
+  return apply_step(table::replace_words(working_, from, to, teams));
+}
+
+}  // namespace studio

@@ -1,0 +1,227 @@
+// The game's palette: every colour word of the table with how many slots use it, the most used
+// first, as the studio counts them. A colour chosen shows every team and slot that uses it, each
+// team's player outlined where that colour paints it; it can be replaced by another everywhere or
+// in the teams selected in the overview. Colours within a chosen number of levels of each other
+// are grouped, and a group merged into its most used colour. Each change is one step of the
+// history.
+import { api } from "./api.js";
+import { encodeWord, hexOfLevels, joinComponents, limits, parseHex, splitWord } from "./colour.js";
+import { changedWords, wordsNow } from "./changes.js";
+import { $, mark, t } from "./page.js";
+import { drawHighlight, drawTeam } from "./picture.js";
+import { selectedTeams } from "./selection.js";
+import { enterView, heading, leaveTeam, on, say, slotIndex, state } from "./state.js";
+import { change, reached } from "./sync.js";
+import { openTeam, selectSlot, showTeam } from "./team.js";
+
+const PLACE_SCALE = 2;
+const NEAR_LEVELS = 2; // the near groups a palette opens with: #E02020 beside #D02020
+
+let palette = null; // the studio's last answer: {version, colours, near, groups}
+let chosen = ""; // the word chosen ("0x109A"), "" for none
+let cameFrom = "overview";
+
+const wordOf = (hex) => parseInt(hex.slice(2), 16);
+const hexWord = (word) => "0x" + word.toString(16).toUpperCase().padStart(4, "0");
+const colourOf = (hex) => palette.colours.find((c) => c.word === hex);
+
+// --- Asking the studio -------------------------------------------------------------------------
+let askCount = 0;
+async function askPalette() {
+  const asked = ++askCount;
+  const answer = await api.palette(nearLevels());
+  if (asked !== askCount || !reached(answer) || !answer.ok) return;
+  palette = answer.json;
+  if (chosen && !colourOf(chosen)) chosen = "";
+  showPalette();
+}
+
+function nearLevels() {
+  const field = $("near-levels");
+  const typed = Number(field.value);
+  const levels = Number.isFinite(typed)
+    ? Math.max(0, Math.min(limits.level, Math.round(typed)))
+    : 0;
+  if (field.value !== "" && String(levels) !== field.value) field.value = levels;
+  return levels;
+}
+
+// --- Showing it --------------------------------------------------------------------------------
+function swatch(preview) {
+  const span = mark("span", "swatch", "");
+  span.style.background = preview;
+  return span;
+}
+
+function showColours() {
+  const list = $("palette-colours");
+  list.textContent = "";
+  for (const colour of palette.colours) {
+    const item = document.createElement("li");
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "palette-colour";
+    button.setAttribute("aria-pressed", colour.word === chosen ? "true" : "false");
+    const bit15 = colour.bit15 ? ` · ${t.bit15}` : "";
+    // Read as "#D02020 172 slots": the count is plain to see, what it counts is said aloud.
+    const count = mark("span", "palette-count", String(colour.count));
+    count.append(mark("span", "unseen", ` ${t.slotsUsed(colour.count)}`));
+    button.append(
+      swatch(colour.preview),
+      mark("span", "palette-hex", `${colour.preview}${bit15} `),
+      count,
+    );
+    button.addEventListener("click", () => choose(colour.word === chosen ? "" : colour.word));
+    item.append(button);
+    list.append(item);
+  }
+}
+
+// The teams that use the chosen colour, each player with what that colour paints highlighted.
+function showPlaces(colour) {
+  const byTeam = new Map();
+  for (const place of colour.places) {
+    if (!byTeam.has(place.team)) byTeam.set(place.team, []);
+    byTeam.get(place.team).push(slotIndex(place.slot));
+  }
+  $("chosen-title").textContent = t.colourPlaces(colour.preview, colour.count, byTeam.size);
+  const list = $("palette-places");
+  list.textContent = "";
+  for (const [team, slots] of byTeam) {
+    const item = document.createElement("li");
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "place";
+    const box = mark("span", "canvas-box", "");
+    const player = document.createElement("canvas");
+    const outline = document.createElement("canvas");
+    outline.className = "outline";
+    drawTeam(player, state.template, state.teams[team - 1].words, PLACE_SCALE, state.vision);
+    drawHighlight(outline, state.template, slots, PLACE_SCALE);
+    box.append(player, outline);
+    const names = slots.map((slot) => t.slotNames[state.slots[slot]]).join(", ");
+    button.append(box, mark("span", "label", heading(team)), mark("span", "hint", names));
+    button.addEventListener("click", () => {
+      openTeam(team);
+      selectSlot(slots[0], false);
+    });
+    item.append(button);
+    list.append(item);
+  }
+  $("replace-title").textContent = t.replaceTitle(colour.preview);
+  const n = selectedTeams().length;
+  $("replace-selected").disabled = n === 0;
+  $("replace-selected-label").textContent = t.replaceInSelected(n);
+  if (n === 0) $("replace-all").checked = true;
+}
+
+function showGroups() {
+  const list = $("near-groups");
+  list.textContent = "";
+  for (const group of palette.groups || []) {
+    const colours = group.map(colourOf);
+    const item = document.createElement("li");
+    const text = colours.map((c) => `${c.preview} (${c.count})`).join(", ");
+    const words = mark("span", "group-colours", "");
+    for (const c of colours) words.append(swatch(c.preview));
+    words.append(` ${text}`);
+    const merge = mark("button", "", t.mergeInto(colours[0].preview));
+    merge.type = "button";
+    merge.addEventListener("click", () => mergeGroup(colours));
+    item.append(words, " ", merge);
+    list.append(item);
+  }
+  $("near-none").textContent = palette.groups && !palette.groups.length ? t.noNear : "";
+}
+
+function showPalette() {
+  if (state.view !== "palette" || !palette) return;
+  const slots = palette.colours.reduce((sum, c) => sum + c.count, 0);
+  $("palette-summary").textContent = t.paletteSummary(palette.colours.length, slots);
+  showColours();
+  const colour = chosen && colourOf(chosen);
+  $("palette-chosen").hidden = !colour;
+  if (colour) showPlaces(colour);
+  showGroups();
+}
+
+function choose(word) {
+  chosen = word;
+  showPalette();
+  if (word) $("palette-chosen").scrollIntoView({ block: "nearest" });
+}
+
+// --- Changing the table ------------------------------------------------------------------------
+// The chosen colour made the one typed, in every team or in those selected; each slot keeps its
+// bit 15, as a colour set on many teams does.
+async function replaceChosen() {
+  const typed = $("replace-hex").value;
+  const levels = parseHex(typed);
+  $("replace-hex").setAttribute("aria-invalid", levels ? "false" : "true");
+  $("replace-hex-note").textContent = levels ? "" : t.hexInvalid(typed);
+  if (!levels || !chosen) return;
+  const from = colourOf(chosen);
+  const to = hexWord(encodeWord(joinComponents(levels, splitWord(wordOf(from.word)).bit15)));
+  const teams = $("replace-selected").checked ? selectedTeams() : undefined;
+  const before = wordsNow();
+  const answer = await change(() => api.replace([from.word], to, teams));
+  if (!answer.ok) return;
+  const changes = changedWords(before, answer.json.teams);
+  const count = new Set(changes.map((c) => c.team)).size;
+  say(t.colourReplaced(from.preview, hexOfLevels(levels), changes.length, count));
+  if (changes.length) chosen = to;
+}
+
+// A group made its first colour, the most used: no colour moves more than the levels asked.
+async function mergeGroup(colours) {
+  const before = wordsNow();
+  const answer = await change(() =>
+    api.replace(
+      colours.slice(1).map((c) => c.word),
+      colours[0].word,
+    ),
+  );
+  if (!answer.ok) return;
+  const changes = changedWords(before, answer.json.teams);
+  say(t.merged(colours.length - 1, colours[0].preview, changes.length));
+}
+
+// --- The view ----------------------------------------------------------------------------------
+export function openPalette() {
+  if (state.view !== "palette") cameFrom = state.view;
+  enterView("palette");
+  showPalette();
+  askPalette();
+  $("palette-title").focus();
+}
+
+export function closePalette() {
+  if (cameFrom === "team" && state.open) {
+    enterView("team");
+    showTeam(true);
+  } else {
+    leaveTeam();
+    enterView("overview");
+  }
+}
+
+export function wirePalette() {
+  $("near-levels").value = NEAR_LEVELS;
+  $("near-levels").max = limits.level;
+  $("to-palette").addEventListener("click", openPalette);
+  $("palette-back").addEventListener("click", closePalette);
+  $("near-levels").addEventListener("input", askPalette);
+  $("replace").addEventListener("click", replaceChosen);
+  $("replace-hex").addEventListener("keydown", (event) => {
+    if (event.key === "Enter") replaceChosen();
+  });
+  $("replace-picker").addEventListener("input", () => {
+    $("replace-hex").value = $("replace-picker").value.toUpperCase();
+  });
+}
+
+on("view", () => ($("palette-view").hidden = state.view !== "palette"));
+// The palette follows the table: asked again once the view is open and the table is newer.
+on("marks", () => {
+  if (state.view === "palette" && palette && palette.version < state.version) askPalette();
+});
