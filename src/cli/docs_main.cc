@@ -12,6 +12,7 @@
 #include "kit/game_save.h"
 #include "kit/kit_record.h"
 #include "kit/team_names.h"
+#include "table/edits.h"
 
 namespace {
 
@@ -264,6 +265,7 @@ _paletas_value() {
     FOLDER) compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
     TEAM|TEAMS) _paletas_words "$_paletas_teams" "$_paletas_team_forms" ;;
     SLOT) _paletas_words "$_paletas_slots" ;;
+    PART) _paletas_words "$_paletas_parts" ;;
   esac
 }
 )";
@@ -319,12 +321,16 @@ std::string bash_completion(const CLI::App& app) {
        << "    c=${in:i:1}\n"
        << "    case $c in [0-9a-z]) out+=$c ;; [[:ascii:]]) ;; *) out+=$c ;; esac\n"
        << "  done\n  printf '%s' \"$out\"\n}\n";
+  // A part of a kit, or any one slot.
+  std::vector<std::string> parts(std::begin(table::kPartNames), std::end(table::kPartNames));
+  parts.insert(parts.end(), slots.begin(), slots.end());
 
   std::ostringstream bash;
   bash << "# bash completion for paletas, made from its command line at build time.\n"
        << "_paletas_teams=" << single_quoted(words(teams, "\n")) << "\n"
        << "_paletas_team_forms=" << single_quoted(words(forms, "\n")) << "\n"
        << "_paletas_slots=" << single_quoted(words(slots, "\n")) << "\n"
+       << "_paletas_parts=" << single_quoted(words(parts, "\n")) << "\n"
        << kCommon << form.str() << "\n"
        << "_paletas() {\n"
        << "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} sub= at= i\n"

@@ -232,19 +232,28 @@ Action setup_copy(CLI::App& command) {
   add_edit_options(command, *o);
   command.add_option("FROM", o->from, "Team to copy from")->type_name(kind::kTeam)->required();
   command.add_option("TO", o->to, "Teams to copy onto")->type_name(kind::kTeams)->required();
-  command.add_option("--part", o->part, "uniform, hair-and-skin or all (default)")
-      ->type_name("PART")
-      ->check(one_of(
-          std::vector<std::string>(std::begin(table::kPartNames), std::end(table::kPartNames))));
+  // A part is a set of slots, and each slot one on its own.
+  command
+      .add_option("--part", o->part,
+                  "uniform, hair-and-skin, all (default), shirt, pants, socks, or one slot")
+      ->type_name(kind::kPart)
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return table::slots_named(text)
+                       ? std::string()
+                       : formats::echoed(text) +
+                             " is not one of uniform, hair-and-skin, all, shirt, pants, socks or a "
+                             "slot (" +
+                             table::slot_names() + ")";
+          },
+          ""));
   return [o] {
-    table::Part part = table::Part::kAll;
-    for (size_t i = 0; i < std::size(table::kPartNames); ++i)
-      if (o->part == table::kPartNames[i]) part = table::Part(i);
+    const table::SlotRange slots = *table::slots_named(o->part);
     const int from = one_team(o->from, "copy");
     const std::vector<int> to = table::parse_teams(o->to);
     // The colours copied are those on disk under the lock, not an earlier read.
     return edit_game(*o, [&](kit::TeamTable& table) {
-      table::apply(table, table::copy_words(table, from, to, part));
+      table::apply(table, table::copy_words(table, from, to, slots));
     });
   };
 }
