@@ -373,21 +373,33 @@ TEST_F(StudioServer, ConnectionsTimeOutWaitingAndInTheMiddleOfARequest) {
 }
 
 // A header section has a deadline of its own, shorter than a request's: a body may take longer.
+// The body's connection is told to send its body (100 Continue) before the slow one starts, so that
+// its header section is surely taken however late this process got to send it; a 408 before that
+// says only that it came too late, and it is tried again.
 TEST_F(StudioServer, AHeaderSectionMustComeWithinADeadlineOfItsOwn) {
   studio::ServerLimits limits;
   limits.header = 1s;
   limits.request = limits.idle = 60s;
   serve(limits);
-  const std::string edit = request("POST", "/api/edit", kEdit);
-  Raw slow(port), body(port);
+  const std::string fields =
+      "Content-Length: " + std::to_string(std::strlen(kEdit)) + "\r\nExpect: 100-continue\r\n";
+  std::unique_ptr<Raw> body;
+  for (int tries = 0; tries < 20; ++tries) {
+    body = std::make_unique<Raw>(port);
+    ASSERT_TRUE(body->send(header_section("POST", "/api/edit", fields)));
+    const int status = body->answer().status;
+    if (status == 100) break;
+    ASSERT_EQ(408, status) << "a header section is either taken or too late";
+  }
+  Raw slow(port);
   const auto start = Clock::now();
-  ASSERT_TRUE(slow.send(edit.substr(0, 40)));
-  ASSERT_TRUE(body.send(edit.substr(0, edit.size() - 10)));
+  ASSERT_TRUE(slow.send(request("POST", "/api/edit", kEdit).substr(0, 40)));
+  ASSERT_TRUE(body->send(std::string_view(kEdit).substr(0, std::strlen(kEdit) - 10)));
   EXPECT_EQ(408, slow.answer().status);
   EXPECT_GE(Clock::now() - start, 900ms);
-  EXPECT_EQ(0, body.answer(false, 1s).status) << "no 408 for a body on its way";
-  ASSERT_TRUE(body.send(edit.substr(edit.size() - 10)));
-  EXPECT_EQ(200, body.answer().status);
+  EXPECT_EQ(0, body->answer(false, 1s).status) << "no 408 for a body on its way";
+  ASSERT_TRUE(body->send(std::string_view(kEdit).substr(std::strlen(kEdit) - 10)));
+  EXPECT_EQ(200, body->answer().status);
 }
 
 // At the cap, room is made by a connection that has shown no credential, taken longest ago first,
