@@ -21,8 +21,11 @@ if [[ ! " ${targets[*]} " == *" $target "* ]]; then
   exit 2
 fi
 source scripts/setup.sh
-install_missing
-build_preset fuzz >build/fuzz-build.log 2>&1 || { tail -n 30 build/fuzz-build.log; exit 1; }
+install_missing test
+mkdir -p build
+# This target alone: test.sh builds them all first, a single run needs only its own.
+{ cmake --preset fuzz && cmake --build --preset fuzz -j "$(nproc)" --target "${target}_fuzz"; } \
+  >"build/fuzz-$target-build.log" 2>&1 || { tail -n 30 "build/fuzz-$target-build.log"; exit 1; }
 work="build/fuzz/corpus-$target"
 mkdir -p "$work"
 # New inputs go to a working corpus under build/; the committed seeds are only read.

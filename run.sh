@@ -5,9 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
-install_missing
+install_missing run
 mkdir -p build
-build_preset windows >build/windows-build.log 2>&1 || { tail -n 40 build/windows-build.log; exit 1; }
+# Only the programs and the template: the tests' own programs are test.sh's to build.
+{ cmake --preset windows && cmake --build --preset windows -j "$(nproc)" --target editor_paletas \
+  paletas template; } >build/windows-build.log 2>&1 || { tail -n 40 build/windows-build.log; exit 1; }
 exe="$PALETAS_ROOT/build/windows/src/editor_paletas.exe"
 
 headless=0
@@ -34,9 +36,10 @@ fi
 (cd "$folder" && wine "$exe") &
 editor=$!
 shot="$PALETAS_ROOT/build/screenshot.png"
-for _ in $(seq 100); do
+# Until the editor's window is there, or the editor has ended; then a second for its first paint.
+until xwininfo -root -tree 2>/dev/null | grep -q '"Editor Paletas tizal2"'; do
+  kill -0 "$editor" 2>/dev/null || { echo "The editor ended before its window came" >&2; exit 1; }
   sleep 0.2
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Editor Paletas tizal2"'; then break; fi
 done
 sleep 1
 id=$(xwininfo -root -tree | grep '"Editor Paletas tizal2"' | head -n 1 | awk '{print $1}')

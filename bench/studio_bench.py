@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The studio's costs, measured in one run (not a timed test): an edit's round trip on loopback
 against a bare GET of a tiny resource from the same server, by two clients (Python's http.client,
 whose own work of about 100 us a request hides much of the server's, and one raw kept-alive
@@ -7,11 +7,11 @@ given one, an earlier build of the tool, taking turns; an edit's round trip (raw
 between them, and each studio's memory, once 10, 10,000 and 100,000 edits are in its history; the
 page's load until the overview's 89 players are on screen (the page marks the frame after the one
 they were drawn for, two animation frames after drawing); and, in the browser with
-performance.now(), the time from a slider's input event to the redrawn preview, over 100 moves;
-the game's palette of all 89 teams as the studio answers it (its round trip, and the page's time
-from asking to the list drawn), and the clash list with a fix for each of three clashes. Also
-saves screenshots of the team view at 1366x768 and on a phone's 390x844, and of every clash and
-the palette at 1366x768.
+performance.now(), the time from a slider's input event to the redrawn preview, over 100 moves,
+on one slot and on a whole garment; the game's palette of all 89 teams as the studio answers it
+(its round trip, and the page's time from asking to the list drawn), and the clash list with a
+fix for each of three clashes. Also saves screenshots of the team view at 1366x768 and on a
+phone's 390x844, and of every clash and the palette at 1366x768.
 Usage: bench/studio_bench.py [--before EARLIER_PALETAS] [--clashes PNG] [--palette PNG]
                              [SCREENSHOT.png [PHONE_SCREENSHOT.png]]"""
 import argparse
@@ -333,6 +333,12 @@ def main():
         WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "team-view").is_displayed())
         browser.set_script_timeout(60)
         drawn, shown = browser.execute_async_script(SLIDER)
+        # The same with "apply to the whole part" on: each step sets the shirt's three slots.
+        browser.execute_script("document.getElementById('whole-part').click()")
+        whole, _ = browser.execute_async_script(SLIDER)
+        # Both runs were one gesture, so one step: the screenshots show the kit as it was.
+        browser.find_element(By.ID, "undo").click()
+        WebDriverWait(browser, 10).until(lambda b: not b.find_element(By.ID, "undo").is_enabled())
         browser.find_element(By.ID, "back").click()
         palette_page = palette_in_the_page(browser)
         for path, (width, height) in ((arguments.screenshot, (1366, 768)),
@@ -379,6 +385,8 @@ def main():
           f"{max(drawn):.2f} ms at most, over 100 moves (target: within one 60 Hz frame, 16.7 ms)")
     print(f"slider input to the frame showing it:{statistics.median(shown):7.1f} ms median, "
           f"{max(shown):.1f} ms at most")
+    print(f"the same on a whole garment:        {statistics.median(whole):8.2f} ms median, "
+          f"{max(whole):.2f} ms at most, over 100 moves")
     print(f"the palette of all 89 teams, near groups too: {palette * 1e3:.2f} ms a round trip "
           f"(median of 200; {palette / bare:.1f} x the bare GET); {palette_page:.2f} ms in the page "
           "from asking to the list drawn (median of 21; goal <= 5)")

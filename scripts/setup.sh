@@ -1,49 +1,110 @@
-# Shared by run.sh and test.sh: installs what is missing and prepares Wine on a private display.
-# Sourced, not run.
+# Shared by run.sh, test.sh and fuzz.sh: installs what is missing and prepares Wine on a private
+# display. Sourced, not run.
 
 PALETAS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-PALETAS_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 xvfb xauth x11-utils imagemagick
-  nlohmann-json3-dev libcli11-dev libstb-dev zlib1g-dev libz-mingw-w64-dev libboost1.81-dev clang
-  libclang-rt-14-dev clang-format python3 chromium chromium-driver python3-selenium strace
-  dpkg-dev lintian)
+# What ./run.sh needs: the Windows programs built and started under Wine on a display, and a
+# screenshot of the editor taken.
+PALETAS_RUN_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine
+  wine64 xvfb x11-utils imagemagick nlohmann-json3-dev libcli11-dev libstb-dev libboost1.81-dev
+  libz-mingw-w64-dev)
+# What ./test.sh and ./fuzz.sh add: the native and sanitizers' builds, GoogleTest for both, the
+# fuzzers, the formatting check, the browser suite and the page's checks, the Debian package's
+# tools and the man page's renderer.
+PALETAS_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev clang
+  libclang-rt-14-dev clang-format python3 chromium chromium-driver python3-selenium nodejs npm
+  strace dpkg-dev lintian groff-base)
+# A package install waits this long for another apt or dpkg (unattended upgrades, say) to let go
+# of the package lock rather than stop at once.
+PALETAS_APT=(apt-get -o DPkg::Lock::Timeout=600)
 
+# apt-get update takes the package lists' lock without waiting (DPkg::Lock::Timeout is dpkg's
+# lock only): it is tried again, for as long, while another apt holds that lock.
+apt_update() {
+  local tries=0 said
+  until said=$(apt-get update -q 2>&1); do
+    if ! grep -q "Could not get lock" <<<"$said" || [ $((tries += 1)) -gt 300 ]; then
+      echo "$said"
+      return 1
+    fi
+    sleep 2
+  done
+  echo "$said"
+}
+
+# Every name that an installed package is or provides, one a line.
+installed_names() {
+  dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null | awk -F'|' '
+    $1 ~ /^ii/ {
+      print $2
+      n = split($3, provided, ", *")
+      for (i = 1; i <= n; i++) { sub(/ .*/, "", provided[i]); if (provided[i] != "") print provided[i] }
+    }'
+}
+
+# install_missing run|test: installs the packages of that use (test includes run) that are
+# missing, as root; otherwise says the command to run as root and stops.
 install_missing() {
-  local missing=()
-  for p in "${PALETAS_PACKAGES[@]}"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  local wanted=("${PALETAS_RUN_PACKAGES[@]}") missing=() have
+  [ "${1:-test}" = test ] && wanted+=("${PALETAS_TEST_PACKAGES[@]}")
+  have=$(installed_names)
+  for p in "${wanted[@]}"; do
+    grep -qxF "$p" <<<"$have" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  local command="apt-get update && ${PALETAS_APT[*]} install -y --no-install-recommends ${missing[*]}"
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages. Install them with:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    echo "Missing packages: ${missing[*]}. Install them as root with:" >&2
+    echo "  $command" >&2
     exit 1
   fi
   echo "Installing: ${missing[*]}"
-  apt-get update -q >/dev/null
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+  mkdir -p "$PALETAS_ROOT/build"
+  if ! { apt_update && DEBIAN_FRONTEND=noninteractive "${PALETAS_APT[@]}" install -y -q \
+    --no-install-recommends "${missing[@]}"; } >"$PALETAS_ROOT/build/apt.log" 2>&1; then
+    tail -n 20 "$PALETAS_ROOT/build/apt.log" >&2
+    echo "Installing the packages failed (all of apt's output: build/apt.log); as root:" >&2
+    echo "  $command" >&2
+    exit 1
+  fi
 }
 
 build_preset() {
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$(nproc)"
 }
 
-# A private Wine prefix under build/ and an Xvfb on a free display (of PALETAS_DISPLAY_DEPTH bits
-# a pixel, 24 by default); stopped by stop_wine, which ends only what was started here.
-PALETAS_XVFB_PID=""
-start_wine() {
+# The private Wine prefix under build/, and Wine quiet and without its .NET and HTML installers.
+use_private_prefix() {
   export WINEPREFIX="$PALETAS_ROOT/build/wineprefix"
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEARCH=win64
+}
+
+# The private prefix and, when there is no display or PALETAS_PRIVATE_DISPLAY=1, an Xvfb of
+# PALETAS_DISPLAY_DEPTH bits a pixel (24 by default) on a display it finds free itself; stopped by
+# stop_wine, which ends only what was started here.
+PALETAS_XVFB_PID=""
+start_wine() {
+  use_private_prefix
   if [ -z "${DISPLAY:-}" ] || [ "${PALETAS_PRIVATE_DISPLAY:-0}" = 1 ]; then
-    local n=90
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 "1024x768x${PALETAS_DISPLAY_DEPTH:-24}" -nolisten tcp \
-      >"$PALETAS_ROOT/build/xvfb.log" 2>&1 &
+    local number="$PALETAS_ROOT/build/xvfb-display.$$"
+    rm -f "$number"
+    # Xvfb writes the number of the display it took once it listens there: no other run can take
+    # the same number meanwhile, and nothing is waited for but that.
+    Xvfb -displayfd 3 -screen 0 "1024x768x${PALETAS_DISPLAY_DEPTH:-24}" -nolisten tcp \
+      3>"$number" >"$PALETAS_ROOT/build/xvfb.log" 2>&1 &
     PALETAS_XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    until grep -q '[0-9]' "$number" 2>/dev/null; do
+      if ! kill -0 "$PALETAS_XVFB_PID" 2>/dev/null; then
+        echo "Xvfb did not start (build/xvfb.log):" >&2
+        tail -n 5 "$PALETAS_ROOT/build/xvfb.log" >&2
+        PALETAS_XVFB_PID=""
+        return 1
+      fi
+      sleep 0.05
+    done
+    export DISPLAY=":$(tr -dc 0-9 <"$number")"
+    rm -f "$number"
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Preparing the Wine prefix (once)..."
@@ -51,9 +112,23 @@ start_wine() {
   fi
 }
 
-# Every command here may fail (no server left to stop) without ending the caller's trap early.
+# Ends the prefix's wineserver and returns once it has ended. Debian's Wine keeps the server's
+# socket in a folder $TMPDIR/wine-XXXXXX, named in the prefix's file "wineserver", and leaves it
+# behind: then both go, and the next server makes its own.
+stop_wineserver() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  local record="$WINEPREFIX/wineserver" name
+  [ -f "$record" ] || return 0
+  name=$(cat "$record")
+  case $name in wine-??????) rm -rf "${TMPDIR:-/tmp}/$name" ;; esac
+  rm -f "$record"
+}
+
+# Every command here may fail (no server left to stop) without ending the caller's trap early. It
+# returns once the prefix's wineserver and the Xvfb have ended.
 stop_wine() {
-  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  if [ -n "${WINEPREFIX:-}" ]; then stop_wineserver; fi
   if [ -n "$PALETAS_XVFB_PID" ]; then
     kill "$PALETAS_XVFB_PID" 2>/dev/null || true
     wait "$PALETAS_XVFB_PID" 2>/dev/null || true

@@ -3,20 +3,10 @@
 // be, in the vision chosen, and the fix the studio suggests, applied in one click as one step of
 // the history. The words of a finding and its fix are shared with the team view.
 import { api } from "./api.js";
+import { changedWords, describeChanges, wordsNow } from "./changes.js";
 import { $, mark, t } from "./page.js";
 import { drawTeam } from "./picture.js";
-import {
-  changedWords,
-  describeChanges,
-  enterView,
-  heading,
-  isClash,
-  leaveTeam,
-  on,
-  say,
-  state,
-  wordsNow,
-} from "./state.js";
+import { enterView, heading, isClash, leaveTeam, on, say, state } from "./state.js";
 import { change } from "./sync.js";
 import { openTeam, showTeam } from "./team.js";
 

@@ -53,18 +53,24 @@ export function levelFrom8Bit(channel) {
   return Math.min(limits.level, Math.floor((channel + 4) / 8));
 }
 
-// Exactly six hex digits, with or without "#" (and white space around, as a clipboard may hold);
-// null for anything else. The levels are the game's nearest.
+// Six hex digits, with or without "#", or "#" and three that stand for six as CSS has them (#F00
+// is #FF0000; without the "#", three letters are a word more often than a colour), with white
+// space around as a clipboard may hold; null for anything else. The levels are the game's nearest.
 export function parseHex(text) {
-  const match = /^\s*#?([0-9a-fA-F]{6})\s*$/.exec(text);
+  const match = /^\s*(?:#?([0-9a-fA-F]{6})|#([0-9a-fA-F]{3}))\s*$/.exec(text);
   if (!match) return null;
-  const rgb = parseInt(match[1], 16);
+  const digits = match[1] || [...match[2]].map((d) => d + d).join("");
+  const rgb = parseInt(digits, 16);
   return {
     red: levelFrom8Bit(rgb >> 16),
     green: levelFrom8Bit((rgb >> 8) & 0xff),
     blue: levelFrom8Bit(rgb & 0xff),
   };
 }
+
+// Whether `text` is six hex digits (with or without "#"): whole as typed, where three may yet
+// become six.
+export const isFullHex = (text) => /^\s*#?[0-9a-fA-F]{6}\s*$/.test(text);
 
 // "#C81E1E" as typed, in capitals with its "#", to set beside the game's nearest.
 export function typedHex(text) {

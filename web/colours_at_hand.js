@@ -6,7 +6,7 @@ import { parseHex, previewHex, splitComponents, splitWord } from "./colour.js";
 import { setColour, setLevels } from "./editor.js";
 import { previewPack } from "./packs.js";
 import { $, t } from "./page.js";
-import { currentWords, endGesture, on, say, state, takeBase } from "./state.js";
+import { currentWords, endGesture, on, say, settle, state, takeBase } from "./state.js";
 
 const RECENT_MOST = 12;
 const RECENT_KEY = "paletas-recent-colours";
@@ -80,6 +80,8 @@ export async function askBase() {
   }
 }
 
+// The colour onto the clipboard; a browser that refuses both ways is said to, with the colour
+// selected in its field for Ctrl+C.
 async function copyColour() {
   const hex = previewHex(currentWords()[state.slot]);
   try {
@@ -88,17 +90,22 @@ async function copyColour() {
     const field = $("hex");
     field.value = hex;
     field.select();
-    document.execCommand("copy");
+    if (!document.execCommand("copy")) {
+      say(t.copyRefused(hex));
+      return;
+    }
   }
   say(t.copied(hex));
 }
 
+// A clipboard the browser does not let the page read is said to be refused, not empty.
 async function pasteColour() {
   let text;
   try {
     text = await navigator.clipboard.readText();
   } catch {
-    text = "";
+    say(t.clipboardRefused);
+    return;
   }
   pasteText(text);
 }
@@ -126,6 +133,7 @@ export function wireColoursAtHand() {
     const word = state.base[state.slot];
     setColour(splitComponents(word), "file");
     endGesture();
+    settle();
   });
 }
 

@@ -1,13 +1,16 @@
 // The slot editor: the selected slot's colour in sliders, number fields, bit 15, a hex field and
-// a picker, each taking what the user does with it as the game's nearest colour, and setting it.
+// a picker, each taking what the user does with it as the game's nearest colour, and setting it on
+// the slot, or on every slot of its garment when "apply to the whole part" is on.
 import {
   COMPONENTS,
   encodeWord,
   hexOfLevels,
+  isFullHex,
   joinComponents,
   limits,
   parseHex,
   previewHex,
+  splitComponents,
   splitWord,
   typedHex,
 } from "./colour.js";
@@ -16,26 +19,35 @@ import {
   currentWords,
   endCompare,
   endGesture,
+  garmentOf,
+  garmentSlots,
   gestureKey,
-  setWord,
+  on,
+  setWords,
+  settle,
   slotName,
   state,
 } from "./state.js";
-import { sendEdit } from "./sync.js";
+import { sendEdits } from "./sync.js";
 
 let held = null; // the slider a pressed pointer is dragging, if any
-let hexTyped = null; // an invalid hex the user is still fixing
+let byPointer = false; // the last step of a slider came from a pointer: its release settles it
+let hexTyped = null; // a hex the user is still typing or fixing, kept as typed
 
-// Another team or slot shown lets go of a hex being fixed; another slot, of the notes too.
+// Another team or slot shown lets go of a hex being typed; another slot, of the notes too.
 export function forgetTyped(notes) {
   hexTyped = null;
-  if (!notes) return;
-  $("hex-note").textContent = "";
-  $("number-note").textContent = "";
+  if (notes) clearNotes("");
+}
+
+// A control's note speaks of the last change: the next change, from anywhere else, takes it away.
+function clearNotes(source) {
+  if (source !== "number") $("number-note").textContent = "";
+  if (source !== "hex" && source !== "picker" && hexTyped === null) $("hex-note").textContent = "";
 }
 
 // The selected slot in the sliders, number fields, bit 15, hex field and picker; the control in
-// use keeps what the user is doing with it, unless `all`. A hex being fixed stays as typed.
+// use keeps what the user is doing with it, unless `all`. A hex being typed stays as typed.
 export function showSlot(all = false) {
   $("slot-title").textContent = slotName(state.slot);
   const word = currentWords()[state.slot];
@@ -50,6 +62,10 @@ export function showSlot(all = false) {
   if (hexTyped === null && idle("hex")) $("hex").value = previewHex(word);
   if (idle("picker")) $("picker").value = previewHex(word).toLowerCase();
   showTracks(c);
+  const garment = garmentOf(state.slot);
+  $("whole-part-box").hidden = !garment;
+  if (!garment) $("whole-part").checked = false;
+  else $("whole-part-label").textContent = t.wholePart[garment];
 }
 
 // Each slider's track shows the colour each of its values would give, the other two kept.
@@ -96,35 +112,59 @@ function takeNumber(component) {
   return taken;
 }
 
+// Whether a colour set now goes to the selected slot's whole garment.
+const wholePart = () => Boolean(garmentOf(state.slot)) && $("whole-part").checked;
+
 // Sets the selected slot to `levels` (0..31 each), bit 15 as the switch has it.
 export function setLevels(levels, source) {
   setColour(joinComponents(levels, $("bit15").checked), source);
-  if (source === "swatch") endGesture();
+  if (source === "swatch") {
+    endGesture();
+    settle();
+  }
 }
 
-// Sets the selected slot to `components` (bit 15 in blue) and sends it; the picture follows at
-// once, while a slider moves.
+// Sets the selected slot to `components` (bit 15 in blue), or its garment's three slots when the
+// whole part is on, each of the others keeping its own bit 15; and sends it, as one edit. The
+// picture follows at once, while a slider moves.
 export function setColour(components, source) {
   const team = state.open,
-    slot = state.slot;
+    words = currentWords();
   const word = encodeWord(components);
-  if (currentWords()[slot] === word) return;
-  setWord(word);
+  const { red, green, blue } = splitWord(word);
+  // Bit 15 is each slot's own: turning it changes the selected slot alone.
+  const together = wholePart() && source !== "bit15";
+  const slots = together ? garmentSlots(garmentOf(state.slot)) : [state.slot];
+  const set = slots.map((slot) => ({
+    slot,
+    word:
+      slot === state.slot
+        ? word
+        : encodeWord(joinComponents({ red, green, blue }, splitWord(words[slot]).bit15)),
+  }));
+  if (set.every((s) => words[s.slot] === s.word)) return;
   if (source !== "hex") {
     hexTyped = null;
     $("hex").value = previewHex(word);
+    $("hex").setAttribute("aria-invalid", "false");
   }
-  sendEdit({ team, slot: state.slots[slot], ...components }, gestureKey());
+  clearNotes(source);
+  setWords(set);
+  const edits = set.map((s) => ({ team, slot: state.slots[s.slot], ...splitComponents(s.word) }));
+  sendEdits(edits, gestureKey());
 }
 
 // A hex typed or picked: the game's nearest colour is set and, where it differs, shown beside
-// what was typed; an invalid one stays in its field with its message until it is fixed.
-function takeHex(typed, source) {
+// what was typed. While it is being typed, six digits are taken at once; three (#F00), which
+// begin six, and a fault wait for the entry to be done (Enter, or the field left). An invalid one
+// stays in its field with its message until it is fixed.
+function takeHex(typed, source, done) {
   const levels = parseHex(typed);
-  $("hex").setAttribute("aria-invalid", levels ? "false" : "true");
-  if (!levels) {
+  const taken = levels && (done || isFullHex(typed));
+  $("hex").setAttribute("aria-invalid", levels || !done ? "false" : "true");
+  if (!taken) {
     hexTyped = typed;
-    $("hex-note").textContent = t.hexInvalid(typed);
+    $("hex-note").textContent = done ? t.hexInvalid(typed) : "";
     return;
   }
   hexTyped = null;
@@ -132,45 +172,90 @@ function takeHex(typed, source) {
   $("hex-note").textContent =
     nearest === typedHex(typed) ? "" : t.hexNearest(typedHex(typed), nearest, limits.level + 1);
   setLevels(levels, source === "picker" ? "picker" : "hex");
-  if (source === "picker") $("hex").value = nearest;
+  if (source === "picker" || done) $("hex").value = nearest;
+}
+
+// The hex field's entry is done (Enter, or the field left): what it holds is set, or kept with
+// its message; a field left empty, or holding only "#", shows the colour again.
+function hexDone() {
+  const typed = $("hex").value;
+  endGesture();
+  if (!typed.trim() || typed.trim() === "#") {
+    hexTyped = null;
+    $("hex").value = previewHex(currentWords()[state.slot]);
+    $("hex").setAttribute("aria-invalid", "false");
+    return;
+  }
+  // Taken already as it was typed (six digits), or not.
+  if (hexTyped !== null || typed !== previewHex(currentWords()[state.slot]))
+    takeHex(typed, "hex", true);
+  settle();
+}
+
+// The keyboard's way to type a colour: the hex field, holding "#", ready for the digits.
+export function typeHex() {
+  const field = $("hex");
+  field.focus();
+  field.value = "#";
+  field.setSelectionRange(1, 1);
+  field.setAttribute("aria-invalid", "false");
+  hexTyped = "#";
+  $("hex-note").textContent = "";
 }
 
 export function wireEditor() {
   for (const end of ["pointerup", "pointercancel"])
     document.addEventListener(end, () => (held = null));
   for (const component of COMPONENTS) {
-    $(component).max = limits.level;
+    const slider = $(component);
+    slider.max = limits.level;
     $(`${component}-number`).max = limits.level;
-    $(component).addEventListener("input", () =>
-      setLevels(levelsWith(component, Number($(component).value)), "range"),
+    slider.addEventListener("input", () =>
+      setLevels(levelsWith(component, Number(slider.value)), "range"),
     );
-    $(component).addEventListener("pointerdown", () => (held = component));
-    $(component).addEventListener("change", endGesture);
+    slider.addEventListener("pointerdown", () => {
+      held = component;
+      byPointer = true;
+    });
+    slider.addEventListener("keydown", () => (byPointer = false));
+    // A drag let go is settled; steps by key are, once the slider is left.
+    slider.addEventListener("change", () => {
+      endGesture();
+      if (byPointer) settle();
+    });
+    slider.addEventListener("blur", settle);
     $(`${component}-number`).addEventListener("input", () => {
       const taken = takeNumber(component);
       if (taken === null) return;
       setLevels(levelsWith(component, taken), "number");
     });
-    $(`${component}-number`).addEventListener("change", endGesture);
+    $(`${component}-number`).addEventListener("change", () => {
+      endGesture();
+      settle();
+    });
   }
   $("bit15").addEventListener("change", () => {
     setLevels(levelsWith(), "bit15");
     endGesture();
   });
-  $("hex").addEventListener("input", () => takeHex($("hex").value, "hex"));
-  $("hex").addEventListener("change", () => {
-    endGesture();
-    // A field left empty shows the colour again; one left invalid keeps what was typed.
-    if (!$("hex").value.trim()) hexTyped = null;
-    if (hexTyped === null) {
-      $("hex").value = previewHex(currentWords()[state.slot]);
-      $("hex").setAttribute("aria-invalid", "false");
-    }
+  $("hex").addEventListener("input", () => takeHex($("hex").value, "hex", false));
+  $("hex").addEventListener("change", hexDone);
+  $("hex").addEventListener("keydown", (event) => {
+    if (event.key !== "Enter") return;
+    event.preventDefault();
+    hexDone();
+    $("hex").select(); // the next colour typed takes its place
   });
-  $("picker").addEventListener("input", () => takeHex($("picker").value, "picker"));
-  $("picker").addEventListener("change", endGesture);
+  $("picker").addEventListener("input", () => takeHex($("picker").value, "picker", true));
+  $("picker").addEventListener("change", () => {
+    endGesture();
+    settle();
+  });
   // Leaving the slot's controls ends the comparison of before and now.
   $("slot-editor").addEventListener("focusout", (event) => {
     if (!$("slot-editor").contains(event.relatedTarget)) endCompare();
   });
 }
+
+// A change made elsewhere (an undo, a copy, a pack) is the next change: the notes go with it.
+on("step", () => clearNotes(""));

@@ -65,6 +65,11 @@ export function putTexts() {
     "bring-in": t.bringIn,
     "bring-back": t.bringBack,
     "offer-dismiss": t.offerDismiss,
+    keys: t.keys,
+    "keys-title": t.keysTitle,
+    "keys-close": t.keysClose,
+    "whole-part-hint": t.wholePartHint,
+    "copy-pictures-title": t.copyByPicture,
     // Every clash, the match's kits and the palette.
     "clash-count": t.clashes,
     "clash-back": t.goBack,
@@ -86,9 +91,8 @@ export function putTexts() {
   $("replace-picker").setAttribute("aria-label", t.replacePicker);
   for (const option of $("vision").options) option.textContent = t.visions[option.value];
   for (const option of $("swap-part").options) option.textContent = t.swapChoices[option.value];
-  for (const select of ["copy-part", "bulk-part"])
-    for (const [part, name] of Object.entries(t.parts))
-      $(select).append(new Option(name, part, part === "uniform", part === "uniform"));
+  for (const [part, name] of Object.entries(t.parts))
+    $("bulk-part").append(new Option(name, part, part === "uniform", part === "uniform"));
 }
 
 // The status says what is true now: what the last action did until the next change, and else
@@ -127,11 +131,17 @@ export function showNote(text) {
   $("note").textContent = text;
 }
 
-// The header stays pinned; what sticks below it sits just under it, whatever its height.
+// The header stays pinned; what sticks below it sits just under it, whatever its height. On a
+// narrow screen the players stick under it too: what is brought into view below them (a slot's
+// controls) stops short of both.
 export function followBarHeight() {
-  const bar = $("bar");
-  const put = () =>
-    document.documentElement.style.setProperty("--bar-height", `${bar.offsetHeight}px`);
-  new ResizeObserver(put).observe(bar);
-  put();
+  for (const [id, name] of [
+    ["bar", "--bar-height"],
+    ["stage", "--stage-height"],
+  ]) {
+    const element = $(id);
+    const put = () => document.documentElement.style.setProperty(name, `${element.offsetHeight}px`);
+    new ResizeObserver(put).observe(element);
+    put();
+  }
 }

@@ -3,9 +3,10 @@
 // told not to. Colours another program changed since that run are asked about as a save asks.
 import { api } from "./api.js";
 import { askAbout, closeConflicts } from "./conflicts.js";
+import { teamsOf } from "./changes.js";
 import { showNote } from "./labels.js";
 import { $, t } from "./page.js";
-import { on, say, takeOffer, teamsOf } from "./state.js";
+import { on, say, takeOffer } from "./state.js";
 import { change } from "./sync.js";
 
 let offerDismissed = false;

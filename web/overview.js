@@ -1,8 +1,10 @@
-// The overview: a card of every team, with its player, its marks and a box to select it; the
-// search by name, number or range, or the word for a clash ("clash", "choque") for the teams in
-// one.
+// The overview: a card of every team, with its player, its marks and a box to select it, which the
+// arrow keys move among; the search by name, number or range, or the word for a clash ("clash",
+// "choque") for the teams in one, from which Enter opens the first team found and the down arrow
+// goes to it.
 import { api } from "./api.js";
 import { openMatch } from "./match.js";
+import { moveInGrid } from "./moves.js";
 import { $, mark, t } from "./page.js";
 import { drawTeam } from "./picture.js";
 import { pickCard } from "./selection.js";
@@ -39,6 +41,7 @@ export function buildOverview() {
       if (event.ctrlKey || event.metaKey || event.shiftKey) pickCard(team.team, event, false);
       else openTeam(team.team);
     });
+    open.addEventListener("keydown", (event) => moveInGrid(event, grid.querySelectorAll(".team")));
     const marks = document.createElement("span");
     marks.className = "marks";
     card.append(pick, open, marks);
@@ -102,6 +105,7 @@ function showClashing() {
 // The search asks the server, which takes names as the tool does and more: accents, case and
 // spacing set aside, numbers and ranges. Only the answer to the latest text is shown.
 let searchCount = 0;
+let searched = Promise.resolve(); // the search of the latest text, answered
 async function filter() {
   const text = $("filter").value;
   const asked = ++searchCount;
@@ -121,6 +125,28 @@ async function filter() {
   showFound(answer.json.teams, answer.json.nearest);
 }
 
+// The first team the search shows, once the answer to what was typed is in.
+async function firstFound() {
+  let count;
+  do {
+    count = searchCount;
+    await searched;
+  } while (count !== searchCount);
+  return state.teams.map((team) => $(`team-${team.team}`)).find((b) => b.offsetParent !== null);
+}
+
+// The search box: the browser's Esc clears it, Enter opens the first team shown, and the down
+// arrow goes to it.
+async function searchKeys(event) {
+  if (event.key !== "Enter" && event.key !== "ArrowDown") return;
+  event.preventDefault();
+  if (event.key === "Enter" && !$("filter").value.trim()) return; // nothing asked for yet
+  const first = await firstFound();
+  if (!first) return;
+  if (event.key === "Enter") openTeam(Number(first.dataset.team));
+  else first.focus();
+}
+
 export function showFound(teams, nearest) {
   const shown = new Set(teams);
   for (const team of state.teams) $(`card-${team.team}`).hidden = !shown.has(team.team);
@@ -132,7 +158,8 @@ export function showFound(teams, nearest) {
 }
 
 export function wireOverview() {
-  $("filter").addEventListener("input", filter);
+  $("filter").addEventListener("input", () => (searched = filter()));
+  $("filter").addEventListener("keydown", searchKeys);
 }
 
 on("view", () => ($("overview").hidden = state.view !== "overview"));

@@ -1,6 +1,7 @@
 // Packs: a pack's text, from a file chosen, dropped or pasted, previewed as what it would change
-// before anything changes, and applied as one step of the history; and the table, or what is
-// unsaved of it, downloaded as a pack.
+// before anything changes, and applied as one step of the history, a pack refused said beside the
+// import until the next pack is chosen; and the table, or what is unsaved of it, downloaded as a
+// pack.
 import { api } from "./api.js";
 import { offerDownload, offeredName } from "./download.js";
 import { $, mark, refusal, t } from "./page.js";
@@ -12,13 +13,16 @@ let importing = null; // {text, name} of the pack previewed
 // What a pack would change, old → new with both colours, before anything changes; the focus goes
 // into the preview, Enter applies it and Esc cancels it.
 export async function previewPack(text, name) {
+  showFault("");
   const answer = await api.importPack(text, name, false);
   if (!reached(answer)) {
     say(t.notReached);
     return;
   }
   if (!answer.ok) {
-    say(isSignedOut() ? "" : refusal(answer.json));
+    if (isSignedOut()) return;
+    say(refusal(answer.json));
+    showFault(t.importFault(refusal(answer.json)));
     return;
   }
   importing = { text, name };
@@ -37,6 +41,12 @@ export async function previewPack(text, name) {
   const dialog = $("import-preview");
   if (!dialog.open) dialog.showModal();
   $(answer.json.changes.length ? "import-apply" : "import-cancel").focus();
+}
+
+// The fault of the last pack chosen, beside the import; none once another is chosen.
+function showFault(text) {
+  $("import-fault").textContent = text;
+  $("import-fault").hidden = !text;
 }
 
 function colourChip(hex) {
@@ -73,12 +83,17 @@ function packOf(edits) {
   return JSON.stringify({ format: "paletas-kit-pack", version: 1, teams }, null, 2) + "\n";
 }
 
+// The name the unsaved changes download under, the studio's or the page's own: apart from the
+// packs the studio keeps them in (FILE.studio-unsaved.json, FILE.unsaved.json), so that neither is
+// taken for the other.
+const unsavedName = () => `${state.file}.changes.json`;
+
 // The colours of this page that the studio has not taken, as a pack made from what the page
 // holds: for a studio that does not answer, or one that does not know this page.
 function downloadPending() {
   const edits = pendingEdits();
   if (!edits.length) return say(t.nothingPending);
-  offerDownload(packOf(edits), `${state.file}.unsaved.json`);
+  offerDownload(packOf(edits), unsavedName());
 }
 
 // "Export all" and "Export unsaved changes": the studio's pack, downloaded from the page; when the
@@ -88,8 +103,10 @@ async function exportPack(unsaved) {
   const answer = await api.exportPack(unsaved);
   if (!reached(answer)) return unsaved ? downloadPending() : say(t.notReached);
   if (!answer.ok) return say(isSignedOut() ? "" : refusal(answer.json));
-  const fallback = `${state.file}${unsaved ? ".unsaved" : ""}.json`;
-  offerDownload(answer.text, offeredName(answer.disposition, fallback));
+  offerDownload(
+    answer.text,
+    offeredName(answer.disposition, unsaved ? unsavedName() : `${state.file}.json`),
+  );
 }
 
 export function wirePacks() {
@@ -100,7 +117,9 @@ export function wirePacks() {
   $("import-file").addEventListener("change", async () => {
     const file = $("import-file").files[0];
     $("import-file").value = "";
-    if (file) previewPack(await file.text(), file.name);
+    if (!file) return;
+    showFault("");
+    previewPack(await file.text(), file.name);
   });
   $("import-apply").addEventListener("click", applyPack);
   $("import-cancel").addEventListener("click", closePreview);
@@ -123,6 +142,8 @@ export function wirePacks() {
     event.preventDefault();
     document.body.classList.remove("dropping");
     const file = event.dataTransfer.files[0];
-    if (file) previewPack(await file.text(), file.name);
+    if (!file) return;
+    showFault("");
+    previewPack(await file.text(), file.name);
   });
 }

@@ -6,20 +6,11 @@
 // history.
 import { api } from "./api.js";
 import { encodeWord, hexOfLevels, joinComponents, limits, parseHex, splitWord } from "./colour.js";
+import { changedWords, wordsNow } from "./changes.js";
 import { $, mark, t } from "./page.js";
 import { drawHighlight, drawTeam } from "./picture.js";
 import { selectedTeams } from "./selection.js";
-import {
-  changedWords,
-  enterView,
-  heading,
-  leaveTeam,
-  on,
-  say,
-  slotIndex,
-  state,
-  wordsNow,
-} from "./state.js";
+import { enterView, heading, leaveTeam, on, say, slotIndex, state } from "./state.js";
 import { change, reached } from "./sync.js";
 import { openTeam, selectSlot, showTeam } from "./team.js";
 

@@ -139,6 +139,8 @@ function helpers(language) {
     },
     system: (reason) => (reason ? ` (${reason})` : ""),
     list: (names) => names.map(w.quote).join(w.or),
+    // Names as a pack or the tool writes them, all of them: "hair, footwear, skin1".
+    names: (names) => names.join(", "),
   };
   return h;
 }
@@ -191,14 +193,17 @@ const es = {
     `la versión ${h.given(v.version)} no se admite (el estudio lee la versión ${v.supported})`,
   unknown_team: (v) => `no hay equipo ${v.value} (los equipos son ${v.min}..${v.max})`,
   team_twice: (v) => `el equipo ${v.team} aparece dos veces`,
-  unknown_slot: (v, h) => `${h.about(v, false)}${h.q(v.slot)} no es el nombre de un color`,
+  unknown_slot: (v, h) =>
+    `${h.about(v, false)}${h.q(v.slot)} no es el nombre de un color` +
+    (v.nearest ? `; ¿quería decir ${h.list(v.nearest)}?` : "") +
+    (v.known ? ` Los nombres son ${h.names(v.known)}` : ""),
   name_mismatch: (v, h) =>
     `el equipo ${v.team} se llama ${h.q(v.name)}, no ${h.given(v.given)}` +
     (v.difference ? ` (el nombre tiene ${v.difference[0]} donde se dio ${v.difference[1]})` : ""),
   out_of_range: (v, h) =>
     `${h.about(v)}el ${h.channel(v.channel)} ${v.value} se sale de ${v.min}..${v.max}`,
   unknown_part: (v, h) =>
-    `${h.q(v.part)} no es una parte de un equipo (son uniform, hair-and-skin y all)`,
+    `${h.q(v.part)} no es una parte de un equipo (son ${h.names(v.known)}, o el nombre de un color)`,
   unknown_vision: (v, h) =>
     `${h.q(v.vision)} no es una visión de los colores (son ${v.known.join(", ")})`,
   bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} debe ser ${h.q("file")} o ${h.q("studio")}`,
@@ -307,14 +312,17 @@ const en = {
     `version ${h.given(v.version)} is not supported (the studio reads version ${v.supported})`,
   unknown_team: (v) => `there is no team ${v.value} (teams are ${v.min}..${v.max})`,
   team_twice: (v) => `team ${v.team} appears twice`,
-  unknown_slot: (v, h) => `${h.about(v, false)}${h.q(v.slot)} is not a slot`,
+  unknown_slot: (v, h) =>
+    `${h.about(v, false)}${h.q(v.slot)} is not a slot` +
+    (v.nearest ? `; did you mean ${h.list(v.nearest)}?` : "") +
+    (v.known ? ` Slots are ${h.names(v.known)}` : ""),
   name_mismatch: (v, h) =>
     `team ${v.team} is ${h.q(v.name)}, not ${h.given(v.given)}` +
     (v.difference ? ` (${v.difference[0]} vs ${v.difference[1]})` : ""),
   out_of_range: (v, h) =>
     `${h.about(v)}${h.channel(v.channel)} ${v.value} is out of ${v.min}..${v.max}`,
   unknown_part: (v, h) =>
-    `${h.q(v.part)} is not a part of a team (parts are uniform, hair-and-skin and all)`,
+    `${h.q(v.part)} is not a part of a team (parts are ${h.names(v.known)}, or a slot's name)`,
   unknown_vision: (v, h) =>
     `${h.q(v.vision)} is not a vision of the colours (visions are ${v.known.join(", ")})`,
   bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} must be ${h.q("file")} or ${h.q("studio")}`,

@@ -1,11 +1,12 @@
 // Saving and what other programs saved: the save, the words both sides changed (each kept from
 // one side or the other), a file replaced under its name, and bringing in what others saved.
 import { api } from "./api.js";
+import { teamsOf } from "./changes.js";
 import { askBase } from "./colours_at_hand.js";
 import { askAbout, closeConflicts } from "./conflicts.js";
 import { showNote } from "./labels.js";
 import { $, refusal, t } from "./page.js";
-import { endGesture, noteSaved, on, say, state, takeDelta, takeNews, teamsOf } from "./state.js";
+import { endGesture, noteSaved, on, say, state, takeDelta, takeNews } from "./state.js";
 import { change, flush, isSignedOut, reached } from "./sync.js";
 
 const clock = () =>

@@ -1,5 +1,5 @@
-// Many teams at once: the teams selected in the overview, and one colour or one team's part
-// set on all of them as one step of the history.
+// Many teams at once: the teams selected in the overview, and one colour (on a slot, or on its
+// whole garment) or one team's part set on all of them as one step of the history.
 import { api } from "./api.js";
 import {
   hexOfLevels,
@@ -11,7 +11,16 @@ import {
   typedHex,
 } from "./colour.js";
 import { $, t } from "./page.js";
-import { OPEN_SLOT, heading, say, slotIndex, slotName, state } from "./state.js";
+import {
+  OPEN_SLOT,
+  garmentOf,
+  garmentSlots,
+  heading,
+  say,
+  slotIndex,
+  slotName,
+  state,
+} from "./state.js";
 import { change } from "./sync.js";
 
 let selected = new Set();
@@ -55,8 +64,8 @@ function showSelection() {
   $("bulk-title").textContent = t.bulkTitle(n);
 }
 
-// A slot's colour onto every selected team, as one edit and so one step of the history; each
-// team's bit 15 stays as it is.
+// A slot's colour, or its garment's when the whole part is asked for, onto every selected team,
+// as one edit and so one step of the history; each slot keeps its bit 15 as it is.
 async function bulkSet() {
   const typed = $("bulk-hex").value;
   const levels = parseHex(typed);
@@ -66,14 +75,33 @@ async function bulkSet() {
     return;
   }
   const slot = Number($("bulk-slot").value);
+  const garment = garmentOf(slot);
+  const whole = garment && $("bulk-whole").checked;
+  const slots = whole ? garmentSlots(garment) : [slot];
   const teams = selectedTeams();
-  const edits = teams.map((team) => ({
-    team,
-    slot: state.slots[slot],
-    ...joinComponents(levels, splitWord(state.teams[team - 1].words[slot]).bit15),
-  }));
+  const edits = [];
+  for (const team of teams)
+    for (const at of slots)
+      edits.push({
+        team,
+        slot: state.slots[at],
+        ...joinComponents(levels, splitWord(state.teams[team - 1].words[at]).bit15),
+      });
   const answer = await change(() => api.edit(edits));
-  if (answer.ok) say(t.bulkSetDone(slotName(slot), hexOfLevels(levels), teams.length));
+  if (!answer.ok) return;
+  const hex = hexOfLevels(levels);
+  say(
+    whole
+      ? t.wholeSetDone(t.garmentSlots[garment], hex, teams.length)
+      : t.bulkSetDone(slotName(slot), hex, teams.length),
+  );
+}
+
+// "The whole part" is offered for a slot of a garment, named by it.
+function showBulkWhole() {
+  const garment = garmentOf(Number($("bulk-slot").value));
+  $("bulk-whole-box").hidden = !garment;
+  if (garment) $("bulk-whole-label").textContent = t.wholePart[garment];
 }
 
 async function bulkCopy() {
@@ -91,16 +119,19 @@ async function bulkCopy() {
   if (answer.ok) say(t.bulkCopyDone(t.parts[part], heading(from), teams.length));
 }
 
-function showBulkHex(source) {
+// What was typed or picked, and the game's nearest colour beside it where it differs; the colour
+// well shows what a typed colour sets. A fault is said once the entry is done.
+function showBulkHex(source, done = false) {
   const typed = source === "picker" ? $("bulk-picker").value : $("bulk-hex").value;
   const levels = parseHex(typed);
-  $("bulk-hex").setAttribute("aria-invalid", levels || !typed ? "false" : "true");
+  $("bulk-hex").setAttribute("aria-invalid", levels || !typed || !done ? "false" : "true");
   if (source === "picker") $("bulk-hex").value = typedHex(typed);
   if (!levels) {
-    $("bulk-hex-note").textContent = typed && source !== "picker" ? t.hexInvalid(typed) : "";
+    $("bulk-hex-note").textContent = typed && done ? t.hexInvalid(typed) : "";
     return;
   }
   const nearest = hexOfLevels(levels);
+  if (source !== "picker") $("bulk-picker").value = nearest.toLowerCase();
   $("bulk-hex-note").textContent =
     nearest === typedHex(typed) ? "" : t.hexNearest(typedHex(typed), nearest, limits.level + 1);
 }
@@ -117,6 +148,13 @@ export function wireSelection() {
   $("bulk-set").addEventListener("click", bulkSet);
   $("bulk-copy").addEventListener("click", bulkCopy);
   $("bulk-hex").addEventListener("input", () => showBulkHex("text"));
+  $("bulk-hex").addEventListener("change", () => showBulkHex("text", true));
+  $("bulk-hex").addEventListener("keydown", (event) => {
+    if (event.key !== "Enter") return;
+    event.preventDefault();
+    bulkSet();
+  });
+  $("bulk-slot").addEventListener("change", showBulkWhole);
   $("bulk-picker").addEventListener("input", () => showBulkHex("picker"));
 }
 
@@ -127,4 +165,5 @@ export function fillBulkLists() {
   $("bulk-slot").textContent = "";
   state.slots.forEach((name, slot) => $("bulk-slot").append(new Option(t.slotNames[name], slot)));
   $("bulk-slot").value = slotIndex(OPEN_SLOT);
+  showBulkWhole();
 }

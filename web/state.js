@@ -33,7 +33,9 @@ export const state = {
   base: null, // the open team's words as the file holds them
   savedAt: "", // the time of this page's last save, as shown
   message: "", // what the last action did, shown until the next change
-  compare: null, // {team, slot, words}: the team before the change of its slot, for the halves
+  // {team, slot, words}: the team before the change of its slot (or the slot's garment) began, for
+  // the halves of before and now while the change is being made.
+  compare: null,
 };
 
 // --- What changed, for the views -----------------------------------------------------------------
@@ -41,9 +43,10 @@ export const state = {
 //   the ends of the history, with whether the open team's colours in the file are to be asked again.
 // "teams": the words of the teams numbered. "offer": the last run's unsaved changes, or none.
 // "news": what other programs saved. "findings": the clash rule's findings, each with its fix.
-// "view": the view shown. "compare": the halves of before and
-//   now end. "used": a gesture that set a colour ended, with the colour. "drawn-back": a refused
-//   edit was put back as the server holds it, in the control in use too.
+// "view": the view shown. "compare": the halves of before and now end. "used": a colour set by the
+//   user settled (the end of a drag, not its stops), with the colour. "step": a change other than
+//   the slot editor's was made (undo, a copy, a pack): the slot's change under way is over.
+//   "drawn-back": a refused edit was put back as the server holds it, in the control in use too.
 const listeners = new Map();
 
 export function on(name, listener) {
@@ -64,6 +67,17 @@ export function currentWords() {
   return state.teams[state.open - 1].words;
 }
 
+// The garment ("shirt", "pants", "socks") that `slot` is one of, or null: the template's answer
+// names them and their slots.
+export function garmentOf(slot) {
+  const name = state.slots[slot];
+  const garments = (state.template && state.template.garments) || [];
+  return garments.find((garment) => state.template.parts[garment].includes(name)) || null;
+}
+
+// The slots of `garment`, in slot order.
+export const garmentSlots = (garment) => state.template.parts[garment].map(slotIndex);
+
 // The findings of the clash rule that name `team`.
 export function findingsOf(team) {
   return (state.findings || []).filter((f) => f.team === team || f.other_team === team);
@@ -71,43 +85,6 @@ export function findingsOf(team) {
 
 // Whether a finding is a clash of colours (the others are words with bit 15 set).
 export const isClash = (finding) => finding.kind !== "bit15";
-
-// Teams named once each, in the order of the changes: "30 Uruguay 1, 31 EuroA 1".
-export function teamsOf(changes) {
-  const named = new Map();
-  for (const c of changes) named.set(c.team, t.teamHeading(c.team, c.name));
-  return [...named.values()].join(", ");
-}
-
-// Every team's words as the page holds them now, to tell afterwards what a change did.
-export function wordsNow() {
-  return new Map(state.teams.map((team) => [team.team, team.words.slice()]));
-}
-
-// The words a change's answer (its teams) set, against `before` (wordsNow): [{team, slot, from,
-// to}] in team and slot order.
-export function changedWords(before, teams) {
-  const changes = [];
-  for (const team of teams)
-    team.words.forEach((word, slot) => {
-      const old = before.get(team.team)[slot];
-      if (old !== word) changes.push({ team: team.team, slot, from: old, to: word });
-    });
-  return changes;
-}
-
-// Changes in words: "Shirt 1 of 6 España 1, #C82020 → #2050C0", or how many colours of which
-// teams.
-export function describeChanges(changes) {
-  const teams = [...new Set(changes.map((c) => c.team))];
-  const c = changes[0];
-  return changes.length === 1
-    ? t.oneChange(slotName(c.slot), heading(c.team), previewHex(c.from), previewHex(c.to))
-    : t.manyChanges(
-        changes.length,
-        teams.length <= 3 ? teams.map(heading).join(", ") : t.manyTeams(teams.length),
-      );
-}
 
 // --- The server's answers ------------------------------------------------------------------------
 // The whole state: every team, the slots, the pairs of kits, the marks and the last run's changes
@@ -225,13 +202,15 @@ export function enterView(view) {
 }
 
 export function enterTeam(number) {
-  if (state.open !== number) state.compare = null;
+  settle();
+  state.compare = null;
   state.open = number;
   state.slot = slotIndex(OPEN_SLOT);
   state.base = null;
 }
 
 export function leaveTeam() {
+  settle();
   state.open = 0;
   state.compare = null;
 }
@@ -240,10 +219,19 @@ export function enterSlot(slot) {
   state.slot = slot;
 }
 
+// The change of the slot is over: the halves end, and its colour is settled.
 export function endCompare() {
+  settle();
   if (!state.compare) return;
   state.compare = null;
   tell("compare");
+}
+
+// A change other than the slot editor's was made: the slot's change under way is over.
+export function stepTaken() {
+  endGesture();
+  endCompare();
+  tell("step");
 }
 
 // --- The gesture under way -----------------------------------------------------------------------
@@ -254,27 +242,33 @@ const PAGE_KEY = Array.from(crypto.getRandomValues(new Uint32Array(2)), (n) =>
   n.toString(16).padStart(8, "0"),
 ).join("");
 let gesture = 0;
-let usedColour = ""; // the colour set by the gesture under way, for the last used
+let usedColour = ""; // the colour set and not yet settled, for the last used
 
 export const gestureKey = () => `${PAGE_KEY}-${gesture}`;
 
-// The selected slot of the open team takes `word`; the halves compare it with the team before
+// Slots of the open team take words, [{slot, word}]; the halves compare them with the team before
 // this slot's change began.
-export function setWord(word) {
+export function setWords(set) {
   const team = state.open,
     slot = state.slot;
   const words = state.teams[team - 1].words;
   if (!state.compare || state.compare.team !== team || state.compare.slot !== slot)
     state.compare = { team, slot, words: words.slice() };
-  words[slot] = word;
+  for (const { slot: at, word } of set) words[at] = word;
   state.message = "";
-  usedColour = previewHex(word);
+  const own = set.find((s) => s.slot === slot);
+  usedColour = previewHex(own ? own.word : set[0].word);
   tell("teams", [team]);
 }
 
-// A gesture ends: the next change is a step of its own, and its colour joins the last used.
+// A gesture ends: the next change is a step of its own.
 export function endGesture() {
   gesture++;
+}
+
+// The colour the user set is settled (a drag let go, a field left, a swatch taken): it joins the
+// last used, once.
+export function settle() {
   if (!usedColour) return;
   const used = usedColour;
   usedColour = "";

@@ -6,8 +6,10 @@ import { wireClashes } from "./clashes.js";
 import { setLimits } from "./colour.js";
 import { wireColoursAtHand } from "./colours_at_hand.js";
 import { wireConflicts } from "./conflicts.js";
+import { fillCopyList, wireCopy } from "./copy.js";
 import { wireEditor } from "./editor.js";
 import { wireHistory } from "./history.js";
+import { wireKeys } from "./keys.js";
 import { followBarHeight, putTexts, showNote, showStatus } from "./labels.js";
 import { fillMatchLists, setVision, wireMatch } from "./match.js";
 import { wireOffer } from "./offer.js";
@@ -19,7 +21,7 @@ import { wireSave } from "./save.js";
 import { fillBulkLists, wireSelection } from "./selection.js";
 import { say, state, takeFile, takeFull, takeNews, takeTemplate } from "./state.js";
 import { busy, firstAnswers, isSignedOut, startPolling } from "./sync.js";
-import { fillCopyList, showTeam, wireTeam } from "./team.js";
+import { showTeam, wireTeam } from "./team.js";
 
 const frame = () => new Promise((done) => requestAnimationFrame(done));
 
@@ -49,8 +51,10 @@ async function start() {
   wireEditor();
   wireColoursAtHand();
   wireTeam();
+  wireCopy();
   wireSelection();
   wireHistory();
+  wireKeys();
   wirePacks();
   wireMatch(() => showTeam(false));
   wireClashes();

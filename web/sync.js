@@ -13,12 +13,12 @@ import { $, refusal, t } from "./page.js";
 import {
   chooseVision,
   drawnBack,
-  endGesture,
   forgetMessage,
   notePending,
   on,
   say,
   state,
+  stepTaken,
   takeDelta,
   takeFindings,
   takeFull,
@@ -133,26 +133,25 @@ export async function seeIn(vision) {
 }
 
 // --- Changes -----------------------------------------------------------------------------------
-// Edits go to the server one request at a time, in order; the newest edit of a gesture on one
-// colour replaces one of the same still waiting, so that a fast drag neither floods the server nor
-// arrives out of order. An edit that cannot reach the server is sent again, later and later, until
-// it arrives; one the server refuses is drawn back as the server holds it.
-const queue = []; // [{edit, coalesce}] not yet answered, the first one perhaps under way
+// Edits go to the server one request at a time, in order; the newest edit of a gesture on the
+// same colours (one slot, or a garment's) replaces one still waiting, so that a fast drag neither
+// floods the server nor arrives out of order. An edit that cannot reach the server is sent again,
+// later and later, until it arrives; one the server refuses is drawn back as the server holds it.
+const queue = []; // [{edits, coalesce}] not yet answered, the first one perhaps under way
 let sending = false;
 
 // Whether a change of this page has not been answered yet.
 export const busy = () => sending || queue.length > 0;
 
-export function sendEdit(edit, coalesce) {
-  const item = { edit, coalesce };
-  pending.set(`${edit.team}/${edit.slot}`, edit);
+const places = (edits) => edits.map((e) => `${e.team} ${e.slot}`).join(",");
+const keyOf = (edit) => `${edit.team}/${edit.slot}`;
+
+// Sends edits of one request: one step of the history, or of the gesture's step of `coalesce`.
+export function sendEdits(edits, coalesce) {
+  const item = { edits, coalesce };
+  for (const edit of edits) pending.set(keyOf(edit), edit);
   const last = queue[queue.length - 1];
-  if (
-    last &&
-    last.coalesce === item.coalesce &&
-    last.edit.team === edit.team &&
-    last.edit.slot === edit.slot
-  )
+  if (last && last.coalesce === coalesce && places(last.edits) === places(edits))
     queue[queue.length - 1] = item;
   else queue.push(item);
   send();
@@ -165,7 +164,7 @@ async function send() {
     refused = false;
   while (queue.length && !signedOut) {
     const item = queue[0];
-    const answer = await api.edit([item.edit], item.coalesce);
+    const answer = await api.edit(item.edits, item.coalesce);
     if (!reached(answer)) {
       await sleep(wait);
       wait = Math.min(2 * wait, RETRY_MOST_MS);
@@ -174,8 +173,8 @@ async function send() {
     wait = RETRY_FIRST_MS;
     if (signedOut) break; // kept: the studio answering does not know this page
     if (queue[0] === item) queue.shift(); // else a newer edit took its place: that one goes next
-    const key = `${item.edit.team}/${item.edit.slot}`;
-    if (pending.get(key) === item.edit) pending.delete(key);
+    for (const edit of item.edits)
+      if (pending.get(keyOf(edit)) === edit) pending.delete(keyOf(edit));
     showProblem();
     if (!answer.ok) {
       refused = true;
@@ -195,7 +194,7 @@ async function send() {
 // would undo twice. What the page shows then comes from the next poll.
 export async function change(call) {
   await flush();
-  endGesture();
+  stepTaken();
   const answer = await call();
   if (!reached(answer)) say(t.notReached);
   else if (!answer.ok && !signedOut) say(refusal(answer.json));

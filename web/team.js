@@ -1,10 +1,12 @@
 // The team view: the open team's player (in halves of before and now while a slot changes), its
-// partner kit (a click opens it), its list of slots, its clashes with their fixes, and swapping
-// with the partner or copying from another team. The slot editor beside it is a module of its own.
+// partner kit (a click opens it), its list of slots (a click, or the arrow keys), its clashes with
+// their fixes, and swapping with the partner. The slot editor beside it, and copying from another
+// team, are modules of their own.
 import { api } from "./api.js";
 import { previewHex, splitWord } from "./colour.js";
 import { fixLine } from "./clashes.js";
 import { askBase, showColoursAtHand } from "./colours_at_hand.js";
+import { showCopy } from "./copy.js";
 import { showSlot, forgetTyped } from "./editor.js";
 import { openMatch } from "./match.js";
 import { $, mark, t } from "./page.js";
@@ -17,9 +19,11 @@ import {
   enterTeam,
   enterView,
   findingsOf,
+  garmentOf,
   heading,
   leaveTeam,
   on,
+  slotName,
   state,
 } from "./state.js";
 import { change } from "./sync.js";
@@ -42,7 +46,9 @@ export function closeTeam() {
   if (number) $(`team-${number}`).focus();
 }
 
-export function showTeam(fresh) {
+// The team shown again; `fresh` builds its slot list anew, `all` puts the selected slot into every
+// colour control, the one in use too.
+export function showTeam(fresh, all = false) {
   const team = state.teams[state.open - 1];
   $("team-title").textContent = heading(team.team);
   drawPlayer();
@@ -65,7 +71,8 @@ export function showTeam(fresh) {
       button.type = "button";
       button.id = `slot-${name}`;
       button.dataset.slot = slot;
-      button.addEventListener("click", () => selectSlot(slot, true));
+      button.addEventListener("click", () => selectSlot(slot, { bring: true }));
+      button.addEventListener("keydown", (event) => moveInSlots(event, slot));
       for (const event of ["mouseenter", "focus"])
         button.addEventListener(event, () => outline(slot));
       for (const event of ["mouseleave", "blur"]) button.addEventListener(event, () => outline(-1));
@@ -89,39 +96,93 @@ export function showTeam(fresh) {
     value.textContent = previewHex(word) + (splitWord(word).bit15 ? ` · ${t.bit15}` : "");
     button.append(swatch, text, value);
     button.setAttribute("aria-pressed", slot === state.slot ? "true" : "false");
+    // One stop of the Tab key, the selected slot's; the arrow keys move in the list.
+    button.tabIndex = slot === state.slot ? 0 : -1;
   });
   showClashes();
   markTeam();
-  showEditor(false);
+  showEditor(all);
+  showCopy();
 }
 
-// The player, in halves of before and now while a slot is being changed.
+// The player, in halves of before and now while a slot is being changed, and a note that says
+// what "before" is.
 function drawPlayer() {
-  const compare = state.compare && state.compare.team === state.open ? state.compare : null;
+  const words = currentWords();
+  const compare =
+    state.compare &&
+    state.compare.team === state.open &&
+    state.compare.words.some((word, slot) => word !== words[slot])
+      ? state.compare
+      : null;
   drawTeam(
     $("player"),
     state.template,
-    currentWords(),
+    words,
     PLAYER_SCALE,
     state.vision,
     compare && compare.words,
   );
-  $("compare-note").textContent = compare ? t.compare : "";
+  if (!compare) {
+    $("compare-note").textContent = "";
+    return;
+  }
+  const slot = compare.slot;
+  const garment = garmentOf(slot);
+  const whole = garment && $("whole-part").checked;
+  $("compare-note").textContent = t.compare(
+    whole ? t.garments[garment] : slotName(slot),
+    previewHex(compare.words[slot]),
+    previewHex(words[slot]),
+  );
 }
 
 function outline(slot) {
   drawOutline($("player-outline"), state.template, slot, PLAYER_SCALE);
 }
 
-export function selectSlot(slot, fromList) {
-  if (slot !== state.slot) forgetTyped(true);
+// Selects `slot`; `bring` brings its controls into view (a slot chosen in the list by a click or
+// Enter, on a narrow screen where they are not beside the list).
+export function selectSlot(slot, { bring = false } = {}) {
+  const changed = slot !== state.slot;
+  if (changed) forgetTyped(true);
+  // "Apply to the whole part" stays on within one garment only.
+  if (garmentOf(slot) !== garmentOf(state.slot)) $("whole-part").checked = false;
   enterSlot(slot);
   endGesture();
   endCompare();
-  showTeam(false);
-  // On a narrow screen the sliders come after the list: bring them into view.
-  if (fromList && window.matchMedia("(max-width: 899px)").matches)
-    $("slot-editor").scrollIntoView({ block: "nearest" });
+  showTeam(false, changed);
+  if (changed && document.activeElement === $("hex")) $("hex").select();
+  if (bring && window.matchMedia("(max-width: 899px)").matches) bringControls();
+}
+
+// The slot's colour controls, unless all in view already, brought below the header and the
+// players pinned above them (the editor's scroll margin). The editor can be taller than the room
+// left below them, so its top is the edge brought into view, never its bottom.
+function bringControls() {
+  const below = $("stage").getBoundingClientRect().bottom;
+  const seen = (id) => {
+    const box = $(id).getBoundingClientRect();
+    return box.top >= below && box.bottom <= window.innerHeight;
+  };
+  if (!seen("red") || !seen("hex")) $("slot-editor").scrollIntoView({ block: "start" });
+}
+
+// The next or the previous slot of the list.
+export function stepSlot(by) {
+  const slot = Math.max(0, Math.min(state.slots.length - 1, state.slot + by));
+  if (slot !== state.slot) selectSlot(slot);
+}
+
+// The arrow keys (and Home, End) in the slot list move to a slot and select it.
+function moveInSlots(event, slot) {
+  const last = state.slots.length - 1;
+  const to = { ArrowDown: slot + 1, ArrowUp: slot - 1, Home: 0, End: last }[event.key];
+  if (to === undefined || event.altKey || event.ctrlKey || event.metaKey) return;
+  event.preventDefault();
+  const next = Math.max(0, Math.min(last, to));
+  selectSlot(next);
+  $(`slot-${state.slots[next]}`).focus();
 }
 
 // The selected slot in the editor and the colours at hand beside it; the control in use keeps
@@ -174,12 +235,6 @@ function markTeam() {
   $("team-unsaved").textContent = "● " + t.unsaved;
 }
 
-// The list of teams to copy from, filled once the overview is on screen.
-export function fillCopyList() {
-  $("copy-from").textContent = "";
-  for (const team of state.teams) $("copy-from").append(new Option(heading(team.team), team.team));
-}
-
 export function wireTeam() {
   const player = $("player");
   const pixelAt = (event) => {
@@ -190,7 +245,7 @@ export function wireTeam() {
   };
   player.addEventListener("click", (event) => {
     const slot = pixelAt(event);
-    if (slot >= 0) selectSlot(slot, false);
+    if (slot >= 0) selectSlot(slot);
   });
   player.addEventListener("mousemove", (event) => {
     const slot = pixelAt(event);
@@ -212,9 +267,6 @@ export function wireTeam() {
   );
   $("swap").addEventListener("click", () =>
     change(() => api.swap(state.open, state.pairs.get(state.open), $("swap-part").value)),
-  );
-  $("copy").addEventListener("click", () =>
-    change(() => api.copy(Number($("copy-from").value), state.open, $("copy-part").value)),
   );
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/run.h"
+#include "platform/system.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -88,18 +89,20 @@ int run_from_explorer(char* program) {
     return 1;
   }
   SetConsoleTitleW(L"paletas studio");
-  std::printf(
-      "paletas studio on tizal.1 in %s\n"
-      "It opens in the browser: close this window to stop (unsaved changes are kept).\n",
-      utf8_of(folder).c_str());
+  std::printf("paletas studio on tizal.1 in %s\n", utf8_of(folder).c_str());
   std::fflush(stdout);
+  // Said once the studio serves: a file it cannot open gets its reason, not this.
+  cli::on_studio_serving([] {
+    std::fputs("It opens in the browser: close this window to stop (unsaved changes are kept).\n",
+               stdout);
+  });
   char studio[] = "studio", file[] = "tizal.1";
   char* arguments[] = {program, studio, file, nullptr};
-  // A studio that could not start, or could not keep its unsaved changes, says why and waits for
-  // the message to be read. One that stopped well ends at once: when the window is being closed,
-  // Windows ends the tool anyway as soon as it returns.
+  // A studio that could not start, or could not keep its unsaved changes, says why; one stopped
+  // with Ctrl+C says where the unsaved changes went: either waits for its words to be read. One
+  // stopped by closing its window ends at once, as Windows ends it then anyway.
   const int code = cli::run(3, arguments);
-  if (code != 0) wait_for_a_key();
+  if (code != 0 || !platform::stopped_with_the_window()) wait_for_a_key();
   return code;
 }
 

@@ -2,6 +2,7 @@
 // exit code.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "cli/subcommands.h"
@@ -19,5 +20,9 @@ std::vector<Action> build_command_line(CLI::App& app, const char* only = nullptr
 
 // Runs the tool; returns the exit code (see ExitStyle).
 int run(int argc, char** argv);
+
+// Called by the studio once it serves, right after it printed its address: what the program
+// adds there (the Explorer start's words on how to stop it, which would be untrue before).
+void on_studio_serving(std::function<void()> then);
 
 }  // namespace cli

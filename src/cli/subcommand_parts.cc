@@ -1,6 +1,8 @@
 #include "cli/subcommand_parts.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "cli/io.h"
 #include "cli/output.h"
@@ -71,9 +73,27 @@ void add_edit_options(CLI::App& command, EditOptions& o) {
   add_edit_flags(command, o);
 }
 
+namespace {
+
+// How long a writer waits for another program's lock: table::kLockSeconds, or for tests only
+// PALETAS_LOCK_SECONDS, so that a test of many writers at once on a slow machine counts lost
+// updates rather than writers that gave up waiting.
+double lock_seconds() {
+  const char* given = std::getenv("PALETAS_LOCK_SECONDS");
+  if (!given) return table::kLockSeconds;
+  char* end = nullptr;
+  const double seconds = std::strtod(given, &end);
+  if (end == given || *end != '\0' || !(seconds >= 0 && seconds <= 3600))
+    throw std::runtime_error("PALETAS_LOCK_SECONDS: \"" + std::string(given) +
+                             "\" is not a number of seconds from 0 to 3600; nothing written");
+  return seconds;
+}
+
+}  // namespace
+
 int edit_game(const EditOptions& o, const std::function<void(kit::TeamTable&)>& edit) {
   const table::Update update =
-      table::update_game(system_files(), o.path, edit, {o.dry_run, o.backup, table::kLockSeconds});
+      table::update_game(system_files(), o.path, edit, {o.dry_run, o.backup, lock_seconds()});
   note(o.path, update.note);
   note("warning: " + o.path, update.warning);
   note("warning: " + o.path, update.elsewhere);

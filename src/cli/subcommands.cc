@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/io.h"
 #include "cli/output.h"
+#include "cli/run.h"
 #include "cli/subcommand_parts.h"
 #include "formats/json_writer.h"
 #include "formats/numbers.h"
@@ -63,6 +65,12 @@ void add_template(CLI::App& command, std::string& path) {
 
 CLI::Option* add_output(CLI::App& command, std::string& path, const char* help) {
   return command.add_option("-o,--output", path, help)->type_name(kind::kPath)->check(named);
+}
+
+// What on_studio_serving was given.
+std::function<void()>& studio_serving() {
+  static std::function<void()> then;
+  return then;
 }
 
 }  // namespace
@@ -222,19 +230,28 @@ Action setup_copy(CLI::App& command) {
   add_edit_options(command, *o);
   command.add_option("FROM", o->from, "Team to copy from")->type_name(kind::kTeam)->required();
   command.add_option("TO", o->to, "Teams to copy onto")->type_name(kind::kTeams)->required();
-  command.add_option("--part", o->part, "uniform, hair-and-skin or all (default)")
-      ->type_name("PART")
-      ->check(one_of(
-          std::vector<std::string>(std::begin(table::kPartNames), std::end(table::kPartNames))));
+  // A part is a set of slots, and each slot one on its own.
+  command
+      .add_option("--part", o->part,
+                  "uniform, hair-and-skin, all (default), shirt, pants, socks, or one slot")
+      ->type_name(kind::kPart)
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return table::slots_named(text)
+                       ? std::string()
+                       : formats::echoed(text) +
+                             " is not one of uniform, hair-and-skin, all, shirt, pants, socks or a "
+                             "slot (" +
+                             table::slot_names() + ")";
+          },
+          ""));
   return [o] {
-    table::Part part = table::Part::kAll;
-    for (size_t i = 0; i < std::size(table::kPartNames); ++i)
-      if (o->part == table::kPartNames[i]) part = table::Part(i);
+    const table::SlotRange slots = *table::slots_named(o->part);
     const int from = one_team(o->from, "copy");
     const std::vector<int> to = table::parse_teams(o->to);
     // The colours copied are those on disk under the lock, not an earlier read.
     return edit_game(*o, [&](kit::TeamTable& table) {
-      table::apply(table, table::copy_words(table, from, to, part));
+      table::apply(table, table::copy_words(table, from, to, slots));
     });
   };
 }
@@ -363,6 +380,8 @@ Action setup_demo(CLI::App& command) {
   };
 }
 
+void on_studio_serving(std::function<void()> then) { studio_serving() = std::move(then); }
+
 Action setup_studio(CLI::App& command) {
   struct Options {
     std::string path, template_path, port = "0";
@@ -397,6 +416,7 @@ Action setup_studio(CLI::App& command) {
     events.note = note;
     events.serving = [](const std::string& address) {
       out("Studio: " + address + "\n");
+      if (studio_serving()) studio_serving()();
       flush_output();
     };
     events.last_run_found = [o](const studio::LastRunFound& found) {

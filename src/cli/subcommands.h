@@ -23,6 +23,7 @@ inline constexpr char kFolder[] = "FOLDER";
 inline constexpr char kTeam[] = "TEAM";
 inline constexpr char kTeams[] = "TEAMS";
 inline constexpr char kSlot[] = "SLOT";
+inline constexpr char kPart[] = "PART";  // a part of a kit (table::kPartNames) or a slot
 inline constexpr char kNumber[] = "NUMBER";
 inline constexpr char kColour[] = "COLOUR";
 }  // namespace kind

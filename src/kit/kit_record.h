@@ -70,6 +70,9 @@ static_assert(std::size(kSlots) == kSlotCount, "one row per colour slot");
 constexpr int kFirstUniformSlot = 6;  // shirt1; slots 0..5 are hair, footwear and skin
 constexpr int kShirt1 = 6;
 constexpr int kPants1 = 9;
+constexpr int kSocks1 = 12;
+// A garment's slots follow its first: shirt1..3, pants1..3, socks1..3.
+constexpr int kGarmentSlots = 3;
 
 constexpr int record_offset(int team) { return (team - 1) * kRecordSize; }
 

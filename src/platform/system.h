@@ -37,4 +37,9 @@ void hold_stop_requests();
 // Returns once the program is asked to stop.
 void wait_for_stop();
 
+// Whether the stop wait_for_stop returned for came with the end of the window the program runs
+// in (on Linux the terminal's hangup; on Windows closing the console, logging off, shutting
+// down): then what the program says next can no longer be read, and nobody is there to wait for.
+bool stopped_with_the_window();
+
 }  // namespace platform

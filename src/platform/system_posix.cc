@@ -148,11 +148,18 @@ void hold_stop_requests() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+namespace {
+int stop_signal = 0;
+}
+
 void wait_for_stop() {
   const sigset_t set = stop_signals();
   int signal = 0;
   while (sigwait(&set, &signal) != 0) {
   }
+  stop_signal = signal;
 }
+
+bool stopped_with_the_window() { return stop_signal == SIGHUP; }
 
 }  // namespace platform

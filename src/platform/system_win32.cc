@@ -17,6 +17,7 @@ namespace {
 std::mutex stop_mutex;
 std::condition_variable stop_asked;
 bool stopping = false;
+bool with_the_window = false;  // the stop came with the console's close or the session's end
 
 std::wstring wide_of(const std::string& text) {
   const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
@@ -36,10 +37,11 @@ std::string utf8_of(const std::wstring& text) {
   return out;
 }
 
-void ask_to_stop() {
+void ask_to_stop(bool window_goes) {
   {
     std::lock_guard<std::mutex> lock(stop_mutex);
     stopping = true;
+    with_the_window = with_the_window || window_goes;
   }
   stop_asked.notify_all();
 }
@@ -48,9 +50,10 @@ void ask_to_stop() {
 // (and a few seconds after it was called in any case): this one never returns from those, so the
 // process ends when the program has kept its unsaved changes and returns from main.
 BOOL WINAPI on_control(DWORD event) {
-  ask_to_stop();
-  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
-    Sleep(INFINITE);
+  const bool window_goes =
+      event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+  ask_to_stop(window_goes);
+  if (window_goes) Sleep(INFINITE);
   return TRUE;
 }
 
@@ -59,7 +62,7 @@ BOOL WINAPI on_control(DWORD event) {
 LRESULT CALLBACK on_session_message(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_QUERYENDSESSION) return TRUE;
   if (message == WM_ENDSESSION && w) {
-    ask_to_stop();
+    ask_to_stop(true);
     Sleep(INFINITE);
   }
   return DefWindowProcW(window, message, w, l);
@@ -149,6 +152,11 @@ void hold_stop_requests() {
 void wait_for_stop() {
   std::unique_lock<std::mutex> lock(stop_mutex);
   stop_asked.wait(lock, [] { return stopping; });
+}
+
+bool stopped_with_the_window() {
+  std::lock_guard<std::mutex> lock(stop_mutex);
+  return with_the_window;
 }
 
 }  // namespace platform

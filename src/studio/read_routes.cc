@@ -90,7 +90,7 @@ std::optional<Response> get_template(RouteContext& context) {
           ? Json(nullptr)
           : fault_json(page_template.note_code, page_template.note, "", page_template.note_values);
   // The parts of a kit that a copy or a swap takes, as slot names, for the page to apply to many
-  // teams as one edit.
+  // teams as one edit; and which of them are garments, whose slots a modder sets together.
   Json parts = Json::object();
   for (size_t p = 0; p < std::size(table::kPartNames); ++p) {
     const table::SlotRange slots = table::part_slots(table::Part(p));
@@ -98,6 +98,9 @@ std::optional<Response> get_template(RouteContext& context) {
     for (int slot = slots.first; slot < slots.end; ++slot) names.push_back(kit::kSlots[slot].name);
     parts[table::kPartNames[p]] = names;
   }
+  Json garments = Json::array();
+  for (table::Part garment : table::kGarments)
+    garments.push_back(table::kPartNames[size_t(garment)]);
   return json_reply(
       200, {{"available", page_template.available},
             {"note", page_template.note},
@@ -109,7 +112,8 @@ std::optional<Response> get_template(RouteContext& context) {
             {"slot_entries", entries},
             {"limits",
              {{"level", kit::kLevelMax}, {"blue", kit::kBlueMax}, {"bit15_blue", kit::kBlueBit15}}},
-            {"parts", parts}});
+            {"parts", parts},
+            {"garments", garments}});
 }
 
 // The teams a search box's text finds, as the tool's selectors and more ("espana", "1-36"), and
@@ -132,6 +136,11 @@ std::optional<Response> get_base(RouteContext& context) {
                     team_words_json(context.session.base(), team_query(context.query, "team")));
 }
 
+// The unsaved changes downloaded get a name of their own, apart from the packs the studio keeps
+// them in (FILE.studio-unsaved.json, and FILE.unsaved.json where the next run offers them back),
+// so that neither is taken for the other.
+constexpr char kUnsavedDownload[] = ".changes.json";
+
 // The whole table, or only what differs from the file.
 std::optional<Response> get_export(RouteContext& context) {
   Session& session = context.session;
@@ -142,7 +151,7 @@ std::optional<Response> get_export(RouteContext& context) {
   Response response = reply(200, "application/json; charset=utf-8", pack);
   response.headers.push_back(
       {"Content-Disposition",
-       attachment(file_name(session.path()) + (unsaved ? ".unsaved.json" : ".json"))});
+       attachment(file_name(session.path()) + (unsaved ? kUnsavedDownload : ".json"))});
   return response;
 }
 

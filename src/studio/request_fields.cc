@@ -130,17 +130,18 @@ const Json* optional_field(const Json& body, const char* name, Json::value_t kin
   return &value;
 }
 
-table::Part part_field(const Json& body, const char* fallback) {
+table::SlotRange part_field(const Json& body, const char* fallback) {
   const Json* given = optional_field(body, "part", Json::value_t::string, "string");
   const std::string part = given ? given->get<std::string>() : std::string(fallback);
-  const auto named = std::find(std::begin(table::kPartNames), std::end(table::kPartNames), part);
-  if (named == std::end(table::kPartNames))
-    throw Refusal{400,
-                  Code::kUnknownPart,
-                  "part " + formats::echoed(part) + " is not uniform, hair-and-skin or all",
-                  "request body",
-                  {{"part", formats::echoed(part)}}};
-  return table::Part(named - std::begin(table::kPartNames));
+  if (const std::optional<table::SlotRange> slots = table::slots_named(part)) return *slots;
+  const std::vector<std::string> known(std::begin(table::kPartNames), std::end(table::kPartNames));
+  std::string names;
+  for (const std::string& name : known) names += name + ", ";
+  throw Refusal{400,
+                Code::kUnknownPart,
+                "part " + formats::echoed(part) + " is not one of " + names + "or a slot",
+                "request body",
+                {{"part", formats::echoed(part)}, {"known", known}}};
 }
 
 table::Finding finding_fields(const Json& body) {

@@ -28,8 +28,8 @@ int component_field(const Json& object, kit::Component component, const std::str
 // (a script's "overwrite": "yes" must not be taken as false).
 const Json* optional_field(const Json& body, const char* name, Json::value_t kind,
                            const char* expected);
-// The body's "part", `fallback` when it has none.
-table::Part part_field(const Json& body, const char* fallback);
+// The slots of the body's "part" (a part's name or a slot's), of `fallback` when it has none.
+table::SlotRange part_field(const Json& body, const char* fallback);
 
 // The clash rule's finding a body names as `check --json` names one: "kind", "team", and
 // "other_team" for the shirts of two kits or "slot" for bit 15. Its word and distance are the

@@ -21,18 +21,6 @@ class SignInFile {
   std::string path;
 };
 
-// Teams named in `changes`, each once.
-size_t team_count(const std::vector<table::Change>& changes) {
-  std::vector<bool> named(kit::kTeamCount + 1, false);
-  size_t count = 0;
-  for (const table::Change& change : changes)
-    if (!named[change.team]) {
-      named[change.team] = true;
-      ++count;
-    }
-  return count;
-}
-
 }  // namespace
 
 Ending run(const RunOptions& options, const RunEvents& events) {

@@ -150,14 +150,14 @@ std::vector<table::Change> Session::edit(const std::vector<table::SlotWord>& wor
   return record(table::apply(working_, words), coalesce);
 }
 
-std::vector<table::Change> Session::copy(int from, int to, table::Part part) {
+std::vector<table::Change> Session::copy(int from, int to, table::SlotRange slots) {
   Lock lock(mutex_);
-  return apply_step(table::copy_words(working_, from, {to}, part));
+  return apply_step(table::copy_words(working_, from, {to}, slots));
 }
 
-std::vector<table::Change> Session::swap(int a, int b, table::Part part) {
+std::vector<table::Change> Session::swap(int a, int b, table::SlotRange slots) {
   Lock lock(mutex_);
-  return apply_step(table::swap_words(working_, a, b, part));
+  return apply_step(table::swap_words(working_, a, b, slots));
 }
 
 std::vector<table::Change> Session::preview(const std::vector<table::SlotWord>& words) const {

@@ -94,10 +94,10 @@ class Session {
   // step, the words join that step instead (a slider's drag is one step). Returns the changes.
   std::vector<table::Change> edit(const std::vector<table::SlotWord>& words,
                                   const std::string& coalesce);
-  // The words of a copy of `part` of team `from` onto `to`, or of a swap of two teams, taken from
+  // The words of a copy of `slots` of team `from` onto `to`, or of a swap of two teams, taken from
   // the working table and set as one step.
-  std::vector<table::Change> copy(int from, int to, table::Part part);
-  std::vector<table::Change> swap(int a, int b, table::Part part);
+  std::vector<table::Change> copy(int from, int to, table::SlotRange slots);
+  std::vector<table::Change> swap(int a, int b, table::SlotRange slots);
   // The fix of what the clash rule finds now of `asked` (table::current_finding), measured in
   // `vision` as the table stands, set as one step. kGone when the rule no longer finds it,
   // kNoFix when no colour clears it: then nothing changes.

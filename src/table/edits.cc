@@ -1,5 +1,7 @@
 #include "table/edits.h"
 
+#include <iterator>
+
 namespace table {
 
 std::vector<Change> apply(kit::TeamTable& table, const std::vector<SlotWord>& words) {
@@ -40,13 +42,33 @@ std::vector<SlotWord> new_words(const std::vector<Change>& changes) {
 }
 
 SlotRange part_slots(Part part) {
-  return {part == Part::kUniform ? kit::kFirstUniformSlot : 0,
-          part == Part::kHairAndSkin ? kit::kFirstUniformSlot : kit::kSlotCount};
+  switch (part) {
+    case Part::kUniform:
+      return {kit::kFirstUniformSlot, kit::kSlotCount};
+    case Part::kHairAndSkin:
+      return {0, kit::kFirstUniformSlot};
+    case Part::kAll:
+      return {0, kit::kSlotCount};
+    case Part::kShirt:
+      return {kit::kShirt1, kit::kShirt1 + kit::kGarmentSlots};
+    case Part::kPants:
+      return {kit::kPants1, kit::kPants1 + kit::kGarmentSlots};
+    case Part::kSocks:
+      return {kit::kSocks1, kit::kSocks1 + kit::kGarmentSlots};
+  }
+  return {0, 0};
+}
+
+std::optional<SlotRange> slots_named(std::string_view name) {
+  for (size_t p = 0; p < std::size(kPartNames); ++p)
+    if (name == kPartNames[p]) return part_slots(Part(p));
+  for (int slot = 0; slot < kit::kSlotCount; ++slot)
+    if (name == kit::kSlots[slot].name) return SlotRange{slot, slot + 1};
+  return std::nullopt;
 }
 
 std::vector<SlotWord> copy_words(const kit::TeamTable& table, int from, const std::vector<int>& to,
-                                 Part part) {
-  const SlotRange slots = part_slots(part);
+                                 SlotRange slots) {
   std::vector<SlotWord> words;
   for (int team : to)
     for (int slot = slots.first; slot < slots.end; ++slot)
@@ -54,9 +76,9 @@ std::vector<SlotWord> copy_words(const kit::TeamTable& table, int from, const st
   return words;
 }
 
-std::vector<SlotWord> swap_words(const kit::TeamTable& table, int a, int b, Part part) {
-  std::vector<SlotWord> words = copy_words(table, b, {a}, part);
-  for (const SlotWord& word : copy_words(table, a, {b}, part)) words.push_back(word);
+std::vector<SlotWord> swap_words(const kit::TeamTable& table, int a, int b, SlotRange slots) {
+  std::vector<SlotWord> words = copy_words(table, b, {a}, slots);
+  for (const SlotWord& word : copy_words(table, a, {b}, slots)) words.push_back(word);
   return words;
 }
 

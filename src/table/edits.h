@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "kit/kit_record.h"
@@ -41,22 +43,29 @@ std::vector<Change> changes_between(const kit::TeamTable& before, const kit::Tea
 // The new words of `changes`.
 std::vector<SlotWord> new_words(const std::vector<Change>& changes);
 
-// The parts of a team that a copy takes.
-enum class Part { kUniform, kHairAndSkin, kAll };
-inline constexpr const char* kPartNames[] = {"uniform", "hair-and-skin", "all"};
+// The parts of a team that a copy or a swap takes: the uniform (shirt, pants and socks), the hair
+// and the skin, all of it, or one garment's three slots. Each slot is a part too, by its own name.
+enum class Part { kUniform, kHairAndSkin, kAll, kShirt, kPants, kSocks };
+inline constexpr const char* kPartNames[] = {"uniform", "hair-and-skin", "all",
+                                             "shirt",   "pants",         "socks"};
+// The garments, whose slots a modder sets together.
+inline constexpr Part kGarments[] = {Part::kShirt, Part::kPants, Part::kSocks};
 
-// The slots of `part`, from `first` up to but not including `end`.
+// The slots of a part, from `first` up to but not including `end`.
 struct SlotRange {
   int first;
   int end;
 };
 SlotRange part_slots(Part part);
+// The slots that `name` stands for: a part of kPartNames, or one slot by its name ("shirt1");
+// nothing for any other name.
+std::optional<SlotRange> slots_named(std::string_view name);
 
-// The words of team `from` in `part`, for each team of `to`.
+// The words of team `from` in `slots`, for each team of `to`.
 std::vector<SlotWord> copy_words(const kit::TeamTable& table, int from, const std::vector<int>& to,
-                                 Part part);
+                                 SlotRange slots);
 
-// The words that exchange `part` of teams `a` and `b`: each takes the other's.
-std::vector<SlotWord> swap_words(const kit::TeamTable& table, int a, int b, Part part);
+// The words that exchange `slots` of teams `a` and `b`: each takes the other's.
+std::vector<SlotWord> swap_words(const kit::TeamTable& table, int a, int b, SlotRange slots);
 
 }  // namespace table

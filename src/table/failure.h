@@ -28,7 +28,8 @@
 //   difference  where two names differ, code point by code point: the team's, then the one
 //               given (["U+00F1", "n U+0303"])
 //   part        a part of a kit as given        list, range: a team selector as given
-//   nearest     the team names nearest to one given (a list)
+//   nearest     the names nearest to one given: of teams, or of slots for a slot (a list)
+//   known       the names that may be given: of visions, of parts, or of slots for a slot (a list)
 //   kind        a finding of the clash rule, as `check --json` names it ("shirt-and-pants")
 //   other_team  the other kit of a pair of kits, a team's number
 //   port, path, method, status: of an HTTP request or answer   count: how many
@@ -162,10 +163,10 @@ inline constexpr CodeRow kCodes[] = {
     {Code::kVersionUnsupported, "version_unsupported", "version supported"},
     {Code::kUnknownTeam, "unknown_team", "value min max field?"},
     {Code::kTeamTwice, "team_twice", "team"},
-    {Code::kUnknownSlot, "unknown_slot", "slot team? field?"},
+    {Code::kUnknownSlot, "unknown_slot", "slot team? field? nearest? known?"},
     {Code::kNameMismatch, "name_mismatch", "team name given difference?"},
     {Code::kOutOfRange, "out_of_range", "channel value min max team? slot?"},
-    {Code::kUnknownPart, "unknown_part", "part"},
+    {Code::kUnknownPart, "unknown_part", "part known"},
     {Code::kUnknownVision, "unknown_vision", "vision known"},
     {Code::kBadKeep, "bad_keep", "field team slot"},
     {Code::kUnknownFinding, "unknown_finding", "kind"},

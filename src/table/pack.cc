@@ -361,13 +361,27 @@ class PackReader {
       if (const std::optional<int> slot = slot_by_name(name)) {
         draft_.filling().push_back({*slot, name, kPending, false, {}});
         draft_.filling().back().components.reserve(3);
-      } else
-        shape_fault({offset,
-                     "unknown slot (slots are " + slot_names() + ")",
-                     Code::kUnknownSlot,
-                     {{"slot", formats::echoed(name)}}},
-                    formats::echoed(name));
+      } else if (!draft_.shape_fault) {
+        // The entry's first fault stands: the names near the others are never looked for.
+        shape_fault(unknown_slot(offset, name), formats::echoed(name));
+      }
     }
+  }
+
+  // A slot name the pack should not have, with the names it may have and those nearest to it,
+  // as the tool says them: "unknown slot; did you mean shirt1? (slots are hair, ...)".
+  static Fault unknown_slot(size_t offset, const std::string& name) {
+    const std::vector<std::string> nearest = nearest_slots(name);
+    std::string guess;
+    for (size_t i = 0; i < nearest.size(); ++i)
+      guess += (i == 0 ? "; did you mean " : i + 1 == nearest.size() ? " or " : ", ") + nearest[i];
+    FaultValues values = {{"slot", formats::echoed(name)}};
+    if (!nearest.empty()) values.push_back({"nearest", nearest});
+    values.push_back({"known", slot_name_list()});
+    return {
+        offset,
+        "unknown slot" + guess + (nearest.empty() ? "" : "?") + " (slots are " + slot_names() + ")",
+        Code::kUnknownSlot, std::move(values)};
   }
 
   void shape_fault(Fault f, const std::string& slot) {

@@ -209,4 +209,28 @@ std::string slot_names() {
   return names;
 }
 
+std::vector<std::string> slot_name_list() {
+  std::vector<std::string> names;
+  for (const kit::ColourSlot& slot : kit::kSlots) names.push_back(slot.name);
+  return names;
+}
+
+std::vector<std::string> nearest_slots(const std::string& name) {
+  std::u32string typed = formats::folded_name(name);
+  const std::u32string shorts = U"shorts";
+  if (typed.compare(0, shorts.size(), shorts) == 0) typed.replace(0, shorts.size(), U"pants");
+  // As for team names: farther than a third of the name is no longer a typing slip.
+  size_t best = std::max<size_t>(1, typed.size() / 3) + 1;
+  std::vector<std::string> nearest;
+  for (const kit::ColourSlot& slot : kit::kSlots) {
+    const size_t distance = formats::edit_distance(typed, formats::folded_name(slot.name));
+    if (distance < best) {
+      best = distance;
+      nearest.clear();
+    }
+    if (distance == best && nearest.size() < kMostSuggestions) nearest.push_back(slot.name);
+  }
+  return nearest;
+}
+
 }  // namespace table

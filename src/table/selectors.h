@@ -36,5 +36,11 @@ std::vector<int> nearest_to_search(const std::string& text);
 std::optional<int> slot_by_name(std::string_view name);
 // "hair, footwear, ..." for messages.
 std::string slot_names();
+// The slots' names in slot order, for a fault to list.
+std::vector<std::string> slot_name_list();
+// The slot names nearest to `name`, a typing slip away ("shrt1": shirt1), nearest first; the
+// page's word "shorts" stands for the program's "pants" ("shorts1": pants1). None when nothing is
+// near.
+std::vector<std::string> nearest_slots(const std::string& name);
 
 }  // namespace table

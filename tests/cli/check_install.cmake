@@ -30,7 +30,7 @@ endforeach()
 execute_process(
   COMMAND bash -c "source '${PREFIX}/share/bash-completion/completions/paletas'
     COMP_WORDS=(paletas im); COMP_CWORD=1; _paletas; echo \"\${COMPREPLY[*]}\"
-    COMP_WORDS=(paletas copy a 1 2 --part h); COMP_CWORD=6; _paletas; echo \"\${COMPREPLY[*]}\""
+    COMP_WORDS=(paletas copy a 1 2 --part hair-); COMP_CWORD=6; _paletas; echo \"\${COMPREPLY[*]}\""
   OUTPUT_VARIABLE completed RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT completed STREQUAL "import\nhair-and-skin\n")
   message(FATAL_ERROR "the completion gave: ${completed}")

@@ -50,9 +50,21 @@ if(NOT said STREQUAL "paletas ${VERSION}\n")
 endif()
 file(REMOVE_RECURSE ${SCRATCH})
 
-execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${deb}
+# lintian leaves temporary files of its own behind: they go to a folder of the test's.
+file(MAKE_DIRECTORY ${SCRATCH}-lintian)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${SCRATCH}-lintian
+                        ${LINTIAN} --display-info --fail-on error,warning ${deb}
                 RESULT_VARIABLE result OUTPUT_VARIABLE found ERROR_VARIABLE found)
+file(REMOVE_RECURSE ${SCRATCH}-lintian)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "lintian finds fault with ${deb}:\n${found}")
 endif()
-message(STATUS "${deb}: lintian finds no error or warning")
+# The two remarks at the level of information that the README names: the compiler's .comment
+# section, and "complet", the Spanish "se completó" of an editor's message as lintian reads it.
+string(REGEX MATCHALL "I: paletas: [^\n]*" remarks "${found}")
+set(expected "I: paletas: binary-has-unneeded-section .comment [usr/bin/paletas]"
+             "I: paletas: spelling-error-in-binary complet complete [usr/bin/paletas]")
+if(NOT remarks STREQUAL expected)
+  message(FATAL_ERROR "lintian's remarks of information are not the README's two:\n${found}")
+endif()
+message(STATUS "${deb}: lintian finds no error or warning, and the two remarks the README names")

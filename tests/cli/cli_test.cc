@@ -74,6 +74,27 @@ TEST_F(Cli, SetAndCopyChangeOnlyTheirWords) {
   for (size_t i : differing(before_copy, now))
     EXPECT_TRUE(i >= record_at(74) + 12 && i < record_at(74) + 30) << "byte " << i;
   for (size_t k = 12; k < 30; ++k) EXPECT_EQ(now[record_at(10) + k], now[record_at(74) + k]) << k;
+
+  // A garment, or one slot: only its words, bytes 2k and 2k + 1 of slot k.
+  const struct {
+    const char* part;
+    size_t first, end;
+  } parts[] = {{"socks", 24, 30}, {"pants", 18, 24}, {"shirt2", 14, 16}, {"hair", 0, 2}};
+  for (const auto& part : parts) {
+    SCOPED_TRACE(part.part);
+    const Bytes before = get("t.1");
+    ASSERT_EQ(0, paletas(std::string("copy t.1 20 21,22 --part ") + part.part).exit);
+    now = get("t.1");
+    for (size_t i : differing(before, now)) {
+      bool allowed = false;
+      for (int team : {21, 22})
+        allowed = allowed || (i >= record_at(team) + part.first && i < record_at(team) + part.end);
+      EXPECT_TRUE(allowed) << "byte " << i;
+    }
+    for (int team : {21, 22})
+      for (size_t k = part.first; k < part.end; ++k)
+        EXPECT_EQ(now[record_at(20) + k], now[record_at(team) + k]) << team << ", byte " << k;
+  }
 }
 
 TEST_F(Cli, ImportChecksTheWholePackAndNamesTheFault) {

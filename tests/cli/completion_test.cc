@@ -45,6 +45,12 @@ TEST_F(Completion, OffersWhatEachPlaceTakes) {
     const char* offered;
   } cases[] = {
       {"paletas set t.1 Esp", "España\\ 1\nEspaña\\ 2\n"},
+      // Case, accents, spaces and punctuation set aside, as the tool's search sets them aside.
+      {"paletas set t.1 bel", "Bélgica\\ 1\nBélgica\\ 2\n"},
+      {"paletas set t.1 BÉLGICA2", "Bélgica\\ 2\n"},
+      {"paletas show t.1 espana", "España\\ 1\nEspaña\\ 2\n"},
+      {"paletas show t.1 2,ESPAÑA-1", "2,España\\ 1\n"},
+      {"paletas show t.1 \"'coreasur\"", "Corea Sur 1\nCorea Sur 2\n"},
       {"paletas set --dry-run t.1 corea", "Corea\\ Sur\\ 1\nCorea\\ Sur\\ 2\n"},
       {"paletas show t.1 \"'Ital\"", "Italia 1\nItalia 2\n"},  // inside a quote, as they are
       {"paletas show t.1 1,gal", "1,Gales\n1,Gales2\n"},
@@ -60,7 +66,8 @@ TEST_F(Completion, OffersWhatEachPlaceTakes) {
       {"paletas render t.1 1 -o x.png --template m", "mitad.bmp\n"},
       {"paletas show \"\"", "folder\nmitad.bmp\nt.1\n"},
       {"paletas demo \"\"", "folder\n"},
-      {"paletas copy t.1 1 2 --part h", "hair-and-skin\n"},
+      {"paletas copy t.1 1 2 --part hair-", "hair-and-skin\n"},
+      {"paletas copy t.1 1 2 --part so", "socks\nsocks1\nsocks2\nsocks3\n"},
       {"paletas check t.1 --th", "--threshold\n"},
       {"paletas im", "import\n"},
       {"paletas pa", "palette\n"},

@@ -26,7 +26,10 @@ using cli_fixture::Outcome;
 TEST_F(Cli, TwoHundredWritersAtOnceLoseNothing) {
   const Bytes original = game_file(30);
   put("t.1", original);
-  std::string script;
+  // 200 saves one after another under the lock take longer than a user's 5 seconds on a loaded
+  // machine: each writer here waits up to four minutes, so that what is counted is lost updates,
+  // not writers that gave up waiting.
+  std::string script = "export PALETAS_LOCK_SECONDS=240\n";
   for (int i = 0; i < 200; ++i) {
     const int team = 1 + i % 89, slot = i / 89;
     script += "( \"$P\" set t.1 " + std::to_string(team) + " " + kit::kSlots[slot].name + " " +
@@ -36,16 +39,38 @@ TEST_F(Cli, TwoHundredWritersAtOnceLoseNothing) {
   shell(script + "wait");
   const Bytes after = get("t.1");
   for (int i = 0; i < 200; ++i) {
-    const std::string rc = dir.file(("rc." + std::to_string(i)).c_str());
-    const Bytes code = test_files::read_file(rc);
-    EXPECT_EQ("0\n", std::string(code.begin(), code.end())) << "writer " << i;
+    const auto text = [&](const std::string& name) {
+      const Bytes bytes = test_files::read_file(dir.file((name + std::to_string(i)).c_str()));
+      return std::string(bytes.begin(), bytes.end());
+    };
+    // A writer that did not write is a failure of its own, never taken for a lost update.
+    if (text("rc.") != "0\n") {
+      ADD_FAILURE() << "writer " << i << " did not write: exit " << text("rc.") << text("err.");
+      continue;
+    }
     EXPECT_EQ(kit::encode_word({i % 32, i / 32, 63}), word_at(after, 1 + i % 89, i / 89))
-        << "writer " << i;
+        << "writer " << i << " exited 0 and its change is lost";
   }
   // Nothing else moved: every other word and every byte outside the colour words is as it was.
   for (int team = 1; team <= kit::kTeamCount; ++team)
     for (int slot = 3; slot < kit::kSlotCount; ++slot)
       EXPECT_EQ(word_at(original, team, slot), word_at(after, team, slot));
+}
+
+// The tests' lock wait, when it is not one: said, and nothing written.
+TEST_F(Cli, ALockWaitThatIsNotANumberOfSecondsIsRefused) {
+  const Bytes original = game_file(33);
+  put("t.1", original);
+  for (const char* wait : {"soon", "-1", "1e9", "5s", ""}) {
+    SCOPED_TRACE(wait);
+    const Outcome o =
+        shell(std::string("PALETAS_LOCK_SECONDS='") + wait + "' \"$P\" set t.1 1 hair 1 2 3");
+    EXPECT_EQ(1, o.exit);
+    EXPECT_NE(std::string::npos, o.err.find("PALETAS_LOCK_SECONDS: \"" + std::string(wait) +
+                                            "\" is not a number of seconds"))
+        << o.err;
+    EXPECT_EQ(original, get("t.1"));
+  }
 }
 
 TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {

@@ -1,6 +1,7 @@
 """What the studio's browser tests and benchmark share: a demo game folder, the studio started on
 it, and a headless Chromium driven by Selenium (Debian's chromium, chromium-driver and
 python3-selenium)."""
+import atexit
 import json
 import os
 import shutil
@@ -14,6 +15,17 @@ import zlib
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
+
+# What a suite makes in temporary folders (demo game folders, Chromium's profiles, stub browsers)
+# lies in one folder of its own, removed when the suite ends, however its tests ended.
+# Others may pass through it, as through the temporary folder itself, to a shared folder of a test's.
+tempfile.tempdir = tempfile.mkdtemp(prefix="paletas-tests-")
+os.chmod(tempfile.tempdir, 0o711)
+atexit.register(shutil.rmtree, tempfile.tempdir, True)
+
+# How long a test waits for what it waits for (a page ready, an answer, a redraw) before it fails:
+# far past what any takes, so that a loaded machine is slower, never red.
+DEADLINE = 60
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TOOL = os.environ.get("PALETAS_EXE", os.path.join(ROOT, "build", "native", "src", "paletas"))
@@ -77,7 +89,7 @@ def recording_browser(folder):
     return script, record
 
 
-def until(check, seconds=10, what="the condition"):
+def until(check, seconds=DEADLINE, what="the condition"):
     """Polls `check` until it gives a true value, which it returns; fails after `seconds`."""
     deadline = time.monotonic() + seconds
     while True:
@@ -105,12 +117,27 @@ def call(base, token, path, body=None):
         return error.code, json.loads(error.read() or b"null")
 
 
+class Chromium(webdriver.Chrome):
+    """Chromium driven by Selenium, on a profile of its own that goes when the browser does."""
+
+    def __init__(self, profile, **arguments):
+        self.profile = profile
+        super().__init__(**arguments)
+
+    def quit(self):
+        try:
+            super().quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
 def chromium(language="en-US"):
     options = Options()
+    profile = tempfile.mkdtemp(prefix="paletas-chromium-")
     for argument in ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--window-size=1300,1000",
-                     "--user-data-dir=" + tempfile.mkdtemp(prefix="paletas-chromium-")]:
+                     "--user-data-dir=" + profile]:
         options.add_argument(argument)
     # Chromium will not start as root without it; the modders who use the studio are not root.
     if hasattr(os, "geteuid") and os.geteuid() == 0:
@@ -120,7 +147,7 @@ def chromium(language="en-US"):
     binary = shutil.which("chromium") or os.environ.get("CHROMIUM", "/usr/bin/chromium")
     options.binary_location = binary
     driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    return webdriver.Chrome(service=Service(driver), options=options)
+    return Chromium(profile, service=Service(driver), options=options)
 
 
 def png_pixels(data):

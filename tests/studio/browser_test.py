@@ -22,7 +22,7 @@ from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import Studio, chromium, png_pixels, recording_browser, tool, until  # noqa: E402
+from browser import DEADLINE, Studio, chromium, png_pixels, recording_browser, tool, until  # noqa: E402
 
 SHIRT1 = 6
 PANTS1 = 9
@@ -182,6 +182,8 @@ class StudioInTheBrowser(unittest.TestCase):
     def open_spain(self):
         filter_box = self.element("filter")
         filter_box.send_keys("españa 1")
+        # The search asks the server: the cards change when its answer comes.
+        self.wait.until(lambda b: self.shown_cards() == [6])
         cards = [c for c in self.browser.find_elements(By.CSS_SELECTOR, ".team") if c.is_displayed()]
         self.assertEqual(["6 España 1"], [c.find_element(By.CLASS_NAME, "label").text for c in cards])
         cards[0].send_keys(Keys.ENTER)
@@ -366,7 +368,7 @@ class StudioInTheBrowser(unittest.TestCase):
         spanish = chromium("es")
         try:
             spanish.get(self.studio.url)
-            WebDriverWait(spanish, 10).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+            WebDriverWait(spanish, DEADLINE).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
             self.assertEqual("Rojo", spanish.find_element(By.CSS_SELECTOR, "label[for=red]").get_attribute("textContent"))
             self.assertEqual("Guardar", spanish.find_element(By.ID, "save").text)
         finally:
@@ -376,7 +378,7 @@ class StudioInTheBrowser(unittest.TestCase):
         english = ["out of", "changed", "cannot", "the ", "is ", "slot", "team ", "refused",
                    "malformed", "must", "nothing", "waited", "another program", "could not"]
         spanish = chromium("es")
-        wait = WebDriverWait(spanish, 20)
+        wait = WebDriverWait(spanish, DEADLINE)
 
         def shown():
             return " ".join(spanish.find_element(By.ID, id).text for id in ("status", "note"))
@@ -450,7 +452,7 @@ class StudioInTheBrowser(unittest.TestCase):
             # The form posts the token, and the page it answers keeps the page's key for the
             # studio's own origin and sends the browser on to "/".
             fresh.get("file://" + page)
-            WebDriverWait(fresh, 10).until(
+            WebDriverWait(fresh, DEADLINE).until(
                 lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
             self.assertEqual(opened.base + "/", fresh.current_url)
             self.assertEqual(89, len(fresh.find_elements(By.CSS_SELECTOR, ".team .label")))
@@ -755,14 +757,14 @@ class StudioInTheBrowser(unittest.TestCase):
         # An invalid hex stays, with its message, after the field is left; fixing it clears both.
         hex_field = self.element("hex")
         hex_field.send_keys(Keys.CONTROL, "a")
-        hex_field.send_keys("#F00")
+        hex_field.send_keys("#F0")
         hex_field.send_keys(Keys.TAB)
         # The page draws the slot again (another tab's change): the typing is not thrown away.
         self.set_word(6, 0, 0x1234)
         self.wait.until(lambda b: hex_of(0x1234) in self.element("slot-hair").text)
-        self.assertEqual("#F00", hex_field.get_attribute("value"))
+        self.assertEqual("#F0", hex_field.get_attribute("value"))
         self.assertEqual("true", hex_field.get_attribute("aria-invalid"))
-        self.assertIn("“#F00” is not a colour", self.text_of("hex-note"))
+        self.assertIn("“#F0” is not a colour", self.text_of("hex-note"))
         hex_field.send_keys(Keys.CONTROL, "a")
         hex_field.send_keys("#C81E1E")
         self.until_server_has(6, SHIRT1, 4 << 10 | 4 << 5 | 25)
@@ -806,23 +808,93 @@ class StudioInTheBrowser(unittest.TestCase):
         self.until_server_has(6, SHIRT1, original)
         self.wait.until(lambda b: not self.element("to-file").is_enabled())
 
-    def test_the_player_shows_before_and_after_halves_while_a_slot_is_changed(self):
-        self.open_spain()
+    def drag(self, element, start, end, release=False):
+        """A pointer's drag across `element`, from `start` to `end` (fractions of its width), as
+        the browser takes a person's: pressed at `start` unless a drag is under way, moved in
+        steps, and let go at `end` when `release`."""
+        box = self.js("return arguments[0].getBoundingClientRect().toJSON()", element)
+        y = box["top"] + box["height"] / 2
+
+        def mouse(kind, at, buttons):
+            self.browser.execute_cdp_cmd("Input.dispatchMouseEvent", {
+                "type": kind, "x": box["left"] + at * box["width"], "y": y, "button": "left",
+                "buttons": buttons, "clickCount": 1})
+        if not getattr(self, "dragging", False):
+            mouse("mouseMoved", start, 0)
+            mouse("mousePressed", start, 1)
+        for step in range(1, 4):
+            mouse("mouseMoved", start + (end - start) * step / 3, 1)
+        self.dragging = not release
+        if release:
+            mouse("mouseReleased", end, 0)
+
+    def recent(self):
+        return [e.get_attribute("title") for e in self.browser.find_elements(By.CSS_SELECTOR, "#recent-swatches button")]
+
+    def halves(self, left, right):
+        """The player's colours at a pixel of its left half and one of its right half."""
+        return [self.canvas_pixel("player", x * 4, y * 4) for x, y in (left, right)]
+
+    def test_the_halves_show_while_a_change_is_made_its_notes_go_with_the_next_and_last_used_keeps_settled_colours(self):
         template = self.template()
-        before = preview(self.studio.words(6)[SHIRT1])
         pixels = self.slot_pixels(template, SHIRT1)
         left = next(p for p in pixels if p[0] < template["width"] // 2)
         right = next(p for p in pixels if p[0] >= template["width"] // 2)
-        self.element("red").send_keys(Keys.HOME)
-        self.until_server_has(6, SHIRT1, self.studio.words(6)[SHIRT1] & ~0x1F)
-        after = preview(self.studio.words(6)[SHIRT1])
-        self.assertEqual(before, self.canvas_pixel("player", left[0] * 4, left[1] * 4))
-        self.assertEqual(after, self.canvas_pixel("player", right[0] * 4, right[1] * 4))
-        self.assertIn("Left half: before", self.text_of("compare-note"))
-        # Done with the slot: the whole player as it is now.
-        self.element("slot-hair").click()
-        self.assertEqual(after, self.canvas_pixel("player", left[0] * 4, left[1] * 4))
-        self.assertEqual("", self.text_of("compare-note"))
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.sized(size)
+                self.leave_the_page(self.studio.url)
+                self.until_ready()
+                self.js("localStorage.clear()")
+                self.open_spain()
+                start = self.studio.words(6)[SHIRT1]
+                self.assertEqual("", self.text_of("compare-note"), "nothing is being changed")
+                # A drag through several stops: the halves while it goes on, and "before" says
+                # what it is.
+                red = self.element("red")
+                self.js("arguments[0].scrollIntoView({block: 'center'})", red)
+                # Leftwards from the middle: Spain's red is high, so every stop changes it.
+                self.drag(red, 0.5, 0.3)
+                self.wait.until(lambda b: self.studio.words(6)[SHIRT1] & 31 < (start & 31))
+                now = self.studio.words(6)[SHIRT1]
+                self.wait.until(lambda b: self.halves(left, right) == [preview(start), preview(now)])
+                self.assertEqual(f"Left: Shirt 1 before, {hex_of(start)} · right: now, {hex_of(now)}",
+                                 self.text_of("compare-note"))
+                self.assertEqual([], self.recent(), "a drag's stops are not colours used")
+                self.drag(red, 0.3, 0.1, release=True)
+                self.wait.until(lambda b: self.studio.words(6)[SHIRT1] != now)
+                dragged = self.studio.words(6)[SHIRT1]
+                self.wait.until(lambda b: self.recent() == [hex_of(dragged)])
+                # Key steps settle once the slider is left; an undo ends the change being made.
+                red.send_keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+                self.wait.until(lambda b: self.red_of(6, SHIRT1) == (dragged & 31) + 2)
+                stepped = self.studio.words(6)[SHIRT1]
+                self.assertEqual([hex_of(dragged)], self.recent())
+                red.send_keys(Keys.TAB)
+                self.wait.until(lambda b: self.recent() == [hex_of(stepped), hex_of(dragged)])
+                self.js("document.getElementById('red').focus()")
+                ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL).perform()
+                self.until_server_has(6, SHIRT1, stepped - 1)  # a key's step
+                self.wait.until(lambda b: self.text_of("compare-note") == "")
+                self.assertEqual([preview(stepped - 1)] * 2, self.halves(left, right))
+                # A colour used again is not listed twice.
+                hex_field = self.element("hex")
+                for typed in ("#F80000", "#0000F8", "#F80000"):
+                    hex_field.send_keys(Keys.CONTROL, "a")
+                    hex_field.send_keys(typed, Keys.ENTER)
+                    self.until_server_has(6, SHIRT1, self.studio.words(6)[SHIRT1] & 0x8000 | (31 if typed == "#F80000" else 31 << 10))
+                self.wait.until(lambda b: self.recent()[:3] == ["#F80000", "#0000F8", hex_of(stepped)])
+                self.assertEqual(1, self.recent().count("#F80000"))
+                # A control's note goes with the next change, made with another control.
+                number = self.element("red-number")
+                number.send_keys(Keys.CONTROL, "a")
+                number.send_keys("12.5")
+                self.wait.until(lambda b: self.red_of(6, SHIRT1) == 13)
+                self.assertIn("12.5 is not a whole number: set to 13", self.text_of("number-note"))
+                self.element("green").send_keys(Keys.ARROW_RIGHT)
+                self.wait.until(lambda b: self.text_of("number-note") == "")
+                self.element("slot-hair").click()
+                self.assertEqual("", self.text_of("compare-note"))
 
     # --- Many teams at once -------------------------------------------------------------------
 
@@ -860,6 +932,384 @@ class StudioInTheBrowser(unittest.TestCase):
         self.assertEqual(red, self.studio.words(1)[SHIRT1])
         self.element("undo").click()
         self.wait.until(lambda b: all(self.studio.words(n) == before[n - 1] for n in (1, 2, 4, 7)))
+
+    # --- Parts of a kit and taking from another team ------------------------------------------
+
+    def reload_at(self, size):
+        """The page loaded anew at `size`."""
+        self.sized(size)
+        self.leave_the_page(self.studio.url)
+        self.until_ready()
+
+    def test_a_garments_three_slots_are_set_together_in_the_team_view_and_on_many_teams_as_one_step(self):
+        shirt2, shirt3 = SHIRT1 + 1, SHIRT1 + 2
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.set_word(6, shirt3, 0x8000 | self.studio.words(6)[shirt3])  # bit 15 on the trim
+                self.reload_at(size)
+                self.open_spain()
+                before = self.studio.words(6)
+                self.element("slot-shirt2").click()
+                box = self.element("whole-part")
+                self.assertEqual("Apply to the whole shirt (Shirt 1, 2 and 3)",
+                                 self.text_of("whole-part-label"))
+                self.assertFalse(box.is_selected(), "a slot on its own unless asked")
+                box.click()
+                self.assertEqual([], self.axe_violations(), "the team view with the whole part")
+                # Bit 15 is each slot's own: turning it changes the selected slot alone.
+                self.element("bit15").click()
+                self.wait.until(lambda b: self.studio.words(6)[shirt2] == 0x8000 | before[shirt2])
+                self.assertEqual(before[:shirt2] + before[shirt2 + 1:],
+                                 self.studio.words(6)[:shirt2] + self.studio.words(6)[shirt2 + 1:])
+                self.element("undo").click()
+                self.wait.until(lambda b: self.studio.words(6) == before)
+                # The same colour on all three, each keeping its own bit 15, as one step.
+                hex_field = self.element("hex")
+                hex_field.send_keys(Keys.CONTROL, "a")
+                hex_field.send_keys("#0f0", Keys.ENTER)
+                green = 31 << 5
+                self.wait.until(lambda b: self.studio.words(6)[SHIRT1:shirt3 + 1] == [green, green, 0x8000 | green])
+                self.assertEqual(before[:SHIRT1] + before[shirt3 + 1:],
+                                 self.studio.words(6)[:SHIRT1] + self.studio.words(6)[shirt3 + 1:])
+                self.assertIn("Left: the shirt before", self.text_of("compare-note"))
+                self.element("undo").click()
+                self.wait.until(lambda b: self.studio.words(6) == before)
+                # Another slot of the garment keeps it on; one of another garment, or none, not.
+                self.element("slot-shirt3").click()
+                self.assertTrue(self.element("whole-part").is_selected())
+                self.element("slot-socks1").click()
+                self.assertFalse(self.element("whole-part").is_selected())
+                self.assertEqual("Apply to all the socks (Socks 1, 2 and 3)", self.text_of("whole-part-label"))
+                self.element("slot-hair").click()
+                self.assertFalse(self.element("whole-part-box").is_displayed())
+
+                # Many teams: the socks of both kits of Spain, as one step.
+                ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+                self.wait.until(lambda b: self.element("overview").is_displayed())
+                both = (6, 42)
+                teams = [self.studio.words(n) for n in both]
+                self.element("filter").clear()
+                self.element("filter").send_keys("espana")
+                self.wait.until(lambda b: self.shown_cards() == list(both))
+                self.element("select-shown").click()
+                Select(self.element("bulk-slot")).select_by_visible_text("Socks 2")
+                self.element("bulk-whole").click()
+                self.assertEqual("Apply to all the socks (Socks 1, 2 and 3)", self.text_of("bulk-whole-label"))
+                self.assertEqual([], self.axe_violations(), "the many teams' editor with the whole part")
+                self.element("bulk-hex").send_keys("#f8f8f8")
+                self.element("bulk-set").click()
+                white = 31 << 10 | 31 << 5 | 31
+                self.wait.until(lambda b: [self.studio.words(n)[12:] for n in both] == [[white] * 3] * 2)
+                self.assertIn("Socks 1, 2 and 3 are now #F8F8F8 on 2 teams.", self.element("status").text)
+                self.assertEqual([t[:12] for t in teams], [self.studio.words(n)[:12] for n in both])
+                self.element("undo").click()
+                self.wait.until(lambda b: [self.studio.words(n) for n in both] == teams)
+                self.element("select-none").click()
+
+    def test_a_slot_or_a_part_is_taken_from_a_team_chosen_by_its_picture_or_its_name_as_one_step(self):
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.reload_at(size)
+                self.open_spain()
+                spain, romania = self.studio.words(6), self.studio.words(10)
+                self.element("slot-pants2").click()
+                part = Select(self.element("copy-part"))
+                self.assertEqual(["Shorts 2 only", "the shirt", "the shorts", "the socks", "the uniform",
+                                  "hair and skin", "all"], [o.text for o in part.options])
+                # By its picture: the grid of every team, moved in by the arrow keys.
+                self.element("copy-pictures-title").click()
+                self.wait.until(lambda b: self.element("copy-team-9").is_displayed())
+                self.assertEqual([], self.axe_violations(), "the copy box with the teams' pictures")
+                self.element("copy-team-9").send_keys(Keys.ARROW_RIGHT)
+                self.assertEqual("copy-team-10", self.js("return document.activeElement.id"))
+                self.js("document.activeElement.click()")  # as Enter does on a button
+                self.assertFalse(self.element("copy-grid").is_displayed())
+                self.assertEqual("10", Select(self.element("copy-from")).first_selected_option.get_attribute("value"))
+                self.assertEqual("The player of 10 Rumania 1", self.element("copy-player").get_attribute("aria-label"))
+                part.select_by_index(0)
+                self.element("copy").click()
+                pants2 = 10
+                self.wait.until(lambda b: self.studio.words(6)[pants2] == romania[pants2])
+                self.assertEqual(spain[:pants2] + spain[pants2 + 1:],
+                                 self.studio.words(6)[:pants2] + self.studio.words(6)[pants2 + 1:])
+                self.wait.until(lambda b: "Took Shorts 2 of 10 Rumania 1." in self.element("status").text)
+                # By its name: the socks, and nothing else.
+                Select(self.element("copy-from")).select_by_visible_text("10 Rumania 1")
+                part.select_by_value("socks")
+                self.element("copy").click()
+                self.wait.until(lambda b: self.studio.words(6)[12:] == romania[12:])
+                self.assertEqual(spain[:pants2] + [romania[pants2]] + spain[pants2 + 1:12], self.studio.words(6)[:12])
+                # Each was one step.
+                self.element("undo").click()
+                self.wait.until(lambda b: self.studio.words(6)[12:] == spain[12:])
+                self.element("undo").click()
+                self.wait.until(lambda b: self.studio.words(6) == spain)
+
+    # --- Colour entry, the keyboard, the phone --------------------------------------------------
+
+    def test_hex_fields_take_three_digits_and_enter_the_colour_well_follows_and_a_refused_clipboard_is_said(self):
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.reload_at(size)
+                self.open_spain()
+                # "#" from the slider goes to the hex field; three digits are taken on Enter.
+                ActionChains(self.browser).send_keys("#f00", Keys.ENTER).perform()
+                self.until_server_has(6, SHIRT1, 31)
+                self.assertEqual("#F00 → #F80000, the game's nearest (32 levels a channel).", self.text_of("hex-note"))
+                self.assertEqual("#F80000", self.element("hex").get_attribute("value"))
+                hex_field = self.element("hex")
+                hex_field.send_keys("#12", Keys.ENTER)
+                self.assertEqual("true", hex_field.get_attribute("aria-invalid"))
+                self.assertIn("“#12” is not a colour: type # and six hex digits, as #C82020, or three, as #F00.",
+                              self.text_of("hex-note"))
+                self.assertEqual(31, self.studio.words(6)[SHIRT1])
+                # A clipboard the browser keeps from the page is said to be kept, not empty.
+                self.browser.execute_cdp_cmd("Browser.setPermission", {
+                    "origin": self.studio.base, "permission": {"name": "clipboard-read"}, "setting": "denied"})
+                self.element("paste-colour").click()
+                self.wait.until(lambda b: "did not let the page read the clipboard" in self.element("status").text)
+                self.assertEqual(31, self.studio.words(6)[SHIRT1])
+                # Many teams: the colour well shows what was typed, and Enter sets it.
+                ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+                self.element("pick-6").click()
+                bulk = self.element("bulk-hex")
+                bulk.send_keys("#0f0")
+                self.assertEqual("#00f800", self.element("bulk-picker").get_attribute("value"))
+                bulk.send_keys(Keys.ENTER)
+                self.until_server_has(6, SHIRT1, 31 << 5)
+                self.assertIn("Shirt 1 is now #00F800 on 1 team.", self.element("status").text)
+                self.element("select-none").click()
+
+    def press(self, *presses):
+        """Key presses as a person makes them, each a key or a chord (keys held together, as
+        (Keys.SHIFT, "#")), sent through WebDriver; returns how many keys went down."""
+        count = 0
+        for press in presses:
+            keys = press if isinstance(press, tuple) else (press,)
+            chain = ActionChains(self.browser)
+            for key in keys:
+                chain.key_down(key)
+            for key in reversed(keys):
+                chain.key_up(key)
+            chain.perform()
+            count += len(keys)
+        return count
+
+    def test_the_keyboard_sets_six_of_a_teams_slots_by_hex_in_at_most_60_key_presses(self):
+        colours = [("shirt1", "f00"), ("shirt2", "0f0"), ("pants1", "00f"), ("pants2", "ff0"),
+                   ("socks1", "0ff"), ("socks2", "f0f")]
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.reload_at(size)
+                slots = self.studio.api("/api/state")[1]["slots"]
+                before = self.studio.words(6)
+                # Every key that goes down, as the page hears it.
+                self.js("window.keysDown = 0; document.addEventListener('keydown', (e) => { if (!e.repeat) keysDown++; }, true);")
+                sent = self.press("/", "6", Keys.ENTER)  # the search, then the first team found
+                self.wait.until(lambda b: self.text_of("team-title") == "6 España 1")
+                at = slots.index("shirt1")  # the slot a team opens on
+                for name, digits in colours:
+                    sent += self.press(*[(Keys.ALT, Keys.ARROW_DOWN)] * (slots.index(name) - at))
+                    at = slots.index(name)
+                    sent += self.press((Keys.SHIFT, "#"), *digits, Keys.ENTER)
+                want = list(before)
+                for name, digits in colours:
+                    want[slots.index(name)] = sum((31 if d == "f" else 0) << shift for d, shift in zip(digits, (0, 5, 10)))
+                self.wait.until(lambda b: self.studio.words(6) == want)
+                self.assertEqual(sent, self.js("return keysDown"))
+                self.assertLessEqual(sent, 60)
+
+                # The arrow keys in the slot list select as they move; the list is one Tab stop.
+                self.js("document.getElementById('slot-socks2').focus()")
+                self.press(Keys.ARROW_UP)
+                self.assertEqual("slot-socks1", self.js("return document.activeElement.id"))
+                self.assertEqual("true", self.element("slot-socks1").get_attribute("aria-pressed"))
+                self.press(Keys.TAB)
+                self.assertNotIn("slot-", self.js("return document.activeElement.id"))
+                # The Tab key follows what is drawn: the slot's controls, then the list beside or
+                # below them.
+                editor, lists = (self.js("return document.querySelector(arguments[0]).getBoundingClientRect().toJSON()", q)
+                                 for q in ("#slot-editor", ".lists"))
+                if size == WIDE:
+                    self.assertLessEqual(editor["right"], lists["left"])
+                else:
+                    self.assertLessEqual(editor["bottom"], lists["top"])
+                self.js("[...document.querySelectorAll('#slot-editor button, #slot-editor input')]"
+                        ".filter((e) => e.offsetParent && !e.disabled).pop().focus()")  # its last control
+                self.press(Keys.TAB)
+                self.assertEqual("slot-socks1", self.js("return document.activeElement.id"))
+
+                # The keys' short help, from anywhere.
+                self.press((Keys.SHIFT, "?"))
+                self.wait.until(lambda b: self.element("keys-help").is_displayed())
+                help = self.text_of("keys-list")
+                for words in ("Alt+↓", "the team's next or previous colour", "Ctrl+Shift+Z", "back to all teams",
+                              "the clashes or the palette, back to where it was opened"):
+                    self.assertIn(words, help)
+                self.assertEqual([], self.axe_violations(), "the keys' help")
+                self.press(Keys.ESCAPE)
+                self.wait.until(lambda b: not self.element("keys-help").is_displayed())
+                self.assertTrue(self.element("team-view").is_displayed(), "Esc closes the help only")
+
+                # The views of the whole table, opened from a team, go back to it on Esc.
+                for opener, view in (("clash-count", "clash-view"), ("to-palette", "palette-view")):
+                    self.js("document.getElementById(arguments[0]).click()", opener)
+                    self.wait.until(lambda b: self.element(view).is_displayed())
+                    self.press(Keys.ESCAPE)
+                    self.wait.until(lambda b: self.element("team-view").is_displayed())
+                    self.assertEqual("6 España 1", self.text_of("team-title"))
+
+                # Back to all teams, and the arrow keys in the grid: across, and to the card below.
+                self.press(Keys.ESCAPE)
+                self.wait.until(lambda b: self.element("overview").is_displayed())
+                self.element("filter").clear()
+                self.element("filter").send_keys(" ", Keys.BACKSPACE)
+                self.wait.until(lambda b: len(self.shown_cards()) == 89)
+                self.js("document.getElementById('team-1').focus()")
+                self.press(Keys.ARROW_RIGHT)
+                self.assertEqual("team-2", self.js("return document.activeElement.id"))
+                self.press(Keys.ARROW_DOWN)
+                below = self.js("return document.activeElement.id")
+                boxes = self.js("return [arguments[0], document.activeElement].map((e) => e.getBoundingClientRect().toJSON())",
+                                self.element("team-2"))
+                self.assertGreater(boxes[1]["top"], boxes[0]["bottom"] - 1, below)
+                self.assertLess(abs(boxes[1]["left"] - boxes[0]["left"]), boxes[0]["width"] / 2, below)
+                self.press(Keys.ARROW_UP)
+                self.assertEqual("team-2", self.js("return document.activeElement.id"))
+
+                # "/" goes to the search from any view, the palette's and the clashes' too.
+                for opener, view in (("to-palette", "palette-view"), ("clash-count", "clash-view")):
+                    self.js("document.getElementById(arguments[0]).click()", opener)
+                    self.wait.until(lambda b: self.element(view).is_displayed())
+                    self.press("/")
+                    self.wait.until(lambda b: self.element("overview").is_displayed())
+                    self.assertEqual("filter", self.js("return document.activeElement.id"))
+                    self.assertFalse(self.element(view).is_displayed())
+
+    def test_a_slot_chosen_in_the_list_brings_its_controls_into_view_below_the_header_and_players(self):
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.reload_at(size)
+                self.open_spain()
+                for name in ("socks3", "pants1", "hair", "shirt2"):
+                    button = self.element(f"slot-{name}")
+                    self.js("arguments[0].scrollIntoView({block: 'end'})", button)
+                    button.click()
+                    # Each control in view, and what is seen at its middle is the control itself.
+                    self.wait.until(lambda b: all(self.js("""
+                        const e = document.getElementById(arguments[0]), r = e.getBoundingClientRect();
+                        const seen = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                        return r.top >= 0 && r.bottom <= innerHeight && seen === e;""", id)
+                        for id in ("red", "green", "blue", "hex")), f"{name}'s controls")
+
+    # --- Packs and names ----------------------------------------------------------------------
+
+    BAD_SLOT = '{"format": "paletas-kit-pack", "version": 1, "teams": [{"team": 6, "slots": {"shrt1": [1, 2, 3]}}]}'
+    GOOD = '{"format": "paletas-kit-pack", "version": 1, "teams": [{"team": 3, "slots": {"hair": [1, 2, 3]}}]}'
+
+    def pack_file(self, name, text):
+        path = os.path.join(self.studio.folder, name)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def test_a_packs_fault_is_shown_beside_the_import_with_the_slot_names_until_the_next_pack(self):
+        bad, good = self.pack_file("pack_bad.json", self.BAD_SLOT), self.pack_file("mod.json", self.GOOD)
+        column = self.BAD_SLOT.index('"shrt1"') + 1
+        for size in (WIDE, PHONE):
+            with self.subTest(size=size):
+                self.reload_at(size)
+                self.element("import-file").send_keys(bad)
+                self.wait.until(lambda b: self.element("import-fault").is_displayed())
+                self.assertEqual(
+                    f'Not imported: pack_bad.json, line 1, column {column}: team 6: "shrt1" is not a slot; did you '
+                    'mean "shirt1"? Slots are hair, footwear, skin1, skin2, skin3, skin4, shirt1, shirt2, shirt3, '
+                    "pants1, pants2, pants3, socks1, socks2, socks3.", self.element("import-fault").text)
+                # Beside the import, not only in the header.
+                boxes = self.js("return ['import', 'import-fault'].map((id) => document.getElementById(id)"
+                                ".getBoundingClientRect().toJSON())")
+                self.assertLess(boxes[1]["top"] - boxes[0]["bottom"], 40)
+                self.assertEqual([], self.axe_violations(), "the import's fault")
+                # The next pack chosen takes it away.
+                self.element("import-file").send_keys(good)
+                self.wait.until(lambda b: self.element("import-preview").is_displayed())
+                self.assertFalse(self.element("import-fault").is_displayed())
+                ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+                self.wait.until(lambda b: not self.element("import-preview").is_displayed())
+        # The unsaved changes download under a name of their own, apart from the studio's
+        # FILE.unsaved.json; the search says its range is an example.
+        self.set_word(6, 0, 0x1234)
+        self.js("""
+            window.offeredNames = [];
+            window.plainClick = HTMLAnchorElement.prototype.click;
+            HTMLAnchorElement.prototype.click = function () {
+              if (this.download) offeredNames.push(this.download);
+              else plainClick.call(this);
+            };""")
+        try:
+            self.element("export-unsaved").click()
+            self.wait.until(lambda b: self.js("return offeredNames.length"))
+            self.assertEqual(["tizal.1.changes.json"], self.js("return offeredNames"))
+        finally:
+            self.js("HTMLAnchorElement.prototype.click = plainClick")
+        self.assertEqual("Search by name, number or range (for example 1-36)", self.text_of("filter-label"))
+
+    def test_the_spanish_page_speaks_spanish_alone_in_parts_copying_colour_entry_keys_and_import_faults(self):
+        english = ["Apply", "whole", "before", "now", "only", "Took", "Keys", "Close", "Search", "did you",
+                   "Slots are", "clipboard", "the shirt", "not imported", "Not imported", "Enter", "Shift"]
+        bad = self.pack_file("pack_bad.json", self.BAD_SLOT)
+        spanish = chromium("es")
+        wait = WebDriverWait(spanish, 20)
+        find = lambda id: spanish.find_element(By.ID, id)
+        text = lambda id: find(id).get_attribute("textContent")
+
+        def english_in(*ids):
+            shown = " ".join(text(id) for id in ids)
+            return [word for word in english if re.search(r"\b%s\b" % word, shown)], shown
+
+        try:
+            spanish.execute_cdp_cmd("Browser.setPermission", {
+                "origin": self.studio.base, "permission": {"name": "clipboard-read"}, "setting": "denied"})
+            for size in (WIDE, PHONE):
+                with self.subTest(size=size):
+                    width, height = size
+                    spanish.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+                    spanish.get(self.studio.url)
+                    wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+                    self.assertEqual("Buscar por nombre, número o rango (por ejemplo, 1-36)", text("filter-label"))
+                    find("import-file").send_keys(bad)
+                    wait.until(lambda b: find("import-fault").is_displayed())
+                    self.assertIn('¿quería decir «shirt1»? Los nombres son hair, footwear', text("import-fault"))
+                    self.assertTrue(text("import-fault").startswith("No se importó: pack_bad.json, línea 1"))
+                    spanish.execute_script("document.getElementById('team-6').click()")
+                    wait.until(lambda b: find("team-view").is_displayed())
+                    self.assertEqual("Aplicar a toda la camiseta (Camiseta 1, 2 y 3)", text("whole-part-label"))
+                    self.assertEqual(["solo Camiseta 1", "la camiseta", "el pantalón", "las medias", "el uniforme",
+                                      "pelo y piel", "todo"],
+                                     [o.text for o in Select(find("copy-part")).options])
+                    start = spanish.execute_script("return document.getElementById('hex').value")
+                    hex_field = find("hex")
+                    hex_field.send_keys(Keys.CONTROL, "a")
+                    hex_field.send_keys("#f00" if size == WIDE else "#0f0", Keys.ENTER)
+                    wait.until(lambda b: text("compare-note").startswith("Izquierda: Camiseta 1 antes, " + start))
+                    hex_field.send_keys("#12", Keys.ENTER)
+                    self.assertIn("«#12» no es un color", text("hex-note"))
+                    find("paste-colour").click()
+                    wait.until(lambda b: "El navegador no dejó a la página leer el portapapeles" in text("status"))
+                    # The header's button, or "?" (a phone's header leaves the button out).
+                    if size == WIDE:
+                        find("keys").click()
+                    else:
+                        ActionChains(spanish).key_down(Keys.SHIFT).send_keys("?").key_up(Keys.SHIFT).perform()
+                    wait.until(lambda b: find("keys-help").is_displayed())
+                    self.assertIn("el color siguiente o el anterior del equipo", text("keys-list"))
+                    self.assertIn("Ctrl+Mayús+Z", text("keys-list"))
+                    found, shown = english_in("bar", "team-view", "file-tools", "keys-help")
+                    self.assertEqual([], found, shown)
+                    find("keys-close").click()
+        finally:
+            spanish.quit()
 
     # --- The match view -----------------------------------------------------------------------
 
@@ -980,7 +1430,7 @@ class StudioInTheBrowser(unittest.TestCase):
         spanish = chromium("es")
         try:
             spanish.get(self.studio.url)
-            WebDriverWait(spanish, 10).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+            WebDriverWait(spanish, DEADLINE).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
             spanish.find_element(By.ID, "team-6").click()
             slot_texts = [e.text for e in spanish.find_elements(By.CSS_SELECTOR, "#slots button")]
             self.assertIn("Pantalón 1: el pantalón", slot_texts[9])
@@ -992,7 +1442,7 @@ class StudioInTheBrowser(unittest.TestCase):
             refused = self.studio.api("/api/import", {"pack": text, "name": "pack_bad.json"})[1]
             spanish.find_element(By.ID, "import-file").send_keys(pack)
             status = spanish.find_element(By.ID, "status")
-            WebDriverWait(spanish, 10).until(lambda b: "pack_bad.json" in status.text)
+            WebDriverWait(spanish, DEADLINE).until(lambda b: "pack_bad.json" in status.text)
             page = spanish.find_element(By.TAG_NAME, "main").text + status.text
             self.assertNotIn(refused["error"], page)
             english = [w for w in ("out of", "team", "slot", "changed", "cannot", "refused", "Could not")
@@ -1074,8 +1524,8 @@ class StudioInTheBrowser(unittest.TestCase):
     # --- Every clash with its fix, and the game's palette -------------------------------------
 
     def click_back(self, id="back"):
-        """A view's way back, at the top of the page: under the pinned header, were it scrolled
-        to only as far as Selenium scrolls."""
+        """A view's way back, or another control at the top of the page: under the pinned header,
+        were it scrolled to only as far as Selenium scrolls."""
         self.js("scrollTo(0, 0)")
         self.element(id).click()
 
@@ -1269,7 +1719,7 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.click_back("palette-back")
                 for team in teams[:2]:
                     self.element(f"pick-{team}").click()
-                self.element("to-palette").click()
+                self.click_back("to-palette")  # the file's tools, at the top of the page
                 self.wait.until(lambda b: len(chips()) == len(colours))
                 self.assertEqual("true", chips()[1].get_attribute("aria-pressed"), "still chosen")
                 self.element("replace-hex").send_keys("#10E0A0")
@@ -1350,7 +1800,7 @@ class StudioInTheBrowser(unittest.TestCase):
 
     def test_the_import_preview_shows_swatches_takes_the_focus_enter_applies_and_esc_cancels(self):
         # "Import pack" is a real button, reached by Tab from the control before it.
-        self.element("clash-count").send_keys(Keys.SHIFT)  # the focus on the header's last button
+        self.element("keys").send_keys(Keys.SHIFT)  # the focus on the header's last button
         ActionChains(self.browser).send_keys(Keys.TAB).perform()
         self.assertEqual("import", self.browser.switch_to.active_element.get_attribute("id"))
         self.assertEqual("button", self.element("import").tag_name)

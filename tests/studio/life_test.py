@@ -16,7 +16,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import TOOL, Studio, call, recording_browser, tool, until  # noqa: E402
+from browser import DEADLINE, TOOL, Studio, call, recording_browser, tool, until  # noqa: E402
 
 EDIT = {"edits": [{"team": 6, "slot": "shirt1", "red": 31, "green": 0, "blue": 0}]}
 RED = 31  # the word of red 31, green 0, blue 0
@@ -34,7 +34,7 @@ def in_a_terminal(folder):
     return process, master
 
 
-def read_line(master, starting, seconds=10):
+def read_line(master, starting, seconds=DEADLINE):
     """The first line the terminal shows that starts with `starting`."""
     deadline, seen = time.monotonic() + seconds, b""
     while time.monotonic() < deadline:

@@ -103,11 +103,11 @@ class PageAndItsStudio(unittest.TestCase):
         self.assertIn("1 colour changed here has not reached it", problem)
         self.assertNotEqual("All saved", self.text_of("unsaved-count"))
         self.element("download-pending").click()
-        pack = json.loads(self.downloaded("tizal.1.unsaved.json"))
+        pack = json.loads(self.downloaded("tizal.1.changes.json"))
         self.assertEqual([{"team": 6, "name": "España 1", "slots": {"shirt1": pack["teams"][0]["slots"]["shirt1"]}}],
                          pack["teams"])
         self.assertEqual(shown, pack["teams"][0]["slots"]["shirt1"][0])
-        os.remove(os.path.join(self.downloads, "tizal.1.unsaved.json"))
+        os.remove(os.path.join(self.downloads, "tizal.1.changes.json"))
 
         # A new run at the same address: it does not know this page, which says so and keeps
         # offering what it holds; "Export unsaved changes" gives that pack too.
@@ -115,7 +115,7 @@ class PageAndItsStudio(unittest.TestCase):
         self.wait.until(lambda b: "another run" in self.element("problem").text)
         self.assertIn("1 colour changed here had not reached it", self.element("problem").text)
         self.element("export-unsaved").click()
-        pack_text = self.downloaded("tizal.1.unsaved.json")
+        pack_text = self.downloaded("tizal.1.changes.json")
         with open(os.path.join(self.folder, "page.json"), "w") as f:
             f.write(pack_text)
         # The pack the page made is one the tool and the new run take.
@@ -127,6 +127,19 @@ class PageAndItsStudio(unittest.TestCase):
         self.assertEqual(shown, red_of(self.studio.words(6)[SHIRT1]))
         # What the stopped run took, it kept: the new run offers it back.
         self.assertIn("last_run", self.studio.api("/api/state")[1])
+
+    def test_a_garment_set_while_the_studio_does_not_answer_is_kept_whole(self):
+        self.open_spain()
+        self.element("whole-part").click()
+        self.studio.stop(keep_folder=True)
+        self.element("hex").send_keys(Keys.CONTROL, "a")
+        self.element("hex").send_keys("#0f0", Keys.ENTER)
+        self.wait.until(lambda b: "3 colours changed here have not reached it" in self.element("problem").text)
+        self.element("download-pending").click()
+        pack = json.loads(self.downloaded("tizal.1.changes.json"))
+        self.assertEqual([{"team": 6, "name": "España 1",
+                           "slots": {"shirt1": [0, 31, 0], "shirt2": [0, 31, 0], "shirt3": [0, 31, 0]}}],
+                         pack["teams"])
 
     def test_every_ending_is_offered_back_and_nothing_is_said_saved_beside_the_offer(self):
         for ending in ("Ctrl+C", "SIGKILL"):

@@ -6,6 +6,7 @@
 
 #include "fault_codes.h"
 #include "table/failure.h"
+#include "table/selectors.h"
 
 namespace {
 
@@ -226,7 +227,14 @@ TEST(Pack, EachKindOfFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
       {entry + "{\"team\": 4}, {\"team\": 4}]}", Code::kTeamTwice, {{"team", 4}}},
       {entry + "{\"team\": 2, \"slots\": {\"shirt4\": [1, 2, 3]}}]}",
        Code::kUnknownSlot,
-       {{"team", 2}, {"slot", "shirt4"}}},
+       {{"team", 2},
+        {"slot", "shirt4"},
+        {"nearest", {"shirt1", "shirt2", "shirt3"}},
+        {"known", table::slot_name_list()}}},
+      // The page's word for the pants.
+      {entry + "{\"team\": 2, \"slots\": {\"Shorts1\": [1, 2, 3]}}]}",
+       Code::kUnknownSlot,
+       {{"slot", "Shorts1"}, {"nearest", {"pants1"}}}},
       {entry + "{\"team\": 6, \"name\": \"Espana 1\"}]}",
        Code::kNameMismatch,
        {{"team", 6},

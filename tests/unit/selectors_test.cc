@@ -137,4 +137,20 @@ TEST(Selectors, SlotNamesAreTheSlotTableInOrder) {
   EXPECT_EQ(0u, table::slot_names().find("hair, footwear, skin1"));
 }
 
+TEST(Selectors, SlotNamesATypingSlipAwayAreSuggested) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> nearest;
+  } cases[] = {
+      {"shrt1", {"shirt1"}},
+      {"SOCKS2", {"socks2"}},
+      {"shirt4", {"shirt1", "shirt2", "shirt3"}},
+      {"shorts2", {"pants2"}},  // the page's word for the pants
+      {"skin", {"skin1", "skin2", "skin3"}},
+      {"elbow", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.nearest, table::nearest_slots(c.typed)) << c.typed;
+}
+
 }  // namespace

@@ -133,11 +133,45 @@ TEST_F(Studio, CopySwapAndImportAreOneStepEach) {
   EXPECT_EQ(0u, named["error"].get<std::string>().find(nul_name + ":1:26: ")) << named;
 
   const studio::Response unsaved = handler->handle(request("GET", "/api/export?only=unsaved"));
-  EXPECT_EQ("attachment; filename=\"tizal.1.unsaved.json\"; filename*=UTF-8''tizal.1.unsaved.json",
+  // Named apart from the pack a stopping studio keeps them in, FILE.unsaved.json.
+  EXPECT_EQ("attachment; filename=\"tizal.1.changes.json\"; filename*=UTF-8''tizal.1.changes.json",
             unsaved.header("content-disposition"));
   const auto words = table::read_pack(unsaved.body, "unsaved");
   ASSERT_EQ(1u, words.size());
   EXPECT_EQ(3, words[0].team);
+}
+
+// A copy takes a part of a kit or one slot, by the names the tool's copy --part takes, and
+// nothing beside it; a swap takes the same names.
+TEST_F(Studio, CopyTakesAGarmentOrOneSlotAsOneStep) {
+  const struct {
+    const char* part;
+    int first, end;  // the slots it takes
+  } cases[] = {
+      {"shirt", 6, 9}, {"pants", 9, 12}, {"socks", 12, 15}, {"shirt2", 7, 8}, {"hair", 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.part);
+    // Team 1 made unlike team 5 in every slot, so that each slot copied shows.
+    for (int slot = 0; slot < kit::kSlotCount; ++slot)
+      session->edit({{1, slot, uint16_t(word(5, slot) ^ 0x0421)}}, "");
+    const kit::TeamTable before = session->working();
+    ASSERT_EQ(200, post("/api/copy", {{"from", 1}, {"to", 5}, {"part", c.part}}).status);
+    for (int slot = 0; slot < kit::kSlotCount; ++slot)
+      EXPECT_EQ(slot >= c.first && slot < c.end ? word(1, slot) : kit::slot_word(before, 5, slot),
+                word(5, slot))
+          << "slot " << slot;
+    post("/api/undo", Json::object());
+    EXPECT_EQ(before, session->working()) << "one step";
+  }
+  const uint16_t spain_socks = word(6, 13), spain2_socks = word(42, 13);
+  post("/api/swap", {{"a", 6}, {"b", 42}, {"part", "socks2"}});
+  EXPECT_EQ(spain2_socks, word(6, 13));
+  EXPECT_EQ(spain_socks, word(42, 13));
+  // The page learns the garments, and the slots of every part, from the template's answer.
+  const Json picture = Json::parse(handler->handle(request("GET", "/api/template")).body);
+  EXPECT_EQ(Json::array({"shirt", "pants", "socks"}), picture["garments"]);
+  EXPECT_EQ(Json::array({"socks1", "socks2", "socks3"}), picture["parts"]["socks"]);
 }
 
 // A change's answer is written as text: it must be the document json_reply would give, members
@@ -182,7 +216,8 @@ TEST_F(Studio, TheMarksAreWhatTheWholeTableSaysAfterAnyRunOfChanges) {
         session->redo();
         break;
       case 2:
-        session->swap(team, 1 + int(random() % kit::kTeamCount), table::Part::kAll);
+        session->swap(team, 1 + int(random() % kit::kTeamCount),
+                      table::part_slots(table::Part::kAll));
         break;
       case 3:
         if (step % 50 == 3) session->save(true);

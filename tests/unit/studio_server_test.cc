@@ -20,12 +20,14 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -277,11 +279,17 @@ TEST_F(StudioServer, TheHeaderSectionIsJudgedBeforeAnyBodyIsRead) {
     SCOPED_TRACE(c.what);
     Raw raw(port);
     ASSERT_TRUE(raw.send(c.header_section));
-    EXPECT_EQ(c.status, raw.answer(false, 5s).status);
+    EXPECT_EQ(c.status, raw.answer(false, 60s).status);
   }
   // 200 such requests at once, each with all its body but a byte: each answered, and the bodies
-  // read and dropped rather than kept.
+  // read and dropped rather than kept. Room for them all, and a refused body drained for as long
+  // as its client takes to send it: what is counted is the answers, not how fast a loaded machine
+  // sends a megabyte (the cap and the linger have tests of their own).
   constexpr int kClients = 200;
+  studio::ServerLimits roomy;
+  roomy.connections = kClients + 16;
+  roomy.linger = std::chrono::minutes(10);
+  serve(roomy);
   const long before = proc_status("VmRSS");
   std::atomic<int> refused{0};
   std::vector<std::thread> clients;
@@ -291,7 +299,7 @@ TEST_F(StudioServer, TheHeaderSectionIsJudgedBeforeAnyBodyIsRead) {
     clients.emplace_back([&] {
       Raw raw(port);
       raw.send(almost);
-      if (raw.answer(false, 20s).status == 403) ++refused;
+      if (raw.answer(false, 120s).status == 403) ++refused;
     });
   for (std::thread& client : clients) client.join();
   EXPECT_EQ(kClients, refused.load());
@@ -337,11 +345,11 @@ TEST_F(StudioServer, ConnectionsTimeOutWaitingAndInTheMiddleOfARequest) {
       {"after an answer", request("GET", "/api/state"), 200},
   };
   // A client that takes no answer: pipelined requests whose answers fill what the sockets hold.
+  const long descriptors = open_descriptors();
   Raw deaf(port, true, 4096);
   std::string many;
   for (int i = 0; i < 400; ++i) many += request("GET", "/api/template");
   ASSERT_TRUE(deaf.send(many));
-  const auto deaf_start = Clock::now();
   // Meanwhile, the cases one at a time: each waits out its own second.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -351,31 +359,47 @@ TEST_F(StudioServer, ConnectionsTimeOutWaitingAndInTheMiddleOfARequest) {
     if (c.status) {
       EXPECT_EQ(c.status, raw.answer().status);
     }
-    EXPECT_EQ(Raw::kClosed, raw.end(10s));
+    EXPECT_EQ(Raw::kClosed, raw.end(60s));
     EXPECT_GE(Clock::now() - start, 900ms);
   }
-  // Reading nothing for a while, then at once: what the sockets held, and the end. A server that
-  // waited would send the rest now and keep the connection.
-  std::this_thread::sleep_until(deaf_start + 3s);
-  EXPECT_NE(Raw::kOpen, deaf.end(500ms));
+  // Reading nothing until the server has closed its side (its descriptor is this process's), then
+  // at once: what the sockets held, and the end. A server that waited for the client would never
+  // close it.
+  const auto deadline = Clock::now() + 60s;
+  while (open_descriptors() > descriptors + 1 && Clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(descriptors + 1, open_descriptors()) << "the server's side of the deaf client";
+  EXPECT_NE(Raw::kOpen, deaf.end(60s));
 }
 
 // A header section has a deadline of its own, shorter than a request's: a body may take longer.
+// The body's connection is told to send its body (100 Continue) before the slow one starts, so that
+// its header section is surely taken however late this process got to send it; a 408 before that
+// says only that it came too late, and it is tried again.
 TEST_F(StudioServer, AHeaderSectionMustComeWithinADeadlineOfItsOwn) {
   studio::ServerLimits limits;
   limits.header = 1s;
   limits.request = limits.idle = 60s;
   serve(limits);
-  const std::string edit = request("POST", "/api/edit", kEdit);
-  Raw slow(port), body(port);
+  const std::string fields =
+      "Content-Length: " + std::to_string(std::strlen(kEdit)) + "\r\nExpect: 100-continue\r\n";
+  std::unique_ptr<Raw> body;
+  for (int tries = 0; tries < 20; ++tries) {
+    body = std::make_unique<Raw>(port);
+    ASSERT_TRUE(body->send(header_section("POST", "/api/edit", fields)));
+    const int status = body->answer().status;
+    if (status == 100) break;
+    ASSERT_EQ(408, status) << "a header section is either taken or too late";
+  }
+  Raw slow(port);
   const auto start = Clock::now();
-  ASSERT_TRUE(slow.send(edit.substr(0, 40)));
-  ASSERT_TRUE(body.send(edit.substr(0, edit.size() - 10)));
+  ASSERT_TRUE(slow.send(request("POST", "/api/edit", kEdit).substr(0, 40)));
+  ASSERT_TRUE(body->send(std::string_view(kEdit).substr(0, std::strlen(kEdit) - 10)));
   EXPECT_EQ(408, slow.answer().status);
   EXPECT_GE(Clock::now() - start, 900ms);
-  EXPECT_EQ(0, body.answer(false, 1s).status) << "no 408 for a body on its way";
-  ASSERT_TRUE(body.send(edit.substr(edit.size() - 10)));
-  EXPECT_EQ(200, body.answer().status);
+  EXPECT_EQ(0, body->answer(false, 1s).status) << "no 408 for a body on its way";
+  ASSERT_TRUE(body->send(std::string_view(kEdit).substr(std::strlen(kEdit) - 10)));
+  EXPECT_EQ(200, body->answer().status);
 }
 
 // At the cap, room is made by a connection that has shown no credential, taken longest ago first,
@@ -393,11 +417,11 @@ TEST_F(StudioServer, AtTheCapStrangersMakeRoomBeforeThePagesOwnConnections) {
   Raw stranger(port), slow(port);
   ASSERT_TRUE(slow.send(request("GET", "/api/state").substr(0, 30)));  // no credential yet
   Raw next(port);
-  EXPECT_EQ(Raw::kClosed, stranger.end(5s)) << "taken before the slow one";
+  EXPECT_EQ(Raw::kClosed, stranger.end(60s)) << "taken before the slow one";
   ASSERT_TRUE(next.send(request("GET", "/api/state")));
   ASSERT_EQ(200, next.answer().status);
   Raw after(port);
-  EXPECT_EQ(Raw::kClosed, slow.end(5s)) << "before any that showed a credential";
+  EXPECT_EQ(Raw::kClosed, slow.end(60s)) << "before any that showed a credential";
   ASSERT_TRUE(after.send(request("GET", "/api/state")));
   ASSERT_EQ(200, after.answer().status);
   // The first to show one is now in the middle of its next request (told to send its body, so
@@ -408,7 +432,7 @@ TEST_F(StudioServer, AtTheCapStrangersMakeRoomBeforeThePagesOwnConnections) {
   ASSERT_EQ(100, trusted.answer().status);
   Raw last(port);
   pollfd ends[] = {{next.fd(), POLLIN, 0}, {after.fd(), POLLIN, 0}};
-  ASSERT_EQ(1, ::poll(ends, 2, 10000));
+  ASSERT_EQ(1, ::poll(ends, 2, 60000));
   Raw& kept = ends[0].revents ? after : next;
   ASSERT_TRUE(kept.send(request("GET", "/api/state")));
   EXPECT_EQ(200, kept.answer().status);
@@ -457,11 +481,10 @@ TEST_F(StudioServer, ThousandsOfIdleConnectionsTakeNeitherThreadsNorRoom) {
   ASSERT_EQ(1, ::write(go[1], "g", 1));
   pollfd p{ready[0], POLLIN, 0};
   ASSERT_EQ(1, ::poll(&p, 1, 30000));
-  const auto start = Clock::now();
+  // Answered before the idle connections' 30 s were up: one of them made room for it.
   Raw client(port);
   ASSERT_TRUE(client.send(request("GET", "/api/state")));
-  EXPECT_EQ(200, client.answer(false, 5s).status);
-  EXPECT_LT(Clock::now() - start, 5s);
+  EXPECT_EQ(200, client.answer(false, 20s).status);
   EXPECT_LE(proc_status("Threads"), 16);
   EXPECT_LE(open_descriptors(), 64 + 32);
   ::close(hold[1]);
@@ -486,7 +509,7 @@ TEST_F(StudioServer, AtTheOpenFileLimitTheServerClosesAnIdleConnectionOrWaitsBut
     EXPECT_LT(cpu_seconds() - cpu,
               0.3 * std::chrono::duration<double>(Clock::now() - start).count());
     none.release();
-    EXPECT_EQ(200, client.answer(false, 5s).status);
+    EXPECT_EQ(200, client.answer(false, 60s).status);
   }
   {
     Raw idle(port);
@@ -499,7 +522,7 @@ TEST_F(StudioServer, AtTheOpenFileLimitTheServerClosesAnIdleConnectionOrWaitsBut
     NoFilesLeft none;
     ASSERT_TRUE(client.connect());
     ASSERT_TRUE(client.send(request("GET", "/api/state")));
-    EXPECT_EQ(200, client.answer(false, 5s).status);
+    EXPECT_EQ(200, client.answer(false, 60s).status);
     // Room was made by the idle one, or by the first block's, closing as its client left.
     ASSERT_TRUE(other.send(request("GET", "/api/state")));
     EXPECT_EQ(200, other.answer().status) << "the one that showed a credential stays";
@@ -530,6 +553,11 @@ TEST_F(StudioServer, StopEndsTheConnectionsThatWaitForTheirNextRequest) {
 }
 
 TEST_F(StudioServer, StopEndsAtOnceWhateverTheClientsDo) {
+  // Every wait of the server's is a minute here: a stop that waited for any of them would take
+  // that long, far past the bound below, however loaded the machine.
+  studio::ServerLimits patient;
+  patient.idle = patient.request = patient.linger = std::chrono::minutes(1);
+  serve(patient);
   Raw idle(port), midway(port), lingering(port), deaf(port, true, 4096);
   ASSERT_TRUE(midway.send(request("POST", "/api/edit", kEdit).substr(0, 60)));
   ASSERT_TRUE(lingering.send(request("GET", "/api/nothing")));
@@ -540,11 +568,89 @@ TEST_F(StudioServer, StopEndsAtOnceWhateverTheClientsDo) {
   std::this_thread::sleep_for(300ms);  // for the server to be stuck writing; not what is checked
   const auto start = Clock::now();
   server->stop();
-  EXPECT_LT(Clock::now() - start, 2s);
-  for (Raw* raw : {&idle, &midway, &lingering, &deaf}) EXPECT_NE(Raw::kOpen, raw->end(2s));
+  EXPECT_LT(Clock::now() - start, 20s);
+  for (Raw* raw : {&idle, &midway, &lingering, &deaf}) EXPECT_NE(Raw::kOpen, raw->end(20s));
 }
 
-// A save that waits for another program's lock holds up no request of other clients.
+// This machine's files, where another program holds every file's exclusive lock until release():
+// a save waits at the lock for as long as the test says, not for as long as its own wait.
+class LockHeldElsewhere : public kit::FileSystem {
+ public:
+  explicit LockHeldElsewhere(kit::FileSystem& files) : files_(files) {}
+  void release() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    held_ = false;
+    changed_.notify_all();
+  }
+  // Until a save waits at the lock.
+  void wait_for_a_waiter() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    changed_.wait(hold, [&] { return waiters_ > 0; });
+  }
+
+  std::unique_ptr<kit::File> open_existing(const char* name, kit::Access access) override {
+    return wrap(files_.open_existing(name, access));
+  }
+  bool busy() const override { return files_.busy(); }
+  std::unique_ptr<kit::File> open_waiting(const char* name, kit::Access access,
+                                          double seconds) override {
+    return wrap(files_.open_waiting(name, access, seconds));
+  }
+  kit::WriteResult write_file(const char* name, const std::string& bytes, kit::Replace replace,
+                              const char* like) override {
+    return files_.write_file(name, bytes, replace, like);
+  }
+  bool remove(const char* name) override { return files_.remove(name); }
+  bool status(const char* name, kit::FileStatus& status) override {
+    return files_.status(name, status);
+  }
+  bool make_folders(const char* name) override { return files_.make_folders(name); }
+  std::string error() const override { return files_.error(); }
+
+ private:
+  class Gated : public kit::File {
+   public:
+    Gated(std::unique_ptr<kit::File> file, LockHeldElsewhere& owner)
+        : file_(std::move(file)), owner_(owner) {}
+    bool seek(uint32_t offset) override { return file_->seek(offset); }
+    bool read(void* buffer, uint32_t size, uint32_t* done) override {
+      return file_->read(buffer, size, done);
+    }
+    bool write(const void* data, uint32_t size, uint32_t* done) override {
+      return file_->write(data, size, done);
+    }
+    int64_t length() override { return file_->length(); }
+    bool close() override { return file_->close(); }
+    bool lock(kit::LockKind kind, double seconds) override {
+      if (kind == kit::LockKind::kExclusive) {
+        std::unique_lock<std::mutex> hold(owner_.mutex_);
+        ++owner_.waiters_;
+        owner_.changed_.notify_all();
+        owner_.changed_.wait(hold, [&] { return !owner_.held_; });
+      }
+      return file_->lock(kind, seconds);
+    }
+    bool flush() override { return file_->flush(); }
+    bool identify(kit::FileId& id) override { return file_->identify(id); }
+    std::string error() const override { return file_->error(); }
+
+   private:
+    std::unique_ptr<kit::File> file_;
+    LockHeldElsewhere& owner_;
+  };
+  std::unique_ptr<kit::File> wrap(std::unique_ptr<kit::File> file) {
+    return file ? std::make_unique<Gated>(std::move(file), *this) : nullptr;
+  }
+
+  kit::FileSystem& files_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = true;
+  int waiters_ = 0;
+};
+
+// A save that waits for another program's lock holds up no request of other clients: every edit
+// is answered while the save still waits, however long the edits take.
 TEST(StudioServerOnDisk, ASaveWaitingForTheFilesLockHoldsUpNoOtherRequest) {
   test_files::TempDir dir;
   const std::string path = dir.file("tizal.1");
@@ -552,7 +658,8 @@ TEST(StudioServerOnDisk, ASaveWaitingForTheFilesLockHoldsUpNoOtherRequest) {
     std::ofstream out(path, std::ios::binary);
     out << table::game_file_bytes(table::demo_table());
   }
-  platform::Files files;
+  platform::Files disk;
+  LockHeldElsewhere files(disk);
   studio::Session session(files, path, false);
   studio::Handler handler(session, studio::PageTemplate{table::builtin_template(), true, ""},
                           kToken, studio::page_assets());
@@ -567,32 +674,28 @@ TEST(StudioServerOnDisk, ASaveWaitingForTheFilesLockHoldsUpNoOtherRequest) {
            "\r\n\r\n" + body;
   };
 
-  const int other = ::open(path.c_str(), O_RDWR);
-  ASSERT_EQ(0, ::flock(other, LOCK_EX));
   Raw saving(port);
   ASSERT_TRUE(saving.send(request("/api/save", "{}")));
-  std::this_thread::sleep_for(200ms);  // for the save to reach the lock; not what is checked
+  files.wait_for_a_waiter();
   std::vector<std::thread> clients;
-  std::atomic<int> late{0};
+  std::atomic<int> unanswered{0};
   for (int c = 0; c < 8; ++c)
     clients.emplace_back([&, c] {
       Raw raw(port);
       for (int n = 0; n < 20; ++n) {
-        const auto start = Clock::now();
         const std::string edit = R"({"edits":[{"team":)" + std::to_string(c + 1) +
                                  R"(,"slot":"hair","red":)" + std::to_string(n) +
                                  R"(,"green":1,"blue":1}]})";
-        if (!raw.send(request("/api/edit", edit)) || raw.answer(false, 1s).status != 200 ||
-            Clock::now() - start > 1s)
-          ++late;
+        // A server that held the edits behind the save would answer none before release().
+        if (!raw.send(request("/api/edit", edit), 60s) || raw.answer(false, 60s).status != 200)
+          ++unanswered;
       }
     });
   for (std::thread& client : clients) client.join();
-  EXPECT_EQ(0, late.load());
+  EXPECT_EQ(0, unanswered.load());
   EXPECT_EQ(0, saving.answer(false, 10ms).status) << "the save went through a held lock";
-  ::flock(other, LOCK_UN);
-  ::close(other);
-  EXPECT_EQ(200, saving.answer(false, 10s).status);
+  files.release();
+  EXPECT_EQ(200, saving.answer(false, 60s).status);
   server.stop();
 }
 

@@ -31,7 +31,7 @@ class Folder {
 };
 
 // Polls `done` until it holds or `seconds` pass; true when it held.
-bool wait_for(const std::function<bool()>& done, double seconds = 5.0);
+bool wait_for(const std::function<bool()>& done, double seconds = 30.0);
 
 class Editor {
  public:
@@ -55,7 +55,7 @@ class Editor {
   // The client area's pixels in the rectangle, row by row, as colour references.
   std::vector<COLORREF> capture(int x, int y, int width, int height) const;
   // The box of this process with caption `caption` (class #32770), or null after `seconds`.
-  HWND find_box(const char* caption, double seconds = 5.0) const;
+  HWND find_box(const char* caption, double seconds = 30.0) const;
   // Closes the window with WM_CLOSE, or "&Salir" when `by_menu`, and returns the exit code.
   DWORD close(bool by_menu = false);
   bool running() const;

@@ -1,6 +1,7 @@
 // paletas.exe started as a Windows program is: from Explorer, with a console of its own and no
 // arguments. In a folder with tizal.1 it opens the studio on it in the browser and keeps its
-// window, which stops the studio when closed; without one it says so and waits for a key. Started
+// window, which stops the studio when closed; stopped with Ctrl+C, it says where the unsaved
+// changes went and waits for a key; without a game file it can open it says why and waits. Started
 // from a console it prints its usage as ever. A console of its own is what CREATE_NEW_CONSOLE
 // gives, as Explorer does; the browser is a stub that writes down what it was to open.
 #include <gtest/gtest.h>
@@ -158,42 +159,71 @@ TEST(ExplorerStart, InTheGameFolderTheStudioOpensInTheBrowserAndItsWindowStaysUn
               R"({"edits": [{"team": 6, "slot": "shirt1", "red": 31, "green": 0, "blue": 0}]})");
   EXPECT_EQ(0u, edit.find("HTTP/1.1 200")) << edit.substr(0, 200);
 
-  EXPECT_TRUE(tool.titled("paletas studio", 5.0));
+  EXPECT_TRUE(tool.titled("paletas studio", 30.0));
   const std::string shown = tool.text();
-  EXPECT_NE(std::string::npos, shown.find("close this window to stop (unsaved changes are kept)"))
-      << shown;
-  EXPECT_NE(std::string::npos, shown.find("Studio: http://127.0.0.1:" + std::string(port[1])))
-      << shown;
+  const size_t address = shown.find("Studio: http://127.0.0.1:" + std::string(port[1]));
+  EXPECT_NE(std::string::npos, address) << shown;
+  // How to stop it is said once it serves, after its address.
+  EXPECT_LT(address, shown.find("close this window to stop (unsaved changes are kept)")) << shown;
 
-  // Stopped, the studio keeps the unsaved change. Under Wine a console whose window is closed
-  // ends its programs without the close event that Windows sends them (which the studio takes as
-  // a stop), so Ctrl+C stands in for closing here.
+  // Stopped, the studio keeps the unsaved change, says where, and waits for a key so that this
+  // can be read. Under Wine a console whose window is closed ends its programs without the close
+  // event that Windows sends them (which the studio takes as a stop), so Ctrl+C stands in for
+  // closing here.
   ASSERT_TRUE(tool.press_ctrl_c());
+  std::string last;
+  ASSERT_TRUE(driver::wait_for(
+      [&] {
+        return (last = tool.text()).find("Press a key to close this window.") != std::string::npos;
+      },
+      30.0))
+      << last;
+  EXPECT_NE(std::string::npos, last.find("are kept in tizal.1.studio-unsaved.json")) << last;
+  EXPECT_FALSE(tool.ended(0.5)) << "the window went before the message could be read";
+  ASSERT_TRUE(tool.type_a_key());
   ASSERT_TRUE(tool.ended(30.0));
-  EXPECT_EQ(0u, tool.exit_code()) << "a studio that stopped well does not wait for a key";
+  EXPECT_EQ(0u, tool.exit_code());
   // Kept as a kill would leave it, for the next run to offer back.
   EXPECT_NE(std::string::npos,
             read_text(folder.file("tizal.1.studio-unsaved.json")).find("\"team\": 6"));
 }
 
-TEST(ExplorerStart, WithoutTheGameFileItSaysSoAndWaitsForAKey) {
-  driver::Folder folder;
-  OwnConsole tool(PALETAS_CLI_EXE, "paletas.exe", folder);
-  ASSERT_TRUE(tool.started());
-  ASSERT_TRUE(tool.titled("paletas", 30.0));
-  std::string shown;
-  ASSERT_TRUE(driver::wait_for(
-      [&] {
-        return (shown = tool.text()).find("Press a key to close this window.") != std::string::npos;
-      },
-      30.0))
-      << shown;
-  EXPECT_NE(std::string::npos, shown.find("paletas: there is no tizal.1 in ")) << shown;
-  EXPECT_FALSE(tool.ended(0.5)) << "the window went before the message could be read";
-  ASSERT_TRUE(tool.type_a_key());
-  ASSERT_TRUE(tool.ended(10.0));
-  EXPECT_EQ(1u, tool.exit_code());
-  EXPECT_FALSE(folder.exists("tizal.1"));
+// A studio that cannot start says why, and only that, and waits for a key.
+TEST(ExplorerStart, WhereTheStudioCannotStartItSaysWhyAndWaitsForAKey) {
+  const struct {
+    const char* what;
+    long game_file;  // its length; -1 for none
+    const char* title;
+    const char* says;
+  } cases[] = {
+      {"no tizal.1", -1, "paletas", "paletas: there is no tizal.1 in "},
+      {"a short tizal.1", 1000, "paletas studio", "1000 bytes, shorter than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    driver::Folder folder;
+    if (c.game_file >= 0) {
+      std::ofstream(folder.file("tizal.1"), std::ios::binary) << std::string(c.game_file, 'x');
+    }
+    OwnConsole tool(PALETAS_CLI_EXE, "paletas.exe", folder);
+    ASSERT_TRUE(tool.started());
+    ASSERT_TRUE(tool.titled(c.title, 30.0));
+    std::string shown;
+    ASSERT_TRUE(driver::wait_for(
+        [&] {
+          return (shown = tool.text()).find("Press a key to close this window.") !=
+                 std::string::npos;
+        },
+        30.0))
+        << shown;
+    EXPECT_NE(std::string::npos, shown.find(c.says)) << shown;
+    EXPECT_EQ(std::string::npos, shown.find("It opens in the browser")) << shown;
+    EXPECT_FALSE(tool.ended(0.5)) << "the window went before the message could be read";
+    ASSERT_TRUE(tool.type_a_key());
+    ASSERT_TRUE(tool.ended(30.0));
+    EXPECT_EQ(1u, tool.exit_code());
+    EXPECT_FALSE(folder.exists("tizal.1.studio-unsaved.json"));
+  }
 }
 
 TEST(ExplorerStart, FromAConsoleWithoutArgumentsItPrintsItsUsage) {

@@ -51,7 +51,8 @@ TEST(Release, TheUnpackedZipRunsBothProgramsWithOneVersion) {
   out.clear();
   EXPECT_EQ(0u, driver::run_program(cli.c_str(), kFolder, "--version", out));
   EXPECT_EQ(std::string("paletas ") + PALETAS_VERSION + "\n", out);
-  EXPECT_EQ(PALETAS_VERSION, file_version(kFolder + "\\editor_paletas.exe"));
+  for (const char* exe : {"editor_paletas.exe", "paletas.exe"})
+    EXPECT_EQ(PALETAS_VERSION, file_version(kFolder + "\\" + exe)) << exe;
 
   driver::Editor editor(kFolder, (kFolder + "\\editor_paletas.exe").c_str());
   EXPECT_EQ(editor::kWindowTitle, driver::window_text(editor.window()));

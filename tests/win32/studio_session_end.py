@@ -3,6 +3,7 @@
 Run as: studio_session_end.py PALETAS_EXE"""
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -33,3 +34,5 @@ try:
 finally:
     if studio.poll() is None:
         studio.kill()
+        studio.communicate()
+    shutil.rmtree(folder, ignore_errors=True)

@@ -5,6 +5,7 @@ import os
 import re
 import signal
 import socket
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -83,3 +84,5 @@ try:
 finally:
     if studio.poll() is None:
         studio.kill()
+        studio.communicate()
+    shutil.rmtree(folder, ignore_errors=True)

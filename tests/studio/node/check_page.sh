@@ -4,6 +4,8 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/install.sh" || exit 1
+# The judges run on Debian's Node, as install.sh checked it.
+export PATH="/usr/bin:/bin:$PATH"
 cd "$here/../../.."
 status=0
 "$here/node_modules/.bin/eslint" --config "$here/eslint.config.js" --max-warnings 0 web || status=1
