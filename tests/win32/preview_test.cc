@@ -1,6 +1,8 @@
 // The preview picture of the shipped editor, read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driver.h"
 #include "ids.h"
 
@@ -100,16 +102,23 @@ TEST(PreviewWithoutTemplate, TheWholeAreaIsTheColourOfEntryZero) {
   driver::Folder folder;
   folder.write("tizal.1", driver::random_game_file(5));
   driver::Editor editor(folder);
+  // A paint may be under way when the area is read (the background erased, the frame not yet
+  // put): the area is read again until it is whole, and what it held last is reported.
   std::vector<COLORREF> area;
-  ASSERT_TRUE(driver::wait_for([&] {
+  const auto all_black = [&] {
     area = editor.capture(kLeft, kTop, 112, 124);
-    return area[0] == RGB(0, 0, 0);
-  }));
-  for (size_t i = 0; i < area.size(); ++i) ASSERT_EQ(RGB(0, 0, 0), area[i]) << i;
+    return std::all_of(area.begin(), area.end(), [](COLORREF c) { return c == RGB(0, 0, 0); });
+  };
+  const auto first_other = [&] {
+    return std::find_if(area.begin(), area.end(), [](COLORREF c) { return c != RGB(0, 0, 0); }) -
+           area.begin();
+  };
+  ASSERT_TRUE(driver::wait_for(all_black)) << "pixel " << first_other();
   editor.click(IDC_RED_UP);
   editor.click(IDC_TEAM_NEXT);
-  area = editor.capture(kLeft, kTop, 112, 124);
-  for (size_t i = 0; i < area.size(); ++i) ASSERT_EQ(RGB(0, 0, 0), area[i]) << i;
+  // The clicks' repaint is had before the area is read again, so that it is the new picture.
+  UpdateWindow(editor.window());
+  ASSERT_TRUE(driver::wait_for(all_black)) << "pixel " << first_other();
 }
 
 }  // namespace
