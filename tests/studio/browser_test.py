@@ -306,6 +306,8 @@ class StudioInTheBrowser(unittest.TestCase):
         tool("set", self.studio.file, "6", "shirt1", "31", "31", "0")
         with open(self.studio.file, "rb") as f:
             by_the_tool = f.read()
+        # The page hears of it first, so that the banner does not come in under the click.
+        self.wait.until(lambda b: "6 España 1" in self.element("disk-news-text").text)
         self.element("save").click()
         self.wait.until(lambda b: self.element("conflict").is_displayed())
         words = self.element("conflict-words").text
