@@ -197,7 +197,10 @@ Beside find_journals(FileSystem& files, const std::string& real, File& file) {
     for (const std::string& name : listed)
       if (folder + name != place) names.push_back(folder + name);
 
-  std::vector<FileId> seen;  // one journal may be listed under two names (another case of one)
+  // One journal may be listed under two names (another case of one). Only journals that record
+  // the file are kept here: the folder's other names, however many, are each looked at once and
+  // compared with none of the others.
+  std::vector<FileId> seen;
   for (size_t i = 0; i < names.size(); ++i) {
     const bool at_place = i == 0;
     const auto leave = [&](Distrust why, const std::string& detail) {
@@ -212,11 +215,6 @@ Beside find_journals(FileSystem& files, const std::string& real, File& file) {
       if (at_place && kind != Kind::kMissing) leave(distrust_of_kind(kind), files.error());
       continue;
     }
-    FileId journal_id;
-    if (journal->identify(journal_id)) {
-      if (std::find(seen.begin(), seen.end(), journal_id) != seen.end()) continue;
-      seen.push_back(journal_id);
-    }
     const Parsed parsed = parse(read_up_to(*journal, kFormat.size() + 1));
     if (!parsed.format) {
       if (at_place) leave(Distrust::kNotJournal, "");
@@ -228,6 +226,11 @@ Beside find_journals(FileSystem& files, const std::string& real, File& file) {
       continue;
     }
     if (!parsed.has_id && !at_place) continue;
+    FileId journal_id;
+    if (journal->identify(journal_id)) {
+      if (std::find(seen.begin(), seen.end(), journal_id) != seen.end()) continue;
+      seen.push_back(journal_id);
+    }
     Keepers journal_keepers;
     if (!journal->keepers(journal_keepers)) {
       leave(Distrust::kOwnerUnknown, "");

@@ -3,6 +3,7 @@
 #include "kit/game_save.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include "kit/game_file.h"
 #include "memory_files.h"
@@ -379,6 +380,46 @@ TEST(GameSave, AnEarlierVersionsJournalIsActedOnWhereItFitsAndLeftAloneWhereItDo
     EXPECT_EQ(c.after, files.files["t.1"]);
     EXPECT_EQ(journal, files.files[c.name]);
   }
+}
+
+// The processor time this thread spends on `run`, the least of three tries: what other programs
+// of the machine do meanwhile comes into it as little as it can.
+template <typename Run>
+double cpu_seconds(Run run) {
+  double least = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    timespec start{}, end{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    run();
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    const double spent =
+        double(end.tv_sec - start.tv_sec) + 1e-9 * double(end.tv_nsec - start.tv_nsec);
+    if (attempt == 0 || spent < least) least = spent;
+  }
+  return least;
+}
+
+// A user who may write into the game's folder may fill it with names that end in "-journal",
+// none a journal of the file. Every program opening the file looks at each of them, and at each
+// once: four times as many names cost about four times as much, never each one again for every
+// other (sixteen times, and 200,000 names a minute's wait behind every save). Compared with
+// itself, so that the machine's speed does not come into it.
+TEST(GameSave, EachNameOfACrowdedFolderIsLookedAtOnceAndNotAgainstEveryOther) {
+  const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 13);
+  const auto read_among = [&](int names) {
+    fakes::MemoryFileSystem files;
+    files.files["t.1"] = original;
+    for (int n = 0; n < names; ++n) files.files["n" + std::to_string(n) + "-journal"] = {};
+    return cpu_seconds([&] {
+      kit::TeamTable table{};
+      const kit::Report read = kit::read_game_file(files, "t.1", table);
+      ASSERT_TRUE(read.ok()) << kit::describe(read, false);
+      EXPECT_EQ("", read.warning);
+    });
+  };
+  const double few = read_among(12500);
+  const double many = read_among(50000);
+  EXPECT_LT(many, 8 * few) << few << " s for 12,500 names, " << many << " s for 50,000";
 }
 
 TEST(GameSave, WithoutAJournalASaveGoesOnAndSaysWhy) {
