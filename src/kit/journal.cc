@@ -197,9 +197,8 @@ Beside find_journals(FileSystem& files, const std::string& real, File& file) {
     for (const std::string& name : listed)
       if (folder + name != place) names.push_back(folder + name);
 
-  // One journal may be listed under two names (another case of one). Only journals that record
-  // the file are kept here: the folder's other names, however many, are each looked at once and
-  // compared with none of the others.
+  // One journal may be listed under two names (another case of one): the journals believed are
+  // kept here, so that none is acted on twice.
   std::vector<FileId> seen;
   for (size_t i = 0; i < names.size(); ++i) {
     const bool at_place = i == 0;
@@ -215,6 +214,14 @@ Beside find_journals(FileSystem& files, const std::string& real, File& file) {
       if (at_place && kind != Kind::kMissing) leave(distrust_of_kind(kind), files.error());
       continue;
     }
+    // Who may have written it is asked before anything of it is read: once one thing is left
+    // alone and said, a file that would not be believed has nothing more to say and is not read,
+    // however many of them another user put in the folder.
+    Keepers journal_keepers;
+    const bool told = journal->keepers(journal_keepers);
+    const Distrust distrust =
+        told ? distrust_of(journal_keepers, keepers) : Distrust::kOwnerUnknown;
+    if (distrust != Distrust::kNone && !beside.left.empty()) continue;
     const Parsed parsed = parse(read_up_to(*journal, kFormat.size() + 1));
     if (!parsed.format) {
       if (at_place) leave(Distrust::kNotJournal, "");
@@ -226,20 +233,14 @@ Beside find_journals(FileSystem& files, const std::string& real, File& file) {
       continue;
     }
     if (!parsed.has_id && !at_place) continue;
+    if (distrust != Distrust::kNone) {
+      leave(distrust, told ? journal_keepers.owner : "");
+      continue;
+    }
     FileId journal_id;
     if (journal->identify(journal_id)) {
       if (std::find(seen.begin(), seen.end(), journal_id) != seen.end()) continue;
       seen.push_back(journal_id);
-    }
-    Keepers journal_keepers;
-    if (!journal->keepers(journal_keepers)) {
-      leave(Distrust::kOwnerUnknown, "");
-      continue;
-    }
-    const Distrust distrust = distrust_of(journal_keepers, keepers);
-    if (distrust != Distrust::kNone) {
-      leave(distrust, journal_keepers.owner);
-      continue;
     }
     beside.journals.push_back(parsed.journal);
     beside.journals.back().name = names[i];

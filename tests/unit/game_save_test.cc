@@ -399,27 +399,58 @@ double cpu_seconds(Run run) {
   return least;
 }
 
-// A user who may write into the game's folder may fill it with names that end in "-journal",
-// none a journal of the file. Every program opening the file looks at each of them, and at each
-// once: four times as many names cost about four times as much, never each one again for every
-// other (sixteen times, and 200,000 names a minute's wait behind every save). Compared with
-// itself, so that the machine's speed does not come into it.
+// A user who may write into the game's folder may fill it with names that end in "-journal":
+// files that are no journal, or journals of the file that begin as a real one does, cut short
+// (no checksum to work out) and owned by that user. Every program opening the file looks at each
+// name once, and at a stranger's file no more once one is said: 32 times as many names cost
+// about 32 times as much, never each one again for every other (a thousand times, and 200,000
+// names a minute's wait behind every save). Compared with itself, so that the machine's speed
+// does not come into it.
 TEST(GameSave, EachNameOfACrowdedFolderIsLookedAtOnceAndNotAgainstEveryOther) {
   const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 13);
-  const auto read_among = [&](int names) {
-    fakes::MemoryFileSystem files;
-    files.files["t.1"] = original;
-    for (int n = 0; n < names; ++n) files.files["n" + std::to_string(n) + "-journal"] = {};
-    return cpu_seconds([&] {
-      kit::TeamTable table{};
-      const kit::Report read = kit::read_game_file(files, "t.1", table);
-      ASSERT_TRUE(read.ok()) << kit::describe(read, false);
-      EXPECT_EQ("", read.warning);
-    });
+  fakes::MemoryFileSystem donor;
+  donor.files["t.1"] = original;
+  donor.kill_at = 2;  // the journal is in, no block yet
+  EXPECT_THROW(save_words(donor, 0x7777), fakes::Killed);
+  // Its magic and the file's identity, and no more.
+  const Bytes cut(donor.files.at("t.1-journal").begin(),
+                  donor.files.at("t.1-journal").begin() + 36);
+  kit::Keepers stranger;
+  stranger.owner = "them";
+  const struct {
+    const char* what;
+    Bytes bytes;
+    bool strangers;
+    const char* warning;
+  } cases[] = {
+      {"files that are no journal", {}, false, ""},
+      {"another user's journals of the file, cut short", cut, true,
+       "n0-journal is owned by another user (them), not by the owner of t.1 or by you; it was "
+       "left as it is: see what it is, then move it away or remove it; t.1 was read as it "
+       "stands"},
   };
-  const double few = read_among(12500);
-  const double many = read_among(50000);
-  EXPECT_LT(many, 8 * few) << few << " s for 12,500 names, " << many << " s for 50,000";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto read_among = [&](int names) {
+      fakes::MemoryFileSystem files;
+      files.files["t.1"] = original;
+      for (int n = 0; n < names; ++n) {
+        const std::string name = "n" + std::to_string(n) + "-journal";
+        files.files[name] = c.bytes;
+        if (c.strangers) files.keepers[name] = stranger;
+      }
+      return cpu_seconds([&] {
+        kit::TeamTable table{};
+        const kit::Report read = kit::read_game_file(files, "t.1", table);
+        ASSERT_TRUE(read.ok()) << kit::describe(read, false);
+        EXPECT_EQ(c.warning, read.warning);
+        EXPECT_EQ(original, files.files["t.1"]);
+      });
+    };
+    const double few = read_among(2000);
+    const double many = read_among(64000);
+    EXPECT_LT(many, 200 * few) << few << " s for 2,000 names, " << many << " s for 64,000";
+  }
 }
 
 TEST(GameSave, WithoutAJournalASaveGoesOnAndSaysWhy) {
