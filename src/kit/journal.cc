@@ -133,6 +133,24 @@ Distrust distrust_of_kind(Kind kind) {
 
 std::string journal_name(const std::string& name) { return name + "-journal"; }
 
+std::string shown_name(const std::string& name) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const unsigned char next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+    if (c < 0x20 || c == 0x7F) {
+      shown += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      shown += std::string("\\u00") + kHex[next >> 4] + kHex[next & 15];
+      ++i;
+    } else {
+      shown += char(c);
+    }
+  }
+  return shown;
+}
+
 std::string journal_bytes(const FileId& id, const TeamTable& old_blocks,
                           const TeamTable& new_blocks) {
   const Format& f = kFormat;
@@ -320,7 +338,7 @@ std::string describe_left(const Beside& beside, const std::string& file) {
       what = "is the journal of an earlier version, which does not fit " + file + " as it stands";
       break;
   }
-  return beside.left + " " + what +
+  return shown_name(beside.left) + " " + what +
          "; it was left as it is: see what it is, then move it away or remove it";
 }
 
