@@ -127,7 +127,7 @@ Recovery recover(FileSystem& files, const std::string& real, const char* name, F
         report.system = file.error();
         report.reason =
             "the blocks from before an interrupted save cannot be put back: " + report.system +
-            "; " + journal.name + " keeps them";
+            "; " + shown_name(journal.name) + " keeps them";
         return Recovery::kNone;
       }
       now = back;
@@ -136,7 +136,7 @@ Recovery recover(FileSystem& files, const std::string& real, const char* name, F
       report.fault = Fault::kJournal;
       report.journal = JournalFault::kNotRemoved;
       report.system = files.error();
-      report.reason = journal.name + " cannot be removed: " + report.system;
+      report.reason = shown_name(journal.name) + " cannot be removed: " + report.system;
       return Recovery::kNone;
     }
     recovery = verdict;
@@ -216,7 +216,7 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
       report.journal = JournalFault::kNeedsWrite;
       report.found_journal = journal;
       report.system = report.reason;
-      report.reason = "an interrupted save left " + journal +
+      report.reason = "an interrupted save left " + shown_name(journal) +
                       ", and putting back the blocks from before it needs to write " + name + ": " +
                       report.reason;
       return report;
@@ -229,7 +229,7 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
   }
   report.fault = Fault::kJournal;
   report.journal = JournalFault::kKeepsComingBack;
-  report.reason = report.found_journal + " keeps coming back";
+  report.reason = shown_name(report.found_journal) + " keeps coming back";
   return report;
 }
 
@@ -344,7 +344,7 @@ std::string describe(const Report& report, bool saving) {
 }
 
 std::string describe_recovery(const Report& report) {
-  const std::string& journal = report.found_journal;
+  const std::string journal = shown_name(report.found_journal);
   switch (report.recovery) {
     case Recovery::kPutBack:
       return "a save was cut short; the blocks from before it were put back from " + journal;

@@ -133,6 +133,24 @@ Distrust distrust_of_kind(Kind kind) {
 
 std::string journal_name(const std::string& name) { return name + "-journal"; }
 
+std::string shown_name(const std::string& name) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const unsigned char next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+    if (c < 0x20 || c == 0x7F) {
+      shown += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      shown += std::string("\\u00") + kHex[next >> 4] + kHex[next & 15];
+      ++i;
+    } else {
+      shown += char(c);
+    }
+  }
+  return shown;
+}
+
 std::string journal_bytes(const FileId& id, const TeamTable& old_blocks,
                           const TeamTable& new_blocks) {
   const Format& f = kFormat;
@@ -197,7 +215,9 @@ Beside find_journals(FileSystem& files, const std::string& real, File& file) {
     for (const std::string& name : listed)
       if (folder + name != place) names.push_back(folder + name);
 
-  std::vector<FileId> seen;  // one journal may be listed under two names (another case of one)
+  // One journal may be listed under two names (another case of one): the journals believed are
+  // kept here, so that none is acted on twice.
+  std::vector<FileId> seen;
   for (size_t i = 0; i < names.size(); ++i) {
     const bool at_place = i == 0;
     const auto leave = [&](Distrust why, const std::string& detail) {
@@ -212,11 +232,14 @@ Beside find_journals(FileSystem& files, const std::string& real, File& file) {
       if (at_place && kind != Kind::kMissing) leave(distrust_of_kind(kind), files.error());
       continue;
     }
-    FileId journal_id;
-    if (journal->identify(journal_id)) {
-      if (std::find(seen.begin(), seen.end(), journal_id) != seen.end()) continue;
-      seen.push_back(journal_id);
-    }
+    // Who may have written it is asked before anything of it is read: once one thing is left
+    // alone and said, a file that would not be believed has nothing more to say and is not read,
+    // however many of them another user put in the folder.
+    Keepers journal_keepers;
+    const bool told = journal->keepers(journal_keepers);
+    const Distrust distrust =
+        told ? distrust_of(journal_keepers, keepers) : Distrust::kOwnerUnknown;
+    if (distrust != Distrust::kNone && !beside.left.empty()) continue;
     const Parsed parsed = parse(read_up_to(*journal, kFormat.size() + 1));
     if (!parsed.format) {
       if (at_place) leave(Distrust::kNotJournal, "");
@@ -228,15 +251,14 @@ Beside find_journals(FileSystem& files, const std::string& real, File& file) {
       continue;
     }
     if (!parsed.has_id && !at_place) continue;
-    Keepers journal_keepers;
-    if (!journal->keepers(journal_keepers)) {
-      leave(Distrust::kOwnerUnknown, "");
+    if (distrust != Distrust::kNone) {
+      leave(distrust, told ? journal_keepers.owner : "");
       continue;
     }
-    const Distrust distrust = distrust_of(journal_keepers, keepers);
-    if (distrust != Distrust::kNone) {
-      leave(distrust, journal_keepers.owner);
-      continue;
+    FileId journal_id;
+    if (journal->identify(journal_id)) {
+      if (std::find(seen.begin(), seen.end(), journal_id) != seen.end()) continue;
+      seen.push_back(journal_id);
     }
     beside.journals.push_back(parsed.journal);
     beside.journals.back().name = names[i];
@@ -316,7 +338,7 @@ std::string describe_left(const Beside& beside, const std::string& file) {
       what = "is the journal of an earlier version, which does not fit " + file + " as it stands";
       break;
   }
-  return beside.left + " " + what +
+  return shown_name(beside.left) + " " + what +
          "; it was left as it is: see what it is, then move it away or remove it";
 }
 

@@ -8,13 +8,12 @@
 
 namespace platform {
 
-// A reparse point (a symbolic link, a junction) is resolved by the system to the final path of
-// what it leads to.
+// What a name leads to is asked of the file opened by it: the system's final path of it, through
+// reparse points (a symbolic link, a junction) and, under Wine, the Unix symbolic links that it
+// does not show as reparse points but follows all the same. Where that is the name itself, but
+// for case, the name is kept as it was given.
 std::string Files::real_name(const char* name) {
   const std::wstring wide = wide_of(name, names_);
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-    return name;
   const HANDLE handle = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -32,6 +31,16 @@ std::string Files::real_name(const char* name) {
     path = L"\\" + path.substr(7);
   else if (path.compare(0, 4, L"\\\\?\\") == 0)
     path = path.substr(4);
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = GetFullPathNameW(wide.c_str(), DWORD(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length + 1);
+    length = GetFullPathNameW(wide.c_str(), DWORD(full.size()), full.data(), nullptr);
+  }
+  if (length > 0 && length < full.size() &&
+      CompareStringOrdinal(full.c_str(), int(length), path.c_str(), int(path.size()), TRUE) ==
+          CSTR_EQUAL)
+    return name;
   return narrow_of(path, names_);
 }
 

@@ -159,6 +159,7 @@ std::optional<Response> Admission::admit_headers(const Request& request, Admitte
       return response;
     }
     admitted.route = route;
+    admitted.body_limit = route->body_limit;
     if (route->changes_state) {
       // Changes come only from this studio's own page, as JSON: a form or a page of another site
       // can send neither.
@@ -169,7 +170,6 @@ std::optional<Response> Admission::admit_headers(const Request& request, Admitte
       if (!origin.empty() && origin != "http://127.0.0.1:" + port &&
           origin != "http://localhost:" + port)
         throw Refusal{403, Code::kWrongOrigin, "a change from another site is refused"};
-      admitted.body_limit = route->body_limit;
     }
     return std::nullopt;
   } catch (const Refusal& refusal) {

@@ -49,7 +49,9 @@ struct Admitted {
   To to = To::kRoute;
   const Route* route = nullptr;  // for kRoute
   const Asset* asset = nullptr;  // for kPageFile, and kTokenLink's page
-  size_t body_limit = kMaxBody;
+  // None unless it goes where a body is taken (the sign-in, a change): a page file or a reading
+  // route has no use for one, and a stranger's would be held in memory until it was whole.
+  size_t body_limit = 0;
   // It showed a credential of the studio's (the page's key or the token): its connection is the
   // last to be closed to make room for another.
   bool credential = false;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "kit/journal.h"
 #include "studio/recovery.h"
 #include "table/failure.h"
 #include "table/game_io.h"
@@ -59,6 +60,22 @@ LastRunOffer take_last_run(kit::FileSystem& files, const std::string& path) {
   if (!keepers.owner_is_user)
     throw table::Failure(running, "is owned by another user (" + keepers.owner +
                                       "), not by you, so it is no pack your studio left" + keep);
+  // A pack the studio left has one name, and is written by no one who may not write the file: a
+  // file of the user's with other names (a hard link to a key, say) or one that others may change
+  // is not read, so that nothing of it is quoted, copied or offered.
+  const int64_t names = file->links();
+  if (names > 1)
+    throw table::Failure(running, "has " + std::to_string(names) +
+                                      " names (hard links), where a pack the studio left has one, "
+                                      "so it was not read" +
+                                      keep);
+  kit::Keepers game_keepers;
+  std::unique_ptr<kit::File> game = files.open_existing(path.c_str(), kit::Access::kRead);
+  if (!game || !game->keepers(game_keepers)) game_keepers = kit::Keepers();
+  game.reset();
+  if (kit::distrust_of(keepers, game_keepers) != kit::Distrust::kNone)
+    throw table::Failure(running, "may be written by users who may not write " + path +
+                                      ", so it was not read" + keep);
   kit::FileId id;
   const bool identified = file->identify(id);
   table::Pack pack;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cli_fixture.h"
@@ -205,6 +206,37 @@ TEST_F(Journals, AJournalAnotherUserPutInASharedFolderIsLeftAloneAndSaid) {
     EXPECT_NE(std::string::npos, again.err.find("a save was cut short")) << again.err;
     EXPECT_TRUE(original == get("shared/tizal.1"))
         << differing(original, get("shared/tizal.1")).size() << " bytes differ";
+  }
+}
+
+// The names of a shared folder are whatever another user chose, and a terminal acts on control
+// characters: a name that would retitle the window, hide the words after it and begin a line of
+// its own ("paletas: all fine") is said with each of them written out, readers' warning and
+// writers' refusal alike.
+TEST_F(Journals, AJournalsNameIsSaidWithTheControlCharactersInItWrittenOut) {
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
+  const local_user::LocalUser user;
+  if (!user.made()) GTEST_SKIP() << user.why_not();
+  fs::create_directory(dir.file("shared"));
+  ASSERT_EQ(0, ::chmod(dir.file("shared").c_str(), 01777));
+  put("shared/tizal.1", game_file(67));
+  cut_short("shared/tizal.1", "shared/tizal.1");
+  fs::rename(dir.file("shared/tizal.1-journal"), dir.file("journal"));
+  // ESC ] 0 ; ... BEL retitles, ESC [ 8 m hides, CR and a line end start a line, U+009B is CSI.
+  ASSERT_EQ(0, shell(user.as("cp journal \"shared/\033]0;owned\007\033[8m\r\npaletas: all "
+                             "fine\302\233-journal\""))
+                   .exit);
+  const std::string shown =
+      "shared/\\x1B]0;owned\\x07\\x1B[8m\\x0D\\x0Apaletas: all fine\\u009B-journal is owned by "
+      "another user";
+  for (const char* args : {"show shared/tizal.1 1", "set shared/tizal.1 1 hair 9 9 9"}) {
+    SCOPED_TRACE(args);
+    const Outcome run = paletas(args);
+    EXPECT_NE(std::string::npos, run.err.find(shown)) << run.err;
+    for (const char control : {'\033', '\007', '\r'})
+      EXPECT_EQ(std::string::npos, run.err.find(control)) << run.err;
+    EXPECT_EQ(std::string::npos, run.err.find("\302\233")) << run.err;
+    EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
   }
 }
 

@@ -1,6 +1,7 @@
 """What the studio finds beside FILE when it starts that is not its own: a symbolic link planted at
 the name of its running pack or at the name it moves that pack to, something else at the running
-pack's name, another local user's pack in a shared folder; and the permissions of the packs it
+pack's name (a hard link to a file of the user's among them), another local user's pack in a shared
+folder, a pack of the user's that another user may change; and the permissions of the packs it
 makes. Real processes, real links and a real second user, made by the test when it runs as root.
 Started by ./test.sh."""
 import json
@@ -103,6 +104,8 @@ class PlantedPacks(unittest.TestCase):
             ("a file of the user's that is no pack",
              lambda: shutil.copyfile(self.secret, self.running),
              "is not a pack of the studio's"),
+            ("a hard link to a file of the user's", lambda: os.link(self.secret, self.running),
+             "has 2 names (hard links), where a pack the studio left has one, so it was not read"),
         ]
         for what, plant, says in cases:
             with self.subTest(what):
@@ -114,6 +117,8 @@ class PlantedPacks(unittest.TestCase):
                     self.assertIn(f"tizal.1.studio-unsaved.json: {says}", said)
                     self.assertIn("left as it is", said)
                     self.assert_quotes_at_most_60(said)
+                    if "not a pack" not in says:
+                        self.assertNotIn("BEGIN OPENSSH", said, "nothing of what it is was read")
                     after = os.lstat(self.running)
                     self.assertEqual((before.st_ino, before.st_mode), (after.st_ino, after.st_mode))
                     self.assertEqual(["tizal.1.studio-unsaved.json"], self.names(),
@@ -145,6 +150,28 @@ class PlantedPacks(unittest.TestCase):
                 self.assertIn('"base"', f.read())
         finally:
             studio.stop(keep_folder=True)
+
+    def test_a_pack_of_the_users_that_another_user_may_change_is_left_alone(self):
+        if os.geteuid() != 0:
+            self.skipTest("making another local user needs root")
+        other = OtherUser()
+        try:
+            self.leave_a_running_pack()
+            os.chmod(self.folder, 0o755)
+            os.chmod(self.running, 0o666)  # every user may write it; tizal.1 only its owner
+            theirs = {"version": 1, "teams": [{"team": 6, "slots": {"shirt1": [1, 2, 3]},
+                                               "base": {"shirt1": [31, 0, 0]}}]}
+            other.write(self.running, json.dumps(theirs))
+            before = os.stat(self.running)
+            status, said = self.start_refused()
+            self.assertEqual(1, status, said)
+            self.assertIn("tizal.1.studio-unsaved.json: may be written by users who may not write "
+                          "tizal.1, so it was not read", said)
+            self.assertNotIn('"slots"', said)
+            self.assertEqual(before.st_ino, os.stat(self.running).st_ino)
+            self.assertEqual(["tizal.1.studio-unsaved.json"], self.names())
+        finally:
+            other.remove()
 
     def test_another_users_pack_in_a_shared_folder_is_left_alone(self):
         if os.geteuid() != 0:

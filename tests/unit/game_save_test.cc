@@ -3,6 +3,7 @@
 #include "kit/game_save.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include "kit/game_file.h"
 #include "memory_files.h"
@@ -378,6 +379,77 @@ TEST(GameSave, AnEarlierVersionsJournalIsActedOnWhereItFitsAndLeftAloneWhereItDo
     EXPECT_EQ(kit::JournalFault::kUntrusted, save_words(files, 0x0101).journal);
     EXPECT_EQ(c.after, files.files["t.1"]);
     EXPECT_EQ(journal, files.files[c.name]);
+  }
+}
+
+// The processor time this thread spends on `run`, the least of three tries: what other programs
+// of the machine do meanwhile comes into it as little as it can.
+template <typename Run>
+double cpu_seconds(Run run) {
+  double least = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    timespec start{}, end{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    run();
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    const double spent =
+        double(end.tv_sec - start.tv_sec) + 1e-9 * double(end.tv_nsec - start.tv_nsec);
+    if (attempt == 0 || spent < least) least = spent;
+  }
+  return least;
+}
+
+// A user who may write into the game's folder may fill it with names that end in "-journal":
+// files that are no journal, or journals of the file that begin as a real one does, cut short
+// (no checksum to work out) and owned by that user. Every program opening the file looks at each
+// name once, and at a stranger's file no more once one is said: 32 times as many names cost
+// about 32 times as much, never each one again for every other (a thousand times, and 200,000
+// names a minute's wait behind every save). Compared with itself, so that the machine's speed
+// does not come into it.
+TEST(GameSave, EachNameOfACrowdedFolderIsLookedAtOnceAndNotAgainstEveryOther) {
+  const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 13);
+  fakes::MemoryFileSystem donor;
+  donor.files["t.1"] = original;
+  donor.kill_at = 2;  // the journal is in, no block yet
+  EXPECT_THROW(save_words(donor, 0x7777), fakes::Killed);
+  // Its magic and the file's identity, and no more.
+  const Bytes cut(donor.files.at("t.1-journal").begin(),
+                  donor.files.at("t.1-journal").begin() + 36);
+  kit::Keepers stranger;
+  stranger.owner = "them";
+  const struct {
+    const char* what;
+    Bytes bytes;
+    bool strangers;
+    const char* warning;
+  } cases[] = {
+      {"files that are no journal", {}, false, ""},
+      {"another user's journals of the file, cut short", cut, true,
+       "n0-journal is owned by another user (them), not by the owner of t.1 or by you; it was "
+       "left as it is: see what it is, then move it away or remove it; t.1 was read as it "
+       "stands"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto read_among = [&](int names) {
+      fakes::MemoryFileSystem files;
+      files.files["t.1"] = original;
+      for (int n = 0; n < names; ++n) {
+        const std::string name = "n" + std::to_string(n) + "-journal";
+        files.files[name] = c.bytes;
+        if (c.strangers) files.keepers[name] = stranger;
+      }
+      return cpu_seconds([&] {
+        kit::TeamTable table{};
+        const kit::Report read = kit::read_game_file(files, "t.1", table);
+        ASSERT_TRUE(read.ok()) << kit::describe(read, false);
+        EXPECT_EQ(c.warning, read.warning);
+        EXPECT_EQ(original, files.files["t.1"]);
+      });
+    };
+    const double few = read_among(2000);
+    const double many = read_among(64000);
+    EXPECT_LT(many, 200 * few) << few << " s for 2,000 names, " << many << " s for 64,000";
   }
 }
 

@@ -182,7 +182,9 @@ TEST_F(Studio, RoutesAnswerAndUnknownOnesDoNot) {
       {"GET", "/api/undo", 405, "application/json"},
   };
   for (const auto& c : cases) {
-    const studio::Response response = handler->handle(request(c.method, c.target, "{}"));
+    const bool takes_body = std::string(c.method) != "GET";
+    const studio::Response response =
+        handler->handle(request(c.method, c.target, takes_body ? "{}" : ""));
     EXPECT_EQ(c.status, response.status) << c.method << " " << c.target;
     EXPECT_EQ(0u, response.header("content-type").find(c.type)) << c.target;
   }
@@ -220,14 +222,14 @@ TEST_F(Studio, TheHeaderSectionAloneAdmitsARequestToItsRouteAndItsBodyLimit) {
     const char* route;  // its path, when a route
     size_t body_limit;
   } cases[] = {
-      {"GET", "/api/state?since=1", To::kRoute, "/api/state", studio::kMaxBody},
-      {"HEAD", "/api/template", To::kRoute, "/api/template", studio::kMaxBody},
+      {"GET", "/api/state?since=1", To::kRoute, "/api/state", 0},
+      {"HEAD", "/api/template", To::kRoute, "/api/template", 0},
       {"POST", "/api/edit", To::kRoute, "/api/edit", studio::kMaxBody},
       {"POST", "/api/import", To::kRoute, "/api/import", studio::kMaxImportBody},
-      {"GET", "/", To::kPageFile, nullptr, studio::kMaxBody},
-      {"GET", "/studio.js", To::kPageFile, nullptr, studio::kMaxBody},
+      {"GET", "/", To::kPageFile, nullptr, 0},
+      {"GET", "/studio.js", To::kPageFile, nullptr, 0},
       {"POST", "/sign-in", To::kSignIn, nullptr, studio::kSignInBody},
-      {"GET", "/?token=0", To::kTokenLink, nullptr, studio::kMaxBody},
+      {"GET", "/?token=0", To::kTokenLink, nullptr, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.target);

@@ -256,7 +256,9 @@ TEST_F(StudioServer, AClientThatWaitsToBeToldToSendItsBodyIsTold) {
 }
 
 // The Host and the credentials are judged on the header section: a body is never waited for, or
-// kept, before.
+// kept, before. A request for what takes no body (a page file, a reading route) is refused one
+// there too: a stranger may ask for the page's files, and its body would otherwise be kept until
+// whole, a megabyte a connection.
 TEST_F(StudioServer, TheHeaderSectionIsJudgedBeforeAnyBodyIsRead) {
   const std::string lines =
       "POST /api/edit HTTP/1.1\r\nContent-Type: application/json\r\n"
@@ -274,6 +276,15 @@ TEST_F(StudioServer, TheHeaderSectionIsJudgedBeforeAnyBodyIsRead) {
        "PUT /api/edit HTTP/1.1\r\nContent-Length: 1048576\r\nHost: " + host() + "\r\n" + token +
            "\r\n",
        405},
+      {"a page file, which takes no body",
+       "GET /index.html HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: 1048576\r\n\r\n", 413},
+      {"a reading route, which takes none either",
+       "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\n" + token +
+           "Content-Length: 1048576\r\n\r\n",
+       413},
+      {"a page file, with a chunked body",
+       "GET / HTTP/1.1\r\nHost: " + host() + "\r\nTransfer-Encoding: chunked\r\n\r\n1\r\n[\r\n",
+       413},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -281,10 +292,11 @@ TEST_F(StudioServer, TheHeaderSectionIsJudgedBeforeAnyBodyIsRead) {
     ASSERT_TRUE(raw.send(c.header_section));
     EXPECT_EQ(c.status, raw.answer(false, 60s).status);
   }
-  // 200 such requests at once, each with all its body but a byte: each answered, and the bodies
-  // read and dropped rather than kept. Room for them all, and a refused body drained for as long
-  // as its client takes to send it: what is counted is the answers, not how fast a loaded machine
-  // sends a megabyte (the cap and the linger have tests of their own).
+  // 200 such requests at once, each with all its body but a byte, half of them a change without
+  // the token and half a page file: each answered, and the bodies read and dropped rather than
+  // kept. Room for them all, and a refused body drained for as long as its client takes to send
+  // it: what is counted is the answers, not how fast a loaded machine sends a megabyte (the cap
+  // and the linger have tests of their own).
   constexpr int kClients = 200;
   studio::ServerLimits roomy;
   roomy.connections = kClients + 16;
@@ -293,13 +305,15 @@ TEST_F(StudioServer, TheHeaderSectionIsJudgedBeforeAnyBodyIsRead) {
   const long before = proc_status("VmRSS");
   std::atomic<int> refused{0};
   std::vector<std::thread> clients;
-  const std::string almost =
-      lines + "Host: " + host() + "\r\n\r\n" + std::string((1 << 20) - 1, '[');
+  const std::string body((1 << 20) - 1, '[');
+  const std::string change = lines + "Host: " + host() + "\r\n\r\n" + body;
+  const std::string page_file =
+      "GET /index.html HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: 1048576\r\n\r\n" + body;
   for (int i = 0; i < kClients; ++i)
-    clients.emplace_back([&] {
+    clients.emplace_back([&, i] {
       Raw raw(port);
-      raw.send(almost);
-      if (raw.answer(false, 120s).status == 403) ++refused;
+      raw.send(i % 2 ? page_file : change);
+      if (raw.answer(false, 120s).status == (i % 2 ? 413 : 403)) ++refused;
     });
   for (std::thread& client : clients) client.join();
   EXPECT_EQ(kClients, refused.load());

@@ -340,4 +340,33 @@ TEST_F(OtherWriters, ASaveCutShortUnderAnotherCaseOfTheNameIsPutRightByTheOtherS
   }
 }
 
+// A save of paletas.exe through a symbolic link, work/tizal.1 -> ../g2/tizal.1, killed after its
+// first block. Wine shows the link as no reparse point but follows it, and the journal goes beside
+// the file itself all the same, where the Linux tool opening g2/tizal.1 finds it and puts the file
+// right: a journal beside the link is found through no other name, and lands in whatever folder
+// the link stands in.
+TEST_F(OtherWriters, ASaveThroughALinkCutShortIsPutRightThroughTheFilesOwnName) {
+  const std::string native_tool = PALETAS_NATIVE_EXE;
+  if (GetFileAttributesA(("Z:" + native_tool).c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "needs the native build's tool, " << native_tool;
+  const std::string cli_exe = std::string(PALETAS_CLI_EXE).substr(2);  // "Z:/..."
+  driver::Folder folder;
+  ASSERT_EQ(0, run_unix(folder, "mkdir g2 work && ln -s ../g2/tizal.1 work/tizal.1"));
+  folder.write("g2\\tizal.1", fixture_);
+  ASSERT_EQ(137, run_unix(folder,
+                          "strace -f -o /dev/null -P \"$(realpath g2/tizal.1)\" -e "
+                          "trace=write -e inject=write:signal=KILL:when=2 wine '" +
+                              cli_exe + "' set work/tizal.1 1,73 shirt1 1 2 3"));
+  EXPECT_EQ(colour_word(1, 2, 3), word(folder.read("g2\\tizal.1"), 1, kShirt1));
+  EXPECT_EQ(0, run_unix(folder, "ls g2/*-journal work/*-journal > journals.txt 2>/dev/null; true"));
+  EXPECT_EQ("g2/tizal.1-journal\n", text_of(folder, "journals.txt"));
+  EXPECT_EQ(0, run_unix(folder, "'" + native_tool + "' show g2/tizal.1 1 > shown.txt 2>&1"))
+      << text_of(folder, "shown.txt");
+  EXPECT_NE(std::string::npos, text_of(folder, "shown.txt").find("a save was cut short"))
+      << text_of(folder, "shown.txt");
+  EXPECT_EQ("", first_difference(fixture_, folder.read("g2\\tizal.1")));
+  EXPECT_EQ(0, run_unix(folder, "ls g2/*-journal work/*-journal > journals.txt 2>/dev/null; true"));
+  EXPECT_EQ("", text_of(folder, "journals.txt"));
+}
+
 }  // namespace
