@@ -1335,6 +1335,16 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.wait.until(lambda b: "has no other kit" in self.element("match-verdict").text)
                 self.assertIn(f"48 {names[48]}: shirt 0 apart from the home shirt; 48 needed — clash",
                               self.text_of("away-kits"))
+                # The home side in the other kit: the away side takes the one left, never the
+                # kit the home side now wears.
+                self.browser.find_element(By.CSS_SELECTOR, "#home-kits input[value='48']").click()
+                self.wait.until(lambda b: self.text_of("home-caption") == f"48 {names[48]} (home)")
+                self.assertEqual(f"12 {names[12]} (away)", self.text_of("away-caption"))
+                self.assertEqual("12", self.element("away").get_attribute("value"))
+                self.wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, "#away-kits input[value='12']:checked"))
+                self.assertFalse(self.element("match-wear").is_displayed())
+                self.browser.find_element(By.CSS_SELECTOR, "#home-kits input[value='12']").click()
+                self.wait.until(lambda b: self.text_of("away-caption") == f"48 {names[48]} (away)")
                 # Any pairing: another team at home, and the away side in the kit the rule would
                 # not choose; then in the one it would, at a click.
                 Select(self.element("home")).select_by_value(str(home))
