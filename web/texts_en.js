@@ -51,6 +51,7 @@ export const en = {
   back: "← All teams",
   unsaved: "unsaved",
   clash: "colour clash",
+  bit15Mark: "bit 15 set",
   teamHeading: (number, name) => `${number} ${name}`,
   slotNames: {
     hair: "Hair",

@@ -53,6 +53,7 @@ export const es = {
   back: "← Todos los equipos",
   unsaved: "sin guardar",
   clash: "choque de colores",
+  bit15Mark: "bit 15 puesto",
   teamHeading: (number, name) => `${number} ${name}`,
   slotNames: {
     hair: "Pelo",

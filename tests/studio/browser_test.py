@@ -1516,6 +1516,29 @@ class StudioInTheBrowser(unittest.TestCase):
         self.element("team-87").click()
         self.assertFalse(self.element("swap-box").is_displayed())
 
+    def test_a_team_with_bit_15_alone_is_marked_for_it_and_is_no_clash_in_either_language(self):
+        self.set_word(3, 14, 1 << 15 | 1)  # Francia 1's socks3 with bit 15: no colours clash
+        self.set_word(80, SHIRT1, self.studio.words(73)[SHIRT1])  # Austria's two kits alike
+        spanish = chromium("es")
+        try:
+            for browser, bit15, clash, word, note in (
+                    (self.browser, "⚠ bit 15 set", "⚠ colour clash", "clash", "2 teams in a clash"),
+                    (spanish, "⚠ bit 15 puesto", "⚠ choque de colores", "choque", "2 equipos en algún choque")):
+                with self.subTest(language=word):
+                    browser.get(self.studio.url)
+                    wait = WebDriverWait(browser, 10)
+                    wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, "#card-80 .clash-mark"))
+                    mark = lambda team: browser.find_element(By.CSS_SELECTOR, f"#card-{team} .clash-mark").text
+                    self.assertEqual(bit15, mark(3))
+                    self.assertEqual(clash, mark(80))
+                    browser.find_element(By.ID, "filter").send_keys(word)
+                    wait.until(lambda b: note == b.find_element(By.ID, "find-note").text)
+                    shown = [int(c.get_attribute("data-team")) for c in browser.find_elements(By.CSS_SELECTOR, ".team")
+                             if c.is_displayed()]
+                    self.assertEqual([73, 80], shown)
+        finally:
+            spanish.quit()
+
     def test_swap_exchanges_the_uniform_only_unless_all_is_chosen(self):
         self.open_spain()
         for part, hair_moves in (("uniform", False), ("all", True)):
