@@ -1096,11 +1096,17 @@ class StudioInTheBrowser(unittest.TestCase):
     def test_the_keyboard_sets_six_of_a_teams_slots_by_hex_in_at_most_60_key_presses(self):
         colours = [("shirt1", "f00"), ("shirt2", "0f0"), ("pants1", "00f"), ("pants2", "ff0"),
                    ("socks1", "0ff"), ("socks2", "f0f")]
+        original = self.studio.words(6)
         for size in (WIDE, PHONE):
             with self.subTest(size=size):
+                # España 1 as the file has it, so that each size's keys change every slot.
+                for slot, word in enumerate(original):
+                    if self.studio.words(6)[slot] != word:
+                        self.set_word(6, slot, word)
                 self.reload_at(size)
                 slots = self.studio.api("/api/state")[1]["slots"]
                 before = self.studio.words(6)
+                self.assertEqual(original, before)
                 # Every key that goes down, as the page hears it.
                 self.js("window.keysDown = 0; document.addEventListener('keydown', (e) => { if (!e.repeat) keysDown++; }, true);")
                 sent = self.press("/", "6", Keys.ENTER)  # the search, then the first team found
@@ -1116,6 +1122,18 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.wait.until(lambda b: self.studio.words(6) == want)
                 self.assertEqual(sent, self.js("return keysDown"))
                 self.assertLessEqual(sent, 60)
+                # Ctrl+Z and Ctrl+Y in the hex field, its colour set: the page's history, one step
+                # each, and the field shows the colour they bring back.
+                socks2 = slots.index("socks2")
+                undone = list(want)
+                undone[socks2] = before[socks2]
+                self.press((Keys.CONTROL, "z"))
+                self.wait.until(lambda b: self.studio.words(6) == undone)
+                self.wait.until(lambda b: self.element("hex").get_attribute("value") == hex_of(before[socks2]))
+                self.assertEqual("hex", self.js("return document.activeElement.id"))
+                self.press((Keys.CONTROL, "y"))
+                self.wait.until(lambda b: self.studio.words(6) == want)
+                self.wait.until(lambda b: self.element("hex").get_attribute("value") == "#F800F8")
 
                 # The arrow keys in the slot list select as they move; the list is one Tab stop.
                 self.js("document.getElementById('slot-socks2').focus()")
