@@ -1556,6 +1556,18 @@ class StudioInTheBrowser(unittest.TestCase):
                     self.assertEqual([73, 80], shown)
         finally:
             spanish.quit()
+        # Its fix clears bit 15 alone, which the preview does not show: the words say it.
+        self.leave_the_page(self.studio.url)
+        self.until_ready()
+        self.element("clash-count").click()
+        title = "Socks 3 of 3 Francia 1 has bit 15 set"
+        self.wait.until(lambda b: title in [i.find_element(By.TAG_NAME, "h3").text for i in self.clash_items()])
+        item = self.clash_item(title)
+        self.assertEqual("Suggested fix: Socks 3 of 3 Francia 1: #080000 · Bit 15 → #080000",
+                         item.find_element(By.CLASS_NAME, "fix-text").get_attribute("textContent"))
+        item.find_element(By.CLASS_NAME, "apply-fix").click()
+        self.until_server_has(3, 14, 1)
+        self.assertEqual("Fixed: Socks 3 of 3 Francia 1, #080000 · Bit 15 → #080000.", self.element("status").text)
 
     def test_swap_exchanges_the_uniform_only_unless_all_is_chosen(self):
         self.open_spain()
