@@ -250,6 +250,7 @@ export const en = {
   copySlot: (slot) => `${slot} only`,
   copyByPicture: "Choose the team by its picture",
   copyDone: (what, from) => `Took ${what} of ${from}.`,
+  copySame: (what, from) => `Nothing to take: ${what} of ${from} is the same on this team.`,
   clipboardRefused:
     "The browser did not let the page read the clipboard: paste the colour with Ctrl+V into the colour field.",
   copyRefused: (hex) =>

@@ -256,6 +256,7 @@ export const es = {
   copySlot: (slot) => `solo ${slot}`,
   copyByPicture: "Elegir el equipo por su imagen",
   copyDone: (what, from) => `Se copió ${what} de ${from}.`,
+  copySame: (what, from) => `Nada que copiar: ${what} de ${from} ya es igual en este equipo.`,
   clipboardRefused:
     "El navegador no dejó a la página leer el portapapeles: pegue el color con Ctrl+V en el campo del color.",
   copyRefused: (hex) =>

@@ -1042,6 +1042,13 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.wait.until(lambda b: self.studio.words(6)[12:] == spain[12:])
                 self.element("undo").click()
                 self.wait.until(lambda b: self.studio.words(6) == spain)
+                # Taken from itself, nothing changes, and nothing is said to be taken.
+                Select(self.element("copy-from")).select_by_visible_text("6 España 1")
+                part.select_by_value("uniform")
+                self.element("copy").click()
+                self.wait.until(lambda b: "Nothing to take: the uniform of 6 España 1 is the same on this team."
+                                == self.element("status").text)
+                self.assertEqual(spain, self.studio.words(6))
 
     # --- Colour entry, the keyboard, the phone --------------------------------------------------
 
