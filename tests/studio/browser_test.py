@@ -1259,6 +1259,9 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.assertFalse(self.element("import-fault").is_displayed())
                 ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
                 self.wait.until(lambda b: not self.element("import-preview").is_displayed())
+                # Nor does the header's status tell it any longer.
+                self.assertNotIn("shrt1", self.element("status").text)
+                self.assertEqual("No changes since the file was opened.", self.element("status").text)
         # The unsaved changes download under a name of their own, apart from the studio's
         # FILE.unsaved.json; the search says its range is an example.
         self.set_word(6, 0, 0x1234)
