@@ -108,6 +108,8 @@ async function exportPack(unsaved) {
   const answer = await api.exportPack(unsaved);
   if (!reached(answer)) return unsaved ? downloadPending() : say(t.notReached);
   if (!answer.ok) return say(isSignedOut() ? "" : refusal(answer.json));
+  // A pack of no team is no export of the unsaved changes: there were none.
+  if (unsaved && !JSON.parse(answer.text).teams.length) return say(t.nothingToExport);
   offerDownload(
     answer.text,
     offeredName(answer.disposition, unsaved ? unsavedName() : `${state.file}.json`),

@@ -205,6 +205,7 @@ export const en = {
       : "Every colour changed here had reached it."),
   downloadPending: "Download them as a pack",
   nothingPending: "Every colour changed on this page had reached the studio: nothing to download.",
+  nothingToExport: "Nothing is unsaved: there is no change to export.",
   pendingStatus: (n) =>
     `${n} ${plural(n, "colour", "colours")} changed here ${plural(n, "has", "have")} not reached the studio yet.`,
   pendingCount: (n) => `● ${n} not sent`,

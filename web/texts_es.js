@@ -210,6 +210,7 @@ export const es = {
   downloadPending: "Descargarlos como paquete",
   nothingPending:
     "Todos los colores cambiados en esta página llegaron al estudio: no hay nada que descargar.",
+  nothingToExport: "No hay nada sin guardar: ningún cambio que exportar.",
   pendingStatus: (n) =>
     `${n} ${plural(n, "color cambiado aquí no ha llegado", "colores cambiados aquí no han llegado")} todavía al estudio.`,
   pendingCount: (n) => `● ${n} sin enviar`,

@@ -1263,8 +1263,7 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.assertNotIn("shrt1", self.element("status").text)
                 self.assertEqual("No changes since the file was opened.", self.element("status").text)
         # The unsaved changes download under a name of their own, apart from the studio's
-        # FILE.unsaved.json; the search says its range is an example.
-        self.set_word(6, 0, 0x1234)
+        # FILE.unsaved.json, once there are any; the search says its range is an example.
         self.js("""
             window.offeredNames = [];
             window.plainClick = HTMLAnchorElement.prototype.click;
@@ -1273,6 +1272,11 @@ class StudioInTheBrowser(unittest.TestCase):
               else plainClick.call(this);
             };""")
         try:
+            self.element("export-unsaved").click()
+            self.wait.until(lambda b: self.element("status").text == "Nothing is unsaved: there is no change to export.")
+            self.assertEqual([], self.js("return offeredNames"))
+            self.set_word(6, 0, 0x1234)
+            self.wait.until(lambda b: self.element("card-6").get_attribute("class").find("unsaved") >= 0)
             self.element("export-unsaved").click()
             self.wait.until(lambda b: self.js("return offeredNames.length"))
             self.assertEqual(["tizal.1.changes.json"], self.js("return offeredNames"))
