@@ -1224,6 +1224,20 @@ class StudioInTheBrowser(unittest.TestCase):
                         const seen = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
                         return r.top >= 0 && r.bottom <= innerHeight && seen === e;""", id)
                         for id in ("red", "green", "blue", "hex")), f"{name}'s controls")
+                # Going up through the controls by Shift+Tab from below them, each focused one is
+                # brought into view below the header and the players, never under them.
+                self.js("document.getElementById('slot-hair').scrollIntoView({block: 'end'})")
+                controls = self.js("return [...document.querySelectorAll('#slot-editor button, #slot-editor input')]"
+                                   ".filter((e) => e.offsetParent && !e.disabled).map((e) => e.id || e.className)")
+                self.js("document.getElementById('slot-hair').focus()")
+                for _ in controls:
+                    self.press((Keys.SHIFT, Keys.TAB))
+                    self.assertTrue(self.js("""
+                        const e = document.activeElement, r = e.getBoundingClientRect();
+                        const seen = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                        return r.top >= 0 && r.bottom <= innerHeight && (seen === e || e.contains(seen));"""),
+                        self.js("return document.activeElement.id || document.activeElement.className"))
+                self.assertEqual("red", self.js("return document.activeElement.id"))
 
     # --- Packs and names ----------------------------------------------------------------------
 
