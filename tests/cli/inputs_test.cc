@@ -137,6 +137,8 @@ TEST_F(Cli, NumbersAreDecimalOnlyAndSayWhatIsWrong) {
       {"set t.1 0 hair 1 2 3", 1, "team 0 is out of 1..89"},
       {"set t.1 99999999999999999999 hair 1 2 3", 1, "out of 1..89"},
       {"set t.1 0x10 hair 1 2 3", 1, "team 0x10 is not a decimal number"},
+      {"set t.1 1 hair 12.5 0 0", 1, "red 12.5 is not written as a whole number"},
+      {"palette t.1 --near 1.5", 2, "--near: the value 1.5 is not written as a whole number"},
       {"check t.1 --threshold nan", 2, "--threshold"},
       {"check t.1 --threshold inf", 2, "--threshold"},
       {"check t.1 --threshold -1", 2, "--threshold"},
