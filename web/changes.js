@@ -1,6 +1,6 @@
 // What a change did, told in words: the teams it named, and its words against those the page
 // held before it ("Shirt 1 of 6 España 1, #C82020 → #2050C0").
-import { previewHex } from "./colour.js";
+import { previewHex, splitWord } from "./colour.js";
 import { t } from "./page.js";
 import { heading, slotName, state } from "./state.js";
 
@@ -28,13 +28,17 @@ export function changedWords(before, teams) {
   return changes;
 }
 
+// A word as the page shows it: its preview, and bit 15 when it is set ("#000040 · Bit 15"), which
+// alone tells apart two words of one preview.
+export const wordText = (word) => previewHex(word) + (splitWord(word).bit15 ? ` · ${t.bit15}` : "");
+
 // Changes in words: "Shirt 1 of 6 España 1, #C82020 → #2050C0", or how many colours of which
 // teams.
 export function describeChanges(changes) {
   const teams = [...new Set(changes.map((c) => c.team))];
   const c = changes[0];
   return changes.length === 1
-    ? t.oneChange(slotName(c.slot), heading(c.team), previewHex(c.from), previewHex(c.to))
+    ? t.oneChange(slotName(c.slot), heading(c.team), wordText(c.from), wordText(c.to))
     : t.manyChanges(
         changes.length,
         teams.length <= 3 ? teams.map(heading).join(", ") : t.manyTeams(teams.length),

@@ -37,7 +37,8 @@ export function fixLine(finding, describedBy) {
     const span = mark("span", "chip", "");
     const swatch = mark("span", "swatch", "");
     swatch.style.background = word.preview;
-    span.append(swatch, word.preview);
+    // Bit 15 said, or a fix that only clears it would read as no change at all.
+    span.append(swatch, word.preview + (word.bit15 ? ` · ${t.bit15}` : ""));
     return span;
   };
   const text = mark("span", "fix-text", "");

@@ -2,7 +2,8 @@
 // for this page), the file's colour of the slot, and the clipboard, where a colour travels as its
 // hex text so that it pastes into and from any other program.
 import { api } from "./api.js";
-import { parseHex, previewHex, splitComponents, splitWord } from "./colour.js";
+import { wordText } from "./changes.js";
+import { parseHex, previewHex, splitComponents } from "./colour.js";
 import { setColour, setLevels } from "./editor.js";
 import { previewPack } from "./packs.js";
 import { $, t } from "./page.js";
@@ -43,7 +44,7 @@ function showBaseButton() {
   button.hidden = !base;
   if (!base) return;
   const word = base[state.slot];
-  button.textContent = t.toFile(previewHex(word) + (splitWord(word).bit15 ? ` · ${t.bit15}` : ""));
+  button.textContent = t.toFile(wordText(word));
   button.disabled = word === currentWords()[state.slot];
 }
 

@@ -2,6 +2,7 @@
 // team's player, which the arrow keys move in), and what to take of it: the colour of the slot
 // selected, a garment, the uniform, the hair and skin, or all; one step of the history.
 import { api } from "./api.js";
+import { changedWords, wordsNow } from "./changes.js";
 import { moveInGrid } from "./moves.js";
 import { $, t } from "./page.js";
 import { drawTeam } from "./picture.js";
@@ -77,8 +78,12 @@ async function copy() {
   const from = Number($("copy-from").value);
   const part = $("copy-part");
   const what = part.selectedIndex === 0 ? slotName(state.slot) : t.parts[part.value];
+  const before = wordsNow();
   const answer = await change(() => api.copy(from, state.open, part.value));
-  if (answer.ok) say(t.copyDone(what, heading(from)));
+  if (!answer.ok) return;
+  // Taken from itself, or from a team of the same colours, nothing changes: and it is said so.
+  const changed = changedWords(before, answer.json.teams).length > 0;
+  say((changed ? t.copyDone : t.copySame)(what, heading(from)));
 }
 
 // The list of teams to copy from and of what to take, filled once the overview is on screen.

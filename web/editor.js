@@ -33,10 +33,16 @@ import { sendEdits } from "./sync.js";
 let held = null; // the slider a pressed pointer is dragging, if any
 let byPointer = false; // the last step of a slider came from a pointer: its release settles it
 let hexTyped = null; // a hex the user is still typing or fixing, kept as typed
+let hexOwn = true; // the hex field shows the slot's colour as the page put it there, not an entry
+
+// Whether the hex field holds the slot's colour as set, and nothing of the user's: then Ctrl+Z is
+// the page's undo, the field having no typing of its own to take back.
+export const hexSettled = () => hexOwn && hexTyped === null;
 
 // Another team or slot shown lets go of a hex being typed; another slot, of the notes too.
 export function forgetTyped(notes) {
   hexTyped = null;
+  hexOwn = true;
   if (notes) clearNotes("");
 }
 
@@ -59,7 +65,14 @@ export function showSlot(all = false) {
     if (idle(`${component}-number`)) $(`${component}-number`).value = c[component];
   }
   $("bit15").checked = c.bit15;
-  if (hexTyped === null && idle("hex")) $("hex").value = previewHex(word);
+  const hex = previewHex(word);
+  if (hexTyped === null && idle("hex")) $("hex").value = hex;
+  else if (hexSettled() && $("hex").value !== hex) {
+    // Focused, but showing the page's colour (an undo from the field): the colour now, ready to be
+    // typed over as after Enter.
+    $("hex").value = hex;
+    $("hex").select();
+  }
   if (idle("picker")) $("picker").value = previewHex(word).toLowerCase();
   showTracks(c);
   const garment = garmentOf(state.slot);
@@ -145,6 +158,7 @@ export function setColour(components, source) {
   if (set.every((s) => words[s.slot] === s.word)) return;
   if (source !== "hex") {
     hexTyped = null;
+    hexOwn = true;
     $("hex").value = previewHex(word);
     $("hex").setAttribute("aria-invalid", "false");
   }
@@ -172,7 +186,10 @@ function takeHex(typed, source, done) {
   $("hex-note").textContent =
     nearest === typedHex(typed) ? "" : t.hexNearest(typedHex(typed), nearest, limits.level + 1);
   setLevels(levels, source === "picker" ? "picker" : "hex");
-  if (source === "picker" || done) $("hex").value = nearest;
+  if (source === "picker" || done) {
+    $("hex").value = nearest;
+    hexOwn = true;
+  }
 }
 
 // The hex field's entry is done (Enter, or the field left): what it holds is set, or kept with
@@ -182,6 +199,7 @@ function hexDone() {
   endGesture();
   if (!typed.trim() || typed.trim() === "#") {
     hexTyped = null;
+    hexOwn = true;
     $("hex").value = previewHex(currentWords()[state.slot]);
     $("hex").setAttribute("aria-invalid", "false");
     return;
@@ -189,6 +207,7 @@ function hexDone() {
   // Taken already as it was typed (six digits), or not.
   if (hexTyped !== null || typed !== previewHex(currentWords()[state.slot]))
     takeHex(typed, "hex", true);
+  if (hexTyped === null) hexOwn = true; // the colour set, as the field shows it
   settle();
 }
 
@@ -238,7 +257,10 @@ export function wireEditor() {
     setLevels(levelsWith(), "bit15");
     endGesture();
   });
-  $("hex").addEventListener("input", () => takeHex($("hex").value, "hex", false));
+  $("hex").addEventListener("input", () => {
+    hexOwn = false;
+    takeHex($("hex").value, "hex", false);
+  });
   $("hex").addEventListener("change", hexDone);
   $("hex").addEventListener("keydown", (event) => {
     if (event.key !== "Enter") return;

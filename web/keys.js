@@ -4,7 +4,7 @@
 // outside the fields. The arrow keys of the lists and grids are their views' own.
 import { closeClashes } from "./clashes.js";
 import { pasteText } from "./colours_at_hand.js";
-import { typeHex } from "./editor.js";
+import { hexSettled, typeHex } from "./editor.js";
 import { redo, undo } from "./history.js";
 import { closeMatch } from "./match.js";
 import { $, t } from "./page.js";
@@ -56,8 +56,8 @@ function onKey(event) {
     if (letter === "s") {
       event.preventDefault();
       save(false);
-    } else if (typing) {
-      // A text field keeps its own undo.
+    } else if (typing && !(document.activeElement === $("hex") && hexSettled())) {
+      // A text field keeps its own undo; the hex field showing the colour set has none to keep.
     } else if (letter === "z" && !event.shiftKey) {
       event.preventDefault();
       undo();

@@ -122,8 +122,11 @@ function showMatch() {
   );
 }
 
-// A side takes another kit: the view and the distances follow.
+// A side takes another kit: the view and the distances follow. A kit is never on both sides: the
+// other side, in it, takes that side's other kit, as the two kits of a side are shown.
 function wear(side, team) {
+  const other = side === "home" ? "away" : "home";
+  if (match[other] === team && state.pairs.has(team)) match[other] = state.pairs.get(team);
   match[side] = team;
   match.answer = null;
   showMatch();

@@ -8,7 +8,7 @@ import { moveInGrid } from "./moves.js";
 import { $, mark, t } from "./page.js";
 import { drawTeam } from "./picture.js";
 import { pickCard } from "./selection.js";
-import { findingsOf, heading, on, state } from "./state.js";
+import { findingsOf, heading, isClash, on, state } from "./state.js";
 import { reached } from "./sync.js";
 import { openTeam } from "./team.js";
 
@@ -78,13 +78,18 @@ function markCards() {
     if (unsaved) marks.append(mark("span", "unsaved-mark", "● " + t.unsaved));
     if (unsaved && clash) marks.append(" ");
     if (clash) {
-      const link = mark("button", "clash-mark", "⚠ " + t.clash);
+      const what = inAClash(team.team) ? t.clash : t.bit15Mark;
+      const link = mark("button", "clash-mark", "⚠ " + what);
       link.type = "button";
       link.addEventListener("click", () => followClash(team.team));
       marks.append(link);
     }
   }
 }
+
+// Whether `team`'s mark is for a clash of colours: a team whose only finding is bit 15 is in none.
+// Until the findings come, just after the marks, the mark is taken for a clash.
+const inAClash = (team) => state.findings === null || findingsOf(team).some(isClash);
 
 // A clash mark leads to the match of the two kits that clash, or to the team's own clashes.
 function followClash(team) {
@@ -97,7 +102,7 @@ function followClash(team) {
 const asksForClashes = (text) => t.clashWords.includes(text.trim().toLocaleLowerCase(t.language));
 
 function showClashing() {
-  const teams = [...state.clashes].sort((a, b) => a - b);
+  const teams = [...state.clashes].filter(inAClash).sort((a, b) => a - b);
   showFound(teams, null);
   $("find-note").textContent = t.findClashes(teams.length);
 }
@@ -163,10 +168,12 @@ export function wireOverview() {
 }
 
 on("view", () => ($("overview").hidden = state.view !== "overview"));
-on("marks", () => {
-  markCards();
-  if (asksForClashes($("filter").value)) showClashing(); // the teams in a clash now
-});
+// The marks, and the findings that tell a clash from bit 15 just after them.
+for (const news of ["marks", "findings"])
+  on(news, () => {
+    markCards();
+    if (asksForClashes($("filter").value)) showClashing(); // the teams in a clash now
+  });
 on("teams", (numbers) => {
   for (const number of numbers) drawThumbnail(number);
 });

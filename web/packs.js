@@ -9,6 +9,7 @@ import { say, state } from "./state.js";
 import { change, isLost, isSignedOut, pendingEdits, reached } from "./sync.js";
 
 let importing = null; // {text, name} of the pack previewed
+let saidFault = ""; // the status's words of the last pack refused
 
 // What a pack would change, old → new with both colours, before anything changes; the focus goes
 // into the preview, Enter applies it and Esc cancels it.
@@ -21,8 +22,9 @@ export async function previewPack(text, name) {
   }
   if (!answer.ok) {
     if (isSignedOut()) return;
-    say(refusal(answer.json));
-    showFault(t.importFault(refusal(answer.json)));
+    const why = refusal(answer.json);
+    say(why);
+    showFault(t.importFault(why), why);
     return;
   }
   importing = { text, name };
@@ -43,10 +45,13 @@ export async function previewPack(text, name) {
   $(answer.json.changes.length ? "import-apply" : "import-cancel").focus();
 }
 
-// The fault of the last pack chosen, beside the import; none once another is chosen.
-function showFault(text) {
+// The fault of the last pack chosen, beside the import; none once another is chosen, and then the
+// status no longer tells it either, unless something else was said since.
+function showFault(text, said = "") {
   $("import-fault").textContent = text;
   $("import-fault").hidden = !text;
+  if (!text && saidFault && state.message === saidFault) say("");
+  saidFault = said;
 }
 
 function colourChip(hex) {
@@ -103,6 +108,8 @@ async function exportPack(unsaved) {
   const answer = await api.exportPack(unsaved);
   if (!reached(answer)) return unsaved ? downloadPending() : say(t.notReached);
   if (!answer.ok) return say(isSignedOut() ? "" : refusal(answer.json));
+  // A pack of no team is no export of the unsaved changes: there were none.
+  if (unsaved && !JSON.parse(answer.text).teams.length) return say(t.nothingToExport);
   offerDownload(
     answer.text,
     offeredName(answer.disposition, unsaved ? unsavedName() : `${state.file}.json`),

@@ -3,7 +3,8 @@
 // their fixes, and swapping with the partner. The slot editor beside it, and copying from another
 // team, are modules of their own.
 import { api } from "./api.js";
-import { previewHex, splitWord } from "./colour.js";
+import { wordText } from "./changes.js";
+import { previewHex } from "./colour.js";
 import { fixLine } from "./clashes.js";
 import { askBase, showColoursAtHand } from "./colours_at_hand.js";
 import { showCopy } from "./copy.js";
@@ -93,7 +94,7 @@ export function showTeam(fresh, all = false) {
     text.textContent = t.slotLabel(t.slotNames[name], part);
     const value = document.createElement("span");
     value.className = "slot-value";
-    value.textContent = previewHex(word) + (splitWord(word).bit15 ? ` · ${t.bit15}` : "");
+    value.textContent = wordText(word);
     button.append(swatch, text, value);
     button.setAttribute("aria-pressed", slot === state.slot ? "true" : "false");
     // One stop of the Tab key, the selected slot's; the arrow keys move in the list.

@@ -51,6 +51,7 @@ export const en = {
   back: "← All teams",
   unsaved: "unsaved",
   clash: "colour clash",
+  bit15Mark: "bit 15 set",
   teamHeading: (number, name) => `${number} ${name}`,
   slotNames: {
     hair: "Hair",
@@ -204,6 +205,7 @@ export const en = {
       : "Every colour changed here had reached it."),
   downloadPending: "Download them as a pack",
   nothingPending: "Every colour changed on this page had reached the studio: nothing to download.",
+  nothingToExport: "Nothing is unsaved: there is no change to export.",
   pendingStatus: (n) =>
     `${n} ${plural(n, "colour", "colours")} changed here ${plural(n, "has", "have")} not reached the studio yet.`,
   pendingCount: (n) => `● ${n} not sent`,
@@ -249,6 +251,7 @@ export const en = {
   copySlot: (slot) => `${slot} only`,
   copyByPicture: "Choose the team by its picture",
   copyDone: (what, from) => `Took ${what} of ${from}.`,
+  copySame: (what, from) => `Nothing to take: ${what} of ${from} is the same on this team.`,
   clipboardRefused:
     "The browser did not let the page read the clipboard: paste the colour with Ctrl+V into the colour field.",
   copyRefused: (hex) =>

@@ -53,6 +53,7 @@ export const es = {
   back: "← Todos los equipos",
   unsaved: "sin guardar",
   clash: "choque de colores",
+  bit15Mark: "bit 15 puesto",
   teamHeading: (number, name) => `${number} ${name}`,
   slotNames: {
     hair: "Pelo",
@@ -209,6 +210,7 @@ export const es = {
   downloadPending: "Descargarlos como paquete",
   nothingPending:
     "Todos los colores cambiados en esta página llegaron al estudio: no hay nada que descargar.",
+  nothingToExport: "No hay nada sin guardar: ningún cambio que exportar.",
   pendingStatus: (n) =>
     `${n} ${plural(n, "color cambiado aquí no ha llegado", "colores cambiados aquí no han llegado")} todavía al estudio.`,
   pendingCount: (n) => `● ${n} sin enviar`,
@@ -255,6 +257,7 @@ export const es = {
   copySlot: (slot) => `solo ${slot}`,
   copyByPicture: "Elegir el equipo por su imagen",
   copyDone: (what, from) => `Se copió ${what} de ${from}.`,
+  copySame: (what, from) => `Nada que copiar: ${what} de ${from} ya es igual en este equipo.`,
   clipboardRefused:
     "El navegador no dejó a la página leer el portapapeles: pegue el color con Ctrl+V en el campo del color.",
   copyRefused: (hex) =>

@@ -1,5 +1,6 @@
 #include "cli/output.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "cli/io.h"
@@ -35,6 +36,8 @@ void print_changes(const std::vector<table::Change>& changes) {
 }
 
 std::string describe_finding(const table::Finding& f) {
+  // Whole, and never rounded up: 47.9 apart said as 48 would read as clear of a threshold of 48.
+  const double apart = std::floor(f.distance);
   char line[160];
   switch (f.kind) {
     case table::Finding::Kind::kBit15:
@@ -44,11 +47,11 @@ std::string describe_finding(const table::Finding& f) {
       break;
     case table::Finding::Kind::kShirtAndPants:
       std::snprintf(line, sizeof line, "clash:   %s shirt1 and pants1 are %.0f apart",
-                    team_label(f.team).c_str(), f.distance);
+                    team_label(f.team).c_str(), apart);
       break;
     case table::Finding::Kind::kShirtsOfTwoKits:
       std::snprintf(line, sizeof line, "clash:   %s and %s: shirts %.0f apart",
-                    team_label(f.team).c_str(), team_label(f.other_team).c_str(), f.distance);
+                    team_label(f.team).c_str(), team_label(f.other_team).c_str(), apart);
       break;
   }
   return line;

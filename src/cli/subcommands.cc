@@ -194,8 +194,8 @@ Action setup_set(CLI::App& command) {
   return [o] {
     const auto slot = table::slot_by_name(o->slot);
     if (!slot)
-      throw table::Failure("unknown slot \"" + formats::echoed(o->slot) + "\" (slots are " +
-                           table::slot_names() + ")");
+      throw table::Failure("unknown slot \"" + formats::echoed(o->slot) + "\"" +
+                           table::slot_guess(o->slot) + " (slots are " + table::slot_names() + ")");
     const std::vector<int> teams = table::parse_teams(o->teams);
     kit::Components colour;
     if (!o->hex.empty()) {
@@ -239,10 +239,10 @@ Action setup_copy(CLI::App& command) {
           [](std::string& text) {
             return table::slots_named(text)
                        ? std::string()
-                       : formats::echoed(text) +
-                             " is not one of uniform, hair-and-skin, all, shirt, pants, socks or a "
-                             "slot (" +
-                             table::slot_names() + ")";
+                       : "\"" + formats::echoed(text) +
+                             "\" is not one of uniform, hair-and-skin, all, shirt, pants, socks "
+                             "or a slot" +
+                             table::slot_guess(text) + " (" + table::slot_names() + ")";
           },
           ""));
   return [o] {

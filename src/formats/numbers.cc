@@ -1,6 +1,7 @@
 #include "formats/numbers.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include "formats/text.h"
 
@@ -40,7 +41,15 @@ WholeNumber read_whole(const std::string& text, int64_t min, int64_t max) {
 std::string number_fault(const std::string& what, const std::string& text, int64_t min, int64_t max,
                          NumberFault fault) {
   const std::string shown = text.empty() ? "\"\"" : echoed(text);
-  if (fault == NumberFault::kNotDecimal) return what + " " + shown + " is not a decimal number";
+  if (fault == NumberFault::kNotDecimal) {
+    // "1.5" is a decimal number, only not a whole one: that is what is said of it.
+    const size_t from = !text.empty() && text[0] == '-' ? 1 : 0;
+    const bool fraction =
+        text.find('.') != std::string::npos &&
+        read_decimal(text.substr(from), 0, std::numeric_limits<double>::max()).has_value();
+    return what + " " + shown +
+           (fraction ? " is not written as a whole number" : " is not a decimal number");
+  }
   return what + " " + shown + " is out of " + std::to_string(min) + ".." + std::to_string(max);
 }
 

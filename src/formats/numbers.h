@@ -19,7 +19,8 @@ struct WholeNumber {
 // within min..max. A number too large for any type is out of range, not malformed.
 WholeNumber read_whole(const std::string& text, int64_t min, int64_t max);
 
-// "red 32 is out of 0..31", "team 0x1f is not a decimal number".
+// "red 32 is out of 0..31", "team 0x1f is not a decimal number", "red 1.5 is not written as a
+// whole number".
 std::string number_fault(const std::string& what, const std::string& text, int64_t min, int64_t max,
                          NumberFault fault);
 

@@ -372,16 +372,11 @@ class PackReader {
   // as the tool says them: "unknown slot; did you mean shirt1? (slots are hair, ...)".
   static Fault unknown_slot(size_t offset, const std::string& name) {
     const std::vector<std::string> nearest = nearest_slots(name);
-    std::string guess;
-    for (size_t i = 0; i < nearest.size(); ++i)
-      guess += (i == 0 ? "; did you mean " : i + 1 == nearest.size() ? " or " : ", ") + nearest[i];
     FaultValues values = {{"slot", formats::echoed(name)}};
     if (!nearest.empty()) values.push_back({"nearest", nearest});
     values.push_back({"known", slot_name_list()});
-    return {
-        offset,
-        "unknown slot" + guess + (nearest.empty() ? "" : "?") + " (slots are " + slot_names() + ")",
-        Code::kUnknownSlot, std::move(values)};
+    return {offset, "unknown slot" + slot_guess(name) + " (slots are " + slot_names() + ")",
+            Code::kUnknownSlot, std::move(values)};
   }
 
   void shape_fault(Fault f, const std::string& slot) {

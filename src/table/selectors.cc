@@ -233,4 +233,12 @@ std::vector<std::string> nearest_slots(const std::string& name) {
   return nearest;
 }
 
+std::string slot_guess(const std::string& name) {
+  const std::vector<std::string> nearest = nearest_slots(name);
+  std::string guess;
+  for (size_t i = 0; i < nearest.size(); ++i)
+    guess += (i == 0 ? "; did you mean " : i + 1 == nearest.size() ? " or " : ", ") + nearest[i];
+  return nearest.empty() ? guess : guess + "?";
+}
+
 }  // namespace table

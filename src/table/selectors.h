@@ -42,5 +42,7 @@ std::vector<std::string> slot_name_list();
 // page's word "shorts" stands for the program's "pants" ("shorts1": pants1). None when nothing is
 // near.
 std::vector<std::string> nearest_slots(const std::string& name);
+// The same as words for a message: "; did you mean shirt1?", "" when nothing is near.
+std::string slot_guess(const std::string& name);
 
 }  // namespace table

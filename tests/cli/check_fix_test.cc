@@ -121,7 +121,7 @@ TEST_F(CheckFix, WhatNoFixClearsIsLeftAndSaid) {
   EXPECT_EQ(0, run.exit) << run.err;
   EXPECT_EQ(0u, run.out.find(std::string(kFixes).substr(0, std::string(kFixes).find('\n') + 1) +
                              "1 slot changed in t.1\n"
-                             "clash:    1 Italia 1         shirt1 and pants1 are 267 apart; no "
+                             "clash:    1 Italia 1         shirt1 and pants1 are 266 apart; no "
                              "fix clears it\n"))
       << run.out;
   EXPECT_NE(std::string::npos,

@@ -380,7 +380,7 @@ TEST_F(Cli, CheckMeasuresInTheVisionAskedFor) {
     EXPECT_EQ(c.exit, run.exit);
     EXPECT_EQ(c.summary, run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1));
     EXPECT_EQ(c.exit == 1,
-              run.out.find("Italia 1         and 37 Italia 2        : shirts 26 apart") !=
+              run.out.find("Italia 1         and 37 Italia 2        : shirts 25 apart") !=
                   std::string::npos)
         << run.out;
   }
@@ -391,6 +391,22 @@ TEST_F(Cli, CheckMeasuresInTheVisionAskedFor) {
   EXPECT_EQ("shirts-of-two-kits", deutan["problems"][0]["kind"]);
   EXPECT_EQ(37, deutan["problems"][0]["other_team"]);
   EXPECT_FALSE(nlohmann::json::parse(paletas("check demo/tizal.1 --json").out).contains("vision"));
+}
+
+// A distance just short of the threshold is said short of it, as the studio says it: a deutan
+// sees España 1's red shirt 47.9 from shorts of 14 21 0, which is no "48 apart" under 48.
+TEST_F(Cli, CheckNeverRoundsADistanceUpToTheThreshold) {
+  ASSERT_EQ(0, paletas("demo demo").exit);
+  ASSERT_EQ(0, paletas("set demo/tizal.1 6 pants1 14 21 0").exit);
+  const auto found =
+      nlohmann::json::parse(paletas("check demo/tizal.1 --vision deutan --json").out);
+  ASSERT_EQ(1u, found["problems"].size());
+  const double distance = found["problems"][0]["distance"];
+  ASSERT_GT(distance, 47.5);
+  ASSERT_LT(distance, 48);
+  const Outcome run = paletas("check demo/tizal.1 --vision deutan");
+  EXPECT_EQ(1, run.exit);
+  EXPECT_NE(std::string::npos, run.out.find("shirt1 and pants1 are 47 apart\n")) << run.out;
 }
 
 }  // namespace

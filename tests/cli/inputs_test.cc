@@ -137,6 +137,16 @@ TEST_F(Cli, NumbersAreDecimalOnlyAndSayWhatIsWrong) {
       {"set t.1 0 hair 1 2 3", 1, "team 0 is out of 1..89"},
       {"set t.1 99999999999999999999 hair 1 2 3", 1, "out of 1..89"},
       {"set t.1 0x10 hair 1 2 3", 1, "team 0x10 is not a decimal number"},
+      {"set t.1 1 hair 12.5 0 0", 1, "red 12.5 is not written as a whole number"},
+      // A slot or part mistyped is named in quotes, with the names nearest it as a pack's is.
+      {"set t.1 1 shrt1 1 2 3", 1, "unknown slot \"shrt1\"; did you mean shirt1? (slots are hair,"},
+      {"copy t.1 1 2 --part ''", 2,
+       "--part: \"\" is not one of uniform, hair-and-skin, all, shirt, pants, socks or a slot "
+       "(hair,"},
+      {"copy t.1 1 2 --part sock2", 2,
+       "--part: \"sock2\" is not one of uniform, hair-and-skin, all, "
+       "shirt, pants, socks or a slot; did you mean socks2? (hair,"},
+      {"palette t.1 --near 1.5", 2, "--near: the value 1.5 is not written as a whole number"},
       {"check t.1 --threshold nan", 2, "--threshold"},
       {"check t.1 --threshold inf", 2, "--threshold"},
       {"check t.1 --threshold -1", 2, "--threshold"},
@@ -228,7 +238,7 @@ TEST_F(Cli, AWrongNameIsQuotedAtMostSixtyCharacters) {
       {"set t.1 1 hair --hex " + x, "not " + cut(x, 59)},
       {"set t.1 1 hair " + nines + " 0 0", "red " + cut(nines, 59) + " is out of 0..31"},
       {"render t.1 1," + x + " -o out.png", "no team is called \"" + cut(x, 59) + "\""},
-      {"copy t.1 1 2 --part " + x, cut(x, 59) + " is not one of"},
+      {"copy t.1 1 2 --part " + x, "\"" + cut(x, 59) + "\" is not one of"},
       {"check t.1 --threshold " + x, "the threshold " + cut(x, 59) + " is not"},
       {"render t.1 1 -o out.png --scale " + nines, "the value " + cut(nines, 59) + " is out"},
       {"teams " + x, "was not expected: " + cut(x, 59) + "\n"},

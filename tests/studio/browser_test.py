@@ -1046,6 +1046,13 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.wait.until(lambda b: self.studio.words(6)[12:] == spain[12:])
                 self.element("undo").click()
                 self.wait.until(lambda b: self.studio.words(6) == spain)
+                # Taken from itself, nothing changes, and nothing is said to be taken.
+                Select(self.element("copy-from")).select_by_visible_text("6 España 1")
+                part.select_by_value("uniform")
+                self.element("copy").click()
+                self.wait.until(lambda b: "Nothing to take: the uniform of 6 España 1 is the same on this team."
+                                == self.element("status").text)
+                self.assertEqual(spain, self.studio.words(6))
 
     # --- Colour entry, the keyboard, the phone --------------------------------------------------
 
@@ -1100,11 +1107,17 @@ class StudioInTheBrowser(unittest.TestCase):
     def test_the_keyboard_sets_six_of_a_teams_slots_by_hex_in_at_most_60_key_presses(self):
         colours = [("shirt1", "f00"), ("shirt2", "0f0"), ("pants1", "00f"), ("pants2", "ff0"),
                    ("socks1", "0ff"), ("socks2", "f0f")]
+        original = self.studio.words(6)
         for size in (WIDE, PHONE):
             with self.subTest(size=size):
+                # España 1 as the file has it, so that each size's keys change every slot.
+                for slot, word in enumerate(original):
+                    if self.studio.words(6)[slot] != word:
+                        self.set_word(6, slot, word)
                 self.reload_at(size)
                 slots = self.studio.api("/api/state")[1]["slots"]
                 before = self.studio.words(6)
+                self.assertEqual(original, before)
                 # Every key that goes down, as the page hears it.
                 self.js("window.keysDown = 0; document.addEventListener('keydown', (e) => { if (!e.repeat) keysDown++; }, true);")
                 sent = self.press("/", "6", Keys.ENTER)  # the search, then the first team found
@@ -1120,6 +1133,18 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.wait.until(lambda b: self.studio.words(6) == want)
                 self.assertEqual(sent, self.js("return keysDown"))
                 self.assertLessEqual(sent, 60)
+                # Ctrl+Z and Ctrl+Y in the hex field, its colour set: the page's history, one step
+                # each, and the field shows the colour they bring back.
+                socks2 = slots.index("socks2")
+                undone = list(want)
+                undone[socks2] = before[socks2]
+                self.press((Keys.CONTROL, "z"))
+                self.wait.until(lambda b: self.studio.words(6) == undone)
+                self.wait.until(lambda b: self.element("hex").get_attribute("value") == hex_of(before[socks2]))
+                self.assertEqual("hex", self.js("return document.activeElement.id"))
+                self.press((Keys.CONTROL, "y"))
+                self.wait.until(lambda b: self.studio.words(6) == want)
+                self.wait.until(lambda b: self.element("hex").get_attribute("value") == "#F800F8")
 
                 # The arrow keys in the slot list select as they move; the list is one Tab stop.
                 self.js("document.getElementById('slot-socks2').focus()")
@@ -1203,6 +1228,20 @@ class StudioInTheBrowser(unittest.TestCase):
                         const seen = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
                         return r.top >= 0 && r.bottom <= innerHeight && seen === e;""", id)
                         for id in ("red", "green", "blue", "hex")), f"{name}'s controls")
+                # Going up through the controls by Shift+Tab from below them, each focused one is
+                # brought into view below the header and the players, never under them.
+                self.js("document.getElementById('slot-hair').scrollIntoView({block: 'end'})")
+                controls = self.js("return [...document.querySelectorAll('#slot-editor button, #slot-editor input')]"
+                                   ".filter((e) => e.offsetParent && !e.disabled).map((e) => e.id || e.className)")
+                self.js("document.getElementById('slot-hair').focus()")
+                for _ in controls:
+                    self.press((Keys.SHIFT, Keys.TAB))
+                    self.assertTrue(self.js("""
+                        const e = document.activeElement, r = e.getBoundingClientRect();
+                        const seen = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                        return r.top >= 0 && r.bottom <= innerHeight && (seen === e || e.contains(seen));"""),
+                        self.js("return document.activeElement.id || document.activeElement.className"))
+                self.assertEqual("red", self.js("return document.activeElement.id"))
 
     # --- Packs and names ----------------------------------------------------------------------
 
@@ -1238,9 +1277,11 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.assertFalse(self.element("import-fault").is_displayed())
                 ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
                 self.wait.until(lambda b: not self.element("import-preview").is_displayed())
+                # Nor does the header's status tell it any longer.
+                self.assertNotIn("shrt1", self.element("status").text)
+                self.assertEqual("No changes since the file was opened.", self.element("status").text)
         # The unsaved changes download under a name of their own, apart from the studio's
-        # FILE.unsaved.json; the search says its range is an example.
-        self.set_word(6, 0, 0x1234)
+        # FILE.unsaved.json, once there are any; the search says its range is an example.
         self.js("""
             window.offeredNames = [];
             window.plainClick = HTMLAnchorElement.prototype.click;
@@ -1249,6 +1290,11 @@ class StudioInTheBrowser(unittest.TestCase):
               else plainClick.call(this);
             };""")
         try:
+            self.element("export-unsaved").click()
+            self.wait.until(lambda b: self.element("status").text == "Nothing is unsaved: there is no change to export.")
+            self.assertEqual([], self.js("return offeredNames"))
+            self.set_word(6, 0, 0x1234)
+            self.wait.until(lambda b: self.element("card-6").get_attribute("class").find("unsaved") >= 0)
             self.element("export-unsaved").click()
             self.wait.until(lambda b: self.js("return offeredNames.length"))
             self.assertEqual(["tizal.1.changes.json"], self.js("return offeredNames"))
@@ -1339,6 +1385,16 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.wait.until(lambda b: "has no other kit" in self.element("match-verdict").text)
                 self.assertIn(f"48 {names[48]}: shirt 0 apart from the home shirt; 48 needed — clash",
                               self.text_of("away-kits"))
+                # The home side in the other kit: the away side takes the one left, never the
+                # kit the home side now wears.
+                self.browser.find_element(By.CSS_SELECTOR, "#home-kits input[value='48']").click()
+                self.wait.until(lambda b: self.text_of("home-caption") == f"48 {names[48]} (home)")
+                self.assertEqual(f"12 {names[12]} (away)", self.text_of("away-caption"))
+                self.assertEqual("12", self.element("away").get_attribute("value"))
+                self.wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, "#away-kits input[value='12']:checked"))
+                self.assertFalse(self.element("match-wear").is_displayed())
+                self.browser.find_element(By.CSS_SELECTOR, "#home-kits input[value='12']").click()
+                self.wait.until(lambda b: self.text_of("away-caption") == f"48 {names[48]} (away)")
                 # Any pairing: another team at home, and the away side in the kit the rule would
                 # not choose; then in the one it would, at a click.
                 Select(self.element("home")).select_by_value(str(home))
@@ -1509,6 +1565,41 @@ class StudioInTheBrowser(unittest.TestCase):
         self.element("back").click()
         self.element("team-87").click()
         self.assertFalse(self.element("swap-box").is_displayed())
+
+    def test_a_team_with_bit_15_alone_is_marked_for_it_and_is_no_clash_in_either_language(self):
+        self.set_word(3, 14, 1 << 15 | 1)  # Francia 1's socks3 with bit 15: no colours clash
+        self.set_word(80, SHIRT1, self.studio.words(73)[SHIRT1])  # Austria's two kits alike
+        spanish = chromium("es")
+        try:
+            for browser, bit15, clash, word, note in (
+                    (self.browser, "⚠ bit 15 set", "⚠ colour clash", "clash", "2 teams in a clash"),
+                    (spanish, "⚠ bit 15 puesto", "⚠ choque de colores", "choque", "2 equipos en algún choque")):
+                with self.subTest(language=word):
+                    browser.get(self.studio.url)
+                    wait = WebDriverWait(browser, 10)
+                    wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, "#card-80 .clash-mark"))
+                    mark = lambda team: browser.find_element(By.CSS_SELECTOR, f"#card-{team} .clash-mark").text
+                    self.assertEqual(bit15, mark(3))
+                    self.assertEqual(clash, mark(80))
+                    browser.find_element(By.ID, "filter").send_keys(word)
+                    wait.until(lambda b: note == b.find_element(By.ID, "find-note").text)
+                    shown = [int(c.get_attribute("data-team")) for c in browser.find_elements(By.CSS_SELECTOR, ".team")
+                             if c.is_displayed()]
+                    self.assertEqual([73, 80], shown)
+        finally:
+            spanish.quit()
+        # Its fix clears bit 15 alone, which the preview does not show: the words say it.
+        self.leave_the_page(self.studio.url)
+        self.until_ready()
+        self.element("clash-count").click()
+        title = "Socks 3 of 3 Francia 1 has bit 15 set"
+        self.wait.until(lambda b: title in [i.find_element(By.TAG_NAME, "h3").text for i in self.clash_items()])
+        item = self.clash_item(title)
+        self.assertEqual("Suggested fix: Socks 3 of 3 Francia 1: #080000 · Bit 15 → #080000",
+                         item.find_element(By.CLASS_NAME, "fix-text").get_attribute("textContent"))
+        item.find_element(By.CLASS_NAME, "apply-fix").click()
+        self.until_server_has(3, 14, 1)
+        self.assertEqual("Fixed: Socks 3 of 3 Francia 1, #080000 · Bit 15 → #080000.", self.element("status").text)
 
     def test_swap_exchanges_the_uniform_only_unless_all_is_chosen(self):
         self.open_spain()

@@ -41,6 +41,13 @@ TEST(Numbers, WholeNumbersAreDecimalDigitsOnly) {
             formats::number_fault("green", "32", 0, 31, NumberFault::kOutOfRange));
   EXPECT_EQ("team 0x1 is not a decimal number",
             formats::number_fault("team", "0x1", 1, 89, NumberFault::kNotDecimal));
+  // A fraction is a decimal number, only not a whole one.
+  for (const char* text : {"1.5", "-2.5", "1.0"})
+    EXPECT_EQ(std::string("red ") + text + " is not written as a whole number",
+              formats::number_fault("red", text, 0, 31, NumberFault::kNotDecimal));
+  for (const char* text : {"1.", ".5", "1.5.2", "1e1", "-"})
+    EXPECT_EQ(std::string("red ") + text + " is not a decimal number",
+              formats::number_fault("red", text, 0, 31, NumberFault::kNotDecimal));
 }
 
 TEST(Numbers, DecimalsTakeAFractionButNoSignExponentOrSpecialValue) {

@@ -229,7 +229,7 @@ TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
       {"/api/clashes?vision=red", "vision red is not one of", Code::kUnknownVision},
       {"/api/palette?near=32", "near 32 is out of 0..31", Code::kQueryOutOfRange},
       {"/api/palette?near=-1", "near -1 is out of 0..31", Code::kQueryOutOfRange},
-      {"/api/palette?near=2.5", "near 2.5 is not a decimal number", Code::kNotDecimal},
+      {"/api/palette?near=2.5", "near 2.5 is not written as a whole number", Code::kNotDecimal},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
