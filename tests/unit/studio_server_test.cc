@@ -27,11 +27,13 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "kit/game_file.h"
 #include "memory_files.h"
@@ -78,7 +80,13 @@ double cpu_seconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Takes every descriptor left to the process, until release().
+// Takes every descriptor left to the process, until release(). The sanitizers' runtime is of this
+// process too, and needs one: UndefinedBehaviorSanitizer checks an object's dynamic type against a
+// cache, and the first time it meets a type it opens a pipe to read the object's vtable safely;
+// with no descriptor it reports a sound object as having an invalid vptr. So a test takes them
+// only once the server has served and closed a connection (one_served_and_closed()): its threads
+// have then met the types of their event loop, of a connection and of its end, which a loaded
+// machine that starts them late would have them meet first at the limit.
 class NoFilesLeft {
  public:
   NoFilesLeft() {
@@ -105,6 +113,23 @@ class NoFilesLeft {
   rlimit saved_{};
   std::vector<int> taken_;
 };
+
+// One request answered on a connection of its own that the server ends, waited for until the
+// server's side of it is closed too (its descriptor is this process's).
+void one_served_and_closed(int port, const std::string& request) {
+  const long descriptors = open_descriptors();
+  {
+    Raw raw(port);
+    ASSERT_TRUE(raw.send(request));
+    ASSERT_EQ(200, raw.answer().status);
+    ASSERT_EQ(Raw::kClosed, raw.end());
+  }
+  const auto deadline = Clock::now() + 60s;
+  long now = open_descriptors();
+  for (; now > descriptors && Clock::now() < deadline; now = open_descriptors())
+    std::this_thread::sleep_for(10ms);
+  ASSERT_LE(now, descriptors) << "the server's side of the connection";
+}
 
 const char kEdit[] = R"({"edits":[{"team":5,"slot":"hair","red":1,"green":2,"blue":3}]})";
 
@@ -509,6 +534,8 @@ TEST_F(StudioServer, ThousandsOfIdleConnectionsTakeNeitherThreadsNorRoom) {
 }
 
 TEST_F(StudioServer, AtTheOpenFileLimitTheServerClosesAnIdleConnectionOrWaitsButNeverSpins) {
+  ASSERT_NO_FATAL_FAILURE(
+      one_served_and_closed(port, request("GET", "/api/state", "", "Connection: close\r\n")));
   {
     // Nothing idle to close: it waits, taking almost no time of the processor, and takes the
     // client once there are descriptors again.
