@@ -4,14 +4,14 @@
 // the history. The words of a finding and its fix are shared with the team view.
 import { api } from "./api.js";
 import { changedWords, describeChanges, wordsNow } from "./changes.js";
+import { drawKit } from "./kit_drawn.js";
 import { $, mark, t } from "./page.js";
-import { drawTeam } from "./picture.js";
-import { enterView, heading, isClash, leaveTeam, on, say, state } from "./state.js";
+import { heading, isClash, on, say, state } from "./state.js";
 import { change } from "./sync.js";
-import { openTeam, showTeam } from "./team.js";
+import { openTeam, sideView } from "./team.js";
 
 const KIT_SCALE = 2;
-let cameFrom = "overview";
+const clashView = sideView("clashes");
 
 // --- A finding and its fix in words ------------------------------------------------------------
 // How far apart, and how far it must be: "12 apart; 48 needed".
@@ -92,7 +92,7 @@ function kitButton(team) {
   button.className = "kit-button";
   button.setAttribute("aria-label", t.openTeam(heading(team)));
   const canvas = document.createElement("canvas");
-  drawTeam(canvas, state.template, state.teams[team - 1].words, KIT_SCALE, state.vision);
+  drawKit(canvas, team, KIT_SCALE);
   button.append(canvas, mark("span", "label", heading(team)));
   button.addEventListener("click", () => openTeam(team));
   return button;
@@ -135,20 +135,13 @@ function showClashes() {
 }
 
 export function openClashes() {
-  if (state.view !== "clashes") cameFrom = state.view;
-  enterView("clashes");
+  clashView.enter();
   showClashes();
   $("clash-view-title").focus();
 }
 
 export function closeClashes() {
-  if (cameFrom === "team" && state.open) {
-    enterView("team");
-    showTeam(true);
-  } else {
-    leaveTeam();
-    enterView("overview");
-  }
+  clashView.leave();
 }
 
 export function wireClashes() {

@@ -4,8 +4,8 @@
 import { api } from "./api.js";
 import { changedWords, wordsNow } from "./changes.js";
 import { moveInGrid } from "./moves.js";
+import { drawKit } from "./kit_drawn.js";
 import { $, t } from "./page.js";
-import { drawTeam } from "./picture.js";
 import { heading, on, say, slotName, state } from "./state.js";
 import { change } from "./sync.js";
 
@@ -24,7 +24,7 @@ export function showCopy() {
 
 function drawChosen() {
   const from = Number($("copy-from").value);
-  drawTeam($("copy-player"), state.template, state.teams[from - 1].words, 1, state.vision);
+  drawKit($("copy-player"), from, 1);
   $("copy-player").setAttribute("aria-label", t.player(heading(from)));
 }
 
@@ -56,14 +56,7 @@ function buildPictures() {
 
 function drawPicture(number) {
   const button = $(`copy-team-${number}`);
-  if (button)
-    drawTeam(
-      button.querySelector("canvas"),
-      state.template,
-      state.teams[number - 1].words,
-      1,
-      state.vision,
-    );
+  if (button) drawKit(button.querySelector("canvas"), number, 1);
 }
 
 // A team chosen by its picture: the list shows it, and the grid closes.

@@ -2,8 +2,8 @@
 // away side's kits are from the home shirt as the server measures them, and the kit the clash
 // rule would have the away side wear; and the vision the whole page is seen in.
 import { api } from "./api.js";
+import { drawKit } from "./kit_drawn.js";
 import { $, refusal, t } from "./page.js";
-import { drawTeam } from "./picture.js";
 import { enterView, heading, leaveTeam, on, state } from "./state.js";
 import { reached, seeIn } from "./sync.js";
 
@@ -78,8 +78,8 @@ function showMatch() {
   const { home, away, answer } = match;
   $("home").value = home;
   $("away").value = away;
-  drawTeam($("home-player"), state.template, state.teams[home - 1].words, 4, state.vision);
-  drawTeam($("away-player"), state.template, state.teams[away - 1].words, 4, state.vision);
+  drawKit($("home-player"), home, 4);
+  drawKit($("away-player"), away, 4);
   $("home-caption").textContent = t.homeCaption(heading(home));
   $("away-caption").textContent = t.awayCaption(heading(away));
   $("home-player").setAttribute("aria-label", t.player(heading(home)));

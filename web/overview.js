@@ -5,8 +5,8 @@
 import { api } from "./api.js";
 import { openMatch } from "./match.js";
 import { moveInGrid } from "./moves.js";
+import { drawKit } from "./kit_drawn.js";
 import { $, mark, t } from "./page.js";
-import { drawTeam } from "./picture.js";
 import { pickCard } from "./selection.js";
 import { findingsOf, heading, isClash, on, state } from "./state.js";
 import { reached } from "./sync.js";
@@ -46,7 +46,7 @@ export function buildOverview() {
     marks.className = "marks";
     card.append(pick, open, marks);
     cards.append(card);
-    drawTeam(canvas, state.template, team.words, 1, state.vision);
+    drawKit(canvas, team.team, 1);
   }
   grid.append(cards);
   markCards();
@@ -54,14 +54,7 @@ export function buildOverview() {
 
 function drawThumbnail(number) {
   const card = $(`team-${number}`);
-  if (card)
-    drawTeam(
-      card.querySelector("canvas"),
-      state.template,
-      state.teams[number - 1].words,
-      1,
-      state.vision,
-    );
+  if (card) drawKit(card.querySelector("canvas"), number, 1);
 }
 
 // The marks of every card: each mark its own element, apart from the next.

@@ -7,19 +7,20 @@
 import { api } from "./api.js";
 import { encodeWord, hexOfLevels, joinComponents, limits, parseHex, splitWord } from "./colour.js";
 import { changedWords, wordsNow } from "./changes.js";
+import { drawKit } from "./kit_drawn.js";
 import { $, mark, t } from "./page.js";
-import { drawHighlight, drawTeam } from "./picture.js";
+import { drawHighlight } from "./picture.js";
 import { selectedTeams } from "./selection.js";
-import { enterView, heading, leaveTeam, on, say, slotIndex, state } from "./state.js";
+import { heading, on, say, slotIndex, state } from "./state.js";
 import { change, reached } from "./sync.js";
-import { openTeam, selectSlot, showTeam } from "./team.js";
+import { openTeam, selectSlot, sideView } from "./team.js";
 
 const PLACE_SCALE = 2;
 const NEAR_LEVELS = 2; // the near groups a palette opens with: #E02020 beside #D02020
 
 let palette = null; // the studio's last answer: {version, colours, near, groups}
 let chosen = ""; // the word chosen ("0x109A"), "" for none
-let cameFrom = "overview";
+const paletteView = sideView("palette");
 
 const wordOf = (hex) => parseInt(hex.slice(2), 16);
 const hexWord = (word) => "0x" + word.toString(16).toUpperCase().padStart(4, "0");
@@ -96,7 +97,7 @@ function showPlaces(colour) {
     const player = document.createElement("canvas");
     const outline = document.createElement("canvas");
     outline.className = "outline";
-    drawTeam(player, state.template, state.teams[team - 1].words, PLACE_SCALE, state.vision);
+    drawKit(player, team, PLACE_SCALE);
     drawHighlight(outline, state.template, slots, PLACE_SCALE);
     box.append(player, outline);
     const names = slots.map((slot) => t.slotNames[state.slots[slot]]).join(", ");
@@ -188,21 +189,14 @@ async function mergeGroup(colours) {
 
 // --- The view ----------------------------------------------------------------------------------
 export function openPalette() {
-  if (state.view !== "palette") cameFrom = state.view;
-  enterView("palette");
+  paletteView.enter();
   showPalette();
   askPalette();
   $("palette-title").focus();
 }
 
 export function closePalette() {
-  if (cameFrom === "team" && state.open) {
-    enterView("team");
-    showTeam(true);
-  } else {
-    leaveTeam();
-    enterView("overview");
-  }
+  paletteView.leave();
 }
 
 export function wirePalette() {

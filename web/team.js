@@ -10,6 +10,7 @@ import { askBase, showColoursAtHand } from "./colours_at_hand.js";
 import { showCopy } from "./copy.js";
 import { showSlot, forgetTyped } from "./editor.js";
 import { openMatch } from "./match.js";
+import { drawKit } from "./kit_drawn.js";
 import { $, mark, t } from "./page.js";
 import { drawOutline, drawTeam, paints, slotAt } from "./picture.js";
 import {
@@ -58,7 +59,7 @@ export function showTeam(fresh, all = false) {
   $("partner-figure").hidden = !partner;
   $("swap-box").hidden = !partner;
   if (partner) {
-    drawTeam($("partner"), state.template, state.teams[partner - 1].words, 4, state.vision);
+    drawKit($("partner"), partner, 4);
     $("partner-name").textContent = `${t.partner}: ${heading(partner)}`;
     $("partner").setAttribute("aria-label", t.player(heading(partner)));
     $("partner-open").setAttribute("aria-label", t.openTeam(heading(partner)));
@@ -285,3 +286,24 @@ on("compare", () => {
 on("drawn-back", () => {
   if (state.open) showEditor(true);
 });
+
+// A view opened from the team or the overview, such as the clash list or the palette, goes back
+// to where it was opened from.
+export function sideView(view) {
+  let cameFrom = "overview";
+  return {
+    enter() {
+      if (state.view !== view) cameFrom = state.view;
+      enterView(view);
+    },
+    leave() {
+      if (cameFrom === "team" && state.open) {
+        enterView("team");
+        showTeam(true);
+      } else {
+        leaveTeam();
+        enterView("overview");
+      }
+    },
+  };
+}

@@ -173,6 +173,12 @@ class StudioInTheBrowser(unittest.TestCase):
         except NoAlertPresentException:
             pass
 
+    def reload_at(self, size):
+        """The page loaded anew at `size`."""
+        self.sized(size)
+        self.leave_the_page(self.studio.url)
+        self.until_ready()
+
     def until_ready(self):
         self.wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
 
@@ -642,9 +648,7 @@ class StudioInTheBrowser(unittest.TestCase):
     def test_the_player_and_the_header_stay_in_view_while_each_slots_sliders_are_used(self):
         for size in (WIDE, PHONE):
             with self.subTest(size=size):
-                self.sized(size)
-                self.leave_the_page(self.studio.url)
-                self.until_ready()
+                self.reload_at(size)
                 self.open_spain()
                 for name in self.studio.api("/api/state")[1]["slots"]:
                     button = self.element(f"slot-{name}")
@@ -844,9 +848,7 @@ class StudioInTheBrowser(unittest.TestCase):
         right = next(p for p in pixels if p[0] >= template["width"] // 2)
         for size in (WIDE, PHONE):
             with self.subTest(size=size):
-                self.sized(size)
-                self.leave_the_page(self.studio.url)
-                self.until_ready()
+                self.reload_at(size)
                 self.js("localStorage.clear()")
                 self.open_spain()
                 start = self.studio.words(6)[SHIRT1]
@@ -936,12 +938,6 @@ class StudioInTheBrowser(unittest.TestCase):
         self.wait.until(lambda b: all(self.studio.words(n) == before[n - 1] for n in (1, 2, 4, 7)))
 
     # --- Parts of a kit and taking from another team ------------------------------------------
-
-    def reload_at(self, size):
-        """The page loaded anew at `size`."""
-        self.sized(size)
-        self.leave_the_page(self.studio.url)
-        self.until_ready()
 
     def test_a_garments_three_slots_are_set_together_in_the_team_view_and_on_many_teams_as_one_step(self):
         shirt2, shirt3 = SHIRT1 + 1, SHIRT1 + 2
@@ -1372,9 +1368,7 @@ class StudioInTheBrowser(unittest.TestCase):
         home = next(n for n in range(1, 36) if apart(self.studio.words(n)[SHIRT1], russia) > 100)
         for size in (WIDE, PHONE):
             with self.subTest(size=size):
-                self.sized(size)
-                self.leave_the_page(self.studio.url)
-                self.until_ready()
+                self.reload_at(size)
                 self.wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, "#card-48 .clash-mark"))
                 self.browser.find_element(By.CSS_SELECTOR, "#card-48 .clash-mark").click()
                 self.wait.until(lambda b: self.element("match-view").is_displayed())
@@ -1645,9 +1639,7 @@ class StudioInTheBrowser(unittest.TestCase):
         x, y = self.slot_pixels(template, SHIRT1)[0]
         for size in (WIDE, PHONE):
             with self.subTest(size=size):
-                self.sized(size)
-                self.leave_the_page(self.studio.url)
-                self.until_ready()
+                self.reload_at(size)
                 self.wait.until(lambda b: self.element("clash-count").text == count)
                 self.element("clash-count").click()
                 self.wait.until(lambda b: len(self.clash_items()) == len(problems))
@@ -1715,9 +1707,7 @@ class StudioInTheBrowser(unittest.TestCase):
         clash = "shirt and shorts 0 apart; 48 needed"
         for size in (WIDE, PHONE):
             with self.subTest(size=size):
-                self.sized(size)
-                self.leave_the_page(self.studio.url)
-                self.until_ready()
+                self.reload_at(size)
                 self.open_spain()
                 self.wait.until(lambda b: self.team_clashes() == [clash])
                 # The shorts changed here, by hex: the list and the card's mark follow at once.
@@ -1758,9 +1748,7 @@ class StudioInTheBrowser(unittest.TestCase):
     def test_the_other_kits_picture_opens_that_kit(self):
         for size in (WIDE, PHONE):
             with self.subTest(size=size):
-                self.sized(size)
-                self.leave_the_page(self.studio.url)
-                self.until_ready()
+                self.reload_at(size)
                 self.open_spain()
                 self.assertEqual("Open 42 España 2", self.element("partner-open").get_attribute("aria-label"))
                 self.element("partner-open").click()
@@ -1776,9 +1764,7 @@ class StudioInTheBrowser(unittest.TestCase):
         template = self.template()
         for size in (WIDE, PHONE):
             with self.subTest(size=size):
-                self.sized(size)
-                self.leave_the_page(self.studio.url)
-                self.until_ready()
+                self.reload_at(size)
                 self.element("to-palette").click()
                 chips = lambda: self.browser.find_elements(By.CSS_SELECTOR, ".palette-colour")
                 self.wait.until(lambda b: len(chips()) == len(colours))

@@ -144,15 +144,20 @@ TEST(Clash, PairsAreTheFirstAndSecondKitsOfEachSide) {
   for (int alone : {36, 72, 87, 89}) EXPECT_FALSE(table::kit_partner(alone)) << alone;
 }
 
-TEST(Clash, FindsBitFifteenShirtAgainstPantsAndShirtsOfTwoKits) {
+// Every team's shirt far from its pants, and every kit pair's shirts far apart.
+kit::TeamTable clear_of_clashes() {
   kit::TeamTable table{};
-  // Every team's shirt far from its pants, and every kit pair's shirts far apart.
   for (int team = 1; team <= kit::kTeamCount; ++team) {
     kit::set_slot_word(table, team, kit::kShirt1, kit::encode_word({31, 0, 0}));
     kit::set_slot_word(table, team, kit::kPants1, kit::encode_word({0, 0, 31}));
   }
   for (const auto& [first, second] : table::kit_pairs())
     kit::set_slot_word(table, second, kit::kShirt1, kit::encode_word({0, 31, 0}));
+  return table;
+}
+
+TEST(Clash, FindsBitFifteenShirtAgainstPantsAndShirtsOfTwoKits) {
+  kit::TeamTable table = clear_of_clashes();
   EXPECT_TRUE(table::check_table(table, 48).empty());
 
   kit::set_slot_word(table, 5, 14, 0x8000);
@@ -176,13 +181,7 @@ TEST(Clash, FindsBitFifteenShirtAgainstPantsAndShirtsOfTwoKits) {
 // places, its distance as it is now; nothing once it is gone, or for places the rule never
 // measures together.
 TEST(Clash, AFindingIsFoundAgainByItsKindAndPlaces) {
-  kit::TeamTable table{};
-  for (int team = 1; team <= kit::kTeamCount; ++team) {
-    kit::set_slot_word(table, team, kit::kShirt1, kit::encode_word({31, 0, 0}));
-    kit::set_slot_word(table, team, kit::kPants1, kit::encode_word({0, 0, 31}));
-  }
-  for (const auto& [first, second] : table::kit_pairs())
-    kit::set_slot_word(table, second, kit::kShirt1, kit::encode_word({0, 31, 0}));
+  kit::TeamTable table = clear_of_clashes();
   kit::set_slot_word(table, 5, 14, 0x8000);
   kit::set_slot_word(table, 7, kit::kPants1, kit::encode_word({30, 0, 0}));
   kit::set_slot_word(table, 80, kit::kShirt1, kit::encode_word({31, 1, 0}));

@@ -212,6 +212,21 @@ std::string text_of(const driver::Folder& folder, const char* name) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// The Linux tool at `tool` shows team 1 of `name` in `folder`, saying that a save was cut short.
+void expect_put_right_by(const std::string& tool, const driver::Folder& folder,
+                         const std::string& name) {
+  EXPECT_EQ(0, run_unix(folder, "'" + tool + "' show " + name + " 1 > shown.txt 2>&1"))
+      << text_of(folder, "shown.txt");
+  EXPECT_NE(std::string::npos, text_of(folder, "shown.txt").find("a save was cut short"))
+      << text_of(folder, "shown.txt");
+}
+
+// The journals in `folder` that `pattern` matches, a name a line ("" when there are none).
+std::string journals(const driver::Folder& folder, const std::string& pattern) {
+  EXPECT_EQ(0, run_unix(folder, "ls " + pattern + " > journals.txt 2>/dev/null; true"));
+  return text_of(folder, "journals.txt");
+}
+
 // The editor started in `folder` under strace, which kills it as it enters its second write into
 // `file` (the game file as the folder names it): one edit in each block (team 1 in block 1, 87 in
 // block 3, 73 in block 2), then a save, in which it dies with block 1 written. `red1` is team 1's
@@ -302,15 +317,10 @@ TEST_F(OtherWriters, ASaveCutShortUnderAnotherCaseOfTheNameIsPutRightByTheOtherS
     int red1 = 0;
     save_killed_after_the_first_block(folder, "TIZAL.1", red1);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(0, run_unix(folder, "ls *-journal > journals.txt"));
-    EXPECT_EQ("tizal.1-journal\n", text_of(folder, "journals.txt"));
-    EXPECT_EQ(0, run_unix(folder, "'" + native_tool + "' show TIZAL.1 1 > shown.txt 2>&1"))
-        << text_of(folder, "shown.txt");
-    EXPECT_NE(std::string::npos, text_of(folder, "shown.txt").find("a save was cut short"))
-        << text_of(folder, "shown.txt");
+    EXPECT_EQ("tizal.1-journal\n", journals(folder, "*-journal"));
+    expect_put_right_by(native_tool, folder, "TIZAL.1");
     EXPECT_EQ("", first_difference(fixture_, folder.read("TIZAL.1")));
-    EXPECT_EQ(0, run_unix(folder, "ls *-journal > journals.txt 2>/dev/null; true"));
-    EXPECT_EQ("", text_of(folder, "journals.txt"));
+    EXPECT_EQ("", journals(folder, "*-journal"));
   }
   for (bool by_editor : {false, true}) {
     SCOPED_TRACE(by_editor ? "the Linux tool killed, the editor opens tizal.1"
@@ -321,8 +331,7 @@ TEST_F(OtherWriters, ASaveCutShortUnderAnotherCaseOfTheNameIsPutRightByTheOtherS
                             "strace -f -o /dev/null -P \"$(realpath TIZAL.1)\" -e "
                             "trace=write -e inject=write:signal=KILL:when=2 '" +
                                 native_tool + "' set TIZAL.1 1,73 shirt1 1 2 3"));
-    EXPECT_EQ(0, run_unix(folder, "ls *-journal > journals.txt"));
-    EXPECT_EQ("TIZAL.1-journal\n", text_of(folder, "journals.txt"));
+    EXPECT_EQ("TIZAL.1-journal\n", journals(folder, "*-journal"));
     EXPECT_EQ(colour_word(1, 2, 3), word(folder.read("TIZAL.1"), 1, kShirt1));
     if (by_editor) {
       driver::Editor again(folder);
@@ -335,8 +344,7 @@ TEST_F(OtherWriters, ASaveCutShortUnderAnotherCaseOfTheNameIsPutRightByTheOtherS
       EXPECT_NE(std::string::npos, out.find("a save was cut short")) << out;
     }
     EXPECT_EQ("", first_difference(fixture_, folder.read("TIZAL.1")));
-    EXPECT_EQ(0, run_unix(folder, "ls *-journal > journals.txt 2>/dev/null; true"));
-    EXPECT_EQ("", text_of(folder, "journals.txt"));
+    EXPECT_EQ("", journals(folder, "*-journal"));
   }
 }
 
@@ -358,15 +366,10 @@ TEST_F(OtherWriters, ASaveThroughALinkCutShortIsPutRightThroughTheFilesOwnName) 
                           "trace=write -e inject=write:signal=KILL:when=2 wine '" +
                               cli_exe + "' set work/tizal.1 1,73 shirt1 1 2 3"));
   EXPECT_EQ(colour_word(1, 2, 3), word(folder.read("g2\\tizal.1"), 1, kShirt1));
-  EXPECT_EQ(0, run_unix(folder, "ls g2/*-journal work/*-journal > journals.txt 2>/dev/null; true"));
-  EXPECT_EQ("g2/tizal.1-journal\n", text_of(folder, "journals.txt"));
-  EXPECT_EQ(0, run_unix(folder, "'" + native_tool + "' show g2/tizal.1 1 > shown.txt 2>&1"))
-      << text_of(folder, "shown.txt");
-  EXPECT_NE(std::string::npos, text_of(folder, "shown.txt").find("a save was cut short"))
-      << text_of(folder, "shown.txt");
+  EXPECT_EQ("g2/tizal.1-journal\n", journals(folder, "g2/*-journal work/*-journal"));
+  expect_put_right_by(native_tool, folder, "g2/tizal.1");
   EXPECT_EQ("", first_difference(fixture_, folder.read("g2\\tizal.1")));
-  EXPECT_EQ(0, run_unix(folder, "ls g2/*-journal work/*-journal > journals.txt 2>/dev/null; true"));
-  EXPECT_EQ("", text_of(folder, "journals.txt"));
+  EXPECT_EQ("", journals(folder, "g2/*-journal work/*-journal"));
 }
 
 }  // namespace
