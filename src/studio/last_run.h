@@ -3,10 +3,11 @@
 //
 // Every run, however it ends (stopped or killed), leaves its running pack (recovery.h). The next
 // one believes it only when it is provably a pack of the studio's of this user: opened without
-// following a link, a regular file owned by the user with no other name, writable by no one who may
-// not write the game file, and read whole as a pack, all before anything is copied or moved. Then it is moved out of the way to a name that nothing replaces
-// (FILE.unsaved.json, or .2, ...), with the game file's permissions, and offered back. Anything
-// else at its name is left as it is, and the studio does not start: its own pack would replace it.
+// following a link, a regular file owned by the user with no other name, writable by no one who
+// may not write the game file, and read whole as a pack, all before anything is copied or moved.
+// Then it is moved out of the way to a name that nothing replaces (FILE.unsaved.json, or .2, ...),
+// with the game file's permissions, and offered back. Anything else at its name is left as it is,
+// and the studio does not start: its own pack would replace it.
 //
 // Their pack keeps, beside each word, what its slot held in the file when the change was made
 // (its base; table/pack.h). So a word the file holds already is dropped (the last run saved it,
