@@ -1,6 +1,9 @@
 # Installs the build into a fresh prefix and checks that the tool, its man page and its bash
 # completion land where a system looks for them, and that the completion completes.
 # Run as: cmake -DBUILD=... -DPREFIX=... -P check_install.cmake
+# A prefix of this run's own, so that runs of the suite side by side on one build do not meet.
+string(RANDOM LENGTH 12 run)
+set(PREFIX ${PREFIX}-${run})
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)

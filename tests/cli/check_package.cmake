@@ -6,6 +6,11 @@ find_program(LINTIAN lintian)
 if(NOT LINTIAN)
   message(FATAL_ERROR "lintian is missing: apt-get install lintian (./test.sh installs it)")
 endif()
+# Runs of the suite side by side on one build make the package one at a time (the packager's
+# folders in the build are one), and each unpacks and checks it in folders of its own.
+string(RANDOM LENGTH 12 run)
+set(SCRATCH ${SCRATCH}-${run})
+file(LOCK ${BUILD}/package.lock GUARD PROCESS TIMEOUT 3600)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target package
                 RESULT_VARIABLE result OUTPUT_VARIABLE built ERROR_VARIABLE built)
 if(NOT result EQUAL 0)
