@@ -1804,7 +1804,10 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.element("replace-hex").send_keys("#10E0A0")
                 self.element("replace-selected").click()
                 self.assertIn("only in the 2 selected teams", self.text_of("replace-selected-label"))
-                self.element("replace").click()
+                if size == PHONE:  # Enter in the hex field replaces as the button does
+                    self.element("replace-hex").send_keys(Keys.ENTER)
+                else:
+                    self.element("replace").click()
                 green = 20 << 10 | 28 << 5 | 2
                 word = int(red["word"], 16)
                 self.wait.until(lambda b: all(self.studio.words(p["team"])[SLOTS.index(p["slot"])] == green
