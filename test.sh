@@ -63,6 +63,8 @@ run_python_suite() {
 }
 # The closing line as this script makes it, from real ctest and unittest runs.
 run_python_suite tally tests/docs/tally_test.py
+# Each folder of src/ includes only the layers below it.
+run_python_suite layers tests/docs/layers_test.py
 run_python_suite studio-browser tests/studio/browser_test.py
 run_python_suite studio-page-recovery tests/studio/page_recovery_test.py
 run_python_suite studio-kills tests/studio/kill_test.py
