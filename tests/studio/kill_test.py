@@ -1,6 +1,7 @@
 """The studio killed for real in the middle of a save (strace injects SIGKILL at a chosen write into
-the game file): the next program to open the file finds it wholly old or wholly new. Started by
-./test.sh."""
+the game file): the next program to open the file finds it wholly old or wholly new; and killed
+just after one, as it removes the pack of what the save took: the next run offers nothing back.
+Started by ./test.sh."""
 import json
 import os
 import shutil
@@ -12,7 +13,7 @@ import unittest
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import TOOL, tool  # noqa: E402
+from browser import TOOL, Studio, tool, until  # noqa: E402
 
 SHIRT2 = 7
 
@@ -76,6 +77,42 @@ class StudioKilledWhileSaving(unittest.TestCase):
                 words = shirt2_words(self.file)  # the tool opens the file next
                 self.assertIn(words, (old, {0x2529}))
                 self.assertFalse(os.path.exists(self.file + "-journal"))
+
+    def test_a_kill_just_after_a_save_leaves_nothing_to_bring_back(self):
+        # The pack of the unsaved changes goes once the save has them in the file: the studio is
+        # killed as it removes it, so that the pack left holds only words the file has. (strace
+        # matches the name as the studio gives it, relative to the folder it runs in.)
+        running = self.file + ".studio-unsaved.json"
+        studio = subprocess.Popen(
+            ["strace", "-f", "-o", "/dev/null", "-P", os.path.basename(running), "-e",
+             "trace=unlink,unlinkat",
+             "-e", "inject=unlink,unlinkat:signal=KILL:when=1", TOOL, "studio", "tizal.1",
+             "--no-open"],
+            cwd=self.folder, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+            start_new_session=True)
+        try:
+            url = studio.stdout.readline().split(" ", 1)[1].strip()
+            base, token = url.split("/?token=")
+            edit = {"edits": [{"team": 6, "slot": "shirt2", "red": 9, "green": 9, "blue": 9}]}
+            self.request(base, token, "/api/edit", edit)
+            until(lambda: os.path.exists(running), what="the running pack")
+            self.assertTrue(self.request(base, token, "/api/save", {})["saved"])
+            studio.communicate(timeout=60)
+        finally:
+            if studio.poll() is None:
+                os.killpg(studio.pid, signal.SIGKILL)
+                studio.communicate()
+        self.assertTrue(os.path.exists(running), "killed before the pack went")
+        saved = shirt2_words(self.file)
+        next_run = Studio(self.folder)
+        try:
+            self.assertEqual("The unsaved changes the last run left are in tizal.1 already",
+                             next_run.process.stdout.readline().strip())
+            self.assertIsNone(next_run.api("/api/state")[1].get("last_run"))
+        finally:
+            next_run.stop(keep_folder=True)
+        self.assertEqual([], [n for n in os.listdir(self.folder) if "unsaved" in n])
+        self.assertEqual(saved, shirt2_words(self.file))
 
 
 if __name__ == "__main__":
