@@ -109,10 +109,13 @@ class StudioInTheBrowser(unittest.TestCase):
 
     def sized(self, size):
         """The page at `size` (width, height), as a phone's or a laptop's screen shows it."""
+        self.emulate(size)
+        self.wait.until(lambda b: b.execute_script("return innerWidth") == size[0])
+
+    def emulate(self, size):
         width, height = size
         self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
-        self.wait.until(lambda b: b.execute_script("return innerWidth") == width)
 
     def js(self, script, *arguments):
         return self.browser.execute_script(script, *arguments)
@@ -174,10 +177,14 @@ class StudioInTheBrowser(unittest.TestCase):
             pass
 
     def reload_at(self, size):
-        """The page loaded anew at `size`."""
-        self.sized(size)
-        self.leave_the_page(self.studio.url)
+        """The page loaded anew at `size`. The screen changes with no page shown: a phone's screen
+        lays a page out no narrower than what it shows, and the page left could be anywhere in
+        its changes."""
+        self.leave_the_page()
+        self.emulate(size)
+        self.browser.get(self.studio.url)
         self.until_ready()
+        self.wait.until(lambda b: b.execute_script("return innerWidth") == size[0])
 
     def until_ready(self):
         self.wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
