@@ -85,6 +85,21 @@ class OtherWriters : public testing::Test {
   }
 
   driver::Folder folder_;
+  // The file in `folder` opened again, by the editor, which shows team 1's red from before the
+  // save, or by paletas.exe, which says that a save was cut short: either puts it right.
+  void opened_again(const driver::Folder& folder, bool by_editor) {
+    if (by_editor) {
+      driver::Editor again(folder);
+      EXPECT_EQ(word(fixture_, 1, kShirt1) & 0x1F, std::stoi(again.text(IDC_RED_BOX)));
+      EXPECT_EQ(0u, again.close());
+    } else {
+      std::string out;
+      EXPECT_EQ(0u, driver::run_program(PALETAS_CLI_EXE, folder.path(), "show tizal.1 1", out))
+          << out;
+      EXPECT_NE(std::string::npos, out.find("a save was cut short")) << out;
+    }
+  }
+
   driver::Bytes fixture_;
   std::unique_ptr<driver::Editor> editor_;
 };
@@ -288,15 +303,7 @@ TEST_F(OtherWriters, AKillAtTheSecondBlockWriteIsPutRightByTheNextProgramToOpenT
     EXPECT_EQ(word(fixture_, 87, kShirt1), word(torn, 87, kShirt1));
     EXPECT_TRUE(folder.exists("tizal.1-journal"));
 
-    if (by_editor) {
-      driver::Editor again(folder);
-      EXPECT_EQ(word(fixture_, 1, kShirt1) & 0x1F, std::stoi(again.text(IDC_RED_BOX)));
-      EXPECT_EQ(0u, again.close());
-    } else {
-      std::string out;
-      EXPECT_EQ(0u, driver::run_program(PALETAS_CLI_EXE, folder.path(), "show tizal.1 1", out))
-          << out;
-    }
+    opened_again(folder, by_editor);
     EXPECT_EQ("", first_difference(fixture_, folder.read("tizal.1")));
     EXPECT_FALSE(folder.exists("tizal.1-journal"));
   }
@@ -333,16 +340,7 @@ TEST_F(OtherWriters, ASaveCutShortUnderAnotherCaseOfTheNameIsPutRightByTheOtherS
                                 native_tool + "' set TIZAL.1 1,73 shirt1 1 2 3"));
     EXPECT_EQ("TIZAL.1-journal\n", journals(folder, "*-journal"));
     EXPECT_EQ(colour_word(1, 2, 3), word(folder.read("TIZAL.1"), 1, kShirt1));
-    if (by_editor) {
-      driver::Editor again(folder);
-      EXPECT_EQ(word(fixture_, 1, kShirt1) & 0x1F, std::stoi(again.text(IDC_RED_BOX)));
-      EXPECT_EQ(0u, again.close());
-    } else {
-      std::string out;
-      EXPECT_EQ(0u, driver::run_program(PALETAS_CLI_EXE, folder.path(), "show tizal.1 1", out))
-          << out;
-      EXPECT_NE(std::string::npos, out.find("a save was cut short")) << out;
-    }
+    opened_again(folder, by_editor);
     EXPECT_EQ("", first_difference(fixture_, folder.read("TIZAL.1")));
     EXPECT_EQ("", journals(folder, "*-journal"));
   }
