@@ -14,7 +14,7 @@ import unittest
 import urllib.error
 import urllib.request
 
-from selenium.common.exceptions import NoAlertPresentException
+from selenium.common.exceptions import NoAlertPresentException, TimeoutException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -99,7 +99,7 @@ class StudioInTheBrowser(unittest.TestCase):
     def setUp(self):
         self.studio = Studio()
         self.browser.get(self.studio.url)
-        self.wait = WebDriverWait(self.browser, 10)
+        self.wait = WebDriverWait(self.browser, DEADLINE)
         self.wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
 
     def tearDown(self):
@@ -185,6 +185,15 @@ class StudioInTheBrowser(unittest.TestCase):
         self.browser.get(self.studio.url)
         self.until_ready()
         self.wait.until(lambda b: b.execute_script("return innerWidth") == size[0])
+
+    def until_said(self, text, whole=False):
+        """Waits for the status line to say `text` (all it says, with `whole`): the server has a
+        change before the page has its answer."""
+        status = lambda: self.element("status").text
+        try:
+            self.wait.until(lambda b: status() == text if whole else text in status())
+        except TimeoutException:
+            self.assertEqual(text, status())  # says what it said instead
 
     def until_ready(self):
         self.wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
@@ -355,7 +364,7 @@ class StudioInTheBrowser(unittest.TestCase):
         other = chromium()
         try:
             other.get(self.studio.base + "/")
-            WebDriverWait(other, 10).until(
+            WebDriverWait(other, DEADLINE).until(
                 lambda b: "not signed in" in b.find_element(By.ID, "problem").text)
             self.assertEqual(0, len(other.find_elements(By.CSS_SELECTOR, ".team .label")))
             other.get(self.studio.base + "/?token=" + "0" * 32)
@@ -924,7 +933,7 @@ class StudioInTheBrowser(unittest.TestCase):
         red = 4 << 10 | 4 << 5 | 25
         self.wait.until(lambda b: [self.studio.words(n)[SHIRT1] for n in (1, 2, 4, 7)] == [red] * 4)
         self.assertEqual(before[2], self.studio.words(3))
-        self.assertIn("Shirt 1 is now #C82020 on 4 teams", self.element("status").text)
+        self.until_said("Shirt 1 is now #C82020 on 4 teams")
         # A part of a kit: the uniform of 10 onto every team the search shows.
         self.element("filter").send_keys("espana")
         self.wait.until(lambda b: self.shown_cards() == [6, 42])
@@ -1005,7 +1014,7 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.element("bulk-set").click()
                 white = 31 << 10 | 31 << 5 | 31
                 self.wait.until(lambda b: [self.studio.words(n)[12:] for n in both] == [[white] * 3] * 2)
-                self.assertIn("Socks 1, 2 and 3 are now #F8F8F8 on 2 teams.", self.element("status").text)
+                self.until_said("Socks 1, 2 and 3 are now #F8F8F8 on 2 teams.")
                 self.assertEqual([t[:12] for t in teams], [self.studio.words(n)[:12] for n in both])
                 self.element("undo").click()
                 self.wait.until(lambda b: [self.studio.words(n) for n in both] == teams)
@@ -1089,7 +1098,7 @@ class StudioInTheBrowser(unittest.TestCase):
                 self.assertEqual("#00f800", self.element("bulk-picker").get_attribute("value"))
                 bulk.send_keys(Keys.ENTER)
                 self.until_server_has(6, SHIRT1, 31 << 5)
-                self.assertIn("Shirt 1 is now #00F800 on 1 team.", self.element("status").text)
+                self.until_said("Shirt 1 is now #00F800 on 1 team.")
                 self.element("select-none").click()
 
     def press(self, *presses):
@@ -1310,7 +1319,7 @@ class StudioInTheBrowser(unittest.TestCase):
                    "Slots are", "clipboard", "the shirt", "not imported", "Not imported", "Enter", "Shift"]
         bad = self.pack_file("pack_bad.json", self.BAD_SLOT)
         spanish = chromium("es")
-        wait = WebDriverWait(spanish, 20)
+        wait = WebDriverWait(spanish, DEADLINE)
         find = lambda id: spanish.find_element(By.ID, id)
         text = lambda id: find(id).get_attribute("textContent")
 
@@ -1577,7 +1586,7 @@ class StudioInTheBrowser(unittest.TestCase):
                     (spanish, "⚠ bit 15 puesto", "⚠ choque de colores", "choque", "2 equipos en algún choque")):
                 with self.subTest(language=word):
                     browser.get(self.studio.url)
-                    wait = WebDriverWait(browser, 10)
+                    wait = WebDriverWait(browser, DEADLINE)
                     wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, "#card-80 .clash-mark"))
                     mark = lambda team: browser.find_element(By.CSS_SELECTOR, f"#card-{team} .clash-mark").text
                     self.assertEqual(bit15, mark(3))
@@ -1600,7 +1609,7 @@ class StudioInTheBrowser(unittest.TestCase):
                          item.find_element(By.CLASS_NAME, "fix-text").get_attribute("textContent"))
         item.find_element(By.CLASS_NAME, "apply-fix").click()
         self.until_server_has(3, 14, 1)
-        self.assertEqual("Fixed: Socks 3 of 3 Francia 1, #080000 · Bit 15 → #080000.", self.element("status").text)
+        self.until_said("Fixed: Socks 3 of 3 Francia 1, #080000 · Bit 15 → #080000.", whole=True)
 
     def test_swap_exchanges_the_uniform_only_unless_all_is_chosen(self):
         self.open_spain()
@@ -1845,7 +1854,7 @@ class StudioInTheBrowser(unittest.TestCase):
         english = re.compile(r"\b(apart|needed|Suggested|Apply|Shirts?|Shorts|clash(es)?|Back|palette|"
                              r"colours?|slots?|teams?|Replace|Merge|Near|Home|Away|wears?|used|times)\b")
         spanish = chromium("es")
-        wait = WebDriverWait(spanish, 10)
+        wait = WebDriverWait(spanish, DEADLINE)
         shown = lambda id: spanish.find_element(By.ID, id).text
         try:
             for width, height in (WIDE, PHONE):

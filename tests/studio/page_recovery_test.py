@@ -18,7 +18,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import Studio, chromium, tool, until  # noqa: E402
+from browser import DEADLINE, Studio, chromium, tool, until  # noqa: E402
 
 SHIRT1 = 6
 
@@ -44,7 +44,7 @@ class PageAndItsStudio(unittest.TestCase):
         self.studio = Studio()
         self.folder = self.studio.folder
         self.studios = [self.studio]
-        self.wait = WebDriverWait(self.browser, 20)
+        self.wait = WebDriverWait(self.browser, DEADLINE)
         self.open_page()
 
     def tearDown(self):
