@@ -1,6 +1,6 @@
-// What stands beside a file on POSIX systems, for finding its journal: where a symbolic link
-// leads, the names of a folder, and a name opened without following it, the file opened being
-// what is looked at.
+// What stands beside a file on POSIX systems, for finding its journal: a name's folder, where a
+// symbolic link leads, the names of a folder, and a name opened without following it, the file
+// opened being what is looked at.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +14,13 @@
 #include "platform/posix_file.h"
 
 namespace platform {
+
+std::string folder_of(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? "" : name.substr(0, slash + 1);
+}
+
+std::string Files::folder_of(const char* name) { return platform::folder_of(name); }
 
 std::string Files::real_name(const char* name) {
   struct stat st;

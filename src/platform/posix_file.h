@@ -1,5 +1,5 @@
 // What the POSIX file system's parts share: the kit's file over an open descriptor, the system's
-// words for an error, and the kind of what a name stands for.
+// words for an error, the kind of what a name stands for, and a name's folder.
 #pragma once
 
 #include <sys/stat.h>
@@ -17,5 +17,8 @@ std::unique_ptr<kit::File> posix_file(int fd);
 std::string system_error(int code);
 
 kit::Kind kind_of(const struct stat& st);
+
+// The folder part of `name`, with its last slash ("" for a name in the working folder).
+std::string folder_of(const std::string& name);
 
 }  // namespace platform

@@ -1,18 +1,16 @@
 #include "table/pack.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include "formats/strict_json.h"
 #include "formats/text.h"
 #include "kit/team_names.h"
 #include "table/failure.h"
+#include "table/pack_syntax.h"
 #include "table/selectors.h"
 
 namespace table {
@@ -59,12 +57,7 @@ std::optional<std::string> whole_number_fault(const Value& v, int64_t min, int64
   return shown(v) + " is not a number";
 }
 
-struct Fault {
-  size_t offset;
-  std::string reason;
-  Code code;
-  FaultValues values;
-};
+using Fault = PackFault;
 
 // A team entry, kept whole until it ends: its keys may come in any order, and every message
 // names the team.
@@ -507,42 +500,11 @@ class PackReader {
   }
 
   // --- Faults ----------------------------------------------------------------------------------
-  // A fault of the text as JSON, as the pack words it.
+  // A fault of the text as JSON, as the pack words it (pack_syntax.h).
   void syntax_fault(const formats::StrictFault& f) {
-    const size_t at = f.offset;
-    switch (f.kind) {
-      case formats::StrictFault::Kind::kNulByte:
-      case formats::StrictFault::Kind::kNotUtf8: {
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text_[at]));
-        const bool nul = f.kind == formats::StrictFault::Kind::kNulByte;
-        return fail_syntax({at,
-                            "byte " + std::to_string(at) + " (" + byte + ") is " +
-                                (nul ? "a NUL, which a kit pack cannot hold" : "not UTF-8"),
-                            nul ? Code::kNulByte : Code::kNotUtf8,
-                            {{"byte", int64_t(at)}}});
-      }
-      case formats::StrictFault::Kind::kTooDeep:
-        return fail_syntax({at == first_token_ ? 0 : at,
-                            "nesting too deep (more than " + std::to_string(kMaxDepth) +
-                                " levels of arrays and objects)",
-                            Code::kTooDeep,
-                            {{"max", int64_t(kMaxDepth)}}});
-      case formats::StrictFault::Kind::kNumberTooLarge: {
-        const size_t start = number_start(at);
-        const std::string number = formats::echoed(text_.substr(start, at + 1 - start));
-        return fail_syntax({start,
-                            "number overflow: " + number + " does not fit in a number",
-                            Code::kNumberTooLarge,
-                            {{"found", number}}});
-      }
-      case formats::StrictFault::Kind::kSyntax:
-        return fail_syntax(unexpected(at, string_open_before(at)));
-      case formats::StrictFault::Kind::kNone:
-      case formats::StrictFault::Kind::kKeyTwice:  // key_given_twice() reads on
-      case formats::StrictFault::Kind::kStopped:   // and so does every event
-        return;
-    }
+    if (auto found =
+            pack_syntax_fault(text_, f, first_token_, reader_->last_event_end(), kMaxDepth))
+      fail_syntax(std::move(*found));
   }
   void fault(Fault f) {
     if (!fault_) fault_ = std::move(f);
@@ -550,72 +512,6 @@ class PackReader {
   void fail_syntax(Fault f) {
     if (!syntax_fault_) syntax_fault_ = std::move(f);
   }
-  // What the parser did not expect, as `found`; the message may say more of it.
-  static Fault unexpected_text(size_t offset, const std::string& found, const std::string& reason) {
-    return {offset, reason, Code::kMalformedJson, {{"found", found}}};
-  }
-
-  // What the parser did not expect, and where it starts, when it stopped at byte `at`: the
-  // character it read last, or the whole token that this character ends.
-  Fault unexpected(size_t at, bool in_string) {
-    if (at >= text_.size())
-      return {text_.size(), "the text ends before the pack does", Code::kJsonEndsEarly, {}};
-    const char c = text_[at];
-    if (in_string && c == '"') {
-      // A whole string where none may stand: name it from its opening quote.
-      size_t start = at;
-      while (start > 0) {
-        --start;
-        size_t backslashes = 0;
-        while (start >= backslashes + 1 && text_[start - backslashes - 1] == '\\') ++backslashes;
-        if (text_[start] == '"' && backslashes % 2 == 0) break;
-      }
-      const std::string string = formats::echoed(text_.substr(start, at + 1 - start));
-      return unexpected_text(start, string, "unexpected string " + string);
-    }
-    if (in_string) {
-      const std::string character = formats::describe_character(text_, at);
-      return unexpected_text(at, character, "unexpected " + character + " inside a string");
-    }
-    // A number or word the parser stopped in, or right after one that is not a value: name all
-    // of it.
-    const bool in_word = word_character(c);
-    if (in_word || (at > 0 && word_character(text_[at - 1]))) {
-      const size_t start = number_start(in_word ? at : at - 1);
-      size_t end = start;
-      while (end < text_.size() && word_character(text_[end])) ++end;
-      const std::string word = text_.substr(start, end - start);
-      if (in_word || !Json::accept(word))
-        return unexpected_text(start, formats::echoed(word), "unexpected " + formats::echoed(word));
-    }
-    const std::string character = formats::describe_character(text_, at);
-    return unexpected_text(at, character, "unexpected " + character);
-  }
-
-  // Whether byte `at` stands inside a string (or closes it), reading from the end of the last
-  // token an event was given for, which stands outside every string.
-  bool string_open_before(size_t at) const {
-    bool open = false;
-    for (size_t i = reader_->last_event_end(); i < at && i < text_.size(); ++i) {
-      if (text_[i] == '"')
-        open = !open;
-      else if (open && text_[i] == '\\')
-        ++i;
-    }
-    return open;
-  }
-
-  static bool word_character(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
-  }
-
-  // The start of the number or word that byte `at` belongs to.
-  size_t number_start(size_t at) const {
-    size_t start = at;
-    while (start > 0 && word_character(text_[start - 1])) --start;
-    return start;
-  }
-
   std::string place(size_t offset) const {
     return formats::place_name(source_, formats::place_of(text_, offset));
   }
@@ -640,52 +536,7 @@ class PackReader {
   std::optional<Fault> syntax_fault_, version_fault_, fault_;
 };
 
-std::string quoted(const std::string& text) { return Json(text).dump(); }
-
 }  // namespace
-
-namespace {
-
-// The slots of one team's run of `words` from `at` as a pack writes them, one a line; returns
-// where the run ends.
-size_t write_slots(std::ostringstream& out, const std::vector<SlotWord>& words, size_t at) {
-  const int team = words[at].team;
-  bool first = true;
-  for (; at < words.size() && words[at].team == team; ++at) {
-    const kit::Components c = kit::decode_word(words[at].word);
-    out << (first ? "\n" : ",\n") << "        \"" << kit::kSlots[words[at].slot].name << "\": ["
-        << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << "]";
-    first = false;
-  }
-  return at;
-}
-
-}  // namespace
-
-std::string write_pack(const std::vector<SlotWord>& words, const std::vector<SlotWord>& bases) {
-  std::ostringstream out;
-  out << "{\n  \"format\": \"" << kPackFormat << "\",\n  \"version\": " << kPackVersion
-      << ",\n  \"teams\": [";
-  size_t i = 0, b = 0;
-  bool first_team = true;
-  while (i < words.size()) {
-    const int team = words[i].team;
-    out << (first_team ? "\n" : ",\n") << "    {\n      \"team\": " << team
-        << ",\n      \"name\": " << quoted(kit::team_name(team)) << ",\n      \"slots\": {";
-    first_team = false;
-    i = write_slots(out, words, i);
-    out << "\n      }";
-    while (b < bases.size() && bases[b].team < team) ++b;
-    if (b < bases.size() && bases[b].team == team) {
-      out << ",\n      \"base\": {";
-      b = write_slots(out, bases, b);
-      out << "\n      }";
-    }
-    out << "\n    }";
-  }
-  out << (first_team ? "]\n}\n" : "\n  ]\n}\n");
-  return out.str();
-}
 
 std::vector<SlotWord> read_pack(const std::string& text, const std::string& source) {
   return PackReader(text, source).read().words;
