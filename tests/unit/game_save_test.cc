@@ -31,6 +31,25 @@ kit::Report save_words(fakes::MemoryFileSystem& files, uint16_t word) {
                              });
 }
 
+// A random game file of `seed` and a save of 0x7777 into every colour word of it, run whole on a
+// file system of its own: the tables before and after it, and how many steps it takes.
+struct WholeSave {
+  Bytes original;
+  kit::TeamTable before, after;
+  int steps = 0;
+};
+WholeSave whole_save(unsigned seed) {
+  WholeSave save;
+  save.original = test_files::random_bytes(kit::kMinimumGameFileLength, seed);
+  fakes::MemoryFileSystem clean;
+  clean.files["t.1"] = save.original;
+  save.before = table_of(clean);
+  EXPECT_TRUE(save_words(clean, 0x7777).ok());
+  save.after = table_of(clean);
+  save.steps = clean.steps;
+  return save;
+}
+
 TEST(GameSave, AMergeTakesTheWritersWordsAndKeepsEveryOtherWordAndTheGamesBytesFromDisk) {
   kit::TeamTable base{}, mine{}, disk{};
   for (int i = 0; i < kit::kTableSize; ++i) base[i] = disk[i] = uint8_t(i * 7);
@@ -79,13 +98,10 @@ TEST(GameSave, ReadersShareTheLockAndWritersHaveItAlone) {
 // The heart of it: the program is killed at each step of a save in turn (and, for writes, also
 // half-way through one); whatever program opens the file next finds it wholly old or wholly new.
 TEST(GameSave, AKillAtAnyStepLeavesTheFileOldOrNewForTheNextProgram) {
-  const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 2);
-  fakes::MemoryFileSystem clean;
-  clean.files["t.1"] = original;
-  const kit::TeamTable old_table = table_of(clean);
-  ASSERT_TRUE(save_words(clean, 0x7777).ok());
-  const kit::TeamTable new_table = table_of(clean);
-  const int steps = clean.steps;
+  const WholeSave save = whole_save(2);
+  const Bytes& original = save.original;
+  const kit::TeamTable &old_table = save.before, &new_table = save.after;
+  const int steps = save.steps;
   ASSERT_GE(steps, 5);  // the journal, three blocks, a push to the disk, its removal
   for (bool torn : {false, true}) {
     for (int kill_at = 1; kill_at <= steps; ++kill_at) {
@@ -180,12 +196,9 @@ TEST(GameSave, WhatAJournalSaysIsDoneByTheNextProgramToOpenTheFile) {
 // game's own bytes of records in both blocks changed: the colour words alone decide, are put back
 // where they were cut short, and those bytes keep what was written since.
 TEST(GameSave, RecoveryGoesByTheColourWordsAndLeavesTheGamesBytesAsTheyStand) {
-  const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 9);
-  fakes::MemoryFileSystem clean;
-  clean.files["t.1"] = original;
-  const kit::TeamTable old_table = table_of(clean);
-  ASSERT_TRUE(save_words(clean, 0x7777).ok());
-  const kit::TeamTable new_table = table_of(clean);
+  const WholeSave save = whole_save(9);
+  const Bytes& original = save.original;
+  const kit::TeamTable &old_table = save.before, &new_table = save.after;
   const struct {
     const char* what;
     int kill_at;  // the journal is step 1, the blocks 2 to 4
@@ -193,7 +206,7 @@ TEST(GameSave, RecoveryGoesByTheColourWordsAndLeavesTheGamesBytesAsTheyStand) {
     const kit::TeamTable& colours;
   } cases[] = {
       {"cut short after the first block", 3, kit::Recovery::kPutBack, old_table},
-      {"finished, killed before the journal went", clean.steps, kit::Recovery::kCleared, new_table},
+      {"finished, killed before the journal went", save.steps, kit::Recovery::kCleared, new_table},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
