@@ -309,6 +309,29 @@ TEST_F(OtherWriters, AKillAtTheSecondBlockWriteIsPutRightByTheNextProgramToOpenT
   }
 }
 
+// paletas.exe killed as it enters each of its three block writes in turn (the first: the journal
+// is on the disk and no block written; the last: two blocks new): the next paletas.exe to open the
+// file finds it as it was before the save, with the journal gone.
+TEST_F(OtherWriters, ASaveOfPaletasExeKilledAtEachBlockWriteIsPutRightByTheNextProgram) {
+  const std::string cli_exe = std::string(PALETAS_CLI_EXE).substr(2);  // "Z:/..."
+  for (int write = 1; write <= 3; ++write) {
+    SCOPED_TRACE("killed at block write " + std::to_string(write));
+    driver::Folder folder;
+    folder.write("tizal.1", fixture_);
+    ASSERT_EQ(137, run_unix(folder,
+                            "strace -f -o /dev/null -P \"$(realpath tizal.1)\" -e "
+                            "trace=write -e inject=write:signal=KILL:when=" +
+                                std::to_string(write) + " wine '" + cli_exe +
+                                "' set tizal.1 1,73,87 shirt1 1 2 3"));
+    EXPECT_EQ("tizal.1-journal\n", journals(folder, "*-journal"));
+    std::string out;
+    EXPECT_EQ(0u, driver::run_program(PALETAS_CLI_EXE, folder.path(), "show tizal.1 1", out))
+        << out;
+    EXPECT_EQ("", first_difference(fixture_, folder.read("tizal.1")));
+    EXPECT_EQ("", journals(folder, "*-journal"));
+  }
+}
+
 // A game folder copied from a CD holds TIZAL.1. The editor asks for "tizal.1" and names its
 // journal after that; the Linux tool, given TIZAL.1, names its own after that. A save of either,
 // killed after its first block, is put right by the other side, the journal found by the file it
