@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace local_user {
@@ -39,6 +41,7 @@ class LocalUser {
           uid_ = entry->pw_uid;
           gid_ = entry->pw_gid;
           made_ = true;
+          give_the_tool();
           return;
         }
       }
@@ -47,6 +50,8 @@ class LocalUser {
     why_not_ = "useradd could not make " + name_;
   }
   ~LocalUser() {
+    std::error_code ignored;
+    if (!tool_folder_.empty()) std::filesystem::remove_all(tool_folder_, ignored);
     if (!made_) return;
     for (int attempt = 0; attempt < 600; ++attempt) {
       const int status = std::system(("userdel " + name_ + " >/dev/null 2>&1").c_str());
@@ -62,17 +67,36 @@ class LocalUser {
   const std::string& name() const { return name_; }
   uid_t uid() const { return uid_; }
   gid_t gid() const { return gid_; }
-  // `command` for sh, run as this user (with no single quote in it); "$P" there is the tool.
+  // `command` for sh, run as this user (with no single quote in it); "$P" there is the tool, a
+  // copy of it that this user can reach.
   std::string as(const std::string& command) const {
-    return "runuser -u " + name_ + " -- env P=\"$P\" sh -c '" + command + "'";
+    return "runuser -u " + name_ + " -- env P='" + tool_ + "' sh -c '" + command + "'";
   }
 
  private:
+  // The tool lies wherever the build is, which may be a folder others cannot pass (a clone in a
+  // folder of mktemp -d): this user gets a copy in a folder of the temporary files', which all may
+  // pass through, as through /tmp.
+  void give_the_tool() {
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(temporary && *temporary ? temporary : "/tmp") + "/paletas-user-tool-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return;
+    tool_folder_ = pattern;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::permissions(tool_folder_, fs::perms(0755), error);
+    tool_ = tool_folder_ + "/paletas";
+    fs::copy_file(PALETAS_EXE, tool_, error);
+    fs::permissions(tool_, fs::perms(0755), error);
+  }
+
   std::string name_;
   std::string why_not_;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
   bool made_ = false;
+  std::string tool_folder_, tool_;
 };
 
 }  // namespace local_user
