@@ -117,8 +117,14 @@ int main(int argc, char** argv) {
        false},
       {"refusing a 1 MiB pack", {"import", other, unknown}, Yardstick::kTeams, 2, false},
   };
-  std::vector<std::string> tools{PALETAS_EXE};
-  if (argc > 2) tools.push_back(argv[2]);
+  // The tools measured are copies in the bench's folder, made alike: a program's start here
+  // differed by a tenth between two copies of one file, one where the linker wrote it.
+  std::vector<std::string> tools;
+  for (const char* tool : std::vector<const char*>{PALETAS_EXE, argc > 2 ? argv[2] : nullptr}) {
+    if (!tool) continue;
+    tools.push_back((folder / ("paletas-" + std::to_string(tools.size()))).string());
+    std::filesystem::copy_file(tool, tools.back());
+  }
   // [tool][row]; and this tool's time over the other's, pair by pair, a row each.
   std::vector<std::vector<Measured>> measured(tools.size(), std::vector<Measured>(std::size(rows)));
   std::vector<std::vector<double>> this_over_other(std::size(rows));
@@ -173,7 +179,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder);
 
   for (size_t t = 0; t < tools.size(); ++t) {
-    std::printf("%s\n", tools[t].c_str());
+    std::printf("%s\n", t == 0 ? PALETAS_EXE : argv[2]);
     for (size_t r = 0; r < std::size(rows); ++r) {
       const Row& row = rows[r];
       std::printf("  %-24s %7.2f ms  %5.2f x %-13s", row.what, median(measured[t][r].times) * 1000,
