@@ -37,6 +37,8 @@ void Server::Impl::room_may_have_come() {
 void Server::Impl::accept() {
   if (stopping) return;
   if (waiting) {
+    // What it has sent since it was taken, judged again: it may have come after.
+    waiting->judge();
     if (connections.size() >= limits.connections && !make_room()) {
       room_wanted = true;
       return;

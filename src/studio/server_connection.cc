@@ -52,6 +52,11 @@ Server::Impl::Connection::Connection(Server::Impl& server, tcp::socket socket)
       buffer_(kReadSize) {}
 
 void Server::Impl::Connection::judge() {
+  // Judged on a whole request or an end already, or with something to send first: what comes
+  // next is start()'s to read.
+  if (judged_failed_ ||
+      (judged_ && (*judged_ != HttpCodec::Step::kRead || !http_.output().empty())))
+    return;
   error_code error;
   socket_.non_blocking(true, error);  // for this read and for send()
   const size_t size = socket_.read_some(asio::buffer(buffer_), error);

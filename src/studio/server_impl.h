@@ -83,6 +83,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   // Before it is counted, and so without a lock, since no one else has it yet: reads what the
   // client has sent already and takes it as far as it goes, so that a connection is judged by what
   // it has shown (a credential, a whole request) before anyone is chosen to make room for it.
+  // Again while it waits for room, for what has come since.
   void judge();
   void start();
 
