@@ -206,6 +206,8 @@ const es = {
     `${h.q(v.part)} no es una parte de un equipo (son ${h.names(v.known)}, o el nombre de un color)`,
   unknown_vision: (v, h) =>
     `${h.q(v.vision)} no es una visión de los colores (son ${v.known.join(", ")})`,
+  unknown_palette_format: (v, h) =>
+    `${h.given(v.value)} no es un formato de paleta (son ${v.known.join(", ")})`,
   bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} debe ser ${h.q("file")} o ${h.q("studio")}`,
   unknown_finding: (v, h) =>
     `${h.given(v.kind)} no es un tipo de choque (son bit15, shirt-and-pants y shirts-of-two-kits)`,
@@ -337,6 +339,8 @@ const en = {
     `${h.q(v.part)} is not a part of a team (parts are ${h.names(v.known)}, or a slot's name)`,
   unknown_vision: (v, h) =>
     `${h.q(v.vision)} is not a vision of the colours (visions are ${v.known.join(", ")})`,
+  unknown_palette_format: (v, h) =>
+    `${h.given(v.value)} is not a palette file's format (they are ${v.known.join(", ")})`,
   bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} must be ${h.q("file")} or ${h.q("studio")}`,
   unknown_finding: (v, h) =>
     `${h.given(v.kind)} is not a kind of clash (kinds are bit15, shirt-and-pants and shirts-of-two-kits)`,

@@ -30,7 +30,8 @@
 //   part        a part of a kit as given        list, range: a team selector as given
 //   nearest     the names nearest to one given: of teams, or of slots for a slot (a list)
 //   candidates  the names of the teams a name given may stand for (a list)
-//   known       the names that may be given: of visions, of parts, or of slots for a slot (a list)
+//   known       the names that may be given: of visions, of parts, of palette files' formats, or of
+//               slots for a slot (a list)
 //   kind        a finding of the clash rule, as `check --json` names it ("shirt-and-pants")
 //   other_team  the other kit of a pair of kits, a team's number
 //   code_part   a part of a kit code, counted from 1; found, expected: how many characters
@@ -87,6 +88,7 @@ enum class Code {
   kOutOfRange,
   kUnknownPart,
   kUnknownVision,
+  kUnknownPaletteFormat,
   kBadKeep,
   kUnknownFinding,
   kQueryOutOfRange,
@@ -177,6 +179,7 @@ inline constexpr CodeRow kCodes[] = {
     {Code::kOutOfRange, "out_of_range", "channel value min max team? slot?"},
     {Code::kUnknownPart, "unknown_part", "part known"},
     {Code::kUnknownVision, "unknown_vision", "vision known"},
+    {Code::kUnknownPaletteFormat, "unknown_palette_format", "value known"},
     {Code::kBadKeep, "bad_keep", "field team slot"},
     {Code::kUnknownFinding, "unknown_finding", "kind"},
     {Code::kQueryOutOfRange, "query_out_of_range", "field value min max"},
