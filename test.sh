@@ -56,10 +56,12 @@ run_suite asan -j "$(nproc)"
 # Python unittest suites: the studio in a real browser (Debian's headless Chromium, driven by
 # Selenium) and its page when the studio goes away, the studio killed in the middle of a save, its life as a process (signals, a kill,
 # the browser it opens), and what it finds planted beside FILE when it starts.
+# Unbuffered, so that a suite's prints stand where they were made among unittest's lines.
 run_python_suite() {
+  local status=0
   echo "== $1"
-  /usr/bin/python3 "$2" >"build/$1.log" 2>&1
-  tally_python_suite "$1" "$2"
+  PYTHONUNBUFFERED=1 /usr/bin/python3 "$2" >"build/$1.log" 2>&1 || status=$?
+  tally_python_suite "$1" "$2" "$status"
 }
 # The closing line as this script makes it, from real ctest and unittest runs.
 run_python_suite tally tests/docs/tally_test.py
@@ -93,7 +95,7 @@ fi
 # its sh blocks run on a fresh clone) runs beside the Wine tests, which keep one processor busy at
 # most: its builds take the others.
 echo "== readme (beside the Wine tests)"
-/usr/bin/python3 tests/docs/readme_test.py >build/readme.log 2>&1 &
+PYTHONUNBUFFERED=1 /usr/bin/python3 tests/docs/readme_test.py >build/readme.log 2>&1 &
 readme=$!
 
 # The Wine tests run in a Wine session of their own (tests/win32/wine_session.sh, a fixture of
@@ -134,9 +136,10 @@ else
   tail -n 5 build/run-sh.log
 fi
 
-wait "$readme"
+readme_status=0
+wait "$readme" || readme_status=$?
 echo "== readme"
-tally_python_suite readme tests/docs/readme_test.py
+tally_python_suite readme tests/docs/readme_test.py "$readme_status"
 
 # Nothing left of the run's temporary files.
 echo "== temporary files"

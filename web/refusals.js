@@ -219,6 +219,16 @@ const es = {
     `ningún equipo se llama ${h.q(v.name)}` +
     (v.nearest.length ? `; ¿quería decir ${h.list(v.nearest)}?` : ""),
   not_decimal: (v, h) => `${h.q(v.value)} no es un número en cifras decimales (${h.q(v.field)})`,
+  no_code: () => "no hay ningún código de uniformes (PALETAS1-…)",
+  code_version: (v) =>
+    `un código de uniformes de la versión ${v.version}, más nueva que la que lee el estudio (${v.supported}): la lee un paletas más nuevo`,
+  code_damaged: (v) =>
+    `la parte ${v.code_part} del código no cuadra: se cambió, se perdió o sobra uno de sus caracteres`,
+  code_cut_short: (v) =>
+    v.found
+      ? `la parte ${v.code_part} del código tiene ${v.found} de sus ${v.expected} caracteres: se perdieron algunos`
+      : `el código termina antes de su parte ${v.code_part}: está cortado`,
+  codes_many: () => "hay más de un código de uniformes: péguelos de uno en uno",
   save_conflict: (v) =>
     `${v.file} y el estudio cambiaron ${v.count === 1 ? "el mismo color" : `los mismos ${v.count} colores`}; no se escribió nada`,
   file_replaced: (v) => `${v.file} fue sustituido por otro archivo; no se escribió nada`,
@@ -337,6 +347,16 @@ const en = {
     `no team is called ${h.q(v.name)}` +
     (v.nearest.length ? `; did you mean ${h.list(v.nearest)}?` : ""),
   not_decimal: (v, h) => `${v.field} ${h.q(v.value)} is not a decimal number`,
+  no_code: () => "no kit code (PALETAS1-…) here",
+  code_version: (v) =>
+    `a kit code of version ${v.version}, newer than the studio reads (version ${v.supported}): a newer paletas reads it`,
+  code_damaged: (v) =>
+    `part ${v.code_part} of the code does not check: one of its characters was changed, lost or added`,
+  code_cut_short: (v) =>
+    v.found
+      ? `part ${v.code_part} of the code has ${v.found} of its ${v.expected} characters: some were lost`
+      : `the code ends before its part ${v.code_part}: it was cut short`,
+  codes_many: () => "more than one kit code: give one at a time",
   save_conflict: (v) =>
     `${v.file} and the studio changed the same ${v.count === 1 ? "colour" : `${v.count} colours`}; nothing written`,
   file_replaced: (v) => `${v.file} was replaced by another file; nothing written`,

@@ -10,7 +10,7 @@
 #include "cli/subcommands.h"
 #include "formats/text.h"
 #include "table/failure.h"
-#include "table/game_io.h"
+#include "table/files.h"
 #include "version.h"
 
 namespace cli {

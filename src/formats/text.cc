@@ -165,7 +165,42 @@ std::string describe_character(const std::string& text, size_t offset) {
     std::snprintf(byte, sizeof byte, "byte 0x%02X", c);
     return byte;
   }
+  const char32_t point = code_point(text, offset, length);
+  if (const char* name = look_alike_name(point)) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(point));
+    return std::string(name) + ", " + code;
+  }
   return "'" + text.substr(offset, length) + "'";
+}
+
+char32_t code_point_at(const std::string& text, size_t at, size_t& length) {
+  length = sequence_length(text, at);
+  if (length == 0) {
+    length = 1;
+    return 0xFFFD;
+  }
+  return code_point(text, at, length);
+}
+
+bool invisible_character(char32_t c) { return invisible(c); }
+
+const char* look_alike_name(char32_t c) {
+  if (c == 0xA0) return "a no-break space";
+  if (c == 0x202F) return "a narrow no-break space";
+  if (c == 0x3000) return "an ideographic space";
+  if (white_space(c) && c != ' ' && c != '\t') return "a typographic space";
+  if (c == 0x201C || c == 0x201D || c == 0x201E || c == 0x201F || c == 0x00AB || c == 0x00BB ||
+      c == 0x2033 || c == 0x02DD || c == 0x3003)
+    return "a curly quote";
+  if (c == 0x2018 || c == 0x2019 || c == 0x201A || c == 0x201B || c == 0x2032 || c == 0x00B4 ||
+      c == 0x2039 || c == 0x203A || c == 0x02BC)
+    return "a curly apostrophe";
+  if ((c >= 0x2010 && c <= 0x2015) || c == 0x2212 || c == 0xFE63 || c == 0xFF0D) return "a dash";
+  if (c == 0x00AD) return "a soft hyphen";
+  if (invisible(c)) return "an invisible character";
+  if (c >= 0xFF01 && c <= 0xFF5E) return "a wide form of an ASCII character";
+  return nullptr;
 }
 
 size_t first_bad_byte(const std::string& text) {

@@ -32,6 +32,7 @@
 //   known       the names that may be given: of visions, of parts, or of slots for a slot (a list)
 //   kind        a finding of the clash rule, as `check --json` names it ("shirt-and-pants")
 //   other_team  the other kit of a pair of kits, a team's number
+//   code_part   a part of a kit code, counted from 1; found, expected: how many characters
 //   port, path, method, status: of an HTTP request or answer   count: how many
 #pragma once
 
@@ -95,6 +96,12 @@ enum class Code {
   kRangeBackwards,
   kNoSuchName,
   kNotDecimal,
+  // Kit codes.
+  kNoCode,
+  kCodeVersion,
+  kCodeDamaged,
+  kCodeCutShort,
+  kCodesMany,
   // Saves.
   kSaveConflict,
   kFileReplaced,
@@ -177,6 +184,11 @@ inline constexpr CodeRow kCodes[] = {
     {Code::kRangeBackwards, "range_backwards", "range"},
     {Code::kNoSuchName, "no_such_name", "name nearest"},
     {Code::kNotDecimal, "not_decimal", "field value"},
+    {Code::kNoCode, "no_code", ""},
+    {Code::kCodeVersion, "code_version", "version supported"},
+    {Code::kCodeDamaged, "code_damaged", "code_part"},
+    {Code::kCodeCutShort, "code_cut_short", "code_part found expected"},
+    {Code::kCodesMany, "codes_many", ""},
     {Code::kSaveConflict, "save_conflict", "file count"},
     {Code::kFileReplaced, "file_replaced", "file"},
     {Code::kNothingToBringBack, "nothing_to_bring_back", ""},

@@ -231,7 +231,7 @@ TEST_F(Studio, TheMarksAreWhatTheWholeTableSaysAfterAnyRunOfChanges) {
     }
     const studio::Snapshot view = session->snapshot();
     kit::TeamTable base{};
-    ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", base));
+    ASSERT_EQ(1, editor::LoadFile2(files, "tizal.1", base));
     std::vector<int> unsaved;
     for (const table::Change& c : table::changes_between(base, view.working))
       if (unsaved.empty() || unsaved.back() != c.team) unsaved.push_back(c.team);
