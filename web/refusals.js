@@ -218,6 +218,8 @@ const es = {
   no_such_name: (v, h) =>
     `ningún equipo se llama ${h.q(v.name)}` +
     (v.nearest.length ? `; ¿quería decir ${h.list(v.nearest)}?` : ""),
+  ambiguous_name: (v, h) =>
+    `${h.about(v)}${h.q(v.name)} puede ser cualquiera de ${v.candidates.length} equipos: ${h.list(v.candidates)}; dé el nombre entero o el número`,
   not_decimal: (v, h) => `${h.q(v.value)} no es un número en cifras decimales (${h.q(v.field)})`,
   no_code: () => "no hay ningún código de uniformes (PALETAS1-…)",
   code_version: (v) =>
@@ -346,6 +348,8 @@ const en = {
   no_such_name: (v, h) =>
     `no team is called ${h.q(v.name)}` +
     (v.nearest.length ? `; did you mean ${h.list(v.nearest)}?` : ""),
+  ambiguous_name: (v, h) =>
+    `${h.about(v)}${h.q(v.name)} may be any of ${v.candidates.length} teams: ${h.list(v.candidates)}; give the whole name or the number`,
   not_decimal: (v, h) => `${v.field} ${h.q(v.value)} is not a decimal number`,
   no_code: () => "no kit code (PALETAS1-…) here",
   code_version: (v) =>
