@@ -5,7 +5,7 @@
 
 #include "kit/journal.h"
 #include "table/failure.h"
-#include "table/game_io.h"
+#include "table/files.h"
 #include "table/pack.h"
 
 namespace studio {

@@ -1,7 +1,7 @@
 #include "studio/recovery.h"
 
 #include "table/failure.h"
-#include "table/game_io.h"
+#include "table/files.h"
 #include "table/pack.h"
 
 namespace studio {

@@ -25,7 +25,7 @@ TEST_F(Studio, ASaveMergesWithAnotherProgramsSaveAndAsksOnlyAboutWordsBothChange
   post("/api/edit", edit(2, "pants1", 5, 6, 7));
   ASSERT_EQ(200, post("/api/save", Json::object()).status);
   kit::TeamTable on_disk{};
-  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", on_disk));
+  ASSERT_EQ(1, editor::LoadFile2(files, "tizal.1", on_disk));
   EXPECT_EQ(session->working(), on_disk);
   EXPECT_TRUE(session->unsaved_teams().empty());
 
