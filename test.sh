@@ -55,7 +55,7 @@ run_suite asan -j "$(nproc)"
 
 # Python unittest suites: the studio in a real browser (Debian's headless Chromium, driven by
 # Selenium) and its page when the studio goes away, the studio killed in the middle of a save, its life as a process (signals, a kill,
-# the browser it opens), and what it finds planted beside FILE when it starts.
+# the browser it opens), what it finds planted beside FILE, and its flows across runs and programs.
 # Unbuffered, so that a suite's prints stand where they were made among unittest's lines.
 run_python_suite() {
   local status=0
@@ -67,11 +67,26 @@ run_python_suite() {
 run_python_suite tally tests/docs/tally_test.py
 # Each folder of src/ includes only the layers below it.
 run_python_suite layers tests/docs/layers_test.py
-run_python_suite studio-browser tests/studio/browser_test.py
+# The studio's page in a real browser, one suite a view of it.
+run_python_suite studio-page tests/studio/page_test.py
+run_python_suite studio-overview tests/studio/overview_test.py
+run_python_suite studio-team tests/studio/team_test.py
+run_python_suite studio-editor tests/studio/editor_test.py
+run_python_suite studio-keys tests/studio/keys_test.py
+run_python_suite studio-history tests/studio/history_test.py
+run_python_suite studio-match tests/studio/match_test.py
+run_python_suite studio-clashes tests/studio/clashes_test.py
+run_python_suite studio-palette tests/studio/palette_test.py
+run_python_suite studio-packs tests/studio/packs_test.py
+run_python_suite studio-save tests/studio/save_test.py
+run_python_suite studio-sync tests/studio/sync_test.py
+run_python_suite studio-sign-in tests/studio/sign_in_test.py
+run_python_suite studio-texts tests/studio/texts_test.py
 run_python_suite studio-page-recovery tests/studio/page_recovery_test.py
 run_python_suite studio-kills tests/studio/kill_test.py
 run_python_suite studio-life tests/studio/life_test.py
 run_python_suite studio-planted tests/studio/planted_test.py
+run_python_suite studio-flows tests/studio/flows_test.py
 
 # Each fuzz target briefly, from its committed seeds; a crash fails the run.
 echo "== fuzz"

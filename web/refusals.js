@@ -206,6 +206,8 @@ const es = {
     `${h.q(v.part)} no es una parte de un equipo (son ${h.names(v.known)}, o el nombre de un color)`,
   unknown_vision: (v, h) =>
     `${h.q(v.vision)} no es una visión de los colores (son ${v.known.join(", ")})`,
+  unknown_palette_format: (v, h) =>
+    `${h.given(v.value)} no es un formato de paleta (son ${v.known.join(", ")})`,
   bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} debe ser ${h.q("file")} o ${h.q("studio")}`,
   unknown_finding: (v, h) =>
     `${h.given(v.kind)} no es un tipo de choque (son bit15, shirt-and-pants y shirts-of-two-kits)`,
@@ -218,6 +220,8 @@ const es = {
   no_such_name: (v, h) =>
     `ningún equipo se llama ${h.q(v.name)}` +
     (v.nearest.length ? `; ¿quería decir ${h.list(v.nearest)}?` : ""),
+  ambiguous_name: (v, h) =>
+    `${h.about(v)}${h.q(v.name)} puede ser cualquiera de ${v.candidates.length} equipos: ${h.list(v.candidates)}; dé el nombre entero o el número`,
   not_decimal: (v, h) => `${h.q(v.value)} no es un número en cifras decimales (${h.q(v.field)})`,
   no_code: () => "no hay ningún código de uniformes (PALETAS1-…)",
   code_version: (v) =>
@@ -335,6 +339,8 @@ const en = {
     `${h.q(v.part)} is not a part of a team (parts are ${h.names(v.known)}, or a slot's name)`,
   unknown_vision: (v, h) =>
     `${h.q(v.vision)} is not a vision of the colours (visions are ${v.known.join(", ")})`,
+  unknown_palette_format: (v, h) =>
+    `${h.given(v.value)} is not a palette file's format (they are ${v.known.join(", ")})`,
   bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} must be ${h.q("file")} or ${h.q("studio")}`,
   unknown_finding: (v, h) =>
     `${h.given(v.kind)} is not a kind of clash (kinds are bit15, shirt-and-pants and shirts-of-two-kits)`,
@@ -346,6 +352,8 @@ const en = {
   no_such_name: (v, h) =>
     `no team is called ${h.q(v.name)}` +
     (v.nearest.length ? `; did you mean ${h.list(v.nearest)}?` : ""),
+  ambiguous_name: (v, h) =>
+    `${h.about(v)}${h.q(v.name)} may be any of ${v.candidates.length} teams: ${h.list(v.candidates)}; give the whole name or the number`,
   not_decimal: (v, h) => `${v.field} ${h.q(v.value)} is not a decimal number`,
   no_code: () => "no kit code (PALETAS1-…) here",
   code_version: (v) =>

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace formats {
@@ -166,12 +167,20 @@ std::string describe_character(const std::string& text, size_t offset) {
     return byte;
   }
   const char32_t point = code_point(text, offset, length);
-  if (const char* name = look_alike_name(point)) {
+  if (look_alike_name(point)) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", unsigned(point));
-    return std::string(name) + ", " + code;
+    return code;
   }
   return "'" + text.substr(offset, length) + "'";
+}
+
+std::string named_character(const std::string& text, size_t offset) {
+  const std::string described = describe_character(text, offset);
+  if (offset >= text.size() || described[0] != 'U') return described;
+  size_t length;
+  const char* name = look_alike_name(code_point_at(text, offset, length));
+  return name ? std::string(name) + ", " + described : described;
 }
 
 char32_t code_point_at(const std::string& text, size_t at, size_t& length) {
@@ -200,6 +209,16 @@ const char* look_alike_name(char32_t c) {
   if (c == 0x00AD) return "a soft hyphen";
   if (invisible(c)) return "an invisible character";
   if (c >= 0xFF01 && c <= 0xFF5E) return "a wide form of an ASCII character";
+  // Letters of other scripts drawn as Latin ones are.
+  static const char32_t kCyrillic[] = {0x410, 0x412, 0x415, 0x41A, 0x41C, 0x41D, 0x41E,
+                                       0x420, 0x421, 0x422, 0x425, 0x430, 0x435, 0x43E,
+                                       0x440, 0x441, 0x443, 0x445, 0x455, 0x456, 0x458};
+  static const char32_t kGreek[] = {0x391, 0x392, 0x395, 0x396, 0x397, 0x399, 0x39A, 0x39C, 0x39D,
+                                    0x39F, 0x3A1, 0x3A4, 0x3A5, 0x3A7, 0x3BD, 0x3BF, 0x3C1};
+  if (std::find(std::begin(kCyrillic), std::end(kCyrillic), c) != std::end(kCyrillic))
+    return "a Cyrillic letter";
+  if (std::find(std::begin(kGreek), std::end(kGreek), c) != std::end(kGreek))
+    return "a Greek letter";
   return nullptr;
 }
 

@@ -18,9 +18,12 @@ TextPlace place_of(const std::string& text, size_t offset);
 // "source:line:column".
 std::string place_name(const std::string& source, const TextPlace& place);
 
-// The character that starts at `offset` as a message shows it: 'x', U+000A for a control
-// character, and a look-alike by what it is and its code point ("a curly quote, U+201C").
+// The character that starts at `offset` as a message shows it: 'x', or its code point for a
+// control character (U+000A) and for one that looks like another (U+201C).
 std::string describe_character(const std::string& text, size_t offset);
+// The same in English words, a look-alike by what it is and its code point: "a curly quote,
+// U+201C".
+std::string named_character(const std::string& text, size_t offset);
 
 // The code point that starts at byte `at` of `text`, its length in `length`: U+FFFD of one byte
 // where no well-formed UTF-8 stands.

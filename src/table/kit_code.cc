@@ -185,7 +185,7 @@ class CodeReader {
         if (s.c == 0 || s.c == '-' || formats::base32_value(s.c) < 0) {
           if (s.c != 0 && s.c != '-')
             throw Failure(Code::kCodeDamaged, place(s.offset),
-                          formats::describe_character(text_, s.offset) +
+                          formats::named_character(text_, s.offset) +
                               " is no character of a kit code (its " + ordinal(part) + " part)",
                           {{"code_part", int64_t(part)}});
           throw Failure(Code::kCodeCutShort, place(part_start),
