@@ -2,7 +2,7 @@
 // says what is true now; the problem under it while the studio cannot take this page's changes;
 // the note under that; and the header's height, for what sticks below it.
 import { COMPONENTS } from "./colour.js";
-import { $, t } from "./page.js";
+import { $, putText, t } from "./page.js";
 import { isLost, on, pendingCount, state } from "./state.js";
 
 export function putTexts() {
@@ -114,16 +114,20 @@ export function showStatus() {
         : state.savedAt
           ? t.savedAt(state.savedAt)
           : t.nothingUnsaved;
-  $("status").textContent = state.message || summary;
-  $("unsaved-count").textContent = n
-    ? t.unsavedCount(n)
-    : pending
-      ? t.pendingCount(pending)
-      : state.offer
-        ? t.offerWaitingCount
-        : t.allSaved;
+  putText($("status"), state.message || summary);
+  putText(
+    $("unsaved-count"),
+    n
+      ? t.unsavedCount(n)
+      : pending
+        ? t.pendingCount(pending)
+        : state.offer
+          ? t.offerWaitingCount
+          : t.allSaved,
+  );
   $("unsaved-count").classList.toggle("pending", n > 0 || waiting);
-  document.title = (n || waiting ? t.unsavedTitleMark : "") + t.title;
+  const title = (n || waiting ? t.unsavedTitleMark : "") + t.title;
+  if (document.title !== title) document.title = title;
 }
 
 // While the studio cannot take this page's changes: why, how many colours it has not taken, and

@@ -47,6 +47,7 @@ export function buildOverview() {
     drawKit(canvas, team.team, 1);
   }
   grid.append(cards);
+  marked = { marks: null, findings: undefined };
   markCards();
 }
 
@@ -55,8 +56,14 @@ function drawThumbnail(number) {
   if (card) drawKit(card.querySelector("canvas"), number, 1);
 }
 
-// The marks of every card: each mark its own element, apart from the next.
+// The marks of every card: each mark its own element, apart from the next. Every change's answer
+// brings the marks of all 89, mostly as they were.
+let marked = { marks: "", findings: undefined };
+
 function markCards() {
+  const marks = `${[...state.unsaved]} ${[...state.clashes]}`;
+  if (marks === marked.marks && state.findings === marked.findings) return;
+  marked = { marks, findings: state.findings };
   for (const team of state.teams) {
     const card = $(`card-${team.team}`);
     if (!card) continue;
@@ -65,6 +72,10 @@ function markCards() {
     card.classList.toggle("unsaved", unsaved);
     card.classList.toggle("clash", clash);
     const marks = card.querySelector(".marks");
+    // Made again only when they change: every change's answer brings the marks of all 89.
+    const shown = `${unsaved} ${clash && inAClash(team.team)} ${clash}`;
+    if (marks.shown === shown) continue;
+    marks.shown = shown;
     marks.textContent = "";
     if (unsaved) marks.append(mark("span", "unsaved-mark", "● " + t.unsaved));
     if (unsaved && clash) marks.append(" ");
@@ -152,7 +163,16 @@ export function wireOverview() {
   $("filter").addEventListener("keydown", searchKeys);
 }
 
-on("view", () => ($("overview").hidden = state.view !== "overview"));
+// The cards of teams changed while the overview was hidden, drawn once it shows: a drag in the
+// team view changes one team many times a second.
+const undrawn = new Set();
+
+on("view", () => {
+  $("overview").hidden = state.view !== "overview";
+  if (state.view !== "overview") return;
+  for (const number of undrawn) drawThumbnail(number);
+  undrawn.clear();
+});
 // Back from a team, its card has the focus.
 on("left", (team) => $(`team-${team}`).focus());
 // The marks, and the findings that tell a clash from bit 15 just after them.
@@ -162,5 +182,7 @@ for (const news of ["marks", "findings"])
     if (asksForClashes($("filter").value)) showClashing(); // the teams in a clash now
   });
 on("teams", (numbers) => {
-  for (const number of numbers) drawThumbnail(number);
+  for (const number of numbers)
+    if (state.view === "overview") drawThumbnail(number);
+    else undrawn.add(number);
 });

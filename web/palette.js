@@ -8,7 +8,7 @@ import { api, requests } from "./api.js";
 import { encodeWord, hexOfLevels, joinComponents, limits, parseHex, splitWord } from "./colour.js";
 import { changedWords, wordsNow } from "./changes.js";
 import { drawKit } from "./kit_drawn.js";
-import { $, mark, t } from "./page.js";
+import { $, mark, putText, t } from "./page.js";
 import { drawHighlight } from "./picture.js";
 import {
   chooseColour,
@@ -59,9 +59,19 @@ function swatch(preview) {
   return span;
 }
 
+// The list is made again only when its colours or the one chosen changed: another distance of the
+// near groups, or a table newer in other ways, leaves it as it is.
+let coloursShown = "";
+
 function showColours() {
   const list = $("palette-colours");
-  list.textContent = "";
+  const shown = JSON.stringify([
+    state.chosen,
+    state.palette.colours.map((c) => [c.word, c.count, c.preview, c.bit15]),
+  ]);
+  if (shown === coloursShown && list.children.length) return;
+  coloursShown = shown;
+  const items = document.createDocumentFragment();
   for (const colour of state.palette.colours) {
     const item = document.createElement("li");
     const button = document.createElement("button");
@@ -79,8 +89,9 @@ function showColours() {
     );
     button.addEventListener("click", () => choose(colour.word === state.chosen ? "" : colour.word));
     item.append(button);
-    list.append(item);
+    items.append(item);
   }
+  list.replaceChildren(items);
 }
 
 // The teams that use the chosen colour, each player with what that colour paints highlighted.
@@ -145,7 +156,7 @@ function showPalette() {
   const palette = state.palette;
   if (state.view !== "palette" || !palette) return;
   const slots = palette.colours.reduce((sum, c) => sum + c.count, 0);
-  $("palette-summary").textContent = t.paletteSummary(palette.colours.length, slots);
+  putText($("palette-summary"), t.paletteSummary(palette.colours.length, slots));
   showColours();
   const colour = state.chosen && colourOf(state.chosen);
   $("palette-chosen").hidden = !colour;
