@@ -1,5 +1,7 @@
 #include "table/clash_fix.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 
 #include "kit/colour.h"
@@ -9,32 +11,6 @@ namespace {
 
 constexpr int kColours = 1 << 15;  // every red, green and blue on the game's levels
 constexpr uint16_t kColourBits = 0x7FFF;
-
-std::vector<Seen> seen_table(Vision vision) {
-  std::vector<Seen> seen(kColours);
-  for (int colour = 0; colour < kColours; ++colour)
-    seen[colour] = seen_colour(uint16_t(colour), vision);
-  return seen;
-}
-
-// Every colour as a viewer with `vision` sees it, by its word with bit 15 clear: made once, as
-// the vision's simulation costs some powers a colour.
-const std::vector<Seen>& every_colour_seen(Vision vision) {
-  switch (vision) {
-    case Vision::kDeutan: {
-      static const std::vector<Seen> deutan = seen_table(Vision::kDeutan);
-      return deutan;
-    }
-    case Vision::kProtan: {
-      static const std::vector<Seen> protan = seen_table(Vision::kProtan);
-      return protan;
-    }
-    case Vision::kNormal:
-      break;
-  }
-  static const std::vector<Seen> normal = seen_table(Vision::kNormal);
-  return normal;
-}
 
 // The change from `a` to `b` as the preview shows them: their levels' distance, squared (exact).
 int levels_changed(uint16_t a, uint16_t b) {
@@ -46,18 +22,69 @@ int levels_changed(uint16_t a, uint16_t b) {
 
 struct Candidate {
   int change = INT_MAX;
-  int side = 0;  // 0 for the finding's second slot, 1 for its first
+  int rank = 0;
   double margin = 0;
   Place place = {0, 0};
   uint16_t word = 0;
 };
 
-// The order of the header: least change, the second slot, the larger margin, the lower word.
+// The order of the header: least change, the lower rank, the larger margin, the lower word.
 bool better(const Candidate& a, const Candidate& b) {
   if (a.change != b.change) return a.change < b.change;
-  if (a.side != b.side) return a.side < b.side;
+  if (a.rank != b.rank) return a.rank < b.rank;
   if (a.margin != b.margin) return a.margin > b.margin;
   return a.word < b.word;
+}
+
+// Keeps in `best` the best colour of one search, of the colours that no colour to clear is near.
+void search(const kit::TeamTable& table, const SlotSearch& s, const Rule& rule, Candidate& best) {
+  const uint16_t old_word = kit::slot_word(table, s.place.team, s.place.slot);
+  const int old_colour = old_word & kColourBits;
+  const auto colour_of = [&](Place p) {
+    return kit::slot_word(table, p.team, p.slot) & kColourBits;
+  };
+  ColourSet blocked(kColours / 64, 0);
+  std::vector<int> taken;
+  const std::vector<Vision> visions = fix_visions(rule);
+  for (const Vision& vision : visions) {
+    const std::vector<Point>& seen = every_colour(vision, rule.measure);
+    taken.clear();
+    // Each colour once a vision: kits share colours, and a group measures many.
+    const auto block = [&](int colour) {
+      if (std::find(taken.begin(), taken.end(), colour) != taken.end()) return;
+      taken.push_back(colour);
+      const std::shared_ptr<const ColourSet> near =
+          colours_near(colour, vision, rule.measure, rule.threshold);
+      for (size_t i = 0; i < blocked.size(); ++i) blocked[i] |= (*near)[i];
+    };
+    const auto keep_clear = [&](Place p) {
+      const int colour = colour_of(p);
+      if (!closer_than(seen[old_colour], seen[colour], rule.measure, rule.threshold)) block(colour);
+    };
+    const bool to_clear = s.target_visions.empty() ||
+                          std::find(s.target_visions.begin(), s.target_visions.end(), vision) !=
+                              s.target_visions.end();
+    for (const Place& p : s.targets) to_clear ? block(colour_of(p)) : keep_clear(p);
+    for (const Place& p : s.partners) keep_clear(p);
+  }
+  // The margin: from the first target, in the first vision it is cleared in.
+  const std::vector<Point>& first_seen =
+      every_colour(s.target_visions.empty() ? visions[0] : s.target_visions[0], rule.measure);
+  const int first_target = s.targets.empty() ? -1 : colour_of(s.targets[0]);
+  for (int colour = 0; colour < kColours; ++colour) {
+    if (in_set(blocked, colour)) continue;
+    const uint16_t word = uint16_t(colour | (old_word & kit::kBit15));
+    Candidate c;
+    c.change = levels_changed(old_word, word);
+    if (c.change > best.change) continue;
+    c.margin = first_target < 0
+                   ? 0
+                   : point_distance(first_seen[colour], first_seen[first_target], rule.measure);
+    c.rank = s.rank;
+    c.place = s.place;
+    c.word = word;
+    if (better(c, best)) best = c;
+  }
 }
 
 // The two slots a clash finding measured.
@@ -67,94 +94,54 @@ std::pair<Place, Place> clash_places(const Finding& f) {
   return {{f.team, kit::kShirt1}, {f.other_team, kit::kShirt1}};
 }
 
-// The colours a new colour must clear in one vision, as that vision sees them.
-struct Measure {
-  const std::vector<Seen>* seen;
-  std::vector<Seen> must_clear;
-};
-
-bool clears(const std::vector<Measure>& measures, int colour, double threshold) {
-  for (const Measure& m : measures)
-    for (const Seen& other : m.must_clear)
-      if (seen_distance((*m.seen)[colour], other) < threshold) return false;
-  return true;
-}
-
-// Keeps in `best` the best colour for `place` that clears `against`, and every other colour the
-// rule measures `place` against that its colour clears now: in `vision`, and in normal vision too.
-void search(const kit::TeamTable& table, Place place, Place against, int side, double threshold,
-            Vision vision, Candidate& best) {
-  const uint16_t old_word = kit::slot_word(table, place.team, place.slot);
-  const auto colour_of = [&](Place p) {
-    return kit::slot_word(table, p.team, p.slot) & kColourBits;
-  };
-  std::vector<Vision> visions = {vision};
-  if (vision != Vision::kNormal) visions.push_back(Vision::kNormal);
-  std::vector<Measure> measures;
-  for (Vision v : visions) {
-    Measure m{&every_colour_seen(v), {}};
-    m.must_clear.push_back((*m.seen)[colour_of(against)]);
-    for (const Place& p : measured_with(place)) {
-      const Seen& colour = (*m.seen)[colour_of(p)];
-      if ((p.team != against.team || p.slot != against.slot) &&
-          seen_distance((*m.seen)[old_word & kColourBits], colour) >= threshold)
-        m.must_clear.push_back(colour);
-    }
-    measures.push_back(m);
-  }
-  for (int colour = 0; colour < kColours; ++colour) {
-    const uint16_t word = uint16_t(colour | (old_word & kit::kBit15));
-    Candidate c;
-    c.change = levels_changed(old_word, word);
-    if (c.change > best.change) continue;  // the cheap test first: most colours change more
-    if (!clears(measures, colour, threshold)) continue;
-    c.margin = seen_distance((*measures[0].seen)[colour], measures[0].must_clear[0]);
-    c.side = side;
-    c.place = place;
-    c.word = word;
-    if (better(c, best)) best = c;
-  }
-}
-
-// Whether `f` still holds in `table`: the bit is still set, the two slots still too close.
-bool holds(const kit::TeamTable& table, const Finding& f, double threshold, Vision vision) {
-  if (f.kind == Finding::Kind::kBit15)
-    return (kit::slot_word(table, f.team, f.slot) & kit::kBit15) != 0;
-  const auto [a, b] = clash_places(f);
-  return colour_distance(kit::slot_word(table, a.team, a.slot),
-                         kit::slot_word(table, b.team, b.slot), vision) < threshold;
+// The places the rule measures `place` against, but `against`.
+std::vector<Place> partners_of(Place place, Place against) {
+  std::vector<Place> partners;
+  for (const Place& p : measured_with(place))
+    if (p.team != against.team || p.slot != against.slot) partners.push_back(p);
+  return partners;
 }
 
 }  // namespace
 
-std::optional<Change> suggest_fix(const kit::TeamTable& table, const Finding& finding,
-                                  double threshold, Vision vision) {
-  if (!holds(table, finding, threshold, vision)) return std::nullopt;
-  if (finding.kind == Finding::Kind::kBit15) {
-    const uint16_t word = kit::slot_word(table, finding.team, finding.slot);
-    return Change{finding.team, finding.slot, word, uint16_t(word & kColourBits)};
-  }
-  const auto [first, second] = clash_places(finding);
+std::optional<Change> least_change(const kit::TeamTable& table,
+                                   const std::vector<SlotSearch>& searches, const Rule& rule) {
   Candidate best;
-  search(table, second, first, 0, threshold, vision, best);
-  search(table, first, second, 1, threshold, vision, best);
+  for (const SlotSearch& s : searches) search(table, s, rule, best);
   if (best.change == INT_MAX) return std::nullopt;
   return Change{best.place.team, best.place.slot,
                 kit::slot_word(table, best.place.team, best.place.slot), best.word};
 }
 
-FixedTable fix_table(const kit::TeamTable& table, double threshold, Vision vision) {
+std::optional<Change> suggest_fix(const kit::TeamTable& table, const Finding& finding,
+                                  const Rule& rule) {
+  // Found again as the table stands, in the finding's vision.
+  if (!current_finding(table, finding, rule)) return std::nullopt;
+  if (finding.kind == Finding::Kind::kBit15) {
+    const uint16_t word = kit::slot_word(table, finding.team, finding.slot);
+    return Change{finding.team, finding.slot, word, uint16_t(word & kColourBits)};
+  }
+  const auto [first, second] = clash_places(finding);
+  std::vector<Vision> clear_in = {finding.vision};
+  if (finding.vision != Vision::kNormal) clear_in.push_back(Vision::kNormal);
+  return least_change(table,
+                      {{second, {first}, partners_of(second, first), 0, clear_in},
+                       {first, {second}, partners_of(first, second), 1, clear_in}},
+                      rule);
+}
+
+FixedTable fix_table(const kit::TeamTable& table, const Rule& rule) {
   kit::TeamTable fixed = table;
   for (bool changed = true; changed;) {
     changed = false;
-    for (const Finding& finding : check_table(fixed, threshold, vision)) {
-      const std::optional<Change> fix = suggest_fix(fixed, finding, threshold, vision);
+    for (const Finding& finding : check_table(fixed, rule)) {
+      const std::optional<Change> fix = suggest_fix(fixed, finding, rule);
       if (!fix) continue;
       kit::set_slot_word(fixed, fix->team, fix->slot, fix->after);
       changed = true;
     }
   }
-  return {new_words(changes_between(table, fixed)), check_table(fixed, threshold, vision)};
+  return {new_words(changes_between(table, fixed)), check_table(fixed, rule)};
 }
 
 }  // namespace table
