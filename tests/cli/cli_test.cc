@@ -430,8 +430,9 @@ TEST_F(Cli, CheckMeasuresByCiede2000InEachVisionOrEveryOneAtOnce) {
     EXPECT_NE(std::string::npos, summary.find(c.said)) << summary;
     const size_t line = run.out.find(kRedGreen);
     EXPECT_EQ(*c.apart != 0, line != std::string::npos) << run.out;
-    if (*c.apart && line != std::string::npos)
+    if (*c.apart && line != std::string::npos) {
       EXPECT_EQ(c.apart, run.out.substr(line + std::strlen(kRedGreen), std::strlen(c.apart)));
+    }
   }
   const Outcome all = paletas("check demo/tizal.1 --vision all");
   EXPECT_EQ(1, all.exit);
