@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/team_file.h"
 #include "kit/game_file.h"
 #include "memory_files.h"
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kit::TeamTable table;
   table.fill(0x5A);
   const kit::TeamTable before = table;
-  const int loaded = kit::LoadFile2(files, "tizal.1", table);
+  const int loaded = editor::LoadFile2(files, "tizal.1", table);
   check(loaded == (length >= kit::kMinimumGameFileLength ? 1 : 0));
   if (!loaded) check(table == before);
 
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Saved as the editor saves: the words changed since the load, merged into what is on disk.
   kit::TeamTable base = before_edits;
-  const kit::Fault saved = kit::guardaarchivo(files, "tizal.1", table, base).fault;
+  const kit::Fault saved = editor::guardaarchivo(files, "tizal.1", table, base).fault;
   const fakes::Bytes& after = files.files["tizal.1"];
   check(after.size() == file.size());
   check(files.files.count("tizal.1-journal") == 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/file_io.h"
+#include "table/files.h"
 #include "table/game_io.h"
 #include "table/picture.h"
 

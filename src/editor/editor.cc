@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/main_window.h"
+#include "editor/team_file.h"
 #include "ids.h"
 #include "kit/game_file.h"
 #include "kit/team_names.h"
@@ -122,7 +123,7 @@ uint8_t selected_slot(const Editor& e) {
 
 void load_files(Editor& e, kit::FileSystem& files) {
   kit::LoadFile(files, kit::kTemplateFileName, e.pixeles, e.Color2);
-  e.table_loaded = kit::LoadFile2(files, kit::kGameFileName, e.equipos) == 1;
+  e.table_loaded = LoadFile2(files, kit::kGameFileName, e.equipos) == 1;
   e.base = e.equipos;
 }
 
@@ -257,7 +258,7 @@ void save_teams(Editor& e, Controls& c, kit::FileSystem& files, const char* name
     return;
   }
   const kit::TeamTable mine = e.equipos;
-  const kit::Report report = kit::guardaarchivo(files, name, e.equipos, e.base);
+  const kit::Report report = guardaarchivo(files, name, e.equipos, e.base);
   if (!report.ok()) {
     c.show_error(failed_save_text(report, name).c_str());
     return;

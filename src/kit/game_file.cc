@@ -41,23 +41,4 @@ bool write_colour_words(File& file, const TeamTable& table, const TeamTable& now
   return complete;
 }
 
-int LoadFile2(FileSystem& files, const char* name, TeamTable& equipos) {
-  return read_game_file(files, name, equipos).ok() ? 1 : 0;
-}
-
-Report guardaarchivo(FileSystem& files, const char* name, TeamTable& equipos, TeamTable& base) {
-  TeamTable written{};
-  const Report report =
-      save_game_file(files, name, [&](File&, int64_t, const TeamTable& disk, TeamTable& out) {
-        out = merge_words(base, equipos, disk);
-        written = out;
-        return true;
-      });
-  if (report.written) {
-    equipos = written;
-    base = written;
-  }
-  return report;
-}
-
 }  // namespace kit

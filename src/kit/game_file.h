@@ -9,17 +9,14 @@
 // the game's: it is never read, changed, created, truncated or lengthened. A file too short to hold
 // the last block (300246 bytes) is not the game's data file, and neither load nor save touch it.
 //
-// The editor's names, kept from the game's own editor:
-//   LoadFile2      read the three blocks into the team table
-//   guardaarchivo  write the three blocks of the team table back into the file
-//   equipos        the team table (kit/kit_record.h)
+// This is the layout alone: how programs read and write the file while others may do the same is
+// kit/game_save.h, and the editor's own load and save are in editor/team_file.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "kit/file_io.h"
-#include "kit/game_save.h"
 #include "kit/kit_record.h"
 
 namespace kit {
@@ -41,20 +38,7 @@ inline constexpr std::array<Block, 3> kBlocks = {{
 
 inline constexpr uint32_t kMinimumGameFileLength = 300246;
 
-// Reads the three blocks into `equipos`, under a shared lock and after putting back what an
-// interrupted save left (kit/game_save.h). Returns 1 when all three were read in full, 0 otherwise
-// (missing, unreadable or held file, or one shorter than 300246 bytes); on 0 `equipos` is
-// unchanged.
-int LoadFile2(FileSystem& files, const char* name, TeamTable& equipos);
-
-// Saves `equipos` into the existing file under the exclusive lock, merged at the colour word with
-// what other programs saved since `base` (the blocks as this program last read or wrote them):
-// every word `equipos` changed from `base` is written, every other word and the game's bytes keep
-// what is on disk. All three blocks are written, then read back. On success both tables hold what
-// the blocks now hold.
-Report guardaarchivo(FileSystem& files, const char* name, TeamTable& equipos, TeamTable& base);
-
-// The same transfers on a file already open: the three blocks into `table` (true only when every
+// The transfers on a file already open: the three blocks into `table` (true only when every
 // block arrived in full) or from it (true only when every block was written in full).
 bool read_blocks(File& file, TeamTable& table);
 bool write_blocks(File& file, const TeamTable& table);

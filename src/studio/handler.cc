@@ -34,8 +34,10 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/save", true, kMaxBody, post_save},
     {"POST", "/api/reload", true, kMaxBody, post_reload},
     {"POST", "/api/bring-back", true, kMaxBody, post_bring_back},
+    {"POST", "/api/drop-last-run", true, kMaxBody, post_drop_last_run},
 };
-static_assert(std::size(kRoutes) == 20, "twenty routes besides the page's files and the sign-in");
+static_assert(std::size(kRoutes) == 21,
+              "twenty-one routes besides the page's files and the sign-in");
 
 Response page_file_answer(const Asset& asset, bool head) {
   Response response =

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/team_file.h"
 #include "kit/game_file.h"
 #include "platform/files.h"
 #include "test_files.h"
@@ -90,7 +91,7 @@ class Cli : public testing::Test {
   kit::TeamTable table_of(const char* name) {
     platform::Files files;
     kit::TeamTable table{};
-    EXPECT_EQ(1, kit::LoadFile2(files, dir.file(name).c_str(), table));
+    EXPECT_EQ(1, editor::LoadFile2(files, dir.file(name).c_str(), table));
     return table;
   }
 

@@ -16,7 +16,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import DEADLINE, TOOL, Studio, call, recording_browser, tool, until  # noqa: E402
+from browser import (DEADLINE, TOOL, Studio, call, offered_line, recording_browser, tool,  # noqa: E402
+                     until)
 
 EDIT = {"edits": [{"team": 6, "slot": "shirt1", "red": 31, "green": 0, "blue": 0}]}
 RED = 31  # the word of red 31, green 0, blue 0
@@ -107,11 +108,11 @@ class StudioLife(unittest.TestCase):
                     self.assertIn('"team": 6', f.read())
                 next_run = Studio(self.folder)
                 try:
-                    self.assertEqual("Unsaved changes of 1 team that the last run left are kept in "
-                                     "tizal.1.unsaved.json: the page offers to bring them back",
+                    self.assertEqual(offered_line(1, running),
                                      next_run.process.stdout.readline().strip())
                     offer = next_run.api("/api/state")[1]["last_run"]
-                    self.assertEqual("tizal.1.unsaved.json", offer["file"])
+                    self.assertEqual("tizal.1.studio-unsaved.json", offer["file"])
+                    self.assertEqual(int(os.stat(running).st_mtime), offer["time"])
                     self.assertEqual([6], [t["team"] for t in offer["teams"]])
                     self.assertEqual(200, next_run.api("/api/bring-back", {})[0])
                     self.assertEqual(RED, next_run.words(6)[SHIRT1])
@@ -142,10 +143,8 @@ class StudioLife(unittest.TestCase):
 
         second = Studio(self.folder)
         try:
-            self.assertEqual("Unsaved changes of 2 teams that the last run left are kept in "
-                             "tizal.1.unsaved.json: the page offers to bring them back",
-                             second.process.stdout.readline().strip())
-            self.assertFalse(os.path.exists(running), "moved out of the way of the new run's own")
+            self.assertEqual(offered_line(2, running), second.process.stdout.readline().strip())
+            self.assertTrue(os.path.exists(running), "offered where it is")
             offer = second.api("/api/state")[1]["last_run"]
             self.assertEqual(["6 España 1", "7 Irlanda 1"],
                              [f"{t['team']} {t['name']}" for t in offer["teams"]])
@@ -154,7 +153,9 @@ class StudioLife(unittest.TestCase):
             self.assertEqual([6, 7], answer["unsaved"])
             self.assertEqual(RED, second.words(6)[6])
             self.assertNotIn("last_run", second.api("/api/state")[1])
-            self.assertFalse(os.path.exists(os.path.join(self.folder, "tizal.1.unsaved.json")))
+            self.assertFalse(os.path.exists(running), "gone once its words are in this run's")
+            with open(running[:-len(".json")] + ".2.json") as f:
+                self.assertIn('"team": 7', f.read())
             self.assertEqual(409, second.api("/api/bring-back", {})[0], "offered once")
             second.api("/api/undo", {})  # one step of the history
             self.assertEqual([], second.api("/api/state")[1]["unsaved"])

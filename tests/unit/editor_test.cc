@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/commands.h"
+#include "editor/team_file.h"
 #include "fakes.h"
 #include "ids.h"
 #include "kit/game_file.h"
@@ -277,7 +278,7 @@ TEST_F(EditorTest, SaveWritesTheTableAndKeepsActivo) {
   EXPECT_TRUE(c.errors.empty());
   EXPECT_EQ(1, e.Activo);
   kit::TeamTable back{};
-  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", back));
+  ASSERT_EQ(1, editor::LoadFile2(files, "tizal.1", back));
   EXPECT_EQ(e.equipos, back);
   EXPECT_EQ(e.si1, kit::decode_word(back[12], back[13]).red);
 }
@@ -309,7 +310,7 @@ TEST_F(EditorTest, FailedSaveSaysSoKeepsEditsAndALaterSaveWritesThem) {
   click(IDM_SAVE);
   EXPECT_EQ(1u, c.errors.size());
   kit::TeamTable back{};
-  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", back));
+  ASSERT_EQ(1, editor::LoadFile2(files, "tizal.1", back));
   EXPECT_EQ(e.si1, kit::decode_word(back[12], back[13]).red);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/team_file.h"
 #include "fakes.h"
 #include "platform/files.h"
 #include "test_files.h"
@@ -15,7 +16,7 @@ using test_files::random_bytes;
 // Saves `table` as an editor that loaded `base` would.
 kit::Fault save(kit::FileSystem& files, const char* name, kit::TeamTable table,
                 kit::TeamTable base) {
-  return kit::guardaarchivo(files, name, table, base).fault;
+  return editor::guardaarchivo(files, name, table, base).fault;
 }
 kit::Fault save(kit::FileSystem& files, const char* name, const kit::TeamTable& table) {
   return save(files, name, table, kit::TeamTable{});
@@ -38,7 +39,7 @@ TEST(GameFile, LoadThenSaveLeavesTheFileIdenticalAtAndAboveTheLength) {
     test_files::write_file(path, fixture);
     platform::Files files;
     kit::TeamTable table{};
-    ASSERT_EQ(1, kit::LoadFile2(files, path.c_str(), table));
+    ASSERT_EQ(1, editor::LoadFile2(files, path.c_str(), table));
     EXPECT_EQ(fixture[296386], table[0]);
     EXPECT_EQ(fixture[299770], table[2448]);
     EXPECT_EQ(fixture[296092], table[2924]);
@@ -58,7 +59,7 @@ TEST(GameFile, SlotZeroOfTeamsOneSeventyThreeAndEightySevenLandAtTheirBlocks) {
     const Bytes fixture = random_bytes(kit::kMinimumGameFileLength, 3);
     files.files["tizal.1"] = fixture;
     kit::TeamTable table{};
-    ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", table));
+    ASSERT_EQ(1, editor::LoadFile2(files, "tizal.1", table));
     const uint16_t word = kit::slot_word(table, c.team, 0);
     const kit::TeamTable base = table;
     kit::set_slot_word(table, c.team, 0, uint16_t(~word));
@@ -76,7 +77,7 @@ TEST(GameFile, EditsChangeNothingOutsideTheBlocks) {
   const Bytes fixture = random_bytes(kit::kMinimumGameFileLength + 100, 11);
   files.files["tizal.1"] = fixture;
   kit::TeamTable table{};
-  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", table));
+  ASSERT_EQ(1, editor::LoadFile2(files, "tizal.1", table));
   const kit::TeamTable base = table;
   for (auto& b : table) b = uint8_t(b + 1);
   ASSERT_EQ(kit::Fault::kNone, save(files, "tizal.1", table, base));
@@ -101,7 +102,7 @@ TEST(GameFile, MissingShortAndEmptyFilesAreNeitherLoadedNorWritten) {
     kit::TeamTable table;
     table.fill(0xAB);
     const kit::TeamTable before = table;
-    EXPECT_EQ(0, kit::LoadFile2(files, "tizal.1", table));
+    EXPECT_EQ(0, editor::LoadFile2(files, "tizal.1", table));
     EXPECT_EQ(before, table);
     EXPECT_EQ(c.exists ? kit::Fault::kNotGameFile : kit::Fault::kNotOpened,
               save(files, "tizal.1", table));
@@ -132,7 +133,7 @@ TEST(GameFile, SaveTellsAFileHeldOpenAndAShortWriteApart) {
   files.writes_left = -1;  // the disk has room again: a second save writes everything
   EXPECT_EQ(kit::Fault::kNone, save(files, "tizal.1", table));
   kit::TeamTable back{};
-  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", back));
+  ASSERT_EQ(1, editor::LoadFile2(files, "tizal.1", back));
   kit::TeamTable expected = table;
   kit::keep_game_bytes(back, expected);
   EXPECT_EQ(expected, back);

@@ -6,6 +6,7 @@
 #include "kit/game_file.h"
 #include "memory_files.h"
 #include "table/failure.h"
+#include "table/files.h"
 #include "test_files.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "editor/team_file.h"
 #include "fault_codes.h"
 #include "kit/game_file.h"
 #include "kit/game_save.h"
@@ -98,16 +99,16 @@ class Studio : public testing::Test {
 // Another program's save, straight into the file's bytes: a word of `team`, or its game bytes.
 inline void other_program_sets(fakes::MemoryFileSystem& files, int team, int slot, uint16_t word) {
   kit::TeamTable table{};
-  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", table));
+  ASSERT_EQ(1, editor::LoadFile2(files, "tizal.1", table));
   kit::set_slot_word(table, team, slot, word);
   kit::TeamTable base = table;
   base.fill(0);  // every word "changed": the whole table goes in
-  ASSERT_TRUE(kit::guardaarchivo(files, "tizal.1", table, base).ok());
+  ASSERT_TRUE(editor::guardaarchivo(files, "tizal.1", table, base).ok());
 }
 
 inline uint16_t file_word(fakes::MemoryFileSystem& files, int team, int slot) {
   kit::TeamTable table{};
-  EXPECT_EQ(1, kit::LoadFile2(files, "tizal.1", table));
+  EXPECT_EQ(1, editor::LoadFile2(files, "tizal.1", table));
   return kit::slot_word(table, team, slot);
 }
 

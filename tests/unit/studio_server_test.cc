@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/team_file.h"
 #include "kit/game_file.h"
 #include "memory_files.h"
 #include "platform/files.h"
@@ -801,7 +802,7 @@ TEST_F(StudioServer, EightClientsEditingBesideAThousandIdleConnectionsLoseNoEdit
   Client client(port);
   ASSERT_EQ(200, client.send(http::verb::post, "/api/save", "{}").result_int());
   kit::TeamTable on_disk{};
-  ASSERT_EQ(1, kit::LoadFile2(files, "tizal.1", on_disk));
+  ASSERT_EQ(1, editor::LoadFile2(files, "tizal.1", on_disk));
   for (size_t cell = 0; cell < last.size(); ++cell) {
     if (last[cell] < 0) continue;
     const int team = int(cell) / kit::kSlotCount + 1, slot = int(cell) % kit::kSlotCount;

@@ -188,6 +188,89 @@ TEST(ExplorerStart, InTheGameFolderTheStudioOpensInTheBrowserAndItsWindowStaysUn
             read_text(folder.file("tizal.1.studio-unsaved.json")).find("\"team\": 6"));
 }
 
+// How many windows shown have `title`.
+int windows_titled(const char* title) {
+  struct Count {
+    const char* title;
+    int windows;
+  } count = {title, 0};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        Count& c = *reinterpret_cast<Count*>(data);
+        char text[256] = "";
+        GetWindowTextA(window, text, sizeof text);
+        if (IsWindowVisible(window) && std::string(text) == c.title) ++c.windows;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count.windows;
+}
+
+// paletas.exe started again from Explorer in the folder whose tizal.1 it serves: the second says
+// where the first is and waits for a key, and the first goes on with its unsaved changes its own.
+TEST(ExplorerStart, StartedAgainOnTheFileItServesTheSecondSaysWhereTheFirstIs) {
+  driver::Folder folder;
+  std::string out;
+  ASSERT_EQ(0u, driver::run_program(PALETAS_CLI_EXE, folder.path(), "demo .", out)) << out;
+  const std::string log = folder.file("browser.txt");
+  StubBrowser browser(log);
+  OwnConsole first(PALETAS_CLI_EXE, "paletas.exe", folder);
+  ASSERT_TRUE(first.started());
+  ASSERT_TRUE(
+      driver::wait_for([&] { return read_text(log).find('\n') != std::string::npos; }, 30.0))
+      << first.text();
+  const std::string page = read_text(read_text(log).substr(0, read_text(log).find('\n')));
+  std::smatch port, token;
+  ASSERT_TRUE(std::regex_search(page, port, std::regex("http://127\\.0\\.0\\.1:([0-9]+)/sign-in")));
+  ASSERT_TRUE(std::regex_search(page, token, std::regex("value=\"([0-9a-f]{32})\"")));
+  const int at = std::stoi(port[1]);
+  const std::string edit =
+      request(at, token[1], "POST", "/api/edit",
+              R"({"edits": [{"team": 6, "slot": "shirt1", "red": 31, "green": 0, "blue": 0}]})");
+  ASSERT_EQ(0u, edit.find("HTTP/1.1 200")) << edit.substr(0, 200);
+  ASSERT_TRUE(first.titled("paletas studio", 30.0));
+
+  OwnConsole second(PALETAS_CLI_EXE, "paletas.exe", folder);
+  ASSERT_TRUE(second.started());
+  // Its window is titled once it has made up its mind: then it may be looked into.
+  ASSERT_TRUE(driver::wait_for([] { return windows_titled("paletas studio") == 2; }, 30.0));
+  std::string shown;
+  ASSERT_TRUE(driver::wait_for(
+      [&] {
+        return (shown = second.text()).find("Press a key to close this window.") !=
+               std::string::npos;
+      },
+      30.0))
+      << shown;
+  EXPECT_NE(std::string::npos,
+            shown.find("paletas: tizal.1: another paletas studio serves it already, at "
+                       "http://127.0.0.1:" +
+                       std::string(port[1]) + "/; use that one, or stop it and start again"))
+      << shown;
+  EXPECT_EQ(std::string::npos, shown.find("It opens in the browser")) << shown;
+  ASSERT_TRUE(second.type_a_key());
+  ASSERT_TRUE(second.ended(30.0));
+  EXPECT_EQ(1u, second.exit_code());
+
+  // The first still serves, and keeps its unsaved change where it said.
+  EXPECT_EQ(0u, request(at, token[1], "GET", "/api/state").find("HTTP/1.1 200"));
+  EXPECT_FALSE(first.ended(0));
+  ASSERT_TRUE(first.press_ctrl_c());
+  std::string last;
+  ASSERT_TRUE(driver::wait_for(
+      [&] {
+        return (last = first.text()).find("Press a key to close this window.") != std::string::npos;
+      },
+      30.0))
+      << last;
+  EXPECT_NE(std::string::npos, last.find("are kept in tizal.1.studio-unsaved.json")) << last;
+  ASSERT_TRUE(first.type_a_key());
+  ASSERT_TRUE(first.ended(30.0));
+  EXPECT_NE(std::string::npos,
+            read_text(folder.file("tizal.1.studio-unsaved.json")).find("\"team\": 6"));
+  EXPECT_FALSE(folder.exists("tizal.1.studio-unsaved.2.json"));
+}
+
 // A studio that cannot start says why, and only that, and waits for a key.
 TEST(ExplorerStart, WhereTheStudioCannotStartItSaysWhyAndWaitsForAKey) {
   const struct {
