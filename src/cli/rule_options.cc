@@ -86,13 +86,13 @@ table::Rule rule_of(const RuleOptions& o) {
   return rule;
 }
 
-std::string rule_words(const RuleOptions& o, const table::Rule& rule) {
+std::string rule_words(const RuleOptions& o, const table::Rule& rule, bool always) {
   char words[80];
   std::snprintf(words, sizeof words, "%s threshold %g",
                 rule.measure == table::Measure::kRgb ? "colour distance" : "CIEDE2000",
                 rule.threshold);
   std::string text = words;
-  if (o.vision_given && o.vision_given->count() > 0)
+  if (always || (o.vision_given && o.vision_given->count() > 0))
     text += rule.visions.size() > 1 ? ", all visions"
                                     : ", " + table::vision_name(rule.visions[0]) + " vision";
   return text;

@@ -28,7 +28,8 @@ void check_rule_options(const RuleOptions& o);
 table::Rule rule_of(const RuleOptions& o);
 
 // The summary's words for the rule: "colour distance threshold 48" for rgb, as it always was;
-// "CIEDE2000 threshold 35"; then ", deutan vision" or ", all visions" when a vision was asked for.
-std::string rule_words(const RuleOptions& o, const table::Rule& rule);
+// "CIEDE2000 threshold 35"; then ", deutan vision" or ", all visions" when a vision was asked for
+// (or `always`).
+std::string rule_words(const RuleOptions& o, const table::Rule& rule, bool always = false);
 
 }  // namespace cli

@@ -54,6 +54,7 @@ Action setup_import(CLI::App& command);
 Action setup_code(CLI::App& command);
 Action setup_diff(CLI::App& command);
 Action setup_check(CLI::App& command);
+Action setup_fixtures(CLI::App& command);
 Action setup_palette(CLI::App& command);
 Action setup_replace(CLI::App& command);
 Action setup_render(CLI::App& command);
@@ -75,6 +76,8 @@ inline constexpr Subcommand kSubcommands[] = {
     {"diff", "Slots whose colours differ between two game files", ExitStyle::kFindings, setup_diff},
     {"check", "Look for bit 15 and kit clashes, and fix them", ExitStyle::kFindingsUnlessFix,
      setup_check},
+    {"fixtures", "The kit each side of a group wears in each fixture, and the grid of them",
+     ExitStyle::kFindings, setup_fixtures},
     {"palette", "List every colour the teams use, the most used first", ExitStyle::kPlain,
      setup_palette},
     {"replace", "Make one colour another wherever it stands", ExitStyle::kFindingsWhenDryRun,
@@ -85,6 +88,6 @@ inline constexpr Subcommand kSubcommands[] = {
     {"studio", "Edit all 89 kits in the browser, served on 127.0.0.1 only", ExitStyle::kPlain,
      setup_studio},
 };
-static_assert(std::size(kSubcommands) == 15, "fifteen subcommands");
+static_assert(std::size(kSubcommands) == 16, "sixteen subcommands");
 
 }  // namespace cli

@@ -18,7 +18,7 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr int kPad = 3;     // around the players, where a flagged fixture's stripes go
 constexpr int kGap = 4;     // between cells and headers
 constexpr int kStripe = 3;  // the stripes' width, and the border's
-constexpr int kLine = formats::kGlyphHeight + 2;
+constexpr int kLine = formats::kGlyphHeight + 2;  // a line of text and the space under it
 
 // The part of the template that is not its background (the colour of its top-left pixel): the
 // player and the ball.
@@ -98,26 +98,35 @@ std::string fitted(const std::string& text, int width) {
   return cut;
 }
 
+int header_width(const std::vector<int>& sides) {
+  int width = 0;
+  for (int side : sides)
+    width = std::max(width, formats::text_width(std::to_string(side) + " " + kit::team_name(side)));
+  return width;
+}
+
 }  // namespace
+
+GridCell grid_cell(const Template& base, const std::vector<int>& sides, int row, int column) {
+  const Crop crop = crop_of(base);
+  const int width = 2 * kPad + 2 * crop.width + 1, height = 2 * kPad + crop.height;
+  const int left = kGap + header_width(sides) + kGap + column * (width + kGap);
+  const int top = kGap + kLine + kGap + 2 * kLine + row * (height + kLine + kGap);
+  return {left,       top,       width,   height, left + kPad, left + kPad + crop.width + 1,
+          top + kPad, crop.left, crop.top};
+}
 
 formats::Image fixtures_grid(const Template& base, const kit::TeamTable& table,
                              const std::vector<int>& sides, const std::vector<Fixture>& fixtures,
                              const Rule& rule) {
   const Vision drawn = rule.visions.size() == 1 ? rule.visions[0] : Vision::kNormal;
   const Crop crop = crop_of(base);
-  const int cell_width = 2 * kPad + 2 * crop.width + 1;
-  const int cell_height = 2 * kPad + crop.height + kLine;
-  int header_width = 0;
-  for (int side : sides)
-    header_width = std::max(header_width,
-                            formats::text_width(std::to_string(side) + " " + kit::team_name(side)));
-  const int left0 = kGap + header_width + kGap;
-  const int top0 = kGap + kLine + kGap + 2 * kLine;
   const int n = int(sides.size());
+  const GridCell last = grid_cell(base, sides, n - 1, n - 1);
 
   formats::Image image;
-  image.width = left0 + n * (cell_width + kGap);
-  image.height = top0 + n * (cell_height + kGap) + kLine + kGap;
+  image.width = last.left + last.width + kGap;
+  image.height = last.top + last.height + kLine + kGap + kLine + kGap;
   image.pixels.assign(size_t(image.width) * image.height * 3, 0);
   fill(image, 0, 0, image.width, image.height, kBackground);
 
@@ -127,33 +136,32 @@ formats::Image fixtures_grid(const Template& base, const kit::TeamTable& table,
                 visions_name(rule.visions).c_str(), rule.visions.size() > 1 ? "s" : "");
   formats::draw_text(image, title, kGap, kGap, kText);
   for (int i = 0; i < n; ++i) {
-    const int left = left0 + i * (cell_width + kGap), top = top0 + i * (cell_height + kGap);
+    const GridCell column = grid_cell(base, sides, 0, i), row = grid_cell(base, sides, i, 0);
     const std::string number = std::to_string(sides[i]);
-    formats::draw_text(image, number, left + 1, kGap + kLine + kGap, kText);
-    formats::draw_text(image, fitted(kit::team_name(sides[i]), cell_width), left + 1,
+    formats::draw_text(image, number, column.left + 1, kGap + kLine + kGap, kText);
+    formats::draw_text(image, fitted(kit::team_name(sides[i]), column.width), column.left + 1,
                        kGap + 2 * kLine + kGap, kText);
     formats::draw_text(image, number + " " + kit::team_name(sides[i]), kGap,
-                       top + (cell_height - formats::kGlyphHeight) / 2, kText);
+                       row.top + (row.height - formats::kGlyphHeight) / 2, kText);
   }
   const uint32_t pitch_index = uint32_t(template_index(base, 0, 0));
+  const auto at = [&](int side) {
+    return int(std::find(sides.begin(), sides.end(), side) - sides.begin());
+  };
   for (const Fixture& f : fixtures) {
-    const auto at = [&](int side) {
-      return int(std::find(sides.begin(), sides.end(), side) - sides.begin());
-    };
-    const int left = left0 + at(f.away) * (cell_width + kGap);
-    const int top = top0 + at(f.home) * (cell_height + kGap);
+    const GridCell cell = grid_cell(base, sides, at(f.home), at(f.away));
     const std::vector<uint32_t> home = wear_colours(base, table, f.home_wears, drawn);
     const std::vector<uint32_t> away = wear_colours(base, table, f.away_wears, drawn);
-    fill(image, left, top, cell_width, cell_height - kLine, home[pitch_index]);
-    player(image, base, crop, home, left + kPad, top + kPad);
-    player(image, base, crop, away, left + kPad + crop.width + 1, top + kPad);
+    fill(image, cell.left, cell.top, cell.width, cell.height, home[pitch_index]);
+    player(image, base, crop, home, cell.home_left, cell.players_top);
+    player(image, base, crop, away, cell.away_left, cell.players_top);
+    if (f.choice == KitChoice::kNone) stripes(image, cell.left, cell.top, cell.width, cell.height);
     const char* said = kKitChoiceNames[int(f.choice)];
-    if (f.choice == KitChoice::kNone) stripes(image, left, top, cell_width, cell_height - kLine);
-    formats::draw_text(image, said, left + (cell_width - formats::text_width(said)) / 2,
-                       top + cell_height - kLine + 1, kText);
+    formats::draw_text(image, said, cell.left + (cell.width - formats::text_width(said)) / 2,
+                       cell.top + cell.height + 1, kText);
   }
   formats::draw_text(image, "striped: no choice of the away side clears the home kit", kGap,
-                     image.height - kLine - kGap + 2, kText);
+                     image.height - kLine - kGap + 1, kText);
   return image;
 }
 

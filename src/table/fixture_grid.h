@@ -19,6 +19,15 @@
 
 namespace table {
 
+// Where a cell lies: the fixture of home side `row` against away side `column` (their places in
+// the group), its players and its stripes above the line that says the choice.
+struct GridCell {
+  int left, top, width, height;
+  int home_left, away_left, players_top;  // where each player's picture starts
+  int template_left, template_top;        // the template's pixel drawn there
+};
+GridCell grid_cell(const Template& base, const std::vector<int>& sides, int row, int column);
+
 // `fixtures` are group_fixtures of `sides` in `table` by `rule`.
 formats::Image fixtures_grid(const Template& base, const kit::TeamTable& table,
                              const std::vector<int>& sides, const std::vector<Fixture>& fixtures,

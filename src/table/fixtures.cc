@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/team_names.h"
 #include "table/clash_fix.h"
+#include "table/failure.h"
 
 namespace table {
 namespace {
@@ -178,6 +180,11 @@ std::vector<int> group_sides(const std::vector<int>& teams) {
     const int side = first_kit(team);
     if (std::find(sides.begin(), sides.end(), side) == sides.end()) sides.push_back(side);
   }
+  if (sides.size() < 2)
+    throw Failure("a group takes two sides at least, and " +
+                  (sides.empty() ? std::string("no team is named")
+                                 : "the teams named are all " + std::to_string(sides[0]) + " " +
+                                       kit::team_name(sides[0]) + "'s"));
   return sides;
 }
 

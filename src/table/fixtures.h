@@ -35,7 +35,8 @@
 
 namespace table {
 
-// The sides of `teams` by their first kits: each side once, in the order first named.
+// The sides of `teams` by their first kits: each side once, in the order first named. Throws
+// Failure when they are fewer than two: a group plays no fixture.
 std::vector<int> group_sides(const std::vector<int>& teams);
 
 enum class KitChoice { kFirst, kOther, kMixed, kNone };
