@@ -109,9 +109,8 @@ Recovery recover(FileSystem& files, const std::string& real, const char* name, F
                  bool saving, Report& report) {
   Beside beside = find_journals(files, real, file);
   TeamTable now{};
-  if (!beside.journals.empty() && !read_blocks(file, now)) {
+  if (!beside.journals.empty() && !read_blocks(file, now, &report.reason)) {
     report.fault = Fault::kNotRead;
-    report.reason = file.error();
     return Recovery::kNone;
   }
   leave_unfit(beside, now);
@@ -194,9 +193,8 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
       if (!take_lock(*file, LockKind::kShared, deadline, report)) return report;
       if (!long_enough(*file, report)) return report;
       TeamTable read{};
-      if (!read_blocks(*file, read)) {
+      if (!read_blocks(*file, read, &report.reason)) {
         report.fault = Fault::kNotRead;
-        report.reason = file->error();
         return report;
       }
       Beside beside = find_journals(files, real, *file);
@@ -251,9 +249,8 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
   if (!report.ok()) return report;
 
   TeamTable disk{};
-  if (!read_blocks(*file, disk)) {
+  if (!read_blocks(*file, disk, &report.reason)) {
     report.fault = Fault::kNotRead;
-    report.reason = file->error();
     return report;
   }
   TeamTable write = disk;
