@@ -16,10 +16,10 @@ using Json = nlohmann::json;
 // the values the page words it with. Thrown by what reads a request; the handler answers it.
 struct Refusal {
   int status;
-  table::Code code;
+  faults::Code code;
   std::string reason;
   std::string place = "";
-  table::FaultValues values = {};
+  faults::Values values = {};
 };
 
 // A value of a request as a refusal quotes it, in its words and in its values: as JSON writes it,
@@ -42,8 +42,8 @@ std::string json_text(const Json& value);
 // A fault as the page is told it: the English words (kept for scripts and logs), the code and its
 // values beside them, and the place. A text among the values is cut as formats::echoed cuts it,
 // whoever made the fault.
-Json fault_json(table::Code code, const std::string& reason, const std::string& place,
-                const table::FaultValues& values);
+Json fault_json(faults::Code code, const std::string& reason, const std::string& place,
+                const faults::Values& values);
 Response refused(const Refusal& refusal);
 
 // A refusal as the studio gives each: `status` and {"error": reason, "code": ..., values}, the

@@ -178,7 +178,7 @@ TEST(Pack, ABaseIsWrittenReadBackAndCheckedAsTheSlotsAre) {
 
 // What a page words a fault with: each kind of fault, its code and values.
 TEST(Pack, EachKindOfFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
-  using table::Code;
+  using faults::Code;
   using Json = fault_codes::Json;
   const std::string entry = "{\"version\": 1, \"teams\": [";
   const struct {

@@ -51,7 +51,7 @@ TEST(Selectors, UnknownNamesGetTheNearestAsSuggestions) {
 }
 
 TEST(Selectors, EachWrongPartIsNamed) {
-  using table::Code;
+  using faults::Code;
   const struct {
     const char* selector;
     const char* message;

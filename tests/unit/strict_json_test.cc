@@ -65,7 +65,7 @@ TEST(StrictJson, RefusesWhatTheRulesRefuseAndPlacesIt) {
 
 // A pack and a body of the same faulty JSON are refused for the same reason, placed alike.
 TEST(StrictJson, PacksAndRequestBodiesRefuseTheSameTextsAlike) {
-  using table::Code;
+  using faults::Code;
   const std::string deep = std::string(table::kPackMaxDepth + 1, '[');
   const struct {
     std::string text;

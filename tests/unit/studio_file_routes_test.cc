@@ -182,7 +182,7 @@ TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack)
 // slot the file still holds at its base is brought back, and one another program changed since
 // is asked about as a save asks, never reverted unasked.
 TEST_F(Studio, BringingBackTheLastRunDropsWhatTheFileHoldsAndAsksAboutWhatChangedSince) {
-  using table::Code;
+  using faults::Code;
   const uint16_t saved = kit::encode_word({31, 0, 0}), mine = kit::encode_word({1, 2, 3}),
                  theirs = kit::encode_word({7, 7, 7});
   const uint16_t hair5 = word(5, 0), hair9 = word(9, 0), hair12 = word(12, 0);
@@ -243,7 +243,7 @@ TEST_F(Studio, TheRecoveryPackTakesAFreeNameAndSaysWhenItCannotBeWritten) {
 }
 
 TEST_F(Studio, TheFileFaultsOfASaveOrReloadAndTheTemplatesNoteCarryTheirCodes) {
-  using table::Code;
+  using faults::Code;
   post("/api/edit", edit(5, "shirt1", 31, 0, 0));
   files.lock_held.insert("tizal.1");
   EXPECT_TRUE(refused_as(post("/api/save", Json::object()), 500, Code::kLocked,
