@@ -56,16 +56,32 @@ run_suite asan -j "$(nproc)"
 # Python unittest suites: the studio in a real browser (Debian's headless Chromium, driven by
 # Selenium) and its page when the studio goes away, the studio killed in the middle of a save, its life as a process (signals, a kill,
 # the browser it opens), and what it finds planted beside FILE when it starts.
+# Unbuffered, so that a suite's prints stand where they were made among unittest's lines.
 run_python_suite() {
+  local status=0
   echo "== $1"
-  /usr/bin/python3 "$2" >"build/$1.log" 2>&1
-  tally_python_suite "$1" "$2"
+  PYTHONUNBUFFERED=1 /usr/bin/python3 "$2" >"build/$1.log" 2>&1 || status=$?
+  tally_python_suite "$1" "$2" "$status"
 }
 # The closing line as this script makes it, from real ctest and unittest runs.
 run_python_suite tally tests/docs/tally_test.py
 # Each folder of src/ includes only the layers below it.
 run_python_suite layers tests/docs/layers_test.py
-run_python_suite studio-browser tests/studio/browser_test.py
+# The studio's page in a real browser, one suite a view of it.
+run_python_suite studio-page tests/studio/page_test.py
+run_python_suite studio-overview tests/studio/overview_test.py
+run_python_suite studio-team tests/studio/team_test.py
+run_python_suite studio-editor tests/studio/editor_test.py
+run_python_suite studio-keys tests/studio/keys_test.py
+run_python_suite studio-history tests/studio/history_test.py
+run_python_suite studio-match tests/studio/match_test.py
+run_python_suite studio-clashes tests/studio/clashes_test.py
+run_python_suite studio-palette tests/studio/palette_test.py
+run_python_suite studio-packs tests/studio/packs_test.py
+run_python_suite studio-save tests/studio/save_test.py
+run_python_suite studio-sync tests/studio/sync_test.py
+run_python_suite studio-sign-in tests/studio/sign_in_test.py
+run_python_suite studio-texts tests/studio/texts_test.py
 run_python_suite studio-page-recovery tests/studio/page_recovery_test.py
 run_python_suite studio-kills tests/studio/kill_test.py
 run_python_suite studio-life tests/studio/life_test.py
@@ -93,7 +109,7 @@ fi
 # its sh blocks run on a fresh clone) runs beside the Wine tests, which keep one processor busy at
 # most: its builds take the others.
 echo "== readme (beside the Wine tests)"
-/usr/bin/python3 tests/docs/readme_test.py >build/readme.log 2>&1 &
+PYTHONUNBUFFERED=1 /usr/bin/python3 tests/docs/readme_test.py >build/readme.log 2>&1 &
 readme=$!
 
 # The Wine tests run in a Wine session of their own (tests/win32/wine_session.sh, a fixture of
@@ -134,9 +150,10 @@ else
   tail -n 5 build/run-sh.log
 fi
 
-wait "$readme"
+readme_status=0
+wait "$readme" || readme_status=$?
 echo "== readme"
-tally_python_suite readme tests/docs/readme_test.py
+tally_python_suite readme tests/docs/readme_test.py "$readme_status"
 
 # Nothing left of the run's temporary files.
 echo "== temporary files"

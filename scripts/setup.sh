@@ -9,10 +9,10 @@ PALETAS_RUN_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64 binutils-mingw-
   libz-mingw-w64-dev)
 # What ./test.sh and ./fuzz.sh add: the native and sanitizers' builds, GoogleTest for both, the
 # fuzzers, the formatting check, the browser suite and the page's checks, the Debian package's
-# tools and the man page's renderer.
+# tools, the man page's renderer and what the README's benchmark lines run (its test runs them).
 PALETAS_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev clang
   libclang-rt-14-dev clang-format python3 chromium chromium-driver python3-selenium nodejs npm
-  strace dpkg-dev lintian groff-base)
+  strace dpkg-dev lintian groff-base valgrind)
 # A package install waits this long for another apt or dpkg (unattended upgrades, say) to let go
 # of the package lock rather than stop at once.
 PALETAS_APT=(apt-get -o DPkg::Lock::Timeout=600)

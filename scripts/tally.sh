@@ -30,28 +30,49 @@ count() {
   done < <(sed -n '/^The following tests FAILED:/,/^$/p' "$log" | sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \([^)]*\)$/\1/p')
 }
 
-# Adds the counts of a unittest suite's run, from its log.
+# Adds the counts of a unittest suite's run, from its log and its exit status (when given). The
+# counts come from unittest's own lines wherever they stand: its last "Ran N tests" and the result
+# line that follows it ("OK" or "FAILED (...)", with "skipped=N"), which a suite's own prints may
+# follow or, when its output was buffered, come after. A test counts once however many of its
+# subtests failed; a run whose result line says FAILED, that has none, or that exits other than 0
+# is never counted as passed.
 tally_python_suite() {
-  local name=$1 script=$2 log="build/$1.log" ran bad skip test
-  ran=$(grep -oE '^Ran [0-9]+ tests?' "$log" | grep -oE '[0-9]+' || true)
-  if [ -z "$ran" ]; then
+  local name=$1 script=$2 status=${3:-0} log="build/$1.log" summary ran result bad skip test
+  summary=$(awk '
+    /^Ran [0-9]+ tests? in / { ran = $2; result = ""; next }
+    ran != "" && result == "" && /^(OK|FAILED)( \(.*\))?$/ { result = $0 }
+    END { if (ran != "") print ran "|" result }' "$log")
+  if [ -z "$summary" ] || [ "${summary%%|*}" -eq 0 ]; then
     fail "$script (it ran no test)"
     tail -n 20 "$log"
     return
   fi
-  bad=0
-  for n in $(tail -n 1 "$log" | grep -oE '(failures|errors)=[0-9]+' | grep -oE '[0-9]+'); do
-    bad=$((bad + n))
-  done
+  ran=${summary%%|*}
+  result=${summary#*|}
+  # The tests that failed, erred or passed against their expected failure, each once.
+  bad=$(sed -nE 's/^(FAIL|ERROR|UNEXPECTED SUCCESS): ([^ ]+ \([^)]*\)).*$/\2/p' "$log" | sort -u |
+    wc -l)
   # A test skipped (one that needs root, say) is counted apart from those that passed.
-  skip=$(tail -n 1 "$log" | grep -oE 'skipped=[0-9]+' | grep -oE '[0-9]+' || echo 0)
+  skip=$(grep -oE 'skipped=[0-9]+' <<<"$result" | grep -oE '[0-9]+' || echo 0)
   passed=$((passed + ran - bad - skip))
   skipped=$((skipped + skip))
   failed=$((failed + bad))
   while read -r test; do
     failures+=("$test")
-  done < <(sed -nE 's/^(FAIL|ERROR): (.*)$/\2/p' "$log")
-  grep -E '^(FAIL|ERROR): ' "$log" || true
+  done < <(sed -nE 's/^(FAIL|ERROR|UNEXPECTED SUCCESS): (.*)$/\2/p' "$log")
+  grep -E '^(FAIL|ERROR|UNEXPECTED SUCCESS): ' "$log" || true
+  if [ "$bad" -eq 0 ]; then
+    if [ -z "$result" ]; then
+      fail "$script (no result line after its last \"Ran\")"
+      bad=1
+    elif [ "${result%% *}" = FAILED ]; then
+      fail "$script ($result)"
+      bad=1
+    elif [ "$status" -ne 0 ]; then
+      fail "$script (exit $status)"
+      bad=1
+    fi
+  fi
   echo "$ran tests, $bad failed, $skip skipped"
 }
 

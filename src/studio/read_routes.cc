@@ -12,6 +12,7 @@
 #include "table/clash.h"
 #include "table/pack.h"
 #include "table/palette.h"
+#include "table/palette_files.h"
 #include "table/palette_json.h"
 #include "table/selectors.h"
 
@@ -170,10 +171,32 @@ std::optional<Response> get_clashes(RouteContext& context) {
 // Every colour of the table with the places that use it, the most used first, as `palette
 // --json` writes them; with near=N, the groups of colours at most N levels apart. Written as it
 // goes: a document of its 1,335 places costs ten times the writing.
+//
+// With format=gpl, pal or hex, the palette file of that format (table/palette_files.h), to
+// download: of the table as the page shows it, unsaved changes and all.
 std::optional<Response> get_palette(RouteContext& context) {
   const std::optional<int> near = number_query(context.query, "near", 0, kit::kLevelMax);
+  const std::string format = url_decoded(query_value(context.query, "format"));
   const Snapshot snapshot = context.session.snapshot();  // the table and its version at once
   const std::vector<table::PaletteColour> colours = table::palette(snapshot.working);
+  if (!format.empty()) {
+    const std::optional<table::PaletteFormat> chosen = table::palette_format_named(format);
+    if (!chosen) {
+      std::vector<std::string> known;
+      for (const table::PaletteFormatRow& row : table::kPaletteFormats) known.push_back(row.name);
+      throw Refusal{400,
+                    faults::Code::kUnknownPaletteFormat,
+                    "format " + studio::quoted(Json(format)) + " is not one of gpl, pal, hex",
+                    "",
+                    {{"value", studio::quoted(Json(format))}, {"known", known}}};
+    }
+    const std::string name = file_name(context.session.path());
+    Response response =
+        reply(200, "text/plain; charset=utf-8", table::palette_file(colours, *chosen, name));
+    response.headers.push_back(
+        {"Content-Disposition", attachment(name + table::palette_format_row(*chosen).extension)});
+    return response;
+  }
   std::string text;
   text.reserve(80 << 10);
   formats::JsonWriter json(text, formats::JsonWriter::Layout::kCompact);

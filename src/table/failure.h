@@ -5,9 +5,11 @@
 // values and the page's words are the catalogue's (faults/catalogue.def).
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "faults/fault.h"
 
@@ -31,11 +33,28 @@ class Failure : public std::runtime_error {
   const std::string& reason() const { return reason_; }
   const faults::Values& values() const { return values_; }
 
+  // An input with several faults (a kit pack) is refused with all of them: this one, the first,
+  // then the others in the order of their places, at most a few, and how many more it had.
+  const std::vector<Failure>& others() const { return others_; }
+  size_t untold() const { return untold_; }
+  void add_others(std::vector<Failure> others, size_t untold) {
+    others_ = std::move(others);
+    untold_ = untold;
+  }
+
  private:
   faults::Code code_;
   std::string place_;
   std::string reason_;
   faults::Values values_;
+  std::vector<Failure> others_;
+  size_t untold_ = 0;
 };
+
+// "and 12 more faults", for the line after the faults told; "" when none is left untold.
+inline std::string untold_faults(size_t untold) {
+  if (untold == 0) return "";
+  return "and " + std::to_string(untold) + " more fault" + (untold == 1 ? "" : "s");
+}
 
 }  // namespace table

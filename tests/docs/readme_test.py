@@ -10,8 +10,10 @@ PALETAS_README_SECONDS (default 3600) are up for the whole: a line that hangs (a
 where a Python one was meant, waiting for a click) fails the test rather than the run."""
 import os
 import re
+import shlex
 import shutil
 import subprocess
+import tempfile
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -76,7 +78,30 @@ def runnable(line):
     return command.replace("TARGET", "game_file").replace("SECONDS", "2"), None
 
 
+def line_script(n, command):
+    """The lines of bash that run README line n's command and, should it fail, say which line and
+    with what exit status, then stop."""
+    said = shlex.quote(f"README line {n} failed (exit %s): " + command.replace("%", "%%") + "\n")
+    return [f"echo {shlex.quote(f'== {n}: {command}')}",
+            f"{command} || {{ printf {said} $?; exit 1; }}"]
+
+
 class Commands(unittest.TestCase):
+    def test_a_line_that_fails_is_said_with_its_number_and_exit_status(self):
+        cases = [
+            (["true", "sh -c 'exit 3'", "true"], "README line 2 failed (exit 3): sh -c 'exit 3'"),
+            (["no-such-command-here 100%"],
+             "README line 1 failed (exit 127): no-such-command-here 100%"),
+        ]
+        for commands, said in cases:
+            with self.subTest(commands=commands):
+                script = [line for n, command in enumerate(commands, 1)
+                          for line in line_script(n, command)]
+                done = subprocess.run(["bash", "-c", "\n".join(script)], capture_output=True,
+                                      text=True)
+                self.assertEqual(1, done.returncode)
+                self.assertEqual(said, done.stdout.split("\n")[-2])
+
     def test_every_command_line_runs_on_a_fresh_clone_in_the_order_shown(self):
         blocks = code_blocks()
         for kind, _ in blocks:
@@ -94,8 +119,7 @@ class Commands(unittest.TestCase):
                 if why != "no command":
                     print(f"not run: {line.strip()} ({why})")
                 continue
-            script.append(f"echo '== {n}: {command}'")
-            script.append(f"{command} || {{ echo 'README line {n} failed ($?): {command}'; exit 1; }}")
+            script += line_script(n, command)
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WINEPREFIX")}
         # apt waits for another apt or dpkg to let go of the lock, as the scripts' installs do,
         # rather than fail the line at once.
@@ -125,6 +149,53 @@ class Commands(unittest.TestCase):
         targets = subprocess.run([os.path.join(ROOT, "fuzz.sh")], check=True, capture_output=True,
                                  text=True).stdout.split()
         self.assertEqual(targets, named)
+
+
+class InstructionCounts(unittest.TestCase):
+    """bench/instruction_cost.sh, a line of the README's, says by name what it lacks or what failed
+    under it, and stops with that status rather than with nothing said."""
+
+    def test_what_is_missing_or_fails_is_said_by_name_with_its_exit_status(self):
+        with tempfile.TemporaryDirectory() as at:
+            # A PATH of the few tools the script uses, and a valgrind only where a case puts one.
+            path = os.path.join(at, "bin")
+            os.mkdir(path)
+            for tool in ("mktemp", "rm", "sed", "tail"):
+                os.symlink(shutil.which(tool), os.path.join(path, tool))
+            build = os.path.join(at, "build")
+            os.makedirs(os.path.join(build, "bench"))
+            reader = os.path.join(build, "bench", "reader_cost")
+
+            def program(name, text):
+                with open(name, "w") as f:
+                    f.write("#!/bin/sh\n" + text)
+                os.chmod(name, 0o755)
+
+            valgrind = os.path.join(path, "valgrind")
+            cases = [
+                ("no valgrind", False, True, 127,
+                 "instruction_cost.sh: valgrind not found (the package valgrind; scripts/setup.sh "
+                 "lists it)\n"),
+                ("no build", True, False, 1,
+                 f"instruction_cost.sh: no {reader} (cmake --build --preset native --target "
+                 "reader_cost)\n"),
+                ("valgrind fails", True, True, 5,
+                 "instruction_cost.sh: reader_cost one under callgrind exited 5:\nit went wrong\n"),
+            ]
+            for what, has_valgrind, has_build, status, said in cases:
+                with self.subTest(what):
+                    for name in (valgrind, reader):
+                        if os.path.exists(name):
+                            os.remove(name)
+                    if has_valgrind:
+                        program(valgrind, "echo 'it went wrong' >&2\nexit 5\n")
+                    if has_build:
+                        program(reader, "echo one\n")
+                    done = subprocess.run(
+                        ["/bin/sh", os.path.join(ROOT, "bench", "instruction_cost.sh"), build],
+                        env=dict(os.environ, PATH=path), capture_output=True, text=True)
+                    self.assertEqual((status, said, ""),
+                                     (done.returncode, done.stderr, done.stdout))
 
 
 if __name__ == "__main__":
