@@ -1,5 +1,6 @@
 #include "faults/words.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <string_view>
@@ -33,6 +34,9 @@ std::string text_of(const Value& value) {
     joined += (joined.empty() ? "" : ",") + item;
   return joined;
 }
+
+// The character at `i`, or '\0' past the end: words that end too soon read as ending there.
+char at_or_end(std::string_view w, size_t i) { return i < w.size() ? w[i] : '\0'; }
 
 bool is_number(std::string_view text) {
   if (text.empty()) return false;
@@ -71,32 +75,32 @@ class Reader {
 
   // What stands in braces, from just after the '{' to just after its '}'.
   std::string braces(std::string_view w, size_t& at) {
-    if (w[at] == '@') {
-      const size_t end = w.find('}', at);
+    if (at_or_end(w, at) == '@') {
+      const size_t end = std::min(w.find('}', at), w.size());
       const std::string name(w.substr(at + 1, end - at - 1));
-      at = end + 1;
+      at = std::min(end + 1, w.size());
       return phrase(name);
     }
     const size_t start = at;
     while (at < w.size() && std::strchr("}:?=", w[at]) == nullptr) ++at;
     const std::string path(w.substr(start, at - start));
-    const char sign = w[at];
-    if (sign == '}') {
-      ++at;
+    const char sign = at_or_end(w, at);
+    if (sign == '}' || sign == '\0') {
+      at = std::min(at + 1, w.size());
       const Value* value = lookup(path);
       return value ? text_of(*value) : "";
     }
     if (sign == ':') {
-      const size_t end = w.find('}', at);
+      const size_t end = std::min(w.find('}', at), w.size());
       const std::string filter(w.substr(at + 1, end - at - 1));
-      at = end + 1;
+      at = std::min(end + 1, w.size());
       return filtered(path, filter);
     }
     bool holds = false;
     if (sign == '=') {
-      const bool other = w[at + 1] == '=';
+      const bool other = at_or_end(w, at + 1) == '=';
       const size_t from = at + (other ? 2 : 1);
-      at = w.find('?', from);
+      at = std::min(w.find('?', from), w.size());
       const std::string_view operand = w.substr(from, at - from);
       const Value* value = lookup(path);
       if (other) {
@@ -109,8 +113,8 @@ class Reader {
         const auto* string = value ? std::get_if<std::string>(value) : nullptr;
         holds = string && *string == operand;
       }
-      ++at;
-    } else if (w[at + 1] == '?') {
+      at = std::min(at + 1, w.size());
+    } else if (at_or_end(w, at + 1) == '?') {
       holds = lookup(path) != nullptr;
       at += 2;
     } else {
@@ -119,9 +123,9 @@ class Reader {
     }
     const std::string yes = text(w, at, true);
     std::string no;
-    if (w[at] == '|') no = text(w, ++at, true);
-    assert(w[at] == '}' && "a condition's words end in a closing brace");
-    ++at;
+    if (at_or_end(w, at) == '|') no = text(w, ++at, true);
+    assert(at_or_end(w, at) == '}' && "a condition's words end in a closing brace");
+    at = std::min(at + 1, w.size());
     return holds ? yes : no;
   }
 
