@@ -47,10 +47,11 @@ std::optional<Response> get_state(RouteContext& context) {
   state["vision"] = table::vision_name(snapshot.vision);
   state["findings"] = findings_json(snapshot.findings, snapshot.working, snapshot.vision);
   if (!disk.is_null()) state["disk"] = disk;
-  if (!snapshot.last_run_file.empty()) {
-    Json teams_offered = Json::array();
-    for (int team : snapshot.last_run_teams) teams_offered.push_back(Json(table::team_json(team)));
-    state["last_run"] = {{"file", file_name(snapshot.last_run_file)}, {"teams", teams_offered}};
+  if (!snapshot.last_runs.empty()) {
+    Json offers = Json::array();
+    for (const OfferShown& offer : snapshot.last_runs) offers.push_back(offer_json(offer));
+    state["last_runs"] = offers;
+    state["last_run"] = offers[0];  // the newest, for a page that shows one
   }
   return json_reply(200, state);
 }
