@@ -272,7 +272,7 @@ TEST_F(Studio, TheRecoveryPackTakesAFreeNameAndSaysWhenItCannotBeWritten) {
 // A reload that meets a word both sides changed asks as a save asks, and changes nothing until
 // the user has said which to keep; the words only one side changed come in as ever.
 TEST_F(Studio, AReloadAsksAboutWordsBothChangedAsASaveDoes) {
-  using table::Code;
+  using faults::Code;
   const uint16_t theirs = kit::encode_word({7, 7, 7}), mine = kit::encode_word({31, 0, 0});
   const uint16_t hair8 = kit::encode_word({1, 1, 1});
   const struct {
@@ -358,7 +358,7 @@ TEST_F(Studio, ABringBackRemovesThePackOnlyOnceItsWordsAreKeptElsewhere) {
 // Every earlier run's pack is offered, newest first with its time and teams, until it is brought
 // back or dropped by name; a pack no longer offered is refused by name.
 TEST_F(Studio, EveryEarlierPackIsOfferedUntilBroughtBackOrDropped) {
-  using table::Code;
+  using faults::Code;
   session->keep_unsaved_with([] { return true; });
   for (const char* name :
        {"tizal.1.studio-unsaved.json", "tizal.1.unsaved.json", "tizal.1.unsaved.2.json"})
