@@ -11,7 +11,7 @@
 namespace studio {
 namespace {
 
-using table::Code;
+using faults::Code;
 
 constexpr Route kRoutes[] = {
     {"GET", "/api/state", false, 0, get_state},
@@ -76,8 +76,11 @@ Response Handler::answer(const Request& request, const Admitted& admitted) {
   if (request.body.size() > admitted.body_limit) return body_over_limit(admitted.body_limit);
   const bool head = request.method == "HEAD";
   switch (admitted.to) {
-    case Admitted::To::kSignIn:
-      return admission_.sign_in(request, admitted);
+    case Admitted::To::kSignIn: {
+      Response signed_in = admission_.sign_in(request, admitted);
+      if (signed_in.status == 200 && signed_in_) signed_in_();
+      return signed_in;
+    }
     case Admitted::To::kTokenLink:
       if (!query_value(target_query(request.target), "token").empty())
         return admission_.sign_in(request, admitted);
