@@ -63,6 +63,18 @@ std::string out_of(const std::string& where, const char* name, const Json& value
          std::to_string(max);
 }
 
+// A vision refused: one of no kind, or one whose severity is not the model's.
+Refusal vision_refusal(const std::string& name, const std::string& where) {
+  const std::string said = "vision " + formats::echoed(name) + " " + table::vision_fault(name);
+  if (table::names_a_kind(name))
+    return Refusal{400, Code::kBadSeverity, said, where, {{"vision", formats::echoed(name)}}};
+  return Refusal{400,
+                 Code::kUnknownVision,
+                 said,
+                 where,
+                 {{"vision", formats::echoed(name)}, {"known", table::vision_choices()}}};
+}
+
 }  // namespace
 
 int team_field(const Json& object, const char* name, const std::string& where) {
@@ -165,12 +177,7 @@ table::Finding finding_fields(const Json& body, const table::Vision& vision) {
   if (const Json* named_vision = optional_field(body, "vision", Json::value_t::string, "string")) {
     const std::string name = named_vision->get<std::string>();
     const std::optional<table::Vision> seen = table::vision_by_name(name);
-    if (!seen)
-      throw Refusal{400,
-                    Code::kUnknownVision,
-                    "vision " + formats::echoed(name) + " " + table::vision_fault(name),
-                    "request body",
-                    {{"vision", formats::echoed(name)}, {"known", table::vision_choices()}}};
+    if (!seen) throw vision_refusal(name, "request body");
     finding.vision = *seen;
   }
   finding.team = team_field(body, "team", "request body");
@@ -223,11 +230,7 @@ table::Rule rule_query(const std::string& query) {
   const std::string name = url_decoded(query_value(query, "vision"));
   if (name.empty()) return table::default_rule();
   if (const auto visions = table::visions_by_name(name)) return table::default_rule(*visions);
-  throw Refusal{400,
-                Code::kUnknownVision,
-                "vision " + formats::echoed(name) + " " + table::vision_fault(name),
-                "",
-                {{"vision", formats::echoed(name)}, {"known", table::vision_choices()}}};
+  throw vision_refusal(name, "");
 }
 
 int team_query(const std::string& query, const char* name) {

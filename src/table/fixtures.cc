@@ -181,10 +181,12 @@ std::vector<int> group_sides(const std::vector<int>& teams) {
     if (std::find(sides.begin(), sides.end(), side) == sides.end()) sides.push_back(side);
   }
   if (sides.size() < 2)
-    throw Failure("a group takes two sides at least, and " +
-                  (sides.empty() ? std::string("no team is named")
-                                 : "the teams named are all " + std::to_string(sides[0]) + " " +
-                                       kit::team_name(sides[0]) + "'s"));
+    throw Failure(faults::Code::kGroupTooSmall, "",
+                  "a group takes two sides at least, and " +
+                      (sides.empty() ? std::string("no team is given")
+                                     : "the teams given are all " + std::to_string(sides[0]) +
+                                           " " + kit::team_name(sides[0]) + "'s"),
+                  sides.empty() ? faults::Values{} : faults::Values{{"team", sides[0]}});
   return sides;
 }
 

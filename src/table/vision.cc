@@ -204,6 +204,11 @@ std::optional<Vision> vision_by_name(const std::string& name) {
   return Vision{*deficiency, *tenths};
 }
 
+bool names_a_kind(const std::string& name) {
+  return name.find(':') != std::string::npos &&
+         deficiency_named(name.substr(0, name.find(':'))).has_value();
+}
+
 std::string vision_fault(const std::string& name) {
   const size_t colon = name.find(':');
   const std::optional<Deficiency> deficiency = deficiency_named(name.substr(0, colon));

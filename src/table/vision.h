@@ -61,6 +61,9 @@ std::string vision_name(const Vision& vision);
 // The vision `name` names, as vision_name writes it; a severity may also be written "1", "1.0" or
 // "0.60". Nothing for any other name.
 std::optional<Vision> vision_by_name(const std::string& name);
+// Whether `name`, before any colon, names a kind of vision: when vision_by_name refuses it all the
+// same, its severity is what is wrong.
+bool names_a_kind(const std::string& name);
 // What is wrong with `name` when vision_by_name refuses it, for a message after the name: "is not
 // one of normal, deutan, ...", "has a severity that is not one of 0.1, 0.2, ... 1", "takes no
 // severity".

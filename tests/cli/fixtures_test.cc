@@ -181,7 +181,7 @@ TEST_F(FixturesTool, BadTeamsAndCommandLinesAreRefusedAndNothingIsWritten) {
   } cases[] = {
       {"fixtures t.1 1,Atlantis -o x.png", 2, "Atlantis"},
       {"fixtures t.1 4,40 -o x.png", 2,
-       "a group takes two sides at least, and the teams named are all 4 Noruega 1's"},
+       "a group takes two sides at least, and the teams given are all 4 Noruega 1's"},
       {"fixtures t.1 0-3 -o x.png", 2, "0"},
       {"fixtures t.1 -o x.png", 2, "TEAMS is required"},
       {"fixtures t.1 1,2 --vision sepia -o x.png", 2, "--vision: sepia is not one of"},
