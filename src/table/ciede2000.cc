@@ -31,6 +31,11 @@ double hue(double b, double a) {
 // 25 to the seventh, which the chroma's weight in G and R_T is measured against.
 constexpr double kPow25To7 = 6103515625.0;
 
+// The cosines and sines of the angles T turns the mean hue by.
+const double kCos30 = std::cos(30 * kPi / 180), kSin30 = std::sin(30 * kPi / 180);
+const double kCos6 = std::cos(6 * kPi / 180), kSin6 = std::sin(6 * kPi / 180);
+const double kCos63 = std::cos(63 * kPi / 180), kSin63 = std::sin(63 * kPi / 180);
+
 double pow7(double x) {
   const double x2 = x * x;
   return x2 * x2 * x2 * x;
@@ -56,10 +61,10 @@ double ciede2000(const Lab& x, const Lab& y) {
   const auto [l1, a1, b1] = x;
   const auto [l2, a2, b2] = y;
   // a* stretched by G, which grows as the mean chroma falls, so that near-greys differ in hue.
-  const double c_mean = (std::hypot(a1, b1) + std::hypot(a2, b2)) / 2;
+  const double c_mean = (std::sqrt(a1 * a1 + b1 * b1) + std::sqrt(a2 * a2 + b2 * b2)) / 2;
   const double g = 0.5 * (1 - std::sqrt(pow7(c_mean) / (pow7(c_mean) + kPow25To7)));
   const double a1p = (1 + g) * a1, a2p = (1 + g) * a2;
-  const double c1p = std::hypot(a1p, b1), c2p = std::hypot(a2p, b2);
+  const double c1p = std::sqrt(a1p * a1p + b1 * b1), c2p = std::sqrt(a2p * a2p + b2 * b2);
   const double h1p = hue(b1, a1p), h2p = hue(b2, a2p);
 
   const double dl = l2 - l1, dc = c2p - c1p;
@@ -80,9 +85,13 @@ double ciede2000(const Lab& x, const Lab& y) {
     else
       h_mean = h_mean < 360 ? (h_mean + 360) / 2 : (h_mean - 360) / 2;
   }
-  const double t = 1 - 0.17 * std::cos(radians(h_mean - 30)) +
-                   0.24 * std::cos(radians(2 * h_mean)) + 0.32 * std::cos(radians(3 * h_mean + 6)) -
-                   0.20 * std::cos(radians(4 * h_mean - 63));
+  // T's four cosines of the mean hue from its one sine and cosine, by the multiple-angle formulas.
+  const double c = std::cos(radians(h_mean)), s = std::sin(radians(h_mean));
+  const double c2 = 2 * c * c - 1, s2 = 2 * s * c;
+  const double c3 = c * (4 * c * c - 3), s3 = s * (3 - 4 * s * s);
+  const double c4 = 2 * c2 * c2 - 1, s4 = 2 * s2 * c2;
+  const double t = 1 - 0.17 * (c * kCos30 + s * kSin30) + 0.24 * c2 +
+                   0.32 * (c3 * kCos6 - s3 * kSin6) - 0.20 * (c4 * kCos63 + s4 * kSin63);
   const double d_theta = 30 * std::exp(-std::pow((h_mean - 275) / 25, 2));
   const double r_c = 2 * std::sqrt(pow7(cp_mean) / (pow7(cp_mean) + kPow25To7));
   const double l50 = (l_mean - 50) * (l_mean - 50);

@@ -22,6 +22,7 @@
 // editor's picture and every distance stay as they were, and nothing a modder chose is lost.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -58,8 +59,22 @@ struct SlotSearch {
   std::vector<Vision> target_visions = {};
 };
 
-// The least change of all `searches` by the order of the header, or nothing when none clears.
+// What searches found, kept by what they measure for a caller that makes many alike on one table
+// by one rule (a group's fixtures, most of whose pants are white): a search of one slot against
+// the same colours finds the same colour.
+struct SearchMemo {
+  struct Found {
+    int change;
+    double margin;
+    uint16_t word;
+  };
+  std::map<std::vector<int>, std::optional<Found>> found;
+};
+
+// The least change of all `searches` by the order of the header, or nothing when none clears;
+// with `memo`, each search is looked up there first and kept there after.
 std::optional<Change> least_change(const kit::TeamTable& table,
-                                   const std::vector<SlotSearch>& searches, const Rule& rule);
+                                   const std::vector<SlotSearch>& searches, const Rule& rule,
+                                   SearchMemo* memo = nullptr);
 
 }  // namespace table

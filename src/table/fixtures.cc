@@ -113,7 +113,8 @@ int rank_of(Place place, int away) {
 }
 
 std::optional<Change> fixture_fix(const kit::TeamTable& table, const std::vector<int>& sides,
-                                  int away, const std::vector<Option>& options, const Rule& rule) {
+                                  int away, const std::vector<Option>& options, const Rule& rule,
+                                  SearchMemo* memo) {
   std::vector<SlotSearch> searches;
   for (const Option& option : options) {
     std::vector<Pairing> failing;
@@ -145,18 +146,18 @@ std::optional<Change> fixture_fix(const kit::TeamTable& table, const std::vector
       searches.push_back(std::move(s));
     }
   }
-  return least_change(table, searches, rule);
+  return least_change(table, searches, rule, memo);
 }
 
 Fixture fixture_in(const kit::TeamTable& table, const std::vector<int>& sides, int home, int away,
-                   const Rule& rule) {
+                   const Rule& rule, SearchMemo* memo) {
   const std::vector<Option> options = options_of(home, away);
   Fixture f{home, away, {home, home}, {away, away}, KitChoice::kNone, {}, std::nullopt};
   const Option* worn = &options[0];
   if (const std::optional<size_t> chosen = choose(table, options, rule)) {
     worn = &options[*chosen];
     f.choice = worn->choice;
-  } else if ((f.fix = fixture_fix(table, sides, away, options, rule))) {
+  } else if ((f.fix = fixture_fix(table, sides, away, options, rule, memo))) {
     kit::TeamTable fixed = table;
     kit::set_slot_word(fixed, f.fix->team, f.fix->slot, f.fix->after);
     if (const std::optional<size_t> chosen = choose(fixed, options, rule)) worn = &options[*chosen];
@@ -184,22 +185,23 @@ std::vector<int> group_sides(const std::vector<int>& teams) {
     throw Failure(faults::Code::kGroupTooSmall, "",
                   "a group takes two sides at least, and " +
                       (sides.empty() ? std::string("no team is given")
-                                     : "the teams given are all " + std::to_string(sides[0]) +
-                                           " " + kit::team_name(sides[0]) + "'s"),
+                                     : "the teams given are all " + std::to_string(sides[0]) + " " +
+                                           kit::team_name(sides[0]) + "'s"),
                   sides.empty() ? faults::Values{} : faults::Values{{"team", sides[0]}});
   return sides;
 }
 
 Fixture fixture(const kit::TeamTable& table, int home, int away, const Rule& rule) {
-  return fixture_in(table, {home, away}, home, away, rule);
+  return fixture_in(table, {home, away}, home, away, rule, nullptr);
 }
 
 std::vector<Fixture> group_fixtures(const kit::TeamTable& table, const std::vector<int>& sides,
                                     const Rule& rule) {
   std::vector<Fixture> fixtures;
+  SearchMemo memo;  // one table throughout
   for (int home : sides)
     for (int away : sides)
-      if (home != away) fixtures.push_back(fixture_in(table, sides, home, away, rule));
+      if (home != away) fixtures.push_back(fixture_in(table, sides, home, away, rule, &memo));
   return fixtures;
 }
 
@@ -212,7 +214,7 @@ FixedGroup fix_group(const kit::TeamTable& table, const std::vector<int>& sides,
         if (home == away) continue;
         const std::vector<Option> options = options_of(home, away);
         if (choose(fixed, options, rule)) continue;
-        const std::optional<Change> fix = fixture_fix(fixed, sides, away, options, rule);
+        const std::optional<Change> fix = fixture_fix(fixed, sides, away, options, rule, nullptr);
         if (!fix) continue;
         kit::set_slot_word(fixed, fix->team, fix->slot, fix->after);
         changed = true;

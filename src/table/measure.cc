@@ -39,11 +39,13 @@ bool closer_than(const Point& x, const Point& y, Measure measure, double thresho
   const double dl = x[0] - y[0], da = x[1] - y[1], db = x[2] - y[2];
   const double limit = threshold * threshold;
   if (measure == Measure::kRgb) return dl * dl + da * da + db * db < limit;
-  // CIEDE2000's weights S_L, S_C and S_H are each at least 1, and S_L at most 1.75; its rotation
-  // term at most doubles the chroma and hue part; G stretches a* by at most 1.5. So the
-  // difference is at least |dL| / 1.75 and at most sqrt(dL^2 + 2 (1.5^2 da^2 + db^2)). The margins
+  // CIEDE2000's weights S_L, S_C and S_H are each at least 1; its rotation term at most doubles
+  // the chroma and hue part and leaves it at least 0; G stretches a* by at most 1.5. So the
+  // difference is at least |dL| / S_L and at most sqrt(dL^2 + 2 (1.5^2 da^2 + db^2)). The margins
   // keep rounding from deciding what the formula would.
-  if (dl * dl >= 1.75 * 1.75 * limit * (1 + 1e-9)) return false;
+  const double l50 = (x[0] + y[0]) / 2 - 50;
+  const double s_l = 1 + 0.015 * l50 * l50 / std::sqrt(20 + l50 * l50);
+  if (dl * dl >= s_l * s_l * limit * (1 + 1e-9)) return false;
   if (dl * dl + 4.5 * da * da + 2 * db * db < limit * (1 - 1e-9)) return true;
   return ciede2000(x, y) < threshold;
 }
@@ -67,35 +69,6 @@ const std::vector<Point>& every_colour(const Vision& vision, Measure measure) {
     table = std::move(points);
   }
   return *table;
-}
-
-std::shared_ptr<const ColourSet> colours_near(int colour, const Vision& vision, Measure measure,
-                                              double threshold) {
-  constexpr int kColours = 1 << 15;
-  constexpr size_t kKept = 4096;  // 4 KB each
-  using Key = std::tuple<int, int, int, double, int>;
-  static std::mutex mutex;
-  static std::map<Key, std::shared_ptr<const ColourSet>> sets;
-  static std::vector<Key> made;  // in the order made
-  const Key key = {int(vision.deficiency), vision.severity, int(measure), threshold,
-                   colour & (kColours - 1)};
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (const auto found = sets.find(key); found != sets.end()) return found->second;
-  }
-  const std::vector<Point>& every = every_colour(vision, measure);
-  const Point& from = every[std::get<4>(key)];
-  auto near = std::make_shared<ColourSet>(kColours / 64, 0);
-  for (int other = 0; other < kColours; ++other)
-    if (closer_than(every[other], from, measure, threshold))
-      (*near)[other >> 6] |= uint64_t(1) << (other & 63);
-  const std::lock_guard<std::mutex> lock(mutex);
-  if (made.size() >= kKept) {
-    for (size_t i = 0; i < kKept / 2; ++i) sets.erase(made[i]);
-    made.erase(made.begin(), made.begin() + kKept / 2);
-  }
-  if (sets.emplace(key, near).second) made.push_back(key);
-  return sets[key];
 }
 
 }  // namespace table

@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,16 +50,5 @@ double colour_distance(uint16_t a, uint16_t b, const Vision& vision, Measure mea
 // Every colour's point (colour_point), by its word with bit 15 clear (bit 15 never shows): made
 // once a vision and measure, as each costs some powers a colour, and kept while the program runs.
 const std::vector<Point>& every_colour(const Vision& vision, Measure measure);
-
-// A set of colours by their words with bit 15 clear, a bit each.
-using ColourSet = std::vector<uint64_t>;
-inline bool in_set(const ColourSet& set, int colour) {
-  return set[colour >> 6] >> (colour & 63) & 1;
-}
-// The colours closer than `threshold` to `colour` as `vision` sees them: what a fix of a slot
-// measured against `colour` may not take. Made once and kept while the program runs (the oldest
-// let go past a few thousand), as a fix's search asks for the same few colours again and again.
-std::shared_ptr<const ColourSet> colours_near(int colour, const Vision& vision, Measure measure,
-                                              double threshold);
 
 }  // namespace table

@@ -95,7 +95,9 @@ TEST(FixtureGrid, EachCellIsTheTwoPlayersInTheVisionAskedForAndNothingClearingIs
         for (int y : {cell.top, cell.top + cell.height - 1}) border.insert(grid.at(x, y));
       const bool striped = border == std::set<uint32_t>{0x000000, 0x00D8F8};
       EXPECT_EQ(f.choice == table::KitChoice::kNone, striped);
-      if (!striped) EXPECT_EQ(1u, border.size());
+      if (!striped) {
+        EXPECT_EQ(1u, border.size());
+      }
     }
   }
   // The mix is worn as it is chosen: 3's yellow shirt over 39's black pants against 1.
