@@ -151,7 +151,8 @@ class TheClashList(PageTest):
         self.set_word(3, 14, 1 << 15 | 1)  # Francia 1's socks3 with bit 15: no colours clash
         self.set_word(80, SHIRT1, self.studio.words(73)[SHIRT1])  # Austria's two kits alike
         # Beside the demo's own clashes (its sky blue against white, yellow over white).
-        clashing = sorted(self.studio.api("/api/state")[1]["clashes"])
+        clashing = sorted({team for p in self.problems() if p["kind"] != "bit15"
+                           for team in (p["team"], p.get("other_team")) if team})
         self.assertNotIn(3, clashing)
         spanish = chromium("es")
         try:
