@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The studio in a real browser, headless Chromium driven by Selenium: started by ./test.sh."""
 import fcntl
 import http.server

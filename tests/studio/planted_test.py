@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """What the studio finds beside FILE when it starts that is not its own: a symbolic link planted at
 the name of its running pack or at the name it moves that pack to, something else at the running
 pack's name (a hard link to a file of the user's among them), another local user's pack in a shared
