@@ -3,17 +3,10 @@
 //
 // Every call answers {status, ok, json}; none throws. A studio that cannot be reached (stopped, or
 // the connection failed) answers {status: 0, ok: false, unreachable: true}; one that no longer
-// knows this browser answers 403 with the code "signed_out", which is also told to the one
-// function given to whenSignedOut.
+// knows this browser answers 403 with the code "signed_out", and signedOut: true. The page notes
+// every answer (state.js's reached); this module holds nothing, so that the first requests go out
+// before the rest of the page has loaded.
 import { credentialHeaders } from "./credential.js";
-
-let signedOut = () => {};
-let refused = false; // an answer said so before anyone listened
-
-export function whenSignedOut(callback) {
-  signedOut = callback;
-  if (refused) callback();
-}
 
 // With `asText`, the answer's text and the name it offers as a download, beside its JSON.
 async function call(method, path, body, asText = false) {
@@ -36,11 +29,8 @@ async function call(method, path, body, asText = false) {
   } catch {
     json = { error: response.statusText };
   }
-  if (response.status === 403 && json && json.code === "signed_out") {
-    refused = true;
-    signedOut();
-  }
   const answer = { status: response.status, ok: response.ok, json };
+  if (response.status === 403 && json && json.code === "signed_out") answer.signedOut = true;
   if (asText) {
     answer.text = text;
     answer.disposition = response.headers.get("Content-Disposition");
@@ -57,16 +47,6 @@ function query(values) {
 // The normal vision is the server's default: asked without it, the answer is the same.
 const visionOf = (vision) => (vision && vision !== "normal" ? vision : undefined);
 
-// The vision the page sees in: every change's answer measures its clash marks in it, and a fix
-// is worked out in it.
-let seenIn = "normal";
-
-export function changesSeenIn(vision) {
-  seenIn = vision;
-}
-
-const change = (path, body) => call("POST", path + query({ vision: visionOf(seenIn) }), body);
-
 export const api = {
   state: (since, vision) => call("GET", "/api/state" + query({ since, vision: visionOf(vision) })),
   template: () => call("GET", "/api/template"),
@@ -79,22 +59,32 @@ export const api = {
     call("GET", "/api/match" + query({ home, away, vision: visionOf(vision) })),
   clashes: (vision) => call("GET", "/api/clashes" + query({ vision: visionOf(vision) })),
   palette: (near) => call("GET", "/api/palette" + query({ near })),
-  edit: (edits, coalesce) => change("/api/edit", { edits, coalesce }),
-  undo: () => change("/api/undo", {}),
-  redo: () => change("/api/redo", {}),
-  copy: (from, to, part) => change("/api/copy", { from, to, part }),
-  swap: (a, b, part) => change("/api/swap", { a, b, part }),
-  importPack: (pack, name, apply) => change("/api/import", { pack, name, apply }),
+  // A change of the table (one of `requests`), asked for in the vision the page sees in: its
+  // answer measures the clash marks in it, and a fix is worked out in it.
+  change: ({ path, body }, vision) =>
+    call("POST", path + query({ vision: visionOf(vision) }), body),
+};
+
+// The changes of the table, each its route and body, as sync.js sends them.
+const request = (path, body) => ({ path, body });
+
+export const requests = {
+  edit: (edits, coalesce) => request("/api/edit", { edits, coalesce }),
+  undo: () => request("/api/undo", {}),
+  redo: () => request("/api/redo", {}),
+  copy: (from, to, part) => request("/api/copy", { from, to, part }),
+  swap: (a, b, part) => request("/api/swap", { a, b, part }),
+  importPack: (pack, name, apply) => request("/api/import", { pack, name, apply }),
   // keep: [{team, slot, keep: "file" | "studio"}] for the words both sides changed.
-  save: (overwrite, keep) => change("/api/save", keep ? { overwrite, keep } : { overwrite }),
-  reload: () => change("/api/reload", {}),
+  save: (overwrite, keep) => request("/api/save", keep ? { overwrite, keep } : { overwrite }),
+  reload: () => request("/api/reload", {}),
   // keep: as a save's, for the words another program changed since the last run.
   bringBack: (overwrite, keep) =>
-    change("/api/bring-back", keep ? { overwrite, keep } : { overwrite }),
+    request("/api/bring-back", keep ? { overwrite, keep } : { overwrite }),
   // A finding as the clash rule gives it ({kind, team, other_team, slot}): its fix, worked out
   // by the studio on the table as it stands.
-  fix: ({ kind, team, other_team, slot }) => change("/api/fix", { kind, team, other_team, slot }),
-  fixAll: () => change("/api/fix-all", {}),
+  fix: ({ kind, team, other_team, slot }) => request("/api/fix", { kind, team, other_team, slot }),
+  fixAll: () => request("/api/fix-all", {}),
   // Words as the studio writes them ("0x109A"); every team when `teams` is not given.
-  replace: (from, to, teams) => change("/api/replace", { from, to, teams }),
+  replace: (from, to, teams) => request("/api/replace", { from, to, teams }),
 };

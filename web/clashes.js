@@ -2,16 +2,14 @@
 // its kits side by side as the page draws them, what clashes, how far apart and how far it must
 // be, in the vision chosen, and the fix the studio suggests, applied in one click as one step of
 // the history. The words of a finding and its fix are shared with the team view.
-import { api } from "./api.js";
+import { requests } from "./api.js";
 import { changedWords, describeChanges, wordsNow } from "./changes.js";
 import { drawKit } from "./kit_drawn.js";
 import { $, mark, t } from "./page.js";
-import { heading, isClash, on, say, state } from "./state.js";
+import { goBack, heading, isClash, on, openSide, openTeam, say, state } from "./state.js";
 import { change } from "./sync.js";
-import { openTeam, sideView } from "./team.js";
 
 const KIT_SCALE = 2;
-const clashView = sideView("clashes");
 
 // --- A finding and its fix in words ------------------------------------------------------------
 // How far apart, and how far it must be: "12 apart; 48 needed".
@@ -59,13 +57,13 @@ export function fixLine(finding, describedBy) {
 
 async function applyFix(finding) {
   const before = wordsNow();
-  const answer = await change(() => api.fix(finding));
+  const answer = await change(requests.fix(finding));
   if (answer.ok) say(t.fixed(describeChanges(changedWords(before, answer.json.teams))));
 }
 
 async function fixAll() {
   const before = wordsNow();
-  const answer = await change(api.fixAll);
+  const answer = await change(requests.fixAll());
   if (!answer.ok) return;
   const changes = changedWords(before, answer.json.teams);
   say(changes.length ? t.fixedAll(describeChanges(changes)) : t.nothingFixed);
@@ -134,23 +132,18 @@ function showClashes() {
   }
 }
 
-export function openClashes() {
-  clashView.enter();
-  showClashes();
-  $("clash-view-title").focus();
-}
-
-export function closeClashes() {
-  clashView.leave();
-}
-
 export function wireClashes() {
-  $("clash-count").addEventListener("click", openClashes);
-  $("clash-back").addEventListener("click", closeClashes);
+  $("clash-count").addEventListener("click", () => openSide("clashes"));
+  $("clash-back").addEventListener("click", goBack);
   $("fix-all").addEventListener("click", fixAll);
 }
 
-on("view", () => ($("clash-view").hidden = state.view !== "clashes"));
+on("view", () => {
+  $("clash-view").hidden = state.view !== "clashes";
+  if (state.view !== "clashes") return;
+  showClashes();
+  $("clash-view-title").focus();
+});
 on("findings", () => {
   showCount();
   showClashes();

@@ -7,7 +7,7 @@ import { parseHex, previewHex, splitComponents } from "./colour.js";
 import { setColour, setLevels } from "./editor.js";
 import { previewPack } from "./packs.js";
 import { $, t } from "./page.js";
-import { currentWords, endGesture, on, say, settle, state, takeBase } from "./state.js";
+import { currentWords, endGesture, on, reached, say, settle, state, takeBase } from "./state.js";
 
 const RECENT_MOST = 12;
 const RECENT_KEY = "paletas-recent-colours";
@@ -75,7 +75,7 @@ export async function askBase() {
     return;
   }
   const answer = await api.base(team);
-  if (answer.ok && state.open === team) {
+  if (reached(answer) && answer.ok && state.open === team) {
     takeBase(answer.json.words);
     showBaseButton();
   }
@@ -145,3 +145,4 @@ on("used", (hex) => {
 on("marks", (baseStale) => {
   if (baseStale) askBase();
 });
+on("opened", askBase);

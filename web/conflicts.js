@@ -3,15 +3,12 @@
 // run's). What the choices are for is the asker's: it is told them, or that the studio's side is
 // to be kept everywhere.
 import { $, t } from "./page.js";
-import { say } from "./state.js";
+import { askingAbout, say, state } from "./state.js";
 
-// What the dialog is for: {title, text, mine, keepMine, keepFile, choose, decide(overwrite, keep)}.
-let asking = null;
-
-// The dialog for `json.conflicts`, worded by `purpose`; `replaced` for a file swapped in under the
-// name, which is only to be taken on.
+// The dialog for `json.conflicts`, worded by `purpose` (state.asking says what it holds);
+// `replaced` for a file swapped in under the name, which is only to be taken on.
 export function askAbout(json, purpose, replaced = false) {
-  asking = purpose;
+  askingAbout(purpose);
   const list = $("conflict-words");
   list.textContent = "";
   $("conflict-title").textContent = purpose.title;
@@ -54,7 +51,7 @@ export function askAbout(json, purpose, replaced = false) {
 
 export function closeConflicts() {
   $("conflict").hidden = true;
-  asking = null;
+  askingAbout(null);
 }
 
 // Every conflicting word's choice, or null while one is not made.
@@ -71,16 +68,16 @@ function chosen() {
 function keepAll(side) {
   for (const radio of $("conflict-words").querySelectorAll(`input[value="${side}"]`))
     radio.checked = true;
-  asking.decide(false, chosen());
+  state.asking.decide(false, chosen());
 }
 
 export function wireConflicts() {
-  $("keep-mine").addEventListener("click", () => asking && asking.decide(true));
-  $("keep-file").addEventListener("click", () => asking && keepAll("file"));
+  $("keep-mine").addEventListener("click", () => state.asking && state.asking.decide(true));
+  $("keep-file").addEventListener("click", () => state.asking && keepAll("file"));
   $("save-choices").addEventListener("click", () => {
-    if (!asking) return;
+    if (!state.asking) return;
     const keep = chosen();
-    if (keep) asking.decide(false, keep);
+    if (keep) state.asking.decide(false, keep);
     else say(t.chooseAll);
   });
 }

@@ -1,7 +1,7 @@
 // Taking from another team: the team chosen by its name or by its picture (a grid of every
 // team's player, which the arrow keys move in), and what to take of it: the colour of the slot
 // selected, a garment, the uniform, the hair and skin, or all; one step of the history.
-import { api } from "./api.js";
+import { requests } from "./api.js";
 import { changedWords, wordsNow } from "./changes.js";
 import { moveInGrid } from "./moves.js";
 import { drawKit } from "./kit_drawn.js";
@@ -72,7 +72,7 @@ async function copy() {
   const part = $("copy-part");
   const what = part.selectedIndex === 0 ? slotName(state.slot) : t.parts[part.value];
   const before = wordsNow();
-  const answer = await change(() => api.copy(from, state.open, part.value));
+  const answer = await change(requests.copy(from, state.open, part.value));
   if (!answer.ok) return;
   // Taken from itself, or from a team of the same colours, nothing changes: and it is said so.
   const changed = changedWords(before, answer.json.teams).length > 0;

@@ -22,34 +22,23 @@ import {
   garmentOf,
   garmentSlots,
   gestureKey,
+  hexSettled,
+  holdSlider,
+  noteHex,
   on,
   setWords,
   settle,
   slotName,
   state,
+  stepBy,
 } from "./state.js";
 import { sendEdits } from "./sync.js";
-
-let held = null; // the slider a pressed pointer is dragging, if any
-let byPointer = false; // the last step of a slider came from a pointer: its release settles it
-let hexTyped = null; // a hex the user is still typing or fixing, kept as typed
-let hexOwn = true; // the hex field shows the slot's colour as the page put it there, not an entry
-
-// Whether the hex field holds the slot's colour as set, and nothing of the user's: then Ctrl+Z is
-// the page's undo, the field having no typing of its own to take back.
-export const hexSettled = () => hexOwn && hexTyped === null;
-
-// Another team or slot shown lets go of a hex being typed; another slot, of the notes too.
-export function forgetTyped(notes) {
-  hexTyped = null;
-  hexOwn = true;
-  if (notes) clearNotes("");
-}
 
 // A control's note speaks of the last change: the next change, from anywhere else, takes it away.
 function clearNotes(source) {
   if (source !== "number") $("number-note").textContent = "";
-  if (source !== "hex" && source !== "picker" && hexTyped === null) $("hex-note").textContent = "";
+  if (source !== "hex" && source !== "picker" && state.hex.typed === null)
+    $("hex-note").textContent = "";
 }
 
 // The selected slot in the sliders, number fields, bit 15, hex field and picker; the control in
@@ -61,12 +50,12 @@ export function showSlot(all = false) {
   const idle = (id) => all || document.activeElement !== $(id);
   for (const component of COMPONENTS) {
     // A slider shows the colour held unless a pointer is dragging it; a focused one shows it too.
-    if (all || held !== component) $(component).value = c[component];
+    if (all || state.held !== component) $(component).value = c[component];
     if (idle(`${component}-number`)) $(`${component}-number`).value = c[component];
   }
   $("bit15").checked = c.bit15;
   const hex = previewHex(word);
-  if (hexTyped === null && idle("hex")) $("hex").value = hex;
+  if (state.hex.typed === null && idle("hex")) $("hex").value = hex;
   else if (hexSettled() && $("hex").value !== hex) {
     // Focused, but showing the page's colour (an undo from the field): the colour now, ready to be
     // typed over as after Enter.
@@ -157,8 +146,7 @@ export function setColour(components, source) {
   }));
   if (set.every((s) => words[s.slot] === s.word)) return;
   if (source !== "hex") {
-    hexTyped = null;
-    hexOwn = true;
+    noteHex({ typed: null, own: true });
     $("hex").value = previewHex(word);
     $("hex").setAttribute("aria-invalid", "false");
   }
@@ -177,18 +165,18 @@ function takeHex(typed, source, done) {
   const taken = levels && (done || isFullHex(typed));
   $("hex").setAttribute("aria-invalid", levels || !done ? "false" : "true");
   if (!taken) {
-    hexTyped = typed;
+    noteHex({ typed });
     $("hex-note").textContent = done ? t.hexInvalid(typed) : "";
     return;
   }
-  hexTyped = null;
+  noteHex({ typed: null });
   const nearest = hexOfLevels(levels);
   $("hex-note").textContent =
     nearest === typedHex(typed) ? "" : t.hexNearest(typedHex(typed), nearest, limits.level + 1);
   setLevels(levels, source === "picker" ? "picker" : "hex");
   if (source === "picker" || done) {
     $("hex").value = nearest;
-    hexOwn = true;
+    noteHex({ own: true });
   }
 }
 
@@ -198,16 +186,15 @@ function hexDone() {
   const typed = $("hex").value;
   endGesture();
   if (!typed.trim() || typed.trim() === "#") {
-    hexTyped = null;
-    hexOwn = true;
+    noteHex({ typed: null, own: true });
     $("hex").value = previewHex(currentWords()[state.slot]);
     $("hex").setAttribute("aria-invalid", "false");
     return;
   }
   // Taken already as it was typed (six digits), or not.
-  if (hexTyped !== null || typed !== previewHex(currentWords()[state.slot]))
+  if (state.hex.typed !== null || typed !== previewHex(currentWords()[state.slot]))
     takeHex(typed, "hex", true);
-  if (hexTyped === null) hexOwn = true; // the colour set, as the field shows it
+  if (state.hex.typed === null) noteHex({ own: true }); // the colour set, as the field shows it
   settle();
 }
 
@@ -218,13 +205,13 @@ export function typeHex() {
   field.value = "#";
   field.setSelectionRange(1, 1);
   field.setAttribute("aria-invalid", "false");
-  hexTyped = "#";
+  noteHex({ typed: "#" });
   $("hex-note").textContent = "";
 }
 
 export function wireEditor() {
   for (const end of ["pointerup", "pointercancel"])
-    document.addEventListener(end, () => (held = null));
+    document.addEventListener(end, () => holdSlider(null));
   for (const component of COMPONENTS) {
     const slider = $(component);
     slider.max = limits.level;
@@ -233,14 +220,14 @@ export function wireEditor() {
       setLevels(levelsWith(component, Number(slider.value)), "range"),
     );
     slider.addEventListener("pointerdown", () => {
-      held = component;
-      byPointer = true;
+      holdSlider(component);
+      stepBy(true);
     });
-    slider.addEventListener("keydown", () => (byPointer = false));
+    slider.addEventListener("keydown", () => stepBy(false));
     // A drag let go is settled; steps by key are, once the slider is left.
     slider.addEventListener("change", () => {
       endGesture();
-      if (byPointer) settle();
+      if (state.byPointer) settle();
     });
     slider.addEventListener("blur", settle);
     $(`${component}-number`).addEventListener("input", () => {
@@ -258,7 +245,7 @@ export function wireEditor() {
     endGesture();
   });
   $("hex").addEventListener("input", () => {
-    hexOwn = false;
+    noteHex({ own: false });
     takeHex($("hex").value, "hex", false);
   });
   $("hex").addEventListener("change", hexDone);
@@ -279,5 +266,9 @@ export function wireEditor() {
   });
 }
 
-// A change made elsewhere (an undo, a copy, a pack) is the next change: the notes go with it.
+// A change made elsewhere (an undo, a copy, a pack) is the next change: the notes go with it; so
+// does another slot selected, with the hex being typed (state.js lets it go).
 on("step", () => clearNotes(""));
+on("slot", (was) => {
+  if (was !== state.slot) clearNotes("");
+});

@@ -1,15 +1,14 @@
 // The history: undo and redo, which say what they took back.
-import { api } from "./api.js";
+import { requests } from "./api.js";
 import { changedWords, describeChanges, wordsNow } from "./changes.js";
 import { $, t } from "./page.js";
-import { on, say, state } from "./state.js";
+import { on, openTeam, say, selectSlot, state } from "./state.js";
 import { change } from "./sync.js";
-import { openTeam, selectSlot } from "./team.js";
 
 // Undo and redo say what they took back; one on a team other than the one shown shows that team.
-async function undoRedo(call, said) {
+async function undoRedo(request, said) {
   const before = wordsNow();
-  const answer = await change(call);
+  const answer = await change(request);
   if (!answer.ok) return;
   const changes = changedWords(before, answer.json.teams);
   if (!changes.length) {
@@ -26,8 +25,8 @@ async function undoRedo(call, said) {
   say(said(describeChanges(changes)));
 }
 
-export const undo = () => undoRedo(api.undo, t.undid);
-export const redo = () => undoRedo(api.redo, t.redid);
+export const undo = () => undoRedo(requests.undo(), t.undid);
+export const redo = () => undoRedo(requests.redo(), t.redid);
 
 export function wireHistory() {
   $("undo").addEventListener("click", undo);

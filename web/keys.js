@@ -2,24 +2,12 @@
 // history's (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y) and the save's (Ctrl+S), the search (/), back to all
 // teams or back from a view (Esc), the next or previous slot (Alt+↓, Alt+↑), a colour typed (#); and text pasted
 // outside the fields. The arrow keys of the lists and grids are their views' own.
-import { closeClashes } from "./clashes.js";
 import { pasteText } from "./colours_at_hand.js";
-import { hexSettled, typeHex } from "./editor.js";
+import { typeHex } from "./editor.js";
 import { redo, undo } from "./history.js";
-import { closeMatch } from "./match.js";
 import { $, t } from "./page.js";
-import { closePalette } from "./palette.js";
 import { save } from "./save.js";
-import { enterView, leaveTeam, state } from "./state.js";
-import { closeTeam, stepSlot } from "./team.js";
-
-// Esc: each view goes back to where it was opened from (a team, or all teams).
-const closers = {
-  team: closeTeam,
-  match: closeMatch,
-  clashes: closeClashes,
-  palette: closePalette,
-};
+import { goBack, hexSettled, state, stepSlot, toOverview } from "./state.js";
 
 // Fields that take what is typed: a key there is the field's, not the page's.
 function typingIn(element) {
@@ -39,10 +27,7 @@ function showHelp() {
 
 // The search, from any view: the overview's box, its text ready to be typed over.
 function toSearch() {
-  if (state.view !== "overview") {
-    leaveTeam();
-    enterView("overview");
-  }
+  if (state.view !== "overview") toOverview();
   $("filter").focus();
   $("filter").select();
 }
@@ -67,8 +52,9 @@ function onKey(event) {
     }
     return;
   }
+  // Esc: each view goes back to where it was opened from (a team, or all teams).
   if (key === "Escape") {
-    if (closers[state.view]) closers[state.view]();
+    goBack();
     return;
   }
   // Alt+↓ opens a list's choices (a select's): there it stays the list's.

@@ -1,8 +1,9 @@
 // The page's own texts, put on its elements once at the start; the status in the header, which
-// says what is true now; the note under it; and the header's height, for what sticks below it.
+// says what is true now; the problem under it while the studio cannot take this page's changes;
+// the note under that; and the header's height, for what sticks below it.
 import { COMPONENTS } from "./colour.js";
 import { $, t } from "./page.js";
-import { on, state } from "./state.js";
+import { isLost, on, pendingCount, state } from "./state.js";
 
 export function putTexts() {
   document.documentElement.lang = t.language;
@@ -102,11 +103,12 @@ export function putTexts() {
 // run's unsaved changes wait to be brought back.
 export function showStatus() {
   const n = state.unsaved.size;
-  const waiting = state.pending > 0 || Boolean(state.offer);
+  const pending = pendingCount();
+  const waiting = pending > 0 || Boolean(state.offer);
   const summary = n
     ? t.unsavedTeams(n) + (state.savedAt ? " " + t.lastSavedAt(state.savedAt) : "")
-    : state.pending
-      ? t.pendingStatus(state.pending)
+    : pending
+      ? t.pendingStatus(pending)
       : state.offer
         ? t.offerWaitingStatus
         : state.savedAt
@@ -115,8 +117,8 @@ export function showStatus() {
   $("status").textContent = state.message || summary;
   $("unsaved-count").textContent = n
     ? t.unsavedCount(n)
-    : state.pending
-      ? t.pendingCount(state.pending)
+    : pending
+      ? t.pendingCount(pending)
       : state.offer
         ? t.offerWaitingCount
         : t.allSaved;
@@ -124,7 +126,27 @@ export function showStatus() {
   document.title = (n || waiting ? t.unsavedTitleMark : "") + t.title;
 }
 
+// While the studio cannot take this page's changes: why, how many colours it has not taken, and
+// the way to download them.
+function showProblem() {
+  const lost = isLost();
+  const count = pendingCount();
+  $("problem").hidden = !lost;
+  $("problem-text").textContent = !lost
+    ? ""
+    : state.signedOut
+      ? state.knownBefore
+        ? t.newRun(count)
+        : t.signedOut
+      : t.unreachable(count);
+  $("download-pending").hidden = count === 0;
+}
+
 on("status", showStatus);
+on("reach", () => {
+  showProblem();
+  showStatus();
+});
 
 export function showNote(text) {
   $("note").hidden = false;

@@ -1,49 +1,25 @@
-// The match view: two teams on the pitch, each side in the kit the user chose for it, how far the
-// away side's kits are from the home shirt as the server measures them, and the kit the clash
-// rule would have the away side wear; and the vision the whole page is seen in.
+// The match view: two teams on the pitch (state.match), each side in the kit the user chose for it
+// (a team's own two kits side by side when they are the two of one side), how far the away side's
+// kits are from the home shirt as the server measures them, and the kit the clash rule would have
+// the away side wear; and the vision the whole page is seen in.
 import { api } from "./api.js";
 import { drawKit } from "./kit_drawn.js";
 import { $, refusal, t } from "./page.js";
-import { enterView, heading, leaveTeam, on, state } from "./state.js";
-import { reached, seeIn } from "./sync.js";
+import { goBack, heading, on, reached, state, takeMatch, wear } from "./state.js";
+import { askLatest, seeIn } from "./sync.js";
 
-let match = { home: 0, away: 0, from: "overview", answer: null };
-let backToTeam = () => {}; // draws the team view again, given by wireMatch
-
-// Two kits on the pitch: `home` at home and `away` away, each a team's kit as chosen (a team's
-// own two kits side by side when they are the two of one side).
-export function openMatch(home, away, from) {
-  match = { home, away, from, answer: null };
-  enterView("match");
-  showMatch();
-  askMatch();
-  $("home").focus();
-}
-
-export function closeMatch() {
-  if (match.from === "team" && state.open) {
-    enterView("team");
-    backToTeam();
-  } else {
-    leaveTeam();
-    enterView("overview");
-  }
-}
-
-let matchCount = 0;
-async function askMatch() {
-  const { home, away } = match;
-  const asked = ++matchCount;
-  const answer = await api.match(home, away, state.vision);
-  if (asked !== matchCount || !reached(answer)) return;
-  if (!answer.ok) {
-    match.answer = null;
+const askMatch = () =>
+  askLatest("match", async (isLatest) => {
+    const { home, away } = state.match;
+    const answer = await api.match(home, away, state.vision);
+    if (!isLatest() || !reached(answer)) return;
+    if (answer.ok) {
+      takeMatch(answer.json);
+      return;
+    }
+    takeMatch(null);
     $("match-verdict").textContent = refusal(answer.json);
-    return;
-  }
-  match.answer = answer.json;
-  showMatch();
-}
+  });
 
 // The kits of `team`'s side, in team order: its own and its partner's, or its own alone.
 function sideOf(team) {
@@ -59,7 +35,7 @@ function kitChoice(name, team, text, chosen, side) {
   radio.name = name;
   radio.value = team;
   radio.checked = chosen;
-  radio.addEventListener("change", () => wear(side, team));
+  radio.addEventListener("change", () => wearKit(side, team));
   label.append(radio, ` ${text}`);
   return label;
 }
@@ -70,12 +46,12 @@ function showKits(id, side, kits, least) {
   const box = $(`${id}-choices`);
   box.textContent = "";
   for (const { team, text } of kits)
-    box.append(kitChoice(`${id}-kit`, team, text, team === match[side], side));
+    box.append(kitChoice(`${id}-kit`, team, text, team === state.match[side], side));
   $(id).hidden = kits.length < least;
 }
 
 function showMatch() {
-  const { home, away, answer } = match;
+  const { home, away, answer } = state.match;
   $("home").value = home;
   $("away").value = away;
   drawKit($("home-player"), home, 4);
@@ -122,25 +98,18 @@ function showMatch() {
   );
 }
 
-// A side takes another kit: the view and the distances follow. A kit is never on both sides: the
-// other side, in it, takes that side's other kit, as the two kits of a side are shown.
-function wear(side, team) {
-  const other = side === "home" ? "away" : "home";
-  if (match[other] === team && state.pairs.has(team)) match[other] = state.pairs.get(team);
-  match[side] = team;
-  match.answer = null;
-  showMatch();
+// A side takes another kit: the view and the distances follow.
+function wearKit(side, team) {
+  wear(side, team);
   askMatch();
 }
 
-// `showTeamAgain` draws the team view again, for the way back to it.
-export function wireMatch(showTeamAgain) {
-  backToTeam = showTeamAgain;
-  $("match-back").addEventListener("click", closeMatch);
+export function wireMatch() {
+  $("match-back").addEventListener("click", goBack);
   for (const side of ["home", "away"])
-    $(side).addEventListener("change", () => wear(side, Number($(side).value)));
+    $(side).addEventListener("change", () => wearKit(side, Number($(side).value)));
   $("match-wear").addEventListener("click", () => {
-    if (match.answer) wear("away", match.answer.choice);
+    if (state.match.answer) wearKit("away", state.match.answer.choice);
     $("away").focus();
   });
 }
@@ -157,11 +126,18 @@ export function fillMatchLists() {
   for (const id of ["home", "away"]) {
     $(id).textContent = "";
     for (const team of state.teams) $(id).append(new Option(heading(team.team), team.team));
-    $(id).value = match[id] || "";
+    $(id).value = state.match[id] || "";
   }
 }
 
-on("view", () => ($("match-view").hidden = state.view !== "match"));
+on("view", () => {
+  $("match-view").hidden = state.view !== "match";
+  if (state.view !== "match") return;
+  showMatch();
+  askMatch();
+  $("home").focus();
+});
+on("match", showMatch);
 on("teams", () => {
   if (state.view !== "match") return;
   showMatch();

@@ -3,14 +3,12 @@
 // "choque") for the teams in one, from which Enter opens the first team found and the down arrow
 // goes to it.
 import { api } from "./api.js";
-import { openMatch } from "./match.js";
 import { moveInGrid } from "./moves.js";
 import { drawKit } from "./kit_drawn.js";
 import { $, mark, t } from "./page.js";
 import { pickCard } from "./selection.js";
-import { findingsOf, heading, isClash, on, state } from "./state.js";
-import { reached } from "./sync.js";
-import { openTeam } from "./team.js";
+import { findingsOf, heading, isClash, on, openMatch, openTeam, reached, state } from "./state.js";
+import { askLatest, latestDone } from "./sync.js";
 
 export function buildOverview() {
   const grid = $("teams");
@@ -87,7 +85,7 @@ const inAClash = (team) => state.findings === null || findingsOf(team).some(isCl
 // A clash mark leads to the match of the two kits that clash, or to the team's own clashes.
 function followClash(team) {
   const pair = findingsOf(team).find((f) => f.kind === "shirts-of-two-kits");
-  if (pair) openMatch(pair.team, pair.other_team, "overview");
+  if (pair) openMatch(pair.team, pair.other_team);
   else openTeam(team);
 }
 
@@ -102,34 +100,28 @@ function showClashing() {
 
 // The search asks the server, which takes names as the tool does and more: accents, case and
 // spacing set aside, numbers and ranges. Only the answer to the latest text is shown.
-let searchCount = 0;
-let searched = Promise.resolve(); // the search of the latest text, answered
-async function filter() {
-  const text = $("filter").value;
-  const asked = ++searchCount;
-  if (!text.trim()) {
-    showFound(
-      state.teams.map((team) => team.team),
-      null,
-    );
-    return;
-  }
-  if (asksForClashes(text)) {
-    showClashing();
-    return;
-  }
-  const answer = await api.find(text);
-  if (asked !== searchCount || !reached(answer) || !answer.ok) return;
-  showFound(answer.json.teams, answer.json.nearest);
-}
+const filter = () =>
+  askLatest("find", async (isLatest) => {
+    const text = $("filter").value;
+    if (!text.trim()) {
+      showFound(
+        state.teams.map((team) => team.team),
+        null,
+      );
+      return;
+    }
+    if (asksForClashes(text)) {
+      showClashing();
+      return;
+    }
+    const answer = await api.find(text);
+    if (!isLatest() || !reached(answer) || !answer.ok) return;
+    showFound(answer.json.teams, answer.json.nearest);
+  });
 
 // The first team the search shows, once the answer to what was typed is in.
 async function firstFound() {
-  let count;
-  do {
-    count = searchCount;
-    await searched;
-  } while (count !== searchCount);
+  await latestDone("find");
   return state.teams.map((team) => $(`team-${team.team}`)).find((b) => b.offsetParent !== null);
 }
 
@@ -156,11 +148,13 @@ export function showFound(teams, nearest) {
 }
 
 export function wireOverview() {
-  $("filter").addEventListener("input", () => (searched = filter()));
+  $("filter").addEventListener("input", filter);
   $("filter").addEventListener("keydown", searchKeys);
 }
 
 on("view", () => ($("overview").hidden = state.view !== "overview"));
+// Back from a team, its card has the focus.
+on("left", (team) => $(`team-${team}`).focus());
 // The marks, and the findings that tell a clash from bit 15 just after them.
 for (const news of ["marks", "findings"])
   on(news, () => {

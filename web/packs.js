@@ -2,32 +2,30 @@
 // before anything changes, and applied as one step of the history, a pack refused said beside the
 // import until the next pack is chosen; and the table, or what is unsaved of it, downloaded as a
 // pack.
-import { api } from "./api.js";
+import { api, requests } from "./api.js";
 import { offerDownload, offeredName } from "./download.js";
 import { $, mark, refusal, t } from "./page.js";
-import { say, state } from "./state.js";
-import { change, isLost, isSignedOut, pendingEdits, reached } from "./sync.js";
-
-let importing = null; // {text, name} of the pack previewed
-let saidFault = ""; // the status's words of the last pack refused
+import { isLost, notePackFault, previewing, reached, say, state, untakenEdits } from "./state.js";
+import { change } from "./sync.js";
 
 // What a pack would change, old → new with both colours, before anything changes; the focus goes
 // into the preview, Enter applies it and Esc cancels it.
 export async function previewPack(text, name) {
   showFault("");
-  const answer = await api.importPack(text, name, false);
+  // Asked as a change is, in the vision seen; with `apply` false, nothing changes.
+  const answer = await api.change(requests.importPack(text, name, false), state.vision);
   if (!reached(answer)) {
     say(t.notReached);
     return;
   }
   if (!answer.ok) {
-    if (isSignedOut()) return;
+    if (state.signedOut) return;
     const why = refusal(answer.json);
     say(why);
     showFault(t.importFault(why), why);
     return;
   }
-  importing = { text, name };
+  previewing({ text, name });
   $("import-name").textContent = t.importName(name);
   const list = $("import-changes");
   list.textContent = "";
@@ -50,8 +48,8 @@ export async function previewPack(text, name) {
 function showFault(text, said = "") {
   $("import-fault").textContent = text;
   $("import-fault").hidden = !text;
-  if (!text && saidFault && state.message === saidFault) say("");
-  saidFault = said;
+  if (!text && state.packFault && state.message === state.packFault) say("");
+  notePackFault(said);
 }
 
 function colourChip(hex) {
@@ -65,13 +63,14 @@ function colourChip(hex) {
 }
 
 async function applyPack() {
-  if (!importing || $("import-apply").disabled) return;
-  const answer = await change(() => api.importPack(importing.text, importing.name, true));
+  const pack = state.importing;
+  if (!pack || $("import-apply").disabled) return;
+  const answer = await change(requests.importPack(pack.text, pack.name, true));
   if (answer.ok) closePreview();
 }
 
 function closePreview() {
-  importing = null;
+  previewing(null);
   if ($("import-preview").open) $("import-preview").close();
   $("import").focus();
 }
@@ -96,7 +95,7 @@ const unsavedName = () => `${state.file}.changes.json`;
 // The colours of this page that the studio has not taken, as a pack made from what the page
 // holds: for a studio that does not answer, or one that does not know this page.
 function downloadPending() {
-  const edits = pendingEdits();
+  const edits = untakenEdits();
   if (!edits.length) return say(t.nothingPending);
   offerDownload(packOf(edits), unsavedName());
 }
@@ -107,7 +106,7 @@ async function exportPack(unsaved) {
   if (unsaved && isLost()) return downloadPending();
   const answer = await api.exportPack(unsaved);
   if (!reached(answer)) return unsaved ? downloadPending() : say(t.notReached);
-  if (!answer.ok) return say(isSignedOut() ? "" : refusal(answer.json));
+  if (!answer.ok) return say(state.signedOut ? "" : refusal(answer.json));
   // A pack of no team is no export of the unsaved changes: there were none.
   if (unsaved && !JSON.parse(answer.text).teams.length) return say(t.nothingToExport);
   offerDownload(

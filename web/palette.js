@@ -4,38 +4,43 @@
 // in the teams selected in the overview. Colours within a chosen number of levels of each other
 // are grouped, and a group merged into its most used colour. Each change is one step of the
 // history.
-import { api } from "./api.js";
+import { api, requests } from "./api.js";
 import { encodeWord, hexOfLevels, joinComponents, limits, parseHex, splitWord } from "./colour.js";
 import { changedWords, wordsNow } from "./changes.js";
 import { drawKit } from "./kit_drawn.js";
 import { $, mark, t } from "./page.js";
 import { drawHighlight } from "./picture.js";
-import { selectedTeams } from "./selection.js";
-import { heading, on, say, slotIndex, state } from "./state.js";
-import { change, reached } from "./sync.js";
-import { openTeam, selectSlot, sideView } from "./team.js";
+import {
+  chooseColour,
+  followColour,
+  goBack,
+  heading,
+  on,
+  openSide,
+  openTeam,
+  reached,
+  say,
+  selectSlot,
+  selectedTeams,
+  slotIndex,
+  state,
+  takePalette,
+} from "./state.js";
+import { askLatest, change } from "./sync.js";
 
 const PLACE_SCALE = 2;
 const NEAR_LEVELS = 2; // the near groups a palette opens with: #E02020 beside #D02020
 
-let palette = null; // the studio's last answer: {version, colours, near, groups}
-let chosen = ""; // the word chosen ("0x109A"), "" for none
-const paletteView = sideView("palette");
-
 const wordOf = (hex) => parseInt(hex.slice(2), 16);
 const hexWord = (word) => "0x" + word.toString(16).toUpperCase().padStart(4, "0");
-const colourOf = (hex) => palette.colours.find((c) => c.word === hex);
+const colourOf = (hex) => state.palette.colours.find((c) => c.word === hex);
 
 // --- Asking the studio -------------------------------------------------------------------------
-let askCount = 0;
-async function askPalette() {
-  const asked = ++askCount;
-  const answer = await api.palette(nearLevels());
-  if (asked !== askCount || !reached(answer) || !answer.ok) return;
-  palette = answer.json;
-  if (chosen && !colourOf(chosen)) chosen = "";
-  showPalette();
-}
+const askPalette = () =>
+  askLatest("palette", async (isLatest) => {
+    const answer = await api.palette(nearLevels());
+    if (isLatest() && reached(answer) && answer.ok) takePalette(answer.json);
+  });
 
 function nearLevels() {
   const field = $("near-levels");
@@ -57,12 +62,12 @@ function swatch(preview) {
 function showColours() {
   const list = $("palette-colours");
   list.textContent = "";
-  for (const colour of palette.colours) {
+  for (const colour of state.palette.colours) {
     const item = document.createElement("li");
     const button = document.createElement("button");
     button.type = "button";
     button.className = "palette-colour";
-    button.setAttribute("aria-pressed", colour.word === chosen ? "true" : "false");
+    button.setAttribute("aria-pressed", colour.word === state.chosen ? "true" : "false");
     const bit15 = colour.bit15 ? ` · ${t.bit15}` : "";
     // Read as "#D02020 172 slots": the count is plain to see, what it counts is said aloud.
     const count = mark("span", "palette-count", String(colour.count));
@@ -72,7 +77,7 @@ function showColours() {
       mark("span", "palette-hex", `${colour.preview}${bit15} `),
       count,
     );
-    button.addEventListener("click", () => choose(colour.word === chosen ? "" : colour.word));
+    button.addEventListener("click", () => choose(colour.word === state.chosen ? "" : colour.word));
     item.append(button);
     list.append(item);
   }
@@ -104,7 +109,7 @@ function showPlaces(colour) {
     button.append(box, mark("span", "label", heading(team)), mark("span", "hint", names));
     button.addEventListener("click", () => {
       openTeam(team);
-      selectSlot(slots[0], false);
+      selectSlot(slots[0]);
     });
     item.append(button);
     list.append(item);
@@ -117,6 +122,7 @@ function showPlaces(colour) {
 }
 
 function showGroups() {
+  const palette = state.palette;
   const list = $("near-groups");
   list.textContent = "";
   for (const group of palette.groups || []) {
@@ -136,19 +142,19 @@ function showGroups() {
 }
 
 function showPalette() {
+  const palette = state.palette;
   if (state.view !== "palette" || !palette) return;
   const slots = palette.colours.reduce((sum, c) => sum + c.count, 0);
   $("palette-summary").textContent = t.paletteSummary(palette.colours.length, slots);
   showColours();
-  const colour = chosen && colourOf(chosen);
+  const colour = state.chosen && colourOf(state.chosen);
   $("palette-chosen").hidden = !colour;
   if (colour) showPlaces(colour);
   showGroups();
 }
 
 function choose(word) {
-  chosen = word;
-  showPalette();
+  chooseColour(word);
   if (word) $("palette-chosen").scrollIntoView({ block: "nearest" });
 }
 
@@ -160,24 +166,24 @@ async function replaceChosen() {
   const levels = parseHex(typed);
   $("replace-hex").setAttribute("aria-invalid", levels ? "false" : "true");
   $("replace-hex-note").textContent = levels ? "" : t.hexInvalid(typed);
-  if (!levels || !chosen) return;
-  const from = colourOf(chosen);
+  if (!levels || !state.chosen) return;
+  const from = colourOf(state.chosen);
   const to = hexWord(encodeWord(joinComponents(levels, splitWord(wordOf(from.word)).bit15)));
   const teams = $("replace-selected").checked ? selectedTeams() : undefined;
   const before = wordsNow();
-  const answer = await change(() => api.replace([from.word], to, teams));
+  const answer = await change(requests.replace([from.word], to, teams));
   if (!answer.ok) return;
   const changes = changedWords(before, answer.json.teams);
   const count = new Set(changes.map((c) => c.team)).size;
   say(t.colourReplaced(from.preview, hexOfLevels(levels), changes.length, count));
-  if (changes.length) chosen = to;
+  if (changes.length) followColour(to);
 }
 
 // A group made its first colour, the most used: no colour moves more than the levels asked.
 async function mergeGroup(colours) {
   const before = wordsNow();
-  const answer = await change(() =>
-    api.replace(
+  const answer = await change(
+    requests.replace(
       colours.slice(1).map((c) => c.word),
       colours[0].word,
     ),
@@ -188,22 +194,11 @@ async function mergeGroup(colours) {
 }
 
 // --- The view ----------------------------------------------------------------------------------
-export function openPalette() {
-  paletteView.enter();
-  showPalette();
-  askPalette();
-  $("palette-title").focus();
-}
-
-export function closePalette() {
-  paletteView.leave();
-}
-
 export function wirePalette() {
   $("near-levels").value = NEAR_LEVELS;
   $("near-levels").max = limits.level;
-  $("to-palette").addEventListener("click", openPalette);
-  $("palette-back").addEventListener("click", closePalette);
+  $("to-palette").addEventListener("click", () => openSide("palette"));
+  $("palette-back").addEventListener("click", goBack);
   $("near-levels").addEventListener("input", askPalette);
   $("replace").addEventListener("click", replaceChosen);
   $("replace-hex").addEventListener("keydown", (event) => {
@@ -214,8 +209,16 @@ export function wirePalette() {
   });
 }
 
-on("view", () => ($("palette-view").hidden = state.view !== "palette"));
+on("view", () => {
+  $("palette-view").hidden = state.view !== "palette";
+  if (state.view !== "palette") return;
+  showPalette();
+  askPalette();
+  $("palette-title").focus();
+});
+on("palette", showPalette);
 // The palette follows the table: asked again once the view is open and the table is newer.
 on("marks", () => {
+  const palette = state.palette;
   if (state.view === "palette" && palette && palette.version < state.version) askPalette();
 });

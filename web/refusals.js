@@ -206,6 +206,8 @@ const es = {
     `${h.q(v.part)} no es una parte de un equipo (son ${h.names(v.known)}, o el nombre de un color)`,
   unknown_vision: (v, h) =>
     `${h.q(v.vision)} no es una visión de los colores (son ${v.known.join(", ")})`,
+  unknown_palette_format: (v, h) =>
+    `${h.given(v.value)} no es un formato de paleta (son ${v.known.join(", ")})`,
   bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} debe ser ${h.q("file")} o ${h.q("studio")}`,
   unknown_finding: (v, h) =>
     `${h.given(v.kind)} no es un tipo de choque (son bit15, shirt-and-pants y shirts-of-two-kits)`,
@@ -218,7 +220,19 @@ const es = {
   no_such_name: (v, h) =>
     `ningún equipo se llama ${h.q(v.name)}` +
     (v.nearest.length ? `; ¿quería decir ${h.list(v.nearest)}?` : ""),
+  ambiguous_name: (v, h) =>
+    `${h.about(v)}${h.q(v.name)} puede ser cualquiera de ${v.candidates.length} equipos: ${h.list(v.candidates)}; dé el nombre entero o el número`,
   not_decimal: (v, h) => `${h.q(v.value)} no es un número en cifras decimales (${h.q(v.field)})`,
+  no_code: () => "no hay ningún código de uniformes (PALETAS1-…)",
+  code_version: (v) =>
+    `un código de uniformes de la versión ${v.version}, más nueva que la que lee el estudio (${v.supported}): la lee un paletas más nuevo`,
+  code_damaged: (v) =>
+    `la parte ${v.code_part} del código no cuadra: se cambió, se perdió o sobra uno de sus caracteres`,
+  code_cut_short: (v) =>
+    v.found
+      ? `la parte ${v.code_part} del código tiene ${v.found} de sus ${v.expected} caracteres: se perdieron algunos`
+      : `el código termina antes de su parte ${v.code_part}: está cortado`,
+  codes_many: () => "hay más de un código de uniformes: péguelos de uno en uno",
   save_conflict: (v) =>
     `${v.file} y el estudio cambiaron ${v.count === 1 ? "el mismo color" : `los mismos ${v.count} colores`}; no se escribió nada`,
   file_replaced: (v) => `${v.file} fue sustituido por otro archivo; no se escribió nada`,
@@ -325,6 +339,8 @@ const en = {
     `${h.q(v.part)} is not a part of a team (parts are ${h.names(v.known)}, or a slot's name)`,
   unknown_vision: (v, h) =>
     `${h.q(v.vision)} is not a vision of the colours (visions are ${v.known.join(", ")})`,
+  unknown_palette_format: (v, h) =>
+    `${h.given(v.value)} is not a palette file's format (they are ${v.known.join(", ")})`,
   bad_keep: (v, h) => `${h.about(v)}${h.q(v.field)} must be ${h.q("file")} or ${h.q("studio")}`,
   unknown_finding: (v, h) =>
     `${h.given(v.kind)} is not a kind of clash (kinds are bit15, shirt-and-pants and shirts-of-two-kits)`,
@@ -336,7 +352,19 @@ const en = {
   no_such_name: (v, h) =>
     `no team is called ${h.q(v.name)}` +
     (v.nearest.length ? `; did you mean ${h.list(v.nearest)}?` : ""),
+  ambiguous_name: (v, h) =>
+    `${h.about(v)}${h.q(v.name)} may be any of ${v.candidates.length} teams: ${h.list(v.candidates)}; give the whole name or the number`,
   not_decimal: (v, h) => `${v.field} ${h.q(v.value)} is not a decimal number`,
+  no_code: () => "no kit code (PALETAS1-…) here",
+  code_version: (v) =>
+    `a kit code of version ${v.version}, newer than the studio reads (version ${v.supported}): a newer paletas reads it`,
+  code_damaged: (v) =>
+    `part ${v.code_part} of the code does not check: one of its characters was changed, lost or added`,
+  code_cut_short: (v) =>
+    v.found
+      ? `part ${v.code_part} of the code has ${v.found} of its ${v.expected} characters: some were lost`
+      : `the code ends before its part ${v.code_part}: it was cut short`,
+  codes_many: () => "more than one kit code: give one at a time",
   save_conflict: (v) =>
     `${v.file} and the studio changed the same ${v.count === 1 ? "colour" : `${v.count} colours`}; nothing written`,
   file_replaced: (v) => `${v.file} was replaced by another file; nothing written`,

@@ -1,38 +1,29 @@
 // Saving and what other programs saved: the save, the words both sides changed (each kept from
 // one side or the other), a file replaced under its name, and bringing in what others saved.
-import { api } from "./api.js";
+import { requests } from "./api.js";
 import { teamsOf } from "./changes.js";
 import { askBase } from "./colours_at_hand.js";
 import { askAbout, closeConflicts } from "./conflicts.js";
 import { showNote } from "./labels.js";
-import { $, refusal, t } from "./page.js";
-import { endGesture, noteSaved, on, say, state, takeDelta, takeNews } from "./state.js";
-import { change, flush, isSignedOut, reached } from "./sync.js";
+import { $, t } from "./page.js";
+import { noteSaved, on, say, state, takeNews } from "./state.js";
+import { change } from "./sync.js";
 
 const clock = () =>
   new Date().toLocaleTimeString(t.language, { hour: "2-digit", minute: "2-digit" });
 
+// A save goes as every change goes (sync.js's change): after this page's edits, its refusal said
+// and its reach noted; it is no step of the history, so the slot's change under way goes on.
 export async function save(overwrite, keep) {
-  await flush();
-  endGesture();
-  say(t.saving);
-  const answer = await api.save(overwrite, keep);
-  if (!reached(answer)) {
-    say(t.notReached);
-    return;
-  }
+  const answer = await change(requests.save(overwrite, keep), { step: false, saying: t.saving });
   if (answer.status === 409) {
     showConflict(answer.json);
     say(answer.json.replaced ? t.replaced(state.file) : t.conflictStatus);
     return;
   }
-  if (!answer.ok) {
-    say(isSignedOut() ? "" : refusal(answer.json));
-    return;
-  }
+  if (!answer.ok) return;
   closeConflicts();
   noteSaved(clock());
-  takeDelta(answer.json);
   takeNews(answer.json.disk);
   const brought = answer.json.brought_in || [];
   if (brought.length) say(t.savedBrought(state.savedAt, brought.length, teamsOf(brought)));
@@ -75,7 +66,7 @@ function showNews() {
 
 // Brings in what other programs saved; the page's own unsaved colours stay.
 async function reload() {
-  const answer = await change(api.reload);
+  const answer = await change(requests.reload());
   if (!answer.ok) return;
   closeConflicts();
   takeNews(answer.json.disk);

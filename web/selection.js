@@ -1,6 +1,6 @@
 // Many teams at once: the teams selected in the overview, and one colour (on a slot, or on its
 // whole garment) or one team's part set on all of them as one step of the history.
-import { api } from "./api.js";
+import { requests } from "./api.js";
 import {
   hexOfLevels,
   joinComponents,
@@ -16,20 +16,16 @@ import {
   garmentOf,
   garmentSlots,
   heading,
+  on,
+  pickTeam,
+  pickTeams,
   say,
+  selectedTeams,
   slotIndex,
   slotName,
   state,
 } from "./state.js";
 import { change } from "./sync.js";
-
-let selected = new Set();
-let lastPicked = 0; // the card a Shift+click selects from
-
-// The teams selected, in team order.
-export function selectedTeams() {
-  return [...selected].sort((a, b) => a - b);
-}
 
 function shownTeams() {
   return state.teams.map((team) => team.team).filter((n) => !$(`card-${n}`).hidden);
@@ -39,25 +35,17 @@ function shownTeams() {
 // shown team from the last one turned.
 export function pickCard(team, event, fromBox) {
   if (!fromBox) event.preventDefault();
-  const turnOn = fromBox ? $(`pick-${team}`).checked : !selected.has(team);
-  if (event.shiftKey && lastPicked) {
-    const shown = shownTeams();
-    const [a, b] = [shown.indexOf(lastPicked), shown.indexOf(team)].sort((x, y) => x - y);
-    if (a >= 0) for (const n of shown.slice(a, b + 1)) selected.add(n);
-    else selected.add(team);
-  } else if (turnOn) selected.add(team);
-  else selected.delete(team);
-  lastPicked = team;
-  showSelection();
+  const turnOn = fromBox ? $(`pick-${team}`).checked : !state.selected.has(team);
+  pickTeam(team, turnOn, event.shiftKey ? shownTeams() : null);
 }
 
 function showSelection() {
   for (const team of state.teams) {
-    const on = selected.has(team.team);
-    $(`pick-${team.team}`).checked = on;
-    $(`card-${team.team}`).classList.toggle("selected", on);
+    const picked = state.selected.has(team.team);
+    $(`pick-${team.team}`).checked = picked;
+    $(`card-${team.team}`).classList.toggle("selected", picked);
   }
-  const n = selected.size;
+  const n = state.selected.size;
   $("selected-count").textContent = n ? t.selectedCount(n) : "";
   $("select-none").disabled = n === 0;
   $("bulk").hidden = n === 0;
@@ -87,7 +75,7 @@ async function bulkSet() {
         slot: state.slots[at],
         ...joinComponents(levels, splitWord(state.teams[team - 1].words[at]).bit15),
       });
-  const answer = await change(() => api.edit(edits));
+  const answer = await change(requests.edit(edits));
   if (!answer.ok) return;
   const hex = hexOfLevels(levels);
   say(
@@ -115,7 +103,7 @@ async function bulkCopy() {
       const slot = slotIndex(name);
       edits.push({ team, slot: name, ...splitComponents(words[slot]) });
     }
-  const answer = await change(() => api.edit(edits));
+  const answer = await change(requests.edit(edits));
   if (answer.ok) say(t.bulkCopyDone(t.parts[part], heading(from), teams.length));
 }
 
@@ -137,14 +125,8 @@ function showBulkHex(source, done = false) {
 }
 
 export function wireSelection() {
-  $("select-shown").addEventListener("click", () => {
-    selected = new Set(shownTeams());
-    showSelection();
-  });
-  $("select-none").addEventListener("click", () => {
-    selected.clear();
-    showSelection();
-  });
+  $("select-shown").addEventListener("click", () => pickTeams(shownTeams()));
+  $("select-none").addEventListener("click", () => pickTeams([]));
   $("bulk-set").addEventListener("click", bulkSet);
   $("bulk-copy").addEventListener("click", bulkCopy);
   $("bulk-hex").addEventListener("input", () => showBulkHex("text"));
@@ -167,3 +149,5 @@ export function fillBulkLists() {
   $("bulk-slot").value = slotIndex(OPEN_SLOT);
   showBulkWhole();
 }
+
+on("selection", showSelection);

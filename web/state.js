@@ -1,7 +1,21 @@
 // The page's state and every update of it: what the server last said (the teams, their marks, the
-// ends of the history, what other programs saved), what the page shows (the view, the open team
-// and slot) and the gesture under way. The views render from it. An update calls nothing else: it
-// tells the views that listen, by the name of what changed.
+// ends of the history, what other programs saved), whether the studio is reached and what it has
+// not taken yet, what the page shows (the view, the open team and slot, the match, the palette,
+// the teams selected) and the gesture under way. Each fact is held here once, and nowhere else.
+//
+// How a view works with it:
+// - It reads `state` and the readers below whenever it renders, and keeps no fact of its own: a
+//   module holds no variable that outlives a call. A form control's value (a field, a box, a
+//   list) is the control's own, read there.
+// - It asks for a change by calling an update here (openTeam, selectSlot, pickTeam, wear, ...),
+//   never by writing a field of `state` itself; what the studio is to do goes through sync.js
+//   (change, sendEdits), whose answers come back here.
+// - It renders on the news of what changed: `on(name, listener)`, with the names listed below.
+//   An update calls nothing but its listeners (no request, no element), and has done all of its
+//   change before it tells any of them, so that their order never matters.
+// - A view that opens another asks the state (openTeam, openMatch, openSide, goBack), and the view
+//   opened renders itself on "view": no view calls another's functions to be shown, and no two
+//   modules import each other (tests/studio/node/import_cycles.js checks every circle).
 import { previewHex } from "./colour.js";
 import { t } from "./page.js";
 
@@ -23,11 +37,22 @@ export const state = {
   canRedo: false,
   news: null, // what other programs saved since this page's last load or save
   offer: null, // the last run's unsaved changes the server offers back, or none
-  pending: 0, // colours changed on this page that the studio has not taken yet
-  vision: "normal",
+  offerDismissed: false, // the offer is not to be shown again on this page
+  vision: "normal", // the page is seen in it, and every change's clash marks are measured in it
   template: null,
   file: "", // the file's name, without its folder
+
+  // --- The studio reached -----------------------------------------------------------------------
+  unreachable: false, // the last request did not reach the studio
+  signedOut: false, // the studio no longer knows this page: nothing more is sent
+  knownBefore: false, // the studio has answered this page: a refusal since is of a new run
+  // The edits the studio has not taken yet, by team and slot ("6/shirt1"), the latest of each:
+  // the page's to keep, and to offer as a pack, while the studio cannot take them.
+  untaken: new Map(),
+
+  // --- What the page shows ----------------------------------------------------------------------
   view: "overview",
+  backTo: "overview", // where the match, the clash list or the palette goes back to
   open: 0, // the team shown, 0 for none
   slot: 0,
   base: null, // the open team's words as the file holds them
@@ -36,6 +61,25 @@ export const state = {
   // {team, slot, words}: the team before the change of its slot (or the slot's garment) began, for
   // the halves of before and now while the change is being made.
   compare: null,
+  selected: new Set(), // the teams selected in the overview
+  lastPicked: 0, // the card a Shift+click selects from
+  // The match view's sides, each a team's kit, and the studio's answer for them (null until it
+  // comes, or when refused).
+  match: { home: 0, away: 0, answer: null },
+  palette: null, // the studio's last answer for the palette: {version, colours, near, groups}
+  chosen: "", // the palette's colour chosen ("0x109A"), "" for none
+  importing: null, // {text, name} of the pack previewed
+  packFault: "", // the status's words of the last pack refused
+  // What the dialog of the words both sides changed is for: {title, text, mine, keepMine,
+  // keepFile, choose, decide(overwrite, keep)}, or null while it is closed.
+  asking: null,
+
+  // --- The gesture under way --------------------------------------------------------------------
+  held: null, // the slider a pressed pointer is dragging, if any
+  byPointer: false, // the last step of a slider came from a pointer: its release settles it
+  // A hex the user is still typing or fixing, kept as typed (typed, null for none), and whether
+  // the hex field shows the slot's colour as the page put it there rather than an entry (own).
+  hex: { typed: null, own: true },
 };
 
 // --- What changed, for the views -----------------------------------------------------------------
@@ -43,9 +87,15 @@ export const state = {
 //   the ends of the history, with whether the open team's colours in the file are to be asked again.
 // "teams": the words of the teams numbered. "offer": the last run's unsaved changes, or none.
 // "news": what other programs saved. "findings": the clash rule's findings, each with its fix.
-// "view": the view shown. "compare": the halves of before and now end. "used": a colour set by the
-//   user settled (the end of a drag, not its stops), with the colour. "step": a change other than
-//   the slot editor's was made (undo, a copy, a pack): the slot's change under way is over.
+// "reach": whether the studio is reached or knows this page, or how many edits it has not taken.
+// "view": the view shown, entered (again); it renders itself. "opened": a team was opened, not
+//   gone back to. "left": the team view was left for the overview, with the team's number.
+// "slot": the slot selected, with the one before. "selection": the teams selected.
+// "match": the match's sides or the studio's answer for them. "palette": the palette's answer or
+//   its colour chosen.
+// "compare": the halves of before and now end. "used": a colour set by the user settled (the end
+//   of a drag, not its stops), with the colour. "step": a change other than the slot editor's
+//   was made (undo, a copy, a pack): the slot's change under way is over.
 //   "drawn-back": a refused edit was put back as the server holds it, in the control in use too.
 const listeners = new Map();
 
@@ -86,7 +136,54 @@ export function findingsOf(team) {
 // Whether a finding is a clash of colours (the others are words with bit 15 set).
 export const isClash = (finding) => finding.kind !== "bit15";
 
+// Whether the studio cannot take this page's changes now: it does not answer, or does not know it.
+export const isLost = () => state.signedOut || state.unreachable;
+
+// The edits the studio has not taken, as [{team, slot, red, green, blue}] in team and slot order.
+export function untakenEdits() {
+  return [...state.untaken.values()].sort(
+    (a, b) => a.team - b.team || slotIndex(a.slot) - slotIndex(b.slot),
+  );
+}
+
+// How many colours changed on this page the studio cannot take now: none while it can.
+export const pendingCount = () => (isLost() ? state.untaken.size : 0);
+
+// The teams selected, in team order.
+export const selectedTeams = () => [...state.selected].sort((a, b) => a - b);
+
+// Whether the hex field holds the slot's colour as set, and nothing of the user's: then Ctrl+Z is
+// the page's undo, the field having no typing of its own to take back.
+export const hexSettled = () => state.hex.own && state.hex.typed === null;
+
 // --- The server's answers ------------------------------------------------------------------------
+// Whether an answer came from the studio, noted: the page says so while none does, and stops once
+// the studio no longer knows it. Every answer of the studio passes here.
+export function reached(answer) {
+  const was = [state.unreachable, state.signedOut, state.knownBefore];
+  state.unreachable = Boolean(answer.unreachable);
+  if (answer.signedOut) state.signedOut = true;
+  if (!state.unreachable && answer.status !== 403) state.knownBefore = true;
+  const now = [state.unreachable, state.signedOut, state.knownBefore];
+  if (now.some((value, i) => value !== was[i])) tell("reach");
+  return !state.unreachable;
+}
+
+// Edits sent to the studio, not taken until it answers them.
+export function keepUntaken(edits) {
+  for (const edit of edits) state.untaken.set(placeOf(edit), edit);
+  if (isLost()) tell("reach");
+}
+
+// Edits the studio answered: taken, unless a newer edit of the same place has come since.
+export function taken(edits) {
+  for (const edit of edits)
+    if (state.untaken.get(placeOf(edit)) === edit) state.untaken.delete(placeOf(edit));
+  if (isLost()) tell("reach");
+}
+
+const placeOf = (edit) => `${edit.team}/${edit.slot}`;
+
 // The whole state: every team, the slots, the pairs of kits, the marks and the last run's changes
 // to offer.
 export function takeFull(json) {
@@ -138,15 +235,13 @@ export function takeFindings(json) {
 // The last run's unsaved changes, as the server offers them, or none any more.
 export function takeOffer(offer) {
   state.offer = offer || null;
-  tell("offer", state.offer);
+  tell("offer");
   tell("status");
 }
 
-// How many colours changed on this page the studio has not taken yet.
-export function notePending(count) {
-  if (state.pending === count) return;
-  state.pending = count;
-  tell("status");
+export function dismissOffer() {
+  state.offerDismissed = true;
+  tell("offer");
 }
 
 export function takeTemplate(json) {
@@ -165,6 +260,19 @@ export function takeNews(disk) {
 // The open team's words as the file holds them.
 export function takeBase(words) {
   state.base = words;
+}
+
+// The studio's measure of the match's sides, or null for none (refused).
+export function takeMatch(json) {
+  state.match.answer = json;
+  tell("match");
+}
+
+// The palette as the studio counts it; a colour chosen that no slot uses any more is let go.
+export function takePalette(json) {
+  state.palette = json;
+  if (state.chosen && !json.colours.some((c) => c.word === state.chosen)) state.chosen = "";
+  tell("palette");
 }
 
 // A refused edit was drawn back: what the page shows is the server's again.
@@ -186,6 +294,7 @@ export function forgetMessage() {
 export function noteSaved(time) {
   state.savedAt = time;
   state.message = "";
+  tell("status");
 }
 
 // The clash marks are measured again in the new vision: those of the old one are forgotten.
@@ -196,27 +305,130 @@ export function chooseVision(vision) {
 }
 
 // --- What the page shows -------------------------------------------------------------------------
-export function enterView(view) {
-  state.view = view;
-  tell("view");
-}
-
-export function enterTeam(number) {
+// A team opened, on its first shirt colour.
+export function openTeam(number) {
   settle();
   state.compare = null;
   state.open = number;
   state.slot = slotIndex(OPEN_SLOT);
   state.base = null;
+  state.hex = { typed: null, own: true };
+  state.view = "team";
+  tell("view");
+  tell("opened");
 }
 
-export function leaveTeam() {
+// The match of `home` against `away`, each side in that team's kit; the way back leads where it
+// was opened from.
+export function openMatch(home, away) {
+  state.match = { home, away, answer: null };
+  openSide("match");
+}
+
+// The list of every clash ("clashes") or the palette ("palette"), opened from any view.
+export function openSide(view) {
+  if (state.view !== view) state.backTo = state.view;
+  state.view = view;
+  tell("view");
+}
+
+// Back from the view shown (Esc, or its back button): the team to all teams, another view to the
+// team it was opened from if that team is still open, else to all teams.
+export function goBack() {
+  if (state.view === "overview") return;
+  if (state.view === "team") {
+    const left = state.open;
+    toOverview();
+    if (left) tell("left", left);
+  } else if (state.backTo === "team" && state.open) {
+    state.view = "team";
+    tell("view");
+  } else {
+    toOverview();
+  }
+}
+
+// All teams, from any view.
+export function toOverview() {
   settle();
   state.open = 0;
   state.compare = null;
+  state.view = "overview";
+  tell("view");
 }
 
-export function enterSlot(slot) {
+// Selects a slot of the open team: a change of the slot under way is over.
+export function selectSlot(slot) {
+  const was = state.slot;
+  if (slot !== was) state.hex = { typed: null, own: true };
   state.slot = slot;
+  endGesture();
+  endCompare();
+  tell("slot", was);
+}
+
+// The next or the previous slot of the list.
+export function stepSlot(by) {
+  const slot = Math.max(0, Math.min(state.slots.length - 1, state.slot + by));
+  if (slot !== state.slot) selectSlot(slot);
+}
+
+// A team turned on or off in the selection; with `shown` (the teams shown, in order), every team
+// of it from the last one turned, as a Shift+click takes them.
+export function pickTeam(team, turnOn, shown = null) {
+  if (shown && state.lastPicked) {
+    const [a, b] = [shown.indexOf(state.lastPicked), shown.indexOf(team)].sort((x, y) => x - y);
+    if (a >= 0) for (const n of shown.slice(a, b + 1)) state.selected.add(n);
+    else state.selected.add(team);
+  } else if (turnOn) state.selected.add(team);
+  else state.selected.delete(team);
+  state.lastPicked = team;
+  tell("selection");
+}
+
+// Exactly `teams` selected.
+export function pickTeams(teams) {
+  state.selected = new Set(teams);
+  tell("selection");
+}
+
+// A side of the match takes another kit, and the studio's measure is to be asked again. A kit is
+// never on both sides: the other side, in it, takes that side's other kit, as the two kits of a
+// side are shown.
+export function wear(side, team) {
+  const match = state.match;
+  const other = side === "home" ? "away" : "home";
+  if (match[other] === team && state.pairs.has(team)) match[other] = state.pairs.get(team);
+  match[side] = team;
+  match.answer = null;
+  tell("match");
+}
+
+// The palette's colour chosen, "" for none.
+export function chooseColour(word) {
+  state.chosen = word;
+  tell("palette");
+}
+
+// The colour chosen was replaced by `word`: the choice follows it, shown once the palette's next
+// answer, which has it, comes.
+export function followColour(word) {
+  state.chosen = word;
+}
+
+// The pack previewed ({text, name}), or none.
+export function previewing(pack) {
+  state.importing = pack;
+}
+
+// The status's words of the last pack refused, "" for none.
+export function notePackFault(words) {
+  state.packFault = words;
+}
+
+// What the dialog of the words both sides changed is for, or null once it is closed.
+export function askingAbout(purpose) {
+  state.asking = purpose;
 }
 
 // The change of the slot is over: the halves end, and its colour is settled.
@@ -273,4 +485,19 @@ export function settle() {
   const used = usedColour;
   usedColour = "";
   tell("used", used);
+}
+
+// A slider held by a pointer (its component), or none; and whether its last step came from one.
+export function holdSlider(component) {
+  state.held = component;
+}
+
+export function stepBy(pointer) {
+  state.byPointer = pointer;
+}
+
+// The hex field's entry: what is still being typed (`typed`, null for none) and whether the field
+// shows the slot's colour as the page put it there (`own`); either may be left as it is.
+export function noteHex(entry) {
+  state.hex = { ...state.hex, ...entry };
 }

@@ -20,8 +20,8 @@ import { wirePalette } from "./palette.js";
 import { wireSave } from "./save.js";
 import { fillBulkLists, wireSelection } from "./selection.js";
 import { say, state, takeFile, takeFull, takeNews, takeTemplate } from "./state.js";
-import { busy, firstAnswers, isSignedOut, startPolling } from "./sync.js";
-import { showTeam, wireTeam } from "./team.js";
+import { busy, firstAnswers, startPolling } from "./sync.js";
+import { wireTeam } from "./team.js";
 
 const frame = () => new Promise((done) => requestAnimationFrame(done));
 
@@ -31,7 +31,7 @@ async function start() {
   followBarHeight();
   const [template, full] = await firstAnswers();
   if (!template.ok || !full.ok) {
-    if (!isSignedOut()) say(refusal(template.ok ? full.json : template.json));
+    if (!state.signedOut) say(refusal(template.ok ? full.json : template.json));
     return;
   }
   takeTemplate(template.json);
@@ -56,7 +56,7 @@ async function start() {
   wireHistory();
   wireKeys();
   wirePacks();
-  wireMatch(() => showTeam(false));
+  wireMatch();
   wireClashes();
   wirePalette();
   wireOverview();

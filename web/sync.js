@@ -1,21 +1,25 @@
-// The page's exchange with the studio: whether it is reached, catching up with its state and its
-// clash rule's findings, the edits sent one at a time and again until they arrive, the other
-// changes sent once, the poll for other tabs' changes, the vision the page sees in, and the stop
-// once the studio no longer knows this page.
+// The page's exchange with the studio: catching up with its state and its clash rule's findings,
+// the edits sent one at a time and again until they arrive, the other changes sent once (a save
+// among them), each through one path that waits for the edits before it, says a refusal and notes
+// the reach; the latest of a view's asks taken and older answers let go; the poll for other tabs'
+// changes, the vision the page sees in, and the stop once the studio no longer knows this page.
 //
-// What the page changed and the studio has not taken is the page's to keep: while the studio does
-// not answer, or once the one answering does not know this page (its run ended and another began
-// at this address), the page says so, counts those colours and offers them as a pack made from
-// what it holds (pendingEdits).
-import { api, changesSeenIn, whenSignedOut } from "./api.js";
+// What the page changed and the studio has not taken is the page's to keep (state.untaken):
+// while the studio does not answer, or once the one answering does not know this page (its run
+// ended and another began at this address), the page says so, counts those colours and offers
+// them as a pack made from what it holds. What this module keeps to itself is the exchange's own
+// bookkeeping (what is being sent, which ask is the latest), which no view reads.
+import { api, requests } from "./api.js";
 import { firstTry } from "./first_answers.js";
-import { $, refusal, t } from "./page.js";
+import { refusal, t } from "./page.js";
 import {
   chooseVision,
   drawnBack,
+  endGesture,
   forgetMessage,
-  notePending,
+  keepUntaken,
   on,
+  reached,
   say,
   state,
   stepTaken,
@@ -23,6 +27,7 @@ import {
   takeFindings,
   takeFull,
   takeNews,
+  taken,
 } from "./state.js";
 
 const POLL_MS = 1000;
@@ -31,52 +36,7 @@ const RETRY_FIRST_MS = 250,
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// --- Reaching the studio -----------------------------------------------------------------------
-let signedOut = false; // the studio no longer knows this page: nothing more is sent
-let knownBefore = false; // the studio has answered this page: a refusal since is of a new run
-let unreachable = false; // the last request did not reach the studio
-// The edits not taken by the studio yet, by team and slot, the latest of each.
-const pending = new Map();
-
-export const isSignedOut = () => signedOut;
-// Whether the studio cannot take this page's changes now: it does not answer, or does not know it.
-export const isLost = () => signedOut || unreachable;
-
-// The edits the studio has not taken, as [{team, slot, red, green, blue}] in team and slot order.
-export function pendingEdits() {
-  return [...pending.values()].sort(
-    (a, b) => a.team - b.team || state.slots.indexOf(a.slot) - state.slots.indexOf(b.slot),
-  );
-}
-
-function showProblem() {
-  const lost = signedOut || unreachable;
-  const count = lost ? pending.size : 0;
-  $("problem").hidden = !lost;
-  $("problem-text").textContent = !lost
-    ? ""
-    : signedOut
-      ? knownBefore
-        ? t.newRun(count)
-        : t.signedOut
-      : t.unreachable(count);
-  $("download-pending").hidden = count === 0;
-  notePending(count);
-}
-
-// Whether an answer came from the studio; the page says so while none does.
-export function reached(answer) {
-  unreachable = Boolean(answer.unreachable);
-  if (!unreachable && answer.status !== 403) knownBefore = true;
-  showProblem();
-  return !unreachable;
-}
-
-whenSignedOut(() => {
-  signedOut = true;
-  showProblem();
-});
-
+// --- Catching up -------------------------------------------------------------------------------
 // The template and the whole state, asked for again, later and later, until the studio answers.
 export async function firstAnswers() {
   let template,
@@ -108,7 +68,7 @@ async function catchUpFindings() {
   if (askingFindings) return;
   askingFindings = true;
   let wait = RETRY_FIRST_MS;
-  while (!signedOut && (state.findings === null || state.findingsAt < state.version)) {
+  while (!state.signedOut && (state.findings === null || state.findingsAt < state.version)) {
     const answer = await api.clashes(state.vision);
     if (reached(answer) && answer.ok) {
       takeFindings(answer.json);
@@ -127,9 +87,29 @@ on("marks", catchUpFindings);
 // and every change's answer measured in that vision.
 export async function seeIn(vision) {
   chooseVision(vision);
-  changesSeenIn(vision);
   catchUpFindings();
   await catchUp(true);
+}
+
+// --- A view's asks -----------------------------------------------------------------------------
+// A view asks again as what it shows changes (a search typed, another kit worn): only the answer
+// of its latest ask counts. `ask(isLatest)` makes the ask and takes its answer only while
+// isLatest() says no newer ask of `name` has begun.
+const latestAsks = new Map(); // name → {done}, the latest ask's
+
+export function askLatest(name, ask) {
+  const mine = {};
+  latestAsks.set(name, mine);
+  mine.done = ask(() => latestAsks.get(name) === mine);
+  return mine.done;
+}
+
+// Waits until the latest ask of `name` is done, however many begin meanwhile.
+export async function latestDone(name) {
+  for (let ask; ask !== latestAsks.get(name);) {
+    ask = latestAsks.get(name);
+    await ask.done;
+  }
 }
 
 // --- Changes -----------------------------------------------------------------------------------
@@ -144,12 +124,11 @@ let sending = false;
 export const busy = () => sending || queue.length > 0;
 
 const places = (edits) => edits.map((e) => `${e.team} ${e.slot}`).join(",");
-const keyOf = (edit) => `${edit.team}/${edit.slot}`;
 
 // Sends edits of one request: one step of the history, or of the gesture's step of `coalesce`.
 export function sendEdits(edits, coalesce) {
   const item = { edits, coalesce };
-  for (const edit of edits) pending.set(keyOf(edit), edit);
+  keepUntaken(edits);
   const last = queue[queue.length - 1];
   if (last && last.coalesce === coalesce && places(last.edits) === places(edits))
     queue[queue.length - 1] = item;
@@ -162,52 +141,63 @@ async function send() {
   sending = true;
   let wait = RETRY_FIRST_MS,
     refused = false;
-  while (queue.length && !signedOut) {
+  while (queue.length && !state.signedOut) {
     const item = queue[0];
-    const answer = await api.edit(item.edits, item.coalesce);
+    const answer = await api.change(requests.edit(item.edits, item.coalesce), state.vision);
     if (!reached(answer)) {
       await sleep(wait);
       wait = Math.min(2 * wait, RETRY_MOST_MS);
       continue;
     }
     wait = RETRY_FIRST_MS;
-    if (signedOut) break; // kept: the studio answering does not know this page
+    if (state.signedOut) break; // kept: the studio answering does not know this page
     if (queue[0] === item) queue.shift(); // else a newer edit took its place: that one goes next
-    for (const edit of item.edits)
-      if (pending.get(keyOf(edit)) === edit) pending.delete(keyOf(edit));
-    showProblem();
+    taken(item.edits);
     if (!answer.ok) {
       refused = true;
-      if (!signedOut) say(`${refusal(answer.json)} ${t.drawnBack}`);
+      sayRefusal(answer, t.drawnBack);
     } else if (!queue.length && !refused) {
       takeDelta(answer.json);
     }
   }
   sending = false;
-  if (refused && !signedOut) {
+  if (refused && !state.signedOut) {
     await catchUp(true);
     drawnBack(); // the field in use too: it holds the refused value
   }
 }
 
-// A change other than an edit is sent once: were it sent again, an undo whose answer was lost
-// would undo twice. What the page shows then comes from the next poll.
-export async function change(call) {
+// A refusal of the studio in words, with what the page did about it (`after`); none once the
+// studio no longer knows this page, whose problem says so instead. Whether it was said.
+function sayRefusal(answer, after = "") {
+  if (state.signedOut) return false;
+  say(after ? `${refusal(answer.json)} ${after}` : refusal(answer.json));
+  return true;
+}
+
+// A change other than an edit (one of api.js's `requests`) is sent once: were it sent again, an
+// undo whose answer was lost would undo twice. It waits for this page's edits first; what the page
+// shows then comes from the next poll. A step of the history (`step`) ends the slot's change
+// under way; a save ends only the gesture. `saying` is said while it is under way ("Saving…"), and
+// taken back if the studio no longer knows this page. The answer is the caller's to read further
+// (a conflict, what was brought in).
+export async function change(request, { step = true, saying = "" } = {}) {
   await flush();
-  stepTaken();
-  const answer = await call();
+  if (step) stepTaken();
+  else endGesture();
+  if (saying) say(saying);
+  const answer = await api.change(request, state.vision);
   if (!reached(answer)) say(t.notReached);
-  else if (!answer.ok && !signedOut) say(refusal(answer.json));
   else if (answer.ok) {
     forgetMessage();
     takeDelta(answer.json);
-  }
+  } else if (!sayRefusal(answer) && saying) say("");
   return answer;
 }
 
 // Waits until every edit of this page is answered.
 export async function flush() {
-  while ((sending || queue.length) && !signedOut) await sleep(5);
+  while (busy() && !state.signedOut) await sleep(5);
 }
 
 // --- Other tabs --------------------------------------------------------------------------------
@@ -216,12 +206,12 @@ export async function flush() {
 let pollWait = POLL_MS;
 
 async function poll() {
-  if (signedOut) return;
-  if (!sending && !queue.length) {
+  if (state.signedOut) return;
+  if (!busy()) {
     const answer = await catchUp(false);
     pollWait = answer.unreachable ? Math.min(2 * pollWait, RETRY_MOST_MS) : POLL_MS;
   }
-  if (!signedOut) setTimeout(poll, pollWait);
+  if (!state.signedOut) setTimeout(poll, pollWait);
 }
 
 export function startPolling() {

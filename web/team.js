@@ -1,30 +1,27 @@
 // The team view: the open team's player (in halves of before and now while a slot changes), its
 // partner kit (a click opens it), its list of slots (a click, or the arrow keys), its clashes with
-// their fixes, and swapping with the partner. The slot editor beside it, and copying from another
-// team, are modules of their own.
-import { api } from "./api.js";
+// their fixes, and swapping with the partner. The slot editor beside it, the colours at hand and
+// copying from another team are modules of their own, which it shows.
+import { requests } from "./api.js";
 import { wordText } from "./changes.js";
 import { previewHex } from "./colour.js";
 import { fixLine } from "./clashes.js";
-import { askBase, showColoursAtHand } from "./colours_at_hand.js";
+import { showColoursAtHand } from "./colours_at_hand.js";
 import { showCopy } from "./copy.js";
-import { showSlot, forgetTyped } from "./editor.js";
-import { openMatch } from "./match.js";
+import { showSlot } from "./editor.js";
 import { drawKit } from "./kit_drawn.js";
 import { $, mark, t } from "./page.js";
 import { drawOutline, drawTeam, paints, slotAt } from "./picture.js";
 import {
   currentWords,
-  endCompare,
-  endGesture,
-  enterSlot,
-  enterTeam,
-  enterView,
   findingsOf,
   garmentOf,
+  goBack,
   heading,
-  leaveTeam,
   on,
+  openMatch,
+  openTeam,
+  selectSlot,
   slotName,
   state,
 } from "./state.js";
@@ -32,25 +29,9 @@ import { change } from "./sync.js";
 
 const PLAYER_SCALE = 4;
 
-export function openTeam(number) {
-  enterTeam(number);
-  forgetTyped(false);
-  enterView("team");
-  showTeam(true);
-  askBase();
-  $("red").focus();
-}
-
-export function closeTeam() {
-  const number = state.open;
-  leaveTeam();
-  enterView("overview");
-  if (number) $(`team-${number}`).focus();
-}
-
 // The team shown again; `fresh` builds its slot list anew, `all` puts the selected slot into every
 // colour control, the one in use too.
-export function showTeam(fresh, all = false) {
+function showTeam(fresh, all = false) {
   const team = state.teams[state.open - 1];
   $("team-title").textContent = heading(team.team);
   drawPlayer();
@@ -73,7 +54,11 @@ export function showTeam(fresh, all = false) {
       button.type = "button";
       button.id = `slot-${name}`;
       button.dataset.slot = slot;
-      button.addEventListener("click", () => selectSlot(slot, { bring: true }));
+      button.addEventListener("click", () => {
+        selectSlot(slot);
+        // On a narrow screen the slot's controls are not beside the list.
+        if (window.matchMedia("(max-width: 899px)").matches) bringControls();
+      });
       button.addEventListener("keydown", (event) => moveInSlots(event, slot));
       for (const event of ["mouseenter", "focus"])
         button.addEventListener(event, () => outline(slot));
@@ -143,19 +128,13 @@ function outline(slot) {
   drawOutline($("player-outline"), state.template, slot, PLAYER_SCALE);
 }
 
-// Selects `slot`; `bring` brings its controls into view (a slot chosen in the list by a click or
-// Enter, on a narrow screen where they are not beside the list).
-export function selectSlot(slot, { bring = false } = {}) {
-  const changed = slot !== state.slot;
-  if (changed) forgetTyped(true);
+// Another slot selected (`was` the one before): its colour in every control, the one in use too.
+function slotSelected(was) {
   // "Apply to the whole part" stays on within one garment only.
-  if (garmentOf(slot) !== garmentOf(state.slot)) $("whole-part").checked = false;
-  enterSlot(slot);
-  endGesture();
-  endCompare();
+  if (garmentOf(was) !== garmentOf(state.slot)) $("whole-part").checked = false;
+  const changed = was !== state.slot;
   showTeam(false, changed);
   if (changed && document.activeElement === $("hex")) $("hex").select();
-  if (bring && window.matchMedia("(max-width: 899px)").matches) bringControls();
 }
 
 // The slot's colour controls, unless all in view already, brought below the header and the
@@ -168,12 +147,6 @@ function bringControls() {
     return box.top >= below && box.bottom <= window.innerHeight;
   };
   if (!seen("red") || !seen("hex")) $("slot-editor").scrollIntoView({ block: "start" });
-}
-
-// The next or the previous slot of the list.
-export function stepSlot(by) {
-  const slot = Math.max(0, Math.min(state.slots.length - 1, state.slot + by));
-  if (slot !== state.slot) selectSlot(slot);
 }
 
 // The arrow keys (and Home, End) in the slot list move to a slot and select it.
@@ -215,7 +188,7 @@ function showClashes() {
         t.findingShirts(f.distance, state.threshold, heading(other)),
       );
       link.type = "button";
-      link.addEventListener("click", () => openMatch(team, other, "team"));
+      link.addEventListener("click", () => openMatch(team, other));
       what.append(link);
     } else if (f.kind === "shirt-and-pants") {
       what.textContent = t.findingShirtAndPants(f.distance, state.threshold);
@@ -255,24 +228,24 @@ export function wireTeam() {
     outline(slot);
   });
   player.addEventListener("mouseleave", () => outline(-1));
-  $("back").addEventListener("click", closeTeam);
-  $("partner-open").addEventListener("click", () => {
-    const partner = state.pairs.get(state.open);
-    openTeam(partner);
-  });
+  $("back").addEventListener("click", goBack);
+  $("partner-open").addEventListener("click", () => openTeam(state.pairs.get(state.open)));
   $("to-match").addEventListener("click", () =>
-    openMatch(
-      state.open,
-      state.pairs.get(state.open) || (state.open % state.teams.length) + 1,
-      "team",
-    ),
+    openMatch(state.open, state.pairs.get(state.open) || (state.open % state.teams.length) + 1),
   );
   $("swap").addEventListener("click", () =>
-    change(() => api.swap(state.open, state.pairs.get(state.open), $("swap-part").value)),
+    change(requests.swap(state.open, state.pairs.get(state.open), $("swap-part").value)),
   );
 }
 
-on("view", () => ($("team-view").hidden = state.view !== "team"));
+// Opened, or gone back to from another view: the team as it is now.
+on("view", () => {
+  $("team-view").hidden = state.view !== "team";
+  if (state.view === "team") showTeam(true);
+});
+// A team opened: its first colour control takes the focus.
+on("opened", () => $("red").focus());
+on("slot", slotSelected);
 on("marks", markTeam);
 on("findings", () => {
   if (state.view === "team") showClashes();
@@ -286,24 +259,3 @@ on("compare", () => {
 on("drawn-back", () => {
   if (state.open) showEditor(true);
 });
-
-// A view opened from the team or the overview, such as the clash list or the palette, goes back
-// to where it was opened from.
-export function sideView(view) {
-  let cameFrom = "overview";
-  return {
-    enter() {
-      if (state.view !== view) cameFrom = state.view;
-      enterView(view);
-    },
-    leave() {
-      if (cameFrom === "team" && state.open) {
-        enterView("team");
-        showTeam(true);
-      } else {
-        leaveTeam();
-        enterView("overview");
-      }
-    },
-  };
-}

@@ -1,6 +1,7 @@
 // paletas palette and paletas replace: the colours the game's table uses, and one of them made
 // into another wherever it stands.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "kit/colour.h"
 #include "table/failure.h"
 #include "table/palette.h"
+#include "table/palette_files.h"
 #include "table/palette_json.h"
 #include "table/selectors.h"
 
@@ -37,20 +39,45 @@ uint16_t colour_argument(const char* name, const std::string& text) {
 
 Action setup_palette(CLI::App& command) {
   struct Options {
-    std::string path, near;
+    std::string path, near, format, out = "-";
     bool json = false;
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
-  command.add_flag("--json", o->json, "Print JSON, with every team and slot each colour is in");
+  CLI::Option* json =
+      command.add_flag("--json", o->json, "Print JSON, with every team and slot each colour is in");
+  CLI::Option* near =
+      command
+          .add_option("--near", o->near,
+                      "Group the colours at most N levels apart on each channel (0..31)")
+          ->type_name(kind::kNumber)
+          ->check(whole_in(0, kit::kLevelMax));
+  std::vector<std::string> formats;
+  for (const table::PaletteFormatRow& row : table::kPaletteFormats) formats.push_back(row.name);
+  CLI::Option* format =
+      command
+          .add_option("--format", o->format,
+                      "Write a palette file: gpl (GIMP), pal (JASC) or hex (one RRGGBB a line)")
+          ->type_name("FORMAT")
+          ->check(one_of(formats));
+  format->excludes(json)->excludes(near);
   command
-      .add_option("--near", o->near,
-                  "Group the colours at most N levels apart on each channel (0..31)")
-      ->type_name(kind::kNumber)
-      ->check(whole_in(0, kit::kLevelMax));
+      .add_option("-o,--output", o->out,
+                  "Where --format writes (standard output by default), or - for standard output")
+      ->type_name(kind::kPath)
+      ->check(named)
+      ->needs(format);
   return [o] {
     const kit::TeamTable table = read_game(o->path).table;
     const std::vector<table::PaletteColour> colours = table::palette(table);
+    if (!o->format.empty()) {
+      const std::string name = o->path == "-" ? std::string("standard input")
+                                              : std::filesystem::path(o->path).filename().string();
+      write_output(o->out,
+                   table::palette_file(colours, *table::palette_format_named(o->format), name),
+                   {{"FILE", o->path}});
+      return 0;
+    }
     const std::vector<std::vector<uint16_t>> groups =
         o->near.empty() ? std::vector<std::vector<uint16_t>>()
                         : table::near_groups(colours, whole(o->near));

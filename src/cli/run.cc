@@ -93,6 +93,12 @@ int run(int argc, char** argv) {
     // 2 in every exit style.
     std::cerr << "paletas: " << e.what() << "\n";
     code = 2;
+  } catch (const table::Failure& e) {
+    // Each fault of an input on a line of its own.
+    std::cerr << "paletas: " << e.what() << "\n";
+    for (const table::Failure& other : e.others()) std::cerr << "paletas: " << other.what() << "\n";
+    if (e.untold() > 0) std::cerr << "paletas: " << table::untold_faults(e.untold()) << "\n";
+    code = trouble;
   } catch (const std::exception& e) {
     std::cerr << "paletas: " << e.what() << "\n";
     code = trouble;

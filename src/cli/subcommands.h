@@ -51,6 +51,7 @@ Action setup_set(CLI::App& command);
 Action setup_copy(CLI::App& command);
 Action setup_export(CLI::App& command);
 Action setup_import(CLI::App& command);
+Action setup_code(CLI::App& command);
 Action setup_diff(CLI::App& command);
 Action setup_check(CLI::App& command);
 Action setup_palette(CLI::App& command);
@@ -67,8 +68,10 @@ inline constexpr Subcommand kSubcommands[] = {
     {"copy", "Copy one team's colours onto others", ExitStyle::kFindingsWhenDryRun, setup_copy},
     {"export", "Write teams' colours (all by default) as a kit pack", ExitStyle::kPlain,
      setup_export},
-    {"import", "Check a kit pack whole, then set its colours", ExitStyle::kFindingsWhenDryRun,
-     setup_import},
+    {"import", "Check a kit pack or a kit code whole, then set its colours",
+     ExitStyle::kFindingsWhenDryRun, setup_import},
+    {"code", "Print teams' colours as a kit code: one line to paste in a chat or a post",
+     ExitStyle::kPlain, setup_code},
     {"diff", "Slots whose colours differ between two game files", ExitStyle::kFindings, setup_diff},
     {"check", "Look for bit 15 and kit clashes, and fix them", ExitStyle::kFindingsUnlessFix,
      setup_check},
@@ -82,6 +85,6 @@ inline constexpr Subcommand kSubcommands[] = {
     {"studio", "Edit all 89 kits in the browser, served on 127.0.0.1 only", ExitStyle::kPlain,
      setup_studio},
 };
-static_assert(std::size(kSubcommands) == 14, "fourteen subcommands");
+static_assert(std::size(kSubcommands) == 15, "fifteen subcommands");
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace formats {
@@ -165,7 +166,60 @@ std::string describe_character(const std::string& text, size_t offset) {
     std::snprintf(byte, sizeof byte, "byte 0x%02X", c);
     return byte;
   }
+  const char32_t point = code_point(text, offset, length);
+  if (look_alike_name(point)) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(point));
+    return code;
+  }
   return "'" + text.substr(offset, length) + "'";
+}
+
+std::string named_character(const std::string& text, size_t offset) {
+  const std::string described = describe_character(text, offset);
+  if (offset >= text.size() || described[0] != 'U') return described;
+  size_t length;
+  const char* name = look_alike_name(code_point_at(text, offset, length));
+  return name ? std::string(name) + ", " + described : described;
+}
+
+char32_t code_point_at(const std::string& text, size_t at, size_t& length) {
+  length = sequence_length(text, at);
+  if (length == 0) {
+    length = 1;
+    return 0xFFFD;
+  }
+  return code_point(text, at, length);
+}
+
+bool invisible_character(char32_t c) { return invisible(c); }
+
+const char* look_alike_name(char32_t c) {
+  if (c == 0xA0) return "a no-break space";
+  if (c == 0x202F) return "a narrow no-break space";
+  if (c == 0x3000) return "an ideographic space";
+  if (white_space(c) && c != ' ' && c != '\t') return "a typographic space";
+  if (c == 0x201C || c == 0x201D || c == 0x201E || c == 0x201F || c == 0x00AB || c == 0x00BB ||
+      c == 0x2033 || c == 0x02DD || c == 0x3003)
+    return "a curly quote";
+  if (c == 0x2018 || c == 0x2019 || c == 0x201A || c == 0x201B || c == 0x2032 || c == 0x00B4 ||
+      c == 0x2039 || c == 0x203A || c == 0x02BC)
+    return "a curly apostrophe";
+  if ((c >= 0x2010 && c <= 0x2015) || c == 0x2212 || c == 0xFE63 || c == 0xFF0D) return "a dash";
+  if (c == 0x00AD) return "a soft hyphen";
+  if (invisible(c)) return "an invisible character";
+  if (c >= 0xFF01 && c <= 0xFF5E) return "a wide form of an ASCII character";
+  // Letters of other scripts drawn as Latin ones are.
+  static const char32_t kCyrillic[] = {0x410, 0x412, 0x415, 0x41A, 0x41C, 0x41D, 0x41E,
+                                       0x420, 0x421, 0x422, 0x425, 0x430, 0x435, 0x43E,
+                                       0x440, 0x441, 0x443, 0x445, 0x455, 0x456, 0x458};
+  static const char32_t kGreek[] = {0x391, 0x392, 0x395, 0x396, 0x397, 0x399, 0x39A, 0x39C, 0x39D,
+                                    0x39F, 0x3A1, 0x3A4, 0x3A5, 0x3A7, 0x3BD, 0x3BF, 0x3C1};
+  if (std::find(std::begin(kCyrillic), std::end(kCyrillic), c) != std::end(kCyrillic))
+    return "a Cyrillic letter";
+  if (std::find(std::begin(kGreek), std::end(kGreek), c) != std::end(kGreek))
+    return "a Greek letter";
+  return nullptr;
 }
 
 size_t first_bad_byte(const std::string& text) {

@@ -18,9 +18,26 @@ TextPlace place_of(const std::string& text, size_t offset);
 // "source:line:column".
 std::string place_name(const std::string& source, const TextPlace& place);
 
-// The character that starts at `offset` as a message shows it: 'x', or U+000A for a control
-// character.
+// The character that starts at `offset` as a message shows it: 'x', or its code point for a
+// control character (U+000A) and for one that looks like another (U+201C).
 std::string describe_character(const std::string& text, size_t offset);
+// The same in English words, a look-alike by what it is and its code point: "a curly quote,
+// U+201C".
+std::string named_character(const std::string& text, size_t offset);
+
+// The code point that starts at byte `at` of `text`, its length in `length`: U+FFFD of one byte
+// where no well-formed UTF-8 stands.
+char32_t code_point_at(const std::string& text, size_t at, size_t& length);
+
+// Characters that show as nothing at all: zero-width spaces and joiners, the soft hyphen, a byte
+// order mark.
+bool invisible_character(char32_t c);
+
+// What a character that looks like another one is, for a message that names it with its code
+// point ("a no-break space, U+00A0"): white space other than the plain space, typographic quotes
+// and apostrophes, dashes and minus signs, invisible characters, wide forms of ASCII. Null for
+// any other character.
+const char* look_alike_name(char32_t c);
 
 // The first byte of `text` that is not part of well-formed UTF-8 (or is a NUL), or npos.
 size_t first_bad_byte(const std::string& text);

@@ -8,6 +8,7 @@
 #include "studio/routes.h"
 #include "table/change_json.h"
 #include "table/clash.h"
+#include "table/kit_code.h"
 #include "table/pack.h"
 
 namespace studio {
@@ -85,7 +86,8 @@ std::optional<Response> post_import(RouteContext& context) {
   const Json* apply = optional_field(json, "apply", Json::value_t::boolean, "boolean");
   std::vector<table::SlotWord> words;
   try {
-    words = table::read_pack(json["pack"].get<std::string>(), name);
+    // A pack, or a kit code pasted or dropped anywhere on the page, with the text around it.
+    words = table::read_pack_or_code(json["pack"].get<std::string>(), name);
   } catch (const table::Failure& failure) {
     throw refusal_of(400, failure);
   }

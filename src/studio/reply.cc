@@ -33,7 +33,8 @@ std::string quoted(const Json& value) { return formats::echoed(json_text(value))
 Refusal refusal_of(int status, const table::Failure& failure) {
   const std::string words =
       failure.place().empty() ? failure.reason() : failure.place() + ": " + failure.reason();
-  return {status, failure.code(), words, failure.place(), failure.values()};
+  return {status,           failure.code(),   words,           failure.place(),
+          failure.values(), failure.others(), failure.untold()};
 }
 
 Response reply(int status, const std::string& type, std::string body) {
@@ -67,8 +68,15 @@ Json fault_json(table::Code code, const std::string& reason, const std::string& 
 }
 
 Response refused(const Refusal& refusal) {
-  return json_reply(refusal.status,
-                    fault_json(refusal.code, refusal.reason, refusal.place, refusal.values));
+  Json body = fault_json(refusal.code, refusal.reason, refusal.place, refusal.values);
+  if (!refusal.others.empty() || refusal.untold > 0) {
+    Json others = Json::array();
+    for (const table::Failure& other : refusal.others)
+      others.push_back(fault_json(other.code(), other.reason(), other.place(), other.values()));
+    body["others"] = others;
+    body["more"] = refusal.untold;
+  }
+  return json_reply(refusal.status, body);
 }
 
 Response refusal(int status, const std::string& reason) {

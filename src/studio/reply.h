@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "studio/http_message.h"
 #include "table/failure.h"
@@ -20,6 +21,9 @@ struct Refusal {
   std::string reason;
   std::string place = "";
   table::FaultValues values = {};
+  // The other faults of an input that had several (a pack), and how many more it had.
+  std::vector<table::Failure> others = {};
+  size_t untold = 0;
 };
 
 // A value of a request as a refusal quotes it, in its words and in its values: as JSON writes it,
@@ -44,6 +48,8 @@ std::string json_text(const Json& value);
 // whoever made the fault.
 Json fault_json(table::Code code, const std::string& reason, const std::string& place,
                 const table::FaultValues& values);
+// A refusal's answer: its fault, with the others of an input that had several as "others", a
+// list of faults of the same shape, and "more", how many more it had than are told.
 Response refused(const Refusal& refusal);
 
 // A refusal as the studio gives each: `status` and {"error": reason, "code": ..., values}, the

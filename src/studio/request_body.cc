@@ -49,8 +49,11 @@ Json parse_body(const std::string& body) {
     throw Refusal{400, Code::kJsonEndsEarly, "malformed JSON: the body ends before its JSON does",
                   place};
   const std::string found = formats::describe_character(body, at);
-  throw Refusal{
-      400, Code::kMalformedJson, "malformed JSON: unexpected " + found, place, {{"found", found}}};
+  throw Refusal{400,
+                Code::kMalformedJson,
+                "malformed JSON: unexpected " + formats::named_character(body, at),
+                place,
+                {{"found", found}}};
 }
 
 }  // namespace studio

@@ -7,9 +7,12 @@
 // connections out. So room is made, in turn, by a connection that is closing anyway; then by one
 // that has shown no credential, taken longest ago first, whatever it is doing; and only when there
 // is none by one that has shown a credential and waits for its next request, waiting longest
-// first. A connection whose request has come but is not read yet, or is being read or answered,
-// may be the page's: a stranger so goes after the other strangers, and one that has shown a
-// credential not at all, since its client would get a reset for a request of the page's own.
+// first. A new connection is judged by what it has sent before it is counted and anyone is chosen
+// (on 127.0.0.1 the page's whole header section comes with its connection), so that it is seated
+// trusted when it showed a credential. A connection whose next request has come but is not read
+// yet, or is being read or answered, may be the page's: a stranger so goes after the other
+// strangers, and one that has shown a credential not at all, since its client would get a reset
+// for a request of the page's own.
 #pragma once
 
 #include <cstddef>

@@ -37,13 +37,13 @@ void Server::Impl::room_may_have_come() {
 void Server::Impl::accept() {
   if (stopping) return;
   if (waiting) {
+    // What it has sent since it was taken, judged again: it may have come after.
+    waiting->judge();
     if (connections.size() >= limits.connections && !make_room()) {
       room_wanted = true;
       return;
     }
-    tcp::socket socket = std::move(*waiting);
-    waiting.reset();
-    serve(std::move(socket));
+    serve(std::move(waiting));
   }
   if (accepting || paused || !acceptor.is_open()) return;
   // At the cap with none that could make room, the next waits in the listening queue until one
@@ -98,19 +98,28 @@ void Server::Impl::accepted(const error_code& error, tcp::socket socket) {
     return accept();
   }
   troubled = false;
+  std::shared_ptr<Connection> connection;
+  try {
+    connection = std::make_shared<Connection>(*this, std::move(socket));
+    // Before anyone is chosen to make room: on 127.0.0.1 the page's whole header section comes
+    // with its connection, and so shows its credential before a stranger's can push it out.
+    connection->judge();
+  } catch (const std::exception& e) {
+    log_line(std::string("cannot serve a connection: ") + e.what());
+    return accept();
+  }
   if (connections.size() >= limits.connections && !make_room()) {
     // Those waiting had requests coming after all: this one waits for room.
-    waiting = std::move(socket);
+    waiting = std::move(connection);
     room_wanted = true;
     return;
   }
-  serve(std::move(socket));
+  serve(std::move(connection));
   accept();
 }
 
-void Server::Impl::serve(tcp::socket socket) {
+void Server::Impl::serve(std::shared_ptr<Connection> connection) {
   try {
-    auto connection = std::make_shared<Connection>(*this, std::move(socket));
     connection->list(connections.insert(connections.end(), connection));
     connection->start();
   } catch (const std::exception& e) {
@@ -186,7 +195,7 @@ void Server::stop() {
     error_code ignored;
     x.acceptor.close(ignored);
     x.accept_pause.cancel();
-    if (x.waiting) x.waiting->close(ignored);
+    x.waiting.reset();  // its socket closes with it: nothing of it has begun
     for (const std::shared_ptr<Impl::Connection>& connection : x.connections)
       connection->close_later();
     // A connection being answered closes once its answer is made.

@@ -51,13 +51,32 @@ Server::Impl::Connection::Connection(Server::Impl& server, tcp::socket socket)
       http_(server.handler),
       buffer_(kReadSize) {}
 
+void Server::Impl::Connection::judge() {
+  // Judged on a whole request or an end already, or with something to send first: what comes
+  // next is start()'s to read.
+  if (judged_failed_ ||
+      (judged_ && (*judged_ != HttpCodec::Step::kRead || !http_.output().empty())))
+    return;
+  error_code error;
+  socket_.non_blocking(true, error);  // for this read and for send()
+  const size_t size = socket_.read_some(asio::buffer(buffer_), error);
+  if (error == asio::error::would_block || error == asio::error::try_again) return;
+  if (error == asio::error::eof)
+    judged_ = http_.receive_end();
+  else if (error)
+    judged_failed_ = true;
+  else
+    judged_ = http_.receive(std::string_view(buffer_.data(), size));
+}
+
 void Server::Impl::Connection::start() {
   asio::post(server_.io, [self = shared_from_this()] {
     self->step([&] {
       if (self->phase_ == Phase::kClosed) return;
-      error_code error;
-      self->socket_.non_blocking(true, error);  // for send()
-      self->read();
+      if (self->evicted_ || self->judged_failed_) return self->close();
+      if (!self->judged_) return self->read();
+      self->stand(Standing::kBusy);
+      self->go(*self->judged_);
     });
   });
 }
@@ -70,6 +89,9 @@ void Server::Impl::Connection::list(std::list<std::shared_ptr<Connection>>::iter
   listed_at_ = at;
   listed_ = true;
   server_.seating.take(*this);
+  if (http_.credential_shown()) server_.seating.trust(*this);
+  // What has come of a request is being read or answered until start() says otherwise.
+  if (judged_ || judged_failed_) server_.seating.stand(*this, Standing::kBusy);
 }
 
 bool Server::Impl::Connection::unread() {

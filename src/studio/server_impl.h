@@ -43,7 +43,8 @@ struct Server::Impl {
   // Under `mutex`: takes the next connection when there is room for it, or one can make room.
   void accept();
   void accepted(const error_code& error, tcp::socket socket);
-  void serve(tcp::socket socket);
+  // Counts and starts a connection judged already.
+  void serve(std::shared_ptr<Connection> connection);
   // The connection that is to make room (seating.h), or null.
   Connection* to_make_room() const;
   // Closes it; false when there is none.
@@ -66,8 +67,8 @@ struct Server::Impl {
   asio::steady_timer accept_pause;
   bool accepting = false;
   bool paused = false;
-  bool troubled = false;               // said already that connections cannot be taken
-  std::optional<tcp::socket> waiting;  // taken at the cap when none could make room
+  bool troubled = false;                // said already that connections cannot be taken
+  std::shared_ptr<Connection> waiting;  // taken at the cap when none could make room
   std::atomic<bool> room_wanted{false};
   // The connections that count against the cap, and which of them makes room.
   std::list<std::shared_ptr<Connection>> connections;
@@ -79,12 +80,17 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
  public:
   Connection(Server::Impl& server, tcp::socket socket);
 
+  // Before it is counted, and so without a lock, since no one else has it yet: reads what the
+  // client has sent already and takes it as far as it goes, so that a connection is judged by what
+  // it has shown (a credential, a whole request) before anyone is chosen to make room for it.
+  // Again while it waits for room, for what has come since.
+  void judge();
   void start();
 
   // From any thread without a lock.
   void close_later();
 
-  // Under the server's mutex: counted, and waiting from the start, as a stranger.
+  // Under the server's mutex: counted, standing as judge() found it.
   void list(std::list<std::shared_ptr<Connection>>::iterator at);
   // Under the server's mutex, for one that waits, and so has its socket open: whether bytes of a
   // request have come that are not read yet.
@@ -153,6 +159,9 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   Clock::time_point request_deadline_;
   Clock::time_point header_deadline_;
   size_t drained_ = 0;
+  // What judge() found: what to do first, or nothing to go on yet.
+  std::optional<HttpCodec::Step> judged_;
+  bool judged_failed_ = false;
   // Under the server's mutex.
   bool listed_ = false;
   std::list<std::shared_ptr<Connection>>::iterator listed_at_;

@@ -29,9 +29,12 @@
 //               given (["U+00F1", "n U+0303"])
 //   part        a part of a kit as given        list, range: a team selector as given
 //   nearest     the names nearest to one given: of teams, or of slots for a slot (a list)
-//   known       the names that may be given: of visions, of parts, or of slots for a slot (a list)
+//   candidates  the names of the teams a name given may stand for (a list)
+//   known       the names that may be given: of visions, of parts, of palette files' formats, or of
+//               slots for a slot (a list)
 //   kind        a finding of the clash rule, as `check --json` names it ("shirt-and-pants")
 //   other_team  the other kit of a pair of kits, a team's number
+//   code_part   a part of a kit code, counted from 1; found, expected: how many characters
 //   port, path, method, status: of an HTTP request or answer   count: how many
 #pragma once
 
@@ -85,6 +88,7 @@ enum class Code {
   kOutOfRange,
   kUnknownPart,
   kUnknownVision,
+  kUnknownPaletteFormat,
   kBadKeep,
   kUnknownFinding,
   kQueryOutOfRange,
@@ -94,7 +98,14 @@ enum class Code {
   kRangeNeedsTwoEnds,
   kRangeBackwards,
   kNoSuchName,
+  kAmbiguousName,
   kNotDecimal,
+  // Kit codes.
+  kNoCode,
+  kCodeVersion,
+  kCodeDamaged,
+  kCodeCutShort,
+  kCodesMany,
   // Saves.
   kSaveConflict,
   kFileReplaced,
@@ -168,6 +179,7 @@ inline constexpr CodeRow kCodes[] = {
     {Code::kOutOfRange, "out_of_range", "channel value min max team? slot?"},
     {Code::kUnknownPart, "unknown_part", "part known"},
     {Code::kUnknownVision, "unknown_vision", "vision known"},
+    {Code::kUnknownPaletteFormat, "unknown_palette_format", "value known"},
     {Code::kBadKeep, "bad_keep", "field team slot"},
     {Code::kUnknownFinding, "unknown_finding", "kind"},
     {Code::kQueryOutOfRange, "query_out_of_range", "field value min max"},
@@ -176,7 +188,13 @@ inline constexpr CodeRow kCodes[] = {
     {Code::kRangeNeedsTwoEnds, "range_needs_two_ends", "range"},
     {Code::kRangeBackwards, "range_backwards", "range"},
     {Code::kNoSuchName, "no_such_name", "name nearest"},
+    {Code::kAmbiguousName, "ambiguous_name", "name candidates team?"},
     {Code::kNotDecimal, "not_decimal", "field value"},
+    {Code::kNoCode, "no_code", ""},
+    {Code::kCodeVersion, "code_version", "version supported"},
+    {Code::kCodeDamaged, "code_damaged", "code_part"},
+    {Code::kCodeCutShort, "code_cut_short", "code_part found expected"},
+    {Code::kCodesMany, "codes_many", ""},
     {Code::kSaveConflict, "save_conflict", "file count"},
     {Code::kFileReplaced, "file_replaced", "file"},
     {Code::kNothingToBringBack, "nothing_to_bring_back", ""},
@@ -236,11 +254,28 @@ class Failure : public std::runtime_error {
   const std::string& reason() const { return reason_; }
   const FaultValues& values() const { return values_; }
 
+  // An input with several faults (a kit pack) is refused with all of them: this one, the first,
+  // then the others in the order of their places, at most a few, and how many more it had.
+  const std::vector<Failure>& others() const { return others_; }
+  size_t untold() const { return untold_; }
+  void add_others(std::vector<Failure> others, size_t untold) {
+    others_ = std::move(others);
+    untold_ = untold;
+  }
+
  private:
   Code code_;
   std::string place_;
   std::string reason_;
   FaultValues values_;
+  std::vector<Failure> others_;
+  size_t untold_ = 0;
 };
+
+// "and 12 more faults", for the line after the faults told; "" when none is left untold.
+inline std::string untold_faults(size_t untold) {
+  if (untold == 0) return "";
+  return "and " + std::to_string(untold) + " more fault" + (untold == 1 ? "" : "s");
+}
 
 }  // namespace table

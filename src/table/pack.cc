@@ -68,6 +68,7 @@ struct TeamDraft {
     size_t offset;  // of the colour
     bool is_array = false;
     std::vector<Value> components;
+    std::optional<Value> text;  // a colour given as a string: "#RRGGBB" or "#RGB"
   };
   size_t offset;
   std::optional<Value> team;
@@ -76,10 +77,24 @@ struct TeamDraft {
   bool in_base = false;           // the object being read is "base"
   std::vector<Slot>& filling() { return in_base ? base : slots; }
   const std::vector<Slot>& filling() const { return in_base ? base : slots; }
-  // The first fault of the entry's shape, and the slot it is about (or empty).
-  std::optional<Fault> shape_fault;
-  std::string shape_fault_slot;
+  uint32_t fields = 0;               // the entry's own fields given, a bit each
+  uint32_t slots_given[2] = {0, 0};  // the slots given in "slots" and in "base", a bit each
+  // Whether its faults are told (there was room for more when it began), or only counted.
+  bool telling = true;
+  // The faults of the entry's shape, each with the slot it is about (or empty), before the words
+  // of its team are put in front.
+  std::vector<std::pair<Fault, std::string>> shape_faults;
 };
+
+// A colour as "#RRGGBB", "RRGGBB" or "#RGB", as the page takes one, each channel at its nearest
+// level as `set --hex` rounds it.
+std::optional<kit::Components> hex_colour(const std::string& text) {
+  if (text.size() == 4 && text[0] == '#') {
+    const std::string six = {'#', text[1], text[1], text[2], text[2], text[3], text[3]};
+    return kit::parse_hex(six);
+  }
+  return kit::parse_hex(text);
+}
 
 class PackReader {
  public:
@@ -99,12 +114,28 @@ class PackReader {
       first_token_ = text_.find_first_not_of(" \t\n\r", 3);
     if (!reader.read(*this)) syntax_fault(reader.fault());
     reader_ = nullptr;
+    // A text that is no JSON is read no further, and a pack of another version is read by other
+    // rules: either is the one fault told.
     if (syntax_fault_) throw at(*syntax_fault_, "malformed JSON: ");
     if (version_fault_) throw at(*version_fault_, "");
-    if (!have_version_ && !fault_)
-      throw Failure(Code::kMissingField, place(0), "the pack has no \"version\"",
-                    {{"field", "version"}});
-    if (fault_) throw at(*fault_, "");
+    if (is_object_ && !have_version_) {
+      told_.insert(
+          told_.begin(),
+          Fault{0, "the pack has no \"version\"", Code::kMissingField, {{"field", "version"}}});
+      if (told_.size() > kPackMostFaults) {
+        told_.pop_back();
+        ++untold_;
+      }
+    }
+    if (!told_.empty()) {
+      std::stable_sort(told_.begin(), told_.end(),
+                       [](const Fault& a, const Fault& b) { return a.offset < b.offset; });
+      Failure first = at(told_[0], "");
+      std::vector<Failure> others;
+      for (size_t i = 1; i < told_.size(); ++i) others.push_back(at(told_[i], ""));
+      first.add_others(std::move(others), untold_);
+      throw first;
+    }
     return pack_;
   }
 
@@ -147,26 +178,11 @@ class PackReader {
     on_key(name, offset);
     return true;
   }
-  // A key given twice is a fault where the pack's own fields are, unless one was found before;
-  // elsewhere it is passed over with its value. Keys where it could be no fault are not watched,
-  // so that a pack of many keys after its first fault costs no more than reading it.
-  bool watches_keys() const {
-    if (frames_.empty()) return false;
-    const Frame in = frames_.back();
-    return (in == Frame::kRoot && !fault_) ||
-           ((in == Frame::kTeam || in == Frame::kSlots) && !draft_.shape_fault);
-  }
-  bool key_given_twice(std::string_view name, size_t offset) {
-    Fault twice{offset,
-                "\"" + std::string(name) + "\" given twice",
-                Code::kGivenTwice,
-                {{"field", std::string(name)}}};
-    if (frames_.back() == Frame::kRoot)
-      fault(std::move(twice));
-    else
-      shape_fault(std::move(twice), "");
-    return true;
-  }
+  // A key given twice is a fault of a field the pack knows, which the reader tells itself from a
+  // few bits a field (an unknown one is a fault each time it stands): no object's keys are kept,
+  // so a pack of many keys costs no more than reading it.
+  bool watches_keys() const { return false; }
+  bool key_given_twice(std::string_view, size_t) { return true; }
 
  private:
   enum class Frame { kRoot, kTeams, kTeam, kSlots, kColour, kIgnored };
@@ -226,7 +242,7 @@ class PackReader {
 
   bool scalar(const Value& v) {
     if (frames_.empty()) {
-      fault({v.offset, "a kit pack is a JSON object", Code::kPackNotObject, {}});
+      tell({v.offset, "a kit pack is a JSON object", Code::kPackNotObject, {}});
       return true;
     }
     value_in(frames_.back(), v, false, false);
@@ -236,7 +252,8 @@ class PackReader {
   // The frame a container opens, after the container itself was taken as a value.
   Frame container(const Value& v, bool is_array) {
     if (frames_.empty()) {
-      if (is_array) fault({v.offset, "a kit pack is a JSON object", Code::kPackNotObject, {}});
+      if (is_array) tell({v.offset, "a kit pack is a JSON object", Code::kPackNotObject, {}});
+      is_object_ = !is_array;
       return is_array ? Frame::kIgnored : Frame::kRoot;
     }
     return value_in(frames_.back(), v, true, is_array);
@@ -249,18 +266,20 @@ class PackReader {
         return root_value(v, is_container, is_array);
       case Frame::kTeams:
         ++entries_;
-        if (fault_) return Frame::kIgnored;
         if (is_container && !is_array) {
           draft_ = TeamDraft{};
           draft_.offset = v.offset;
+          draft_.telling = told_.size() < kPackMostFaults;
           return Frame::kTeam;
         }
-        fault({v.offset,
-               "each entry of \"teams\" must be an object",
-               Code::kWrongType,
-               {{"field", "teams[" + std::to_string(entries_ - 1) + "]"},
-                {"expected", "object"},
-                {"value", given(v)}}});
+        fault([&] {
+          return Fault{v.offset,
+                       "each entry of \"teams\" must be an object",
+                       Code::kWrongType,
+                       {{"field", "teams[" + std::to_string(entries_ - 1) + "]"},
+                        {"expected", "object"},
+                        {"value", given(v)}}};
+        });
         return Frame::kIgnored;
       case Frame::kTeam:
         return team_value(v, is_container, is_array);
@@ -270,6 +289,7 @@ class PackReader {
           slot.offset = v.offset;
           slot.is_array = is_container && is_array;
           if (slot.is_array) return Frame::kColour;
+          if (v.is_string) slot.text = v;
         }
         return Frame::kIgnored;
       case Frame::kColour:
@@ -294,24 +314,29 @@ class PackReader {
                   {{"version", given(v)}, {"supported", int64_t(kPackVersion)}}};
       return Frame::kIgnored;
     }
-    if (fault_) return Frame::kIgnored;
     if (key_ == "format") {
       if (!v.is_string || v.string != kPackFormat)
-        fault({v.offset,
-               std::string("\"format\" must be \"") + kPackFormat + "\"",
-               Code::kWrongFormat,
-               {{"format", kPackFormat}}});
+        fault([&] {
+          return Fault{v.offset,
+                       std::string("\"format\" must be \"") + kPackFormat + "\"",
+                       Code::kWrongFormat,
+                       {{"format", kPackFormat}}};
+        });
     } else if (key_ == "teams") {
       if (is_container && is_array) return Frame::kTeams;
-      fault({v.offset,
-             "\"teams\" must be an array",
-             Code::kWrongType,
-             {{"field", "teams"}, {"expected", "array"}, {"value", given(v)}}});
+      fault([&] {
+        return Fault{v.offset,
+                     "\"teams\" must be an array",
+                     Code::kWrongType,
+                     {{"field", "teams"}, {"expected", "array"}, {"value", given(v)}}};
+      });
     } else {
-      fault({key_offset_,
-             "unknown field \"" + formats::echoed(key_) + "\"",
-             Code::kUnknownField,
-             {{"field", formats::echoed(key_)}}});
+      fault([&] {
+        return Fault{key_offset_,
+                     "unknown field \"" + formats::echoed(key_) + "\"",
+                     Code::kUnknownField,
+                     {{"field", formats::echoed(key_)}}};
+      });
     }
     return Frame::kIgnored;
   }
@@ -326,37 +351,69 @@ class PackReader {
         draft_.in_base = key_ == "base";
         return Frame::kSlots;
       }
-      shape_fault({v.offset,
-                   "\"" + key_ + "\" must be an object",
-                   Code::kWrongType,
-                   {{"field", key_}, {"expected", "object"}, {"value", given(v)}}},
-                  "");
+      shape_fault(
+          [&] {
+            return Fault{v.offset,
+                         "\"" + key_ + "\" must be an object",
+                         Code::kWrongType,
+                         {{"field", key_}, {"expected", "object"}, {"value", given(v)}}};
+          },
+          "");
     }
     return Frame::kIgnored;
   }
 
-  // A key given twice was told by key_given_twice() before it comes here.
+  // Whether a field known by its bit in `seen` was given before; it is now.
+  static bool again(uint32_t& seen, int bit) {
+    const bool before = (seen >> bit) & 1u;
+    seen |= 1u << bit;
+    return before;
+  }
+  template <typename Tell>
+  void twice(std::string_view key, size_t offset, const Tell& tell) {
+    tell([&] {
+      const std::string name = formats::echoed(std::string(key));
+      return Fault{offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}};
+    });
+  }
+
   void on_key(std::string_view key, size_t offset) {
     if (frames_.empty()) return;
     const Frame in = frames_.back();
-    // Only an entry's first fault is kept: the keys after it are not looked at, and the text of
-    // their faults is never made.
-    if ((in == Frame::kTeam || in == Frame::kSlots) && draft_.shape_fault) return;
-    const std::string name(key);
+    if (in == Frame::kRoot) {
+      static constexpr std::string_view kFields[] = {"format", "version", "teams"};
+      for (int bit = 0; bit < 3; ++bit)
+        if (key == kFields[bit] && again(root_fields_, bit))
+          twice(key, offset, [&](const auto& make) { fault(make); });
+      return;
+    }
     if (in == Frame::kTeam) {
-      if (name != "team" && name != "name" && name != "slots" && name != "base")
-        shape_fault({offset,
-                     "unknown field \"" + formats::echoed(name) + "\"",
-                     Code::kUnknownField,
-                     {{"field", formats::echoed(name)}}},
-                    "");
+      static constexpr std::string_view kFields[] = {"team", "name", "slots", "base"};
+      bool known = false;
+      for (int bit = 0; bit < 4; ++bit) {
+        if (key != kFields[bit]) continue;
+        known = true;
+        if (again(draft_.fields, bit))
+          twice(key, offset, [&](const auto& make) { shape_fault(make, ""); });
+      }
+      if (!known)
+        shape_fault(
+            [&] {
+              const std::string name = formats::echoed(std::string(key));
+              return Fault{
+                  offset, "unknown field \"" + name + "\"", Code::kUnknownField, {{"field", name}}};
+            },
+            "");
     } else if (in == Frame::kSlots) {
-      if (const std::optional<int> slot = slot_by_name(name)) {
-        draft_.filling().push_back({*slot, name, kPending, false, {}});
+      if (const std::optional<int> slot = slot_by_name(key)) {
+        if (again(draft_.slots_given[draft_.in_base], *slot))
+          twice(key, offset, [&](const auto& make) { shape_fault(make, ""); });
+        draft_.filling().push_back({*slot, std::string(key), kPending, false, {}, std::nullopt});
         draft_.filling().back().components.reserve(3);
-      } else if (!draft_.shape_fault) {
-        // The entry's first fault stands: the names near the others are never looked for.
-        shape_fault(unknown_slot(offset, name), formats::echoed(name));
+      } else {
+        // The names near it are looked for only for a fault that is told.
+        const std::string name(key);
+        shape_fault([&] { return unknown_slot(offset, name); }, formats::echoed(name));
       }
     }
   }
@@ -372,96 +429,181 @@ class PackReader {
             Code::kUnknownSlot, std::move(values)};
   }
 
-  void shape_fault(Fault f, const std::string& slot) {
-    if (draft_.shape_fault) return;
-    draft_.shape_fault = std::move(f);
-    draft_.shape_fault_slot = slot;
+  // A fault of the entry's shape, made only when the entry's faults are told.
+  template <typename Make>
+  void shape_fault(const Make& make, const std::string& slot) {
+    if (draft_.telling)
+      draft_.shape_faults.push_back({make(), slot});
+    else
+      ++untold_;
   }
 
   void finish_team() {
-    if (fault_) return;
-    if (!draft_.team)
-      return fault({draft_.offset,
-                    "a team entry has no \"team\" number",
-                    Code::kMissingField,
-                    {{"field", "team"}}});
-    const Value& number = *draft_.team;
-    if (auto problem = whole_number_fault(number, 1, kit::kTeamCount)) {
-      if (number.kind == Value::Kind::kWhole)
-        return fault({number.offset,
-                      "unknown team " + shown(number) + " (teams are 1..89)",
-                      Code::kUnknownTeam,
-                      {{"value", given(number)}, {"min", 1}, {"max", kit::kTeamCount}}});
-      return fault({number.offset,
-                    "team " + *problem,
-                    Code::kWrongType,
-                    {{"field", "team"}, {"expected", "whole_number"}, {"value", given(number)}}});
-    }
-    const int team = int(number.number);
-    const std::string where = "team " + std::to_string(team);
-    if (seen_teams_[team])
-      return fault({number.offset, where + " appears twice", Code::kTeamTwice, {{"team", team}}});
-    seen_teams_[team] = true;
-
-    // The first of the entry's faults in the text; each names the team first.
-    std::optional<Fault> first;
-    auto consider = [&](Fault f) {
-      f.values.insert(f.values.begin(), {"team", team});
-      if (!first || f.offset < first->offset) first = std::move(f);
+    // Each of the entry's faults, made only when they are told; told, they go in the order of
+    // their places.
+    std::vector<Fault> found;
+    auto consider = [&](const auto& make) {
+      if (draft_.telling)
+        found.push_back(make());
+      else
+        ++untold_;
     };
-    if (draft_.shape_fault) {
-      const std::string slot = draft_.shape_fault_slot;
-      Fault f = *draft_.shape_fault;
-      f.reason = where + (slot.empty() ? "" : ", slot \"" + slot + "\"") + ": " + f.reason;
-      consider(std::move(f));
+    // The team the entry is about, as every message of it starts: "team 6", or the number as the
+    // pack gave it when it is none of the 89, or "the entry" without one.
+    std::string where = "the entry";
+    int team = 0;
+    if (!draft_.team) {
+      consider([&] {
+        return Fault{draft_.offset,
+                     "a team entry has no \"team\" number",
+                     Code::kMissingField,
+                     {{"field", "team"}}};
+      });
+    } else if (auto problem = whole_number_fault(*draft_.team, 1, kit::kTeamCount)) {
+      const Value& number = *draft_.team;
+      where = "team " + shown(number);
+      if (number.kind == Value::Kind::kWhole)
+        consider([&] {
+          return Fault{number.offset,
+                       "unknown team " + shown(number) + " (teams are 1..89)",
+                       Code::kUnknownTeam,
+                       {{"value", given(number)}, {"min", 1}, {"max", kit::kTeamCount}}};
+        });
+      else
+        consider([&] {
+          return Fault{number.offset,
+                       "team " + *problem,
+                       Code::kWrongType,
+                       {{"field", "team"}, {"expected", "whole_number"}, {"value", given(number)}}};
+        });
+    } else {
+      team = int(draft_.team->number);
+      where = "team " + std::to_string(team);
+      if (seen_teams_[team])
+        consider([&] {
+          return Fault{
+              draft_.team->offset, where + " appears twice", Code::kTeamTwice, {{"team", team}}};
+        });
+      seen_teams_[team] = true;
     }
-    // A name matches as a typed one does: in any case, its accents encoded either way.
-    const Value* name = draft_.name ? &*draft_.name : nullptr;
-    if (name && !(name->is_string && team_by_typed_name(name->string) == team)) {
+    // The faults below name the team first, when it is one.
+    auto about_team = [&](const auto& make) {
+      consider([&] {
+        Fault f = make();
+        if (team != 0) f.values.insert(f.values.begin(), {"team", team});
+        return f;
+      });
+    };
+    for (const auto& [shape, slot] : draft_.shape_faults)
+      about_team([&, &shape = shape, &slot = slot] {
+        Fault f = shape;
+        f.reason = where + (slot.empty() ? "" : ", slot \"" + slot + "\"") + ": " + f.reason;
+        return f;
+      });
+    if (draft_.name && team != 0) name_fault(*draft_.name, team, where, about_team);
+    std::vector<SlotWord> words, bases;
+    colours(draft_.slots, team, where + ", slot \"", words, about_team);
+    colours(draft_.base, team, where + ", base of \"", bases, about_team);
+    // A base is what a slot the entry sets held: one of another slot says nothing.
+    for (const TeamDraft::Slot& slot : draft_.base)
+      if (std::none_of(draft_.slots.begin(), draft_.slots.end(),
+                       [&](const TeamDraft::Slot& set) { return set.slot == slot.slot; }))
+        about_team([&] {
+          return Fault{slot.offset,
+                       where + ", base of \"" + slot.name + "\": the entry does not set that slot",
+                       Code::kUnknownSlot,
+                       {{"slot", slot.name}}};
+        });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Fault& a, const Fault& b) { return a.offset < b.offset; });
+    for (Fault& f : found) tell(std::move(f));
+    pack_.words.insert(pack_.words.end(), words.begin(), words.end());
+    pack_.bases.insert(pack_.bases.end(), bases.begin(), bases.end());
+  }
+
+  // A name given for `team` that names another, or several: a name matches as a typed one does,
+  // with its accents and case set aside when nothing else has that name.
+  template <typename Consider>
+  void name_fault(const Value& name, int team, const std::string& where, Consider& consider) {
+    const std::vector<int> named = name.is_string ? teams_named(name.string) : std::vector<int>();
+    if (named.size() == 1 && named[0] == team) return;
+    if (named.size() > 1 && std::count(named.begin(), named.end(), team)) {
+      consider([&] {
+        Failure ambiguous = ambiguous_name(name.string, named);
+        Fault f{name.offset, where + ": " + ambiguous.reason(), Code::kAmbiguousName,
+                ambiguous.values()};
+        return f;
+      });
+      return;
+    }
+    consider([&] {
       const std::string own = kit::team_name(team);
-      Fault f{name->offset,
-              where + " is \"" + own + "\", not " + shown(*name),
+      Fault f{name.offset,
+              where + " is \"" + own + "\", not " + shown(name),
               Code::kNameMismatch,
-              {{"name", own}, {"given", shown(*name)}}};
-      if (name->is_string && formats::look_alike(own, name->string)) {
-        const std::string difference = formats::code_point_difference(own, name->string);
-        f.reason += " (" + difference + ")";
+              {{"name", own}, {"given", shown(name)}}};
+      if (name.is_string && spelled_out(own, name.string)) {
+        const std::string difference = formats::code_point_difference(own, name.string);
+        f.reason += " (" + difference + look_alikes(name.string) + ")";
         // The two sides of "A vs B"; neither holds " vs ", its characters being apart.
         const size_t vs = difference.find(" vs ");
         f.values.push_back({"difference", std::vector<std::string>{difference.substr(0, vs),
                                                                    difference.substr(vs + 4)}});
       }
-      consider(std::move(f));
-    }
-    std::vector<SlotWord> words, bases;
-    colours(draft_.slots, team, where + ", slot \"", words, consider);
-    colours(draft_.base, team, where + ", base of \"", bases, consider);
-    // A base is what a slot the entry sets held: one of another slot says nothing.
-    for (const TeamDraft::Slot& slot : draft_.base)
-      if (std::none_of(draft_.slots.begin(), draft_.slots.end(),
-                       [&](const TeamDraft::Slot& set) { return set.slot == slot.slot; }))
-        consider({slot.offset,
-                  where + ", base of \"" + slot.name + "\": the entry does not set that slot",
-                  Code::kUnknownSlot,
-                  {{"slot", slot.name}}});
-    if (first) return fault(std::move(*first));
-    pack_.words.insert(pack_.words.end(), words.begin(), words.end());
-    pack_.bases.insert(pack_.bases.end(), bases.begin(), bases.end());
+      return f;
+    });
   }
 
-  // The colours of `slots` of `team`, each a [red, green, blue] in range, into `out`; each fault
-  // to `consider`, its words starting with `at_slot` and the slot's name.
+  // Whether a name given is worth spelling out code point by code point: it looks like the team's
+  // own, or it holds a character that looks like another.
+  static bool spelled_out(const std::string& own, const std::string& given) {
+    return formats::look_alike(own, given) || !look_alikes(given).empty();
+  }
+  // What the look-alike characters of `text` are, as a message names them: ": U+0430 is a
+  // Cyrillic letter"; "" when it has none.
+  static std::string look_alikes(const std::string& text) {
+    std::string said;
+    for (size_t at = 0, length; at < text.size(); at += length) {
+      const char32_t c = formats::code_point_at(text, at, length);
+      if (const char* name = formats::look_alike_name(c)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+        said += std::string(said.empty() ? ": " : ", ") + code + " is " + name;
+      }
+    }
+    return said;
+  }
+
+  // The colours of `slots` of `team`, each a [red, green, blue] in range or a "#RRGGBB", into
+  // `out`; each fault to `consider`, its words starting with `at_slot` and the slot's name.
   template <typename Consider>
   void colours(const std::vector<TeamDraft::Slot>& slots, int team, const std::string& at_slot,
                std::vector<SlotWord>& out, Consider& consider) {
     for (const TeamDraft::Slot& slot : slots) {
-      const std::string at = at_slot + slot.name + "\": ";
       if (slot.offset == kPending) continue;  // its key was the entry's last token
+      if (slot.text) {
+        if (const std::optional<kit::Components> colour = hex_colour(slot.text->string))
+          out.push_back({team, slot.slot, kit::encode_word(*colour)});
+        else
+          consider([&] {
+            return Fault{slot.offset,
+                         at_slot + slot.name + "\": " + shown(*slot.text) +
+                             " is not a colour: give [red, green, blue], \"#RRGGBB\" or \"#RGB\"",
+                         Code::kWrongType,
+                         {{"slot", slot.name},
+                          {"field", slot.name},
+                          {"expected", "colour"},
+                          {"value", given(*slot.text)}}};
+          });
+        continue;
+      }
       if (!slot.is_array || slot.components.size() != 3) {
-        consider({slot.offset,
-                  at + "a colour is [red, green, blue]",
-                  Code::kWrongType,
-                  {{"slot", slot.name}, {"field", slot.name}, {"expected", "colour"}}});
+        consider([&] {
+          return Fault{slot.offset,
+                       at_slot + slot.name + "\": a colour is [red, green, blue] or \"#RRGGBB\"",
+                       Code::kWrongType,
+                       {{"slot", slot.name}, {"field", slot.name}, {"expected", "colour"}}};
+        });
         continue;
       }
       int levels[3];
@@ -471,24 +613,29 @@ class PackReader {
         const Value& v = slot.components[i];
         if (auto problem = whole_number_fault(v, 0, kit::component_max(c))) {
           const std::string channel = kit::component_name(c);
+          const std::string at = at_slot + slot.name + "\": ";
           if (v.kind == Value::Kind::kWhole)
-            consider({v.offset,
-                      at + channel + " " + *problem,
-                      Code::kOutOfRange,
-                      {{"slot", slot.name},
-                       {"channel", channel},
-                       {"value", given(v)},
-                       {"min", 0},
-                       {"max", kit::component_max(c)}}});
+            consider([&] {
+              return Fault{v.offset,
+                           at + channel + " " + *problem,
+                           Code::kOutOfRange,
+                           {{"slot", slot.name},
+                            {"channel", channel},
+                            {"value", given(v)},
+                            {"min", 0},
+                            {"max", kit::component_max(c)}}};
+            });
           else
-            consider({v.offset,
-                      at + channel + " " + *problem,
-                      Code::kWrongType,
-                      {{"slot", slot.name},
-                       {"channel", channel},
-                       {"field", channel},
-                       {"expected", "whole_number"},
-                       {"value", given(v)}}});
+            consider([&] {
+              return Fault{v.offset,
+                           at + channel + " " + *problem,
+                           Code::kWrongType,
+                           {{"slot", slot.name},
+                            {"channel", channel},
+                            {"field", channel},
+                            {"expected", "whole_number"},
+                            {"value", given(v)}}};
+            });
           good = false;
         } else {
           levels[i] = int(v.number);
@@ -506,8 +653,19 @@ class PackReader {
             pack_syntax_fault(text_, f, first_token_, reader_->last_event_end(), kMaxDepth))
       fail_syntax(std::move(*found));
   }
-  void fault(Fault f) {
-    if (!fault_) fault_ = std::move(f);
+  // A fault of the pack's own fields, made only when it is told.
+  template <typename Make>
+  void fault(const Make& make) {
+    if (told_.size() < kPackMostFaults)
+      told_.push_back(make());
+    else
+      ++untold_;
+  }
+  void tell(Fault f) {
+    if (told_.size() < kPackMostFaults)
+      told_.push_back(std::move(f));
+    else
+      ++untold_;
   }
   void fail_syntax(Fault f) {
     if (!syntax_fault_) syntax_fault_ = std::move(f);
@@ -530,10 +688,14 @@ class PackReader {
   size_t key_offset_ = 0;
   size_t entries_ = 0;  // values seen in "teams"
   bool have_version_ = false;
+  uint32_t root_fields_ = 0;  // the pack's own fields given, a bit each
+  bool is_object_ = false;    // the text is a JSON object, as a pack is
   TeamDraft draft_;
   bool seen_teams_[kit::kTeamCount + 1] = {};
   Pack pack_;
-  std::optional<Fault> syntax_fault_, version_fault_, fault_;
+  std::optional<Fault> syntax_fault_, version_fault_;
+  std::vector<Fault> told_;  // in the order they were found, at most kPackMostFaults
+  size_t untold_ = 0;        // the faults found beyond those
 };
 
 }  // namespace

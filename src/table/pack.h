@@ -16,9 +16,11 @@
 //   }
 //
 // Each slot is [red, green, blue] on the game's scale: red and green 0..31, blue 0..63 (32..63
-// stand for the word's bit 15). A pack may set any teams and any of their slots; "name" may be
-// left out and, when given, must be the team's name as a typed one matches it (any case, accents
-// encoded either way); "format" may be left out, "version" may not.
+// stand for the word's bit 15), or a colour as the page shows one, "#RRGGBB" or "#RGB", each
+// channel at its nearest level (bit 15 clear); packs are written in levels. A pack may set any
+// teams and any of their slots; "name" may be left out and, when given, must name the team as a
+// typed one does (table/selectors.h: any case, accents encoded either way or left out, when no
+// other team has that name); "format" may be left out, "version" may not.
 //
 // A team may also give "base", of the same form as "slots" and only of slots it sets: what each
 // held in the file the pack's colours were made against. The studio writes it in its packs of
@@ -42,6 +44,9 @@ inline constexpr char kPackFormat[] = "paletas-kit-pack";
 inline constexpr size_t kPackMaxBytes = 1 << 20;
 // Arrays and objects nest no deeper than this in a pack.
 inline constexpr size_t kPackMaxDepth = 32;
+// A pack refused is refused with every fault it has: this many told, each with its place, and
+// how many more there are.
+inline constexpr size_t kPackMostFaults = 10;
 
 // A pack's words, and the bases it gives for some of them, each in the order the pack gives it.
 struct Pack {
@@ -54,9 +59,10 @@ struct Pack {
 std::string write_pack(const std::vector<SlotWord>& words, const std::vector<SlotWord>& bases = {});
 
 // Reads and checks a whole pack, in time that grows with its length; the words in the order the
-// pack gives them. Throws Failure whose place is "source:line:column" of the first fault: a pack
-// that is not JSON (or not UTF-8, or holds a NUL, or nests too deep, or is longer than
-// kPackMaxBytes) before one of another version, before any other fault.
+// pack gives them. Throws Failure whose place is "source:line:column" of the first fault, with
+// the others (Failure::others()): a pack that is not JSON (or not UTF-8, or holds a NUL, or nests
+// too deep, or is longer than kPackMaxBytes) is refused with that alone, and so is one of another
+// version; any other is refused with every fault it has, at most kPackMostFaults of them told.
 std::vector<SlotWord> read_pack(const std::string& text, const std::string& source);
 // The same, with the bases.
 Pack read_whole_pack(const std::string& text, const std::string& source);

@@ -59,7 +59,8 @@ PackFault unexpected(const std::string& text, size_t at, bool in_string) {
   }
   if (in_string) {
     const std::string character = formats::describe_character(text, at);
-    return unexpected_text(at, character, "unexpected " + character + " inside a string");
+    return unexpected_text(at, character,
+                           "unexpected " + formats::named_character(text, at) + " inside a string");
   }
   // A number or word the parser stopped in, or right after one that is not a value: name all of
   // it.
@@ -73,7 +74,7 @@ PackFault unexpected(const std::string& text, size_t at, bool in_string) {
       return unexpected_text(start, formats::echoed(word), "unexpected " + formats::echoed(word));
   }
   const std::string character = formats::describe_character(text, at);
-  return unexpected_text(at, character, "unexpected " + character);
+  return unexpected_text(at, character, "unexpected " + formats::named_character(text, at));
 }
 
 }  // namespace

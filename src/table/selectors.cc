@@ -62,6 +62,14 @@ const std::u32string& folded_team_name(int team) {
   return folded[team];
 }
 
+// The team whose whole name `name` is, in any case and its accents encoded either way.
+std::optional<int> team_of_whole_name(const std::string& name) {
+  const std::u32string typed = formats::folded_name(name);
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    if (typed == folded_team_name(team)) return team;
+  return std::nullopt;
+}
+
 // Only digits, spaces, commas and dashes: team numbers, ranges and lists of them.
 bool numbers_only(const std::string& text) {
   return text.find_first_not_of("0123456789 ,-") == std::string::npos;
@@ -78,11 +86,39 @@ const std::u32string& searched_team_name(int team) {
 
 }  // namespace
 
-std::optional<int> team_by_typed_name(const std::string& name) {
-  const std::u32string typed = formats::folded_name(name);
+std::vector<int> teams_named(const std::string& name) {
+  if (auto team = team_of_whole_name(name)) return {*team};
+  const std::u32string searched = formats::search_form(name);
+  if (searched.empty()) return {};
+  std::vector<int> teams;
   for (int team = 1; team <= kit::kTeamCount; ++team)
-    if (typed == folded_team_name(team)) return team;
+    if (searched == searched_team_name(team)) teams.push_back(team);
+  if (!teams.empty()) return teams;
+  for (int team = 1; team <= kit::kTeamCount; ++team)
+    if (searched_team_name(team).compare(0, searched.size(), searched) == 0) teams.push_back(team);
+  return teams;
+}
+
+std::optional<int> team_by_typed_name(const std::string& name) {
+  const std::vector<int> teams = teams_named(name);
+  if (teams.size() == 1) return teams[0];
   return std::nullopt;
+}
+
+Failure ambiguous_name(const std::string& name, const std::vector<int>& teams) {
+  std::vector<std::string> names;
+  std::string listed;
+  for (size_t i = 0; i < teams.size(); ++i) {
+    names.push_back(kit::team_name(teams[i]));
+    listed += std::string(i == 0                  ? ""
+                          : i + 1 == teams.size() ? " or "
+                                                  : ", ") +
+              "\"" + names.back() + "\"";
+  }
+  return Failure(Code::kAmbiguousName, "",
+                 "\"" + formats::echoed(name) + "\" may be any of " + std::to_string(teams.size()) +
+                     " teams: " + listed + "; give the whole name or the number",
+                 {{"name", formats::echoed(name)}, {"candidates", names}});
 }
 
 std::vector<int> nearest_teams(const std::string& name) {
@@ -122,7 +158,8 @@ std::vector<int> parse_teams(const std::string& selector) {
       for (int team = 1; team <= kit::kTeamCount; ++team) add(team);
       continue;
     }
-    if (auto team = team_by_typed_name(part)) {
+    // A team's whole name first, then numbers, then names as they are forgiven.
+    if (auto team = team_of_whole_name(part)) {
       add(*team);
       continue;
     }
@@ -146,7 +183,10 @@ std::vector<int> parse_teams(const std::string& selector) {
       add(team_number(part));
       continue;
     }
-    throw unknown_name(part);
+    const std::vector<int> named = teams_named(part);
+    if (named.size() > 1) throw ambiguous_name(part, named);
+    if (named.empty()) throw unknown_name(part);
+    add(named[0]);
   }
   return teams;
 }

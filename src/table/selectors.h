@@ -6,17 +6,29 @@
 #include <string_view>
 #include <vector>
 
+#include "table/failure.h"
+
 namespace table {
 
 // Teams named by a selector: a number 1..89, a team's name, a range "A-B" of numbers, a comma
 // list of those, or "all" (in any case). Each team once, in the order first named. Names match
-// without regard to case or to how accents are encoded ("españa 1", a decomposed "España 1").
-// Throws Failure naming the part it does not take, with the nearest names for a name it does not
-// know.
+// as teams_named() matches them ("españa 1", a decomposed "España 1", "espana 1"). Throws Failure
+// naming the part it does not take, with the nearest names for a name it does not know and the
+// teams a name may be when it may be several.
 std::vector<int> parse_teams(const std::string& selector);
 
-// The team whose name is `name` as parse_teams matches names, if any.
+// The teams a typed name may stand for, as parse_teams and packs match names: the team whose name
+// it is in any case and with its accents encoded either way; else those whose names it is without
+// accents, case, spaces and punctuation, as a search box compares ("espana 1", "USA 1"); else those
+// whose names start with it so ("espana": España 1 and España 2). It names a team when it names
+// one alone.
+std::vector<int> teams_named(const std::string& name);
+
+// The team whose name is `name` as parse_teams matches names, if it names one alone.
 std::optional<int> team_by_typed_name(const std::string& name);
+
+// The refusal of a name that stands for several teams, naming them.
+Failure ambiguous_name(const std::string& name, const std::vector<int>& teams);
 
 // The teams whose names are nearest to `name`, nearest first; none when nothing is near.
 std::vector<int> nearest_teams(const std::string& name);

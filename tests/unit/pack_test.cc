@@ -93,22 +93,29 @@ std::string refusal(const std::string& entry) {
 }
 
 TEST(Pack, NamesMatchAsTypedOnesDoAndLookAlikesAreSpelledOut) {
-  // Team 6 is "España 1", its ñ U+00F1.
-  for (const char* name : {"Espa\u00f1a 1", "ESPA\u00d1A 1", "espan\u0303a 1", "ESPAN\u0303A 1"})
+  // Team 6 is "España 1", its ñ U+00F1: named in any case, its accent encoded either way or left
+  // out, its spaces of any kind, when no other team has that name.
+  for (const char* name :
+       {"Espa\u00f1a 1", "ESPA\u00d1A 1", "espan\u0303a 1", "ESPAN\u0303A 1", "Espana 1", "espana1",
+        "Espa\u00f1a\u00a01", "Espa\u00f1a  1", "Espan\u0303\u0303a 1", "ESPANA 1"})
     EXPECT_EQ("", refusal(std::string("{\"team\": 6, \"name\": \"") + name + "\"}")) << name;
+  EXPECT_EQ("", refusal("{\"team\": 24, \"name\": \"usa 1\"}")) << "U.S.A 1";
   const struct {
     const char* name;
     const char* reason;
   } cases[] = {
-      {"Espana 1", "team 6 is \"Espa\u00f1a 1\", not \"Espana 1\" (U+00F1 vs n)"},
-      {"Espa\u00f1a\u00a01", "(U+0020 vs U+00A0)"},
-      {"Espa\u00f1a  1", "(nothing vs U+0020)"},
-      {"Espan\u0303\u0303a 1", "(U+00F1 vs n U+0303 U+0303)"},
+      // A Cyrillic a, drawn as the Latin one.
+      {"Esp\u0430\u00f1a 1",
+       "team 6 is \"Espa\u00f1a 1\", not \"Esp\u0430\u00f1a 1\" (a vs U+0430: U+0430 is a Cyrillic "
+       "letter)"},
       {"Holanda 1", "team 6 is \"Espa\u00f1a 1\", not \"Holanda 1\""},
+      {"Espana",
+       "team 6: \"Espana\" may be any of 2 teams: \"Espa\u00f1a 1\" or \"Espa\u00f1a 2\""},
+      {"Espana 2", "team 6 is \"Espa\u00f1a 1\", not \"Espana 2\""},
   };
   for (const auto& c : cases) {
     const std::string reason = refusal(std::string("{\"team\": 6, \"name\": \"") + c.name + "\"}");
-    EXPECT_NE(std::string::npos, reason.find(c.reason)) << reason;
+    EXPECT_EQ(0u, reason.find(c.reason)) << reason;
   }
   EXPECT_EQ(std::string::npos, refusal("{\"team\": 6, \"name\": \"Holanda 1\"}").find("U+"))
       << "names that do not look alike are not spelled out";
@@ -235,12 +242,15 @@ TEST(Pack, EachKindOfFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
       {entry + "{\"team\": 2, \"slots\": {\"Shorts1\": [1, 2, 3]}}]}",
        Code::kUnknownSlot,
        {{"slot", "Shorts1"}, {"nearest", {"pants1"}}}},
-      {entry + "{\"team\": 6, \"name\": \"Espana 1\"}]}",
+      {entry + "{\"team\": 6, \"name\": \"Esp\u0430\u00f1a 1\"}]}",
        Code::kNameMismatch,
        {{"team", 6},
         {"name", "Espa\u00f1a 1"},
-        {"given", "\"Espana 1\""},
-        {"difference", {"U+00F1", "n"}}}},
+        {"given", "\"Esp\u0430\u00f1a 1\""},
+        {"difference", {"a", "U+0430"}}}},
+      {entry + "{\"team\": 29, \"name\": \"brasil\"}]}",
+       Code::kAmbiguousName,
+       {{"team", 29}, {"name", "brasil"}, {"candidates", {"Brasil 1", "Brasil 2"}}}},
       {entry + "{\"team\": 6, \"slots\": {\"shirt1\": [40, 0, 0]}}]}",
        Code::kOutOfRange,
        {{"team", 6},
@@ -258,6 +268,147 @@ TEST(Pack, EachKindOfFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
     } catch (const table::Failure& failure) {
       EXPECT_TRUE(fault_codes::is_fault(failure, c.code, c.values));
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The failure a pack is refused with.
+table::Failure pack_refusal(const std::string& text) {
+  try {
+    table::read_pack(text, "p.json");
+  } catch (const table::Failure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "accepted: " << text;
+  return table::Failure("accepted");
+}
+
+// Every fault of a refusal as the tool prints them, one a line.
+std::string all_faults(const table::Failure& failure) {
+  std::string lines = std::string(failure.what()) + "\n";
+  for (const table::Failure& other : failure.others()) lines += std::string(other.what()) + "\n";
+  if (failure.untold()) lines += table::untold_faults(failure.untold()) + "\n";
+  return lines;
+}
+
+TEST(Pack, AColourMayBeGivenAsThePageShowsItAndIsWrittenInLevels) {
+  const struct {
+    const char* colour;
+    const char* hex;  // what it stands for, as --hex rounds it
+  } cases[] = {
+      {"#F0D020", "F0D020"}, {"#f0d020", "F0D020"}, {"F0D020", "F0D020"},
+      {"#FD2", "FFDD22"},    {"#0a0", "00AA00"},    {"#070707", "070707"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<SlotWord> words = table::read_pack(
+        std::string(R"({"version": 1, "teams": [{"team": 5, "slots": {"shirt1": ")") + c.colour +
+            R"("}}]})",
+        "p.json");
+    ASSERT_EQ(1u, words.size()) << c.colour;
+    EXPECT_EQ(kit::encode_word(*kit::parse_hex(c.hex)), words[0].word) << c.colour;
+    EXPECT_EQ(0, words[0].word & 0x8000) << "no bit 15 in a colour as shown";
+    const std::string written = table::write_pack(words);
+    const kit::Components levels = kit::decode_word(words[0].word);
+    EXPECT_NE(std::string::npos, written.find("\"shirt1\": [" + std::to_string(levels.red) + ", "))
+        << written;
+  }
+  const struct {
+    const char* colour;
+    const char* reason;
+  } wrong[] = {
+      {"#F0D02",
+       "team 5, slot \"shirt1\": \"#F0D02\" is not a colour: give [red, green, blue], "
+       "\"#RRGGBB\" or \"#RGB\""},
+      {"red", "\"red\" is not a colour"},
+      {"#GGG", "\"#GGG\" is not a colour"},
+      {"FD2", "\"FD2\" is not a colour"},
+  };
+  for (const auto& w : wrong) {
+    const table::Failure f =
+        pack_refusal(std::string(R"({"version": 1, "teams": [{"team": 5, "slots": {"shirt1": ")") +
+                     w.colour + R"("}}]})");
+    EXPECT_NE(std::string::npos, f.reason().find(w.reason)) << f.reason();
+    EXPECT_TRUE(fault_codes::is_fault(f, table::Code::kWrongType,
+                                      {{"team", 5}, {"slot", "shirt1"}, {"expected", "colour"}}));
+  }
+}
+
+TEST(Pack, EveryFaultIsToldAtOnceInTheOrderOfItsPlace) {
+  const table::Failure f = pack_refusal(
+      "{\"version\": 1, \"extra\": 1,\n"
+      " \"teams\": [{\"team\": 90, \"slots\": {\"hair\": [40, 0, 0]}},\n"
+      "   {\"team\": 3, \"name\": \"Holanda 1\", \"slots\": {\"shirt4\": [1, 2, 3], \"pants1\": "
+      "\"#XYZ\", \"hair\": [1, 2, 99]}},\n"
+      "   {\"team\": 3}, 7]}");
+  EXPECT_EQ(
+      "p.json:1:16: unknown field \"extra\"\n"
+      "p.json:2:21: unknown team 90 (teams are 1..89)\n"
+      "p.json:2:44: team 90, slot \"hair\": red 40 is out of 0..31\n"
+      "p.json:3:24: team 3 is \"Francia 1\", not \"Holanda 1\"\n"
+      "p.json:3:47: team 3, slot \"shirt4\": unknown slot; did you mean shirt1, shirt2 or shirt3? "
+      "(slots are hair, footwear, skin1, skin2, skin3, skin4, shirt1, shirt2, shirt3, pants1, "
+      "pants2, pants3, socks1, socks2, socks3)\n"
+      "p.json:3:78: team 3, slot \"pants1\": \"#XYZ\" is not a colour: give [red, green, blue], "
+      "\"#RRGGBB\" or \"#RGB\"\n"
+      "p.json:3:101: team 3, slot \"hair\": blue 99 is out of 0..63\n"
+      "p.json:4:13: team 3 appears twice\n"
+      "p.json:4:17: each entry of \"teams\" must be an object\n",
+      all_faults(f));
+  EXPECT_EQ(table::Code::kUnknownField, f.code()) << "the first fault is the failure's own";
+  EXPECT_TRUE(fault_codes::is_fault(f.others()[1], table::Code::kOutOfRange,
+                                    {{"channel", "red"}, {"value", 40}}))
+      << "a team none of the 89 is named in the words alone";
+}
+
+TEST(Pack, ManyFaultsAreToldUpToTheCapAndCountedBeyondIt) {
+  const struct {
+    size_t faults;
+    const char* last_line;
+  } cases[] = {
+      {10, "p.json:1:62: a team entry has no \"team\" number\n"},
+      {11, "and 1 more fault\n"},
+      {25, "and 15 more faults\n"},
+      {2000, "and 1990 more faults\n"},
+  };
+  for (const auto& c : cases) {
+    // Entries without a team's number: a fault each.
+    std::string teams;
+    for (size_t i = 0; i < c.faults; ++i) teams += i ? ", {}" : "{}";
+    const table::Failure f = pack_refusal("{\"version\": 1, \"teams\": [" + teams + "]}");
+    const std::string lines = all_faults(f);
+    EXPECT_EQ(std::min<size_t>(c.faults, table::kPackMostFaults) - 1, f.others().size());
+    const size_t last = lines.rfind('\n', lines.size() - 2);
+    EXPECT_EQ(0u, lines.substr(last + 1).find(c.last_line)) << lines;
+  }
+}
+
+TEST(Pack, ALookAlikeCharacterIsNamedByItsCodePoint) {
+  const struct {
+    std::string text;
+    const char* reason;
+    const char* found;
+  } cases[] = {
+      {"{\xE2\x80\x9Cversion\xE2\x80\x9D: 1}", "malformed JSON: unexpected a curly quote, U+201C",
+       "U+201C"},
+      {"{\"version\":\xC2\xA0"
+       "1}",
+       "malformed JSON: unexpected a no-break space, U+00A0", "U+00A0"},
+      {"{\"version\": 1, \"teams\": [{\"team\": \xE2\x80\x99"
+       "3\xE2\x80\x99}]}",
+       "malformed JSON: unexpected a curly apostrophe, U+2019", "U+2019"},
+      {"{\"version\": 1, \"teams\": [{\"team\": 3, \"slots\": {\"hair\": [\xE2\x88\x92"
+       "1, 0, 0]}}]}",
+       "malformed JSON: unexpected a dash, U+2212", "U+2212"},
+      {"{\"version\": 1}\xE2\x80\x8B", "malformed JSON: unexpected an invisible character, U+200B",
+       "U+200B"},
+  };
+  for (const auto& c : cases) {
+    const table::Failure f = pack_refusal(c.text);
+    EXPECT_EQ(c.reason, f.reason()) << c.text;
+    EXPECT_TRUE(fault_codes::is_fault(f, table::Code::kMalformedJson, {{"found", c.found}}));
   }
 }
 

@@ -41,7 +41,33 @@ TEST(Selectors, NamesMatchInAnyCaseAndAnyEncodingOfTheirAccents) {
   EXPECT_EQ(6, table::team_by_typed_name("ESPAN\xcc\x83"
                                          "A 1"));
   EXPECT_EQ(21, table::team_by_typed_name("camer\xc3\x9an 1"));
-  EXPECT_EQ(std::nullopt, table::team_by_typed_name("Espana 1")) << "an accent is not optional";
+  // An accent left out, the case, the spaces and the punctuation set aside, as a search box
+  // compares names: a name that stands for one team alone is that team.
+  const struct {
+    const char* typed;
+    std::vector<int> teams;
+  } forgiven[] = {
+      {"Espana 1", {6}},  {"ESPANA2", {42}},   {"usa 1", {24}},           {"n ireland", {76}},
+      {"Training", {36}}, {"espana", {6, 42}}, {"Arbitro", {87, 88, 89}}, {"Atlantis", {}},
+      {"...", {}},        {"Austria", {73}},  // the whole name of one, though Austria2 starts with
+                                              // it
+  };
+  for (const auto& c : forgiven) EXPECT_EQ(c.teams, table::teams_named(c.typed)) << c.typed;
+  EXPECT_EQ(6, table::team_by_typed_name("Espana 1"));
+  EXPECT_EQ(std::nullopt, table::team_by_typed_name("espana")) << "two teams";
+  EXPECT_EQ(std::vector<int>({6, 24, 76}), table::parse_teams("espana 1, USA 1, n.ireland"));
+  try {
+    table::parse_teams("3, brasil");
+    ADD_FAILURE() << "accepted";
+  } catch (const table::Failure& failure) {
+    EXPECT_TRUE(
+        fault_codes::is_fault(failure, table::Code::kAmbiguousName,
+                              {{"name", "brasil"}, {"candidates", {"Brasil 1", "Brasil 2"}}}));
+    EXPECT_STREQ(
+        "\"brasil\" may be any of 2 teams: \"Brasil 1\" or \"Brasil 2\"; give the whole "
+        "name or the number",
+        failure.what());
+  }
 }
 
 TEST(Selectors, UnknownNamesGetTheNearestAsSuggestions) {

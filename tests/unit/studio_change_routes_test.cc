@@ -11,6 +11,7 @@
 #include "table/clash.h"
 #include "table/clash_fix.h"
 #include "table/edits.h"
+#include "table/kit_code.h"
 #include "table/pack.h"
 #include "table/palette.h"
 
@@ -334,6 +335,51 @@ TEST_F(Studio, EveryFixIsOneStepAndAReplaceIsOneStepInTheTeamsGiven) {
        {{"from", {kit::word_hex(red), kit::word_hex(dark)}}, {"to", kit::word_hex(blue)}});
   EXPECT_TRUE(table::replace_words(session->working(), {red, dark}, blue, {1, 2, 3, 4, 5}).empty());
   EXPECT_EQ(blue, word(5, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A kit code pasted on the page goes where a pack goes: previewed, then applied as one step; a
+// pack with several faults is refused with them all.
+TEST_F(Studio, AKitCodeInAPastedTextIsImportedAsAPackIs) {
+  kit::TeamTable table = session->working();
+  kit::set_slot_word(table, 6, kit::kShirt1, 0x8421);  // bit 15 kept
+  kit::set_slot_word(table, 42, kit::kPants1, kit::encode_word({3, 4, 5}));
+  const std::string post_text =
+      "Spain, both kits:\n" + table::write_code(table, {6, 42}) + "\nenjoy";
+  const Json preview =
+      Json::parse(post("/api/import", {{"pack", post_text}, {"name", "the code"}}).body);
+  ASSERT_EQ(2u, preview["changes"].size()) << preview;
+  EXPECT_EQ("0x8421", preview["changes"][0]["to"]["word"]);
+  EXPECT_NE(0x8421, word(6, kit::kShirt1)) << "a preview changes nothing";
+  ASSERT_EQ(200, post("/api/import", {{"pack", post_text}, {"apply", true}}).status);
+  EXPECT_EQ(0x8421, word(6, kit::kShirt1));
+  EXPECT_EQ(kit::encode_word({3, 4, 5}), word(42, kit::kPants1));
+  post("/api/undo", Json::object());
+  EXPECT_NE(0x8421, word(6, kit::kShirt1));
+  EXPECT_NE(kit::encode_word({3, 4, 5}), word(42, kit::kPants1)) << "one step undoes the code";
+
+  std::string damaged = table::write_code(table, {6});
+  damaged[20] = damaged[20] == 'A' ? 'B' : 'A';
+  const Json refused =
+      Json::parse(post("/api/import", {{"pack", damaged}, {"name", "the code"}}).body);
+  EXPECT_EQ("code_damaged", refused["code"]);
+  EXPECT_EQ("the code:1:10", refused["place"]);
+  EXPECT_EQ(1, refused["code_part"]);
+
+  std::string teams;
+  for (int team = 1; team <= 12; ++team)
+    teams += std::string(team > 1 ? ", " : "") + "{\"team\": " + std::to_string(team) +
+             ", \"slots\": {\"hair\": [40, 0, 0]}}";
+  const Json many = Json::parse(
+      post("/api/import", {{"pack", "{\"version\": 1, \"teams\": [" + teams + "]}"}}).body);
+  EXPECT_EQ("out_of_range", many["code"]);
+  ASSERT_EQ(table::kPackMostFaults - 1, many["others"].size()) << many;
+  EXPECT_EQ(2, many["others"][0]["team"]);
+  EXPECT_EQ("out_of_range", many["others"][0]["code"]);
+  EXPECT_EQ(2u, many["more"]);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <iostream>
 #include <thread>
 #include <vector>
@@ -17,6 +18,8 @@
 namespace {
 
 using namespace studio_server_test;
+
+const char kEdit[] = R"({"edits":[{"team":5,"slot":"hair","red":1,"green":2,"blue":3}]})";
 
 // Strangers to the studio, run by a thread of their own: `slow` connections that send a header
 // section a byte every few milliseconds and never end it, and `flooding` ones that post a 2 MB
@@ -145,6 +148,41 @@ class Crowd {
   std::atomic<int> begun_{0}, ended_{0};
   std::thread thread_;
 };
+
+// The page's connection comes whole, its request with it, and a stranger's right behind it,
+// while every place is held by a request of the page's that is not whole yet. When one of those
+// ends, the page's new connection is taken and judged by what it has sent, and so shown to have a
+// credential, before anyone is chosen to make room for the stranger: it is answered.
+TEST_F(StudioServer, ANewConnectionIsJudgedByWhatItSentBeforeAnyoneIsDropped) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    studio::ServerLimits limits;
+    limits.connections = 2;
+    limits.idle = limits.request = limits.header = limits.linger = 60s;
+    serve(limits);
+    const std::string edit_header = header_section(
+        "POST", "/api/edit",
+        "Content-Length: " + std::to_string(std::strlen(kEdit)) + "\r\nExpect: 100-continue\r\n");
+    // Two requests of the page's, each told to send its body and holding it back: trusted, and
+    // in the middle of a request, neither makes room.
+    Raw first(port), second(port);
+    for (Raw* held : {&first, &second}) {
+      ASSERT_TRUE(held->send(edit_header));
+      ASSERT_EQ(100, held->answer().status);
+    }
+    Raw page(port);
+    ASSERT_TRUE(page.send(request("GET", "/api/state")));
+    Raw stranger(port);
+    ASSERT_TRUE(stranger.send("GET /api/state HTTP/1.1\r\nHo"));
+    // The first ends its request: its place goes to the page's new connection, and the
+    // stranger, which has shown nothing, is the one that waits.
+    ASSERT_TRUE(first.send(kEdit));
+    ASSERT_EQ(200, first.answer().status);
+    EXPECT_EQ(200, page.answer(false, 60s).status);
+    ASSERT_TRUE(second.send(kEdit));
+    EXPECT_EQ(200, second.answer().status);
+  }
+}
 
 TEST_F(StudioServer, SlowOrFloodingStrangersCannotShutThePageOut) {
   // Each side of every connection is a descriptor of this process.
