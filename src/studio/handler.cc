@@ -11,7 +11,7 @@
 namespace studio {
 namespace {
 
-using table::Code;
+using faults::Code;
 
 constexpr Route kRoutes[] = {
     {"GET", "/api/state", false, 0, get_state},
