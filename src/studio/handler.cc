@@ -22,6 +22,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/api/base", false, 0, get_base},
     {"GET", "/api/clashes", false, 0, get_clashes},
     {"GET", "/api/palette", false, 0, get_palette},
+    {"GET", "/api/code", false, 0, get_code},
     {"POST", "/api/edit", true, kMaxBody, post_edit},
     {"POST", "/api/undo", true, kMaxBody, post_undo},
     {"POST", "/api/redo", true, kMaxBody, post_redo},
@@ -35,7 +36,7 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/reload", true, kMaxBody, post_reload},
     {"POST", "/api/bring-back", true, kMaxBody, post_bring_back},
 };
-static_assert(std::size(kRoutes) == 20, "twenty routes besides the page's files and the sign-in");
+static_assert(std::size(kRoutes) == 21, "21 routes besides the page's files and the sign-in");
 
 Response page_file_answer(const Asset& asset, bool head) {
   Response response =
