@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "cli/output.h"
 #include "cli/subcommand_parts.h"
 #include "cli/subcommands.h"
+#include "formats/json_writer.h"
 #include "formats/text.h"
 #include "kit/colour.h"
 #include "table/failure.h"
@@ -82,14 +84,16 @@ Action setup_palette(CLI::App& command) {
         o->near.empty() ? std::vector<std::vector<uint16_t>>()
                         : table::near_groups(colours, whole(o->near));
     if (o->json) {
-      Json list = Json::array();
-      for (const table::PaletteColour& colour : colours) list.push_back(table::colour_json(colour));
-      Json report = {{"file", o->path}, {"colours", list}};
-      if (!o->near.empty()) {
-        report["near"] = whole(o->near);
-        report["groups"] = table::groups_json(groups);
-      }
-      out(json_text(report));
+      std::string text;
+      text.reserve(160 << 10);  // the demo's palette takes 136 KB
+      formats::JsonWriter json(text);
+      json.begin_object();
+      json.member("file", o->path);
+      table::write_palette(json, colours,
+                           o->near.empty() ? std::nullopt : std::optional<int>(whole(o->near)),
+                           groups);
+      json.end_object();
+      out(text + "\n");
       return 0;
     }
     outf("%s: %zu colour%s in the %d slots of the %d teams\n", o->path.c_str(), colours.size(),

@@ -48,10 +48,11 @@ std::optional<Response> get_state(RouteContext& context) {
   state["vision"] = table::vision_name(snapshot.vision);
   state["findings"] = findings_json(snapshot.findings, snapshot.working, snapshot.vision);
   if (!disk.is_null()) state["disk"] = disk;
-  if (!snapshot.last_run_file.empty()) {
-    Json teams_offered = Json::array();
-    for (int team : snapshot.last_run_teams) teams_offered.push_back(Json(table::team_json(team)));
-    state["last_run"] = {{"file", file_name(snapshot.last_run_file)}, {"teams", teams_offered}};
+  if (!snapshot.last_runs.empty()) {
+    Json offers = Json::array();
+    for (const OfferShown& offer : snapshot.last_runs) offers.push_back(offer_json(offer));
+    state["last_runs"] = offers;
+    state["last_run"] = offers[0];  // the newest, for a page that shows one
   }
   return json_reply(200, state);
 }
@@ -186,7 +187,7 @@ std::optional<Response> get_palette(RouteContext& context) {
       std::vector<std::string> known;
       for (const table::PaletteFormatRow& row : table::kPaletteFormats) known.push_back(row.name);
       throw Refusal{400,
-                    table::Code::kUnknownPaletteFormat,
+                    faults::Code::kUnknownPaletteFormat,
                     "format " + studio::quoted(Json(format)) + " is not one of gpl, pal, hex",
                     "",
                     {{"value", studio::quoted(Json(format))}, {"known", known}}};
@@ -203,18 +204,9 @@ std::optional<Response> get_palette(RouteContext& context) {
   formats::JsonWriter json(text, formats::JsonWriter::Layout::kCompact);
   json.begin_object();
   json.member("version", int64_t(snapshot.version));
-  json.key("colours");
-  json.begin_array();
-  for (const table::PaletteColour& colour : colours) {
-    json.begin_object();
-    table::write_colour(json, colour);
-    json.end_object();
-  }
-  json.end_array();
-  if (near) {
-    json.member("near", int64_t(*near));
-    json.plain_member("groups", table::groups_json(table::near_groups(colours, *near)).dump());
-  }
+  table::write_palette(
+      json, colours, near,
+      near ? table::near_groups(colours, *near) : std::vector<std::vector<uint16_t>>());
   json.end_object();
   return reply(200, "application/json; charset=utf-8", std::move(text));
 }

@@ -221,7 +221,7 @@ TEST_F(Studio, ThePaletteIsTheToolsWithNearGroupsWhenAskedFor) {
 }
 
 TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
-  using table::Code;
+  using faults::Code;
   const struct {
     const char* target;
     const char* error;
@@ -252,7 +252,7 @@ TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
     EXPECT_EQ(400, response.status);
     const Json body = Json::parse(response.body);
     EXPECT_EQ(0u, body["error"].get<std::string>().find(c.error)) << response.body;
-    EXPECT_EQ(table::code_name(c.code), body["code"]) << response.body;
+    EXPECT_EQ(faults::code_name(c.code), body["code"]) << response.body;
   }
 }
 
