@@ -55,7 +55,7 @@ run_suite asan -j "$(nproc)"
 
 # Python unittest suites: the studio in a real browser (Debian's headless Chromium, driven by
 # Selenium) and its page when the studio goes away, the studio killed in the middle of a save, its life as a process (signals, a kill,
-# the browser it opens), and what it finds planted beside FILE when it starts.
+# the browser it opens), what it finds planted beside FILE, and its flows across runs and programs.
 # Unbuffered, so that a suite's prints stand where they were made among unittest's lines.
 run_python_suite() {
   local status=0
@@ -86,6 +86,7 @@ run_python_suite studio-page-recovery tests/studio/page_recovery_test.py
 run_python_suite studio-kills tests/studio/kill_test.py
 run_python_suite studio-life tests/studio/life_test.py
 run_python_suite studio-planted tests/studio/planted_test.py
+run_python_suite studio-flows tests/studio/flows_test.py
 
 # Each fuzz target briefly, from its committed seeds; a crash fails the run.
 echo "== fuzz"

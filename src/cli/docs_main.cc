@@ -142,15 +142,22 @@ std::string man_page(const CLI::App& app) {
       << roff(
              "The copy --backup makes before the first change: the first free name of these. "
              "An existing backup is never replaced.")
-      << "\n.TP\n\\fIFILE\\fR.studio-unsaved.json\n"
+      << "\n.TP\n\\fIFILE\\fR.studio-unsaved.json, \\fIFILE\\fR.studio-unsaved.2.json, ...\n"
       << roff(
              "The recovery pack of paletas studio: the changes not saved while it runs, kept "
-             "however it ends (Ctrl+C, SIGTERM, a closed terminal, a kill). The next studio on "
-             "FILE offers them back; paletas import brings them in.")
+             "however it ends (Ctrl+C, SIGTERM, a closed terminal, a kill), under the first of "
+             "these names that nothing has. Every later studio on FILE offers each back, newest "
+             "first, until it is brought back or dropped; paletas import brings one in.")
       << "\n.TP\n\\fIFILE\\fR.unsaved.json, \\fIFILE\\fR.unsaved.2.json, ...\n"
       << roff(
-             "Where a stop writes that pack when FILE.studio-unsaved.json cannot be written, and "
-             "where the next studio moves it before offering it back.")
+             "Where a stop writes that pack when the running one cannot be written (and where "
+             "earlier versions moved it); offered back as the running ones are.")
+      << "\n.TP\n$XDG_STATE_HOME/paletas/ (~/.local/state/paletas/)\n"
+      << roff(
+             "The studio's private folder: where a pack goes when no name beside FILE can be "
+             "had (a FIFO of another user's in a shared folder, say), named after FILE's full "
+             "name, and the mark of a studio serving FILE, which a second studio on FILE reads "
+             "to say where the first one is instead of starting.")
       << "\n.TP\nmitad.bmp\n"
       << roff(
              "The template picture the editor draws a player from; render and sheet use it "

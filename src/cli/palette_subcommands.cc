@@ -1,7 +1,9 @@
 // paletas palette and paletas replace: the colours the game's table uses, and one of them made
 // into another wherever it stands.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,10 +11,12 @@
 #include "cli/output.h"
 #include "cli/subcommand_parts.h"
 #include "cli/subcommands.h"
+#include "formats/json_writer.h"
 #include "formats/text.h"
 #include "kit/colour.h"
 #include "table/failure.h"
 #include "table/palette.h"
+#include "table/palette_files.h"
 #include "table/palette_json.h"
 #include "table/selectors.h"
 
@@ -37,32 +41,59 @@ uint16_t colour_argument(const char* name, const std::string& text) {
 
 Action setup_palette(CLI::App& command) {
   struct Options {
-    std::string path, near;
+    std::string path, near, format, out = "-";
     bool json = false;
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
-  command.add_flag("--json", o->json, "Print JSON, with every team and slot each colour is in");
+  CLI::Option* json =
+      command.add_flag("--json", o->json, "Print JSON, with every team and slot each colour is in");
+  CLI::Option* near =
+      command
+          .add_option("--near", o->near,
+                      "Group the colours at most N levels apart on each channel (0..31)")
+          ->type_name(kind::kNumber)
+          ->check(whole_in(0, kit::kLevelMax));
+  std::vector<std::string> formats;
+  for (const table::PaletteFormatRow& row : table::kPaletteFormats) formats.push_back(row.name);
+  CLI::Option* format =
+      command
+          .add_option("--format", o->format,
+                      "Write a palette file: gpl (GIMP), pal (JASC) or hex (one RRGGBB a line)")
+          ->type_name("FORMAT")
+          ->check(one_of(formats));
+  format->excludes(json)->excludes(near);
   command
-      .add_option("--near", o->near,
-                  "Group the colours at most N levels apart on each channel (0..31)")
-      ->type_name(kind::kNumber)
-      ->check(whole_in(0, kit::kLevelMax));
+      .add_option("-o,--output", o->out,
+                  "Where --format writes (standard output by default), or - for standard output")
+      ->type_name(kind::kPath)
+      ->check(named)
+      ->needs(format);
   return [o] {
     const kit::TeamTable table = read_game(o->path).table;
     const std::vector<table::PaletteColour> colours = table::palette(table);
+    if (!o->format.empty()) {
+      const std::string name = o->path == "-" ? std::string("standard input")
+                                              : std::filesystem::path(o->path).filename().string();
+      write_output(o->out,
+                   table::palette_file(colours, *table::palette_format_named(o->format), name),
+                   {{"FILE", o->path}});
+      return 0;
+    }
     const std::vector<std::vector<uint16_t>> groups =
         o->near.empty() ? std::vector<std::vector<uint16_t>>()
                         : table::near_groups(colours, whole(o->near));
     if (o->json) {
-      Json list = Json::array();
-      for (const table::PaletteColour& colour : colours) list.push_back(table::colour_json(colour));
-      Json report = {{"file", o->path}, {"colours", list}};
-      if (!o->near.empty()) {
-        report["near"] = whole(o->near);
-        report["groups"] = table::groups_json(groups);
-      }
-      out(json_text(report));
+      std::string text;
+      text.reserve(160 << 10);  // the demo's palette takes 136 KB
+      formats::JsonWriter json(text);
+      json.begin_object();
+      json.member("file", o->path);
+      table::write_palette(json, colours,
+                           o->near.empty() ? std::nullopt : std::optional<int>(whole(o->near)),
+                           groups);
+      json.end_object();
+      out(text + "\n");
       return 0;
     }
     outf("%s: %zu colour%s in the %d slots of the %d teams\n", o->path.c_str(), colours.size(),

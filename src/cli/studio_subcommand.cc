@@ -1,7 +1,9 @@
 // paletas studio: the studio's run on FILE from the command line, with what it says on standard
 // output as it starts, and where the unsaved changes went when it stops.
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -22,6 +24,15 @@ namespace {
 std::function<void()>& studio_serving() {
   static std::function<void()> then;
   return then;
+}
+
+// A moment as people here read it: the local date and time to the minute.
+std::string local_time(int64_t seconds) {
+  const std::time_t at = std::time_t(seconds);
+  const std::tm* local = std::localtime(&at);
+  char text[32];
+  if (!local || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local) == 0) return "?";
+  return text;
 }
 
 }  // namespace
@@ -67,10 +78,11 @@ Action setup_studio(CLI::App& command) {
     };
     events.last_run_found = [o](const studio::LastRunFound& found) {
       if (found.teams == 0)
-        out("The unsaved changes the last run left are in " + o->path + " already\n");
+        out("The unsaved changes left in " + found.file + " are in " + o->path +
+            " already: it is removed\n");
       else
         out("Unsaved changes of " + std::to_string(found.teams) + " team" + plural(found.teams) +
-            " that the last run left are kept in " + found.file +
+            " that a run left at " + local_time(found.time) + " are kept in " + found.file +
             ": the page offers to bring them back\n");
       flush_output();
     };
@@ -85,12 +97,15 @@ Action setup_studio(CLI::App& command) {
       throw table::Failure(ending.failure->place(),
                            ending.failure->reason() + "; the pack is on standard output");
     }
-    if (ending.teams == 0) return 0;
-    out("Unsaved changes of " + std::to_string(ending.teams) + " team" + plural(ending.teams) +
-        " are kept in " + ending.file +
-        (ending.offered_next ? ": the next paletas studio " + o->path + " offers them back, or"
-                             : ":") +
-        " paletas import " + o->path + " " + ending.file + " brings them in\n");
+    if (ending.teams > 0)
+      out("Unsaved changes of " + std::to_string(ending.teams) + " team" + plural(ending.teams) +
+          " are kept in " + ending.file +
+          (ending.offered_next ? ": the next paletas studio " + o->path + " offers them back, or"
+                               : ":") +
+          " paletas import " + o->path + " " + ending.file + " brings them in\n");
+    for (const std::string& earlier : ending.earlier)
+      out("Unsaved changes an earlier run left are still kept in " + earlier +
+          ", not brought back: the next paletas studio " + o->path + " offers them again\n");
     return 0;
   };
 }

@@ -68,7 +68,8 @@ enum class Holder {
 struct FileStatus {
   FileId id;
   int64_t size = 0;
-  int64_t modified = 0;  // in the system's own units: only compared with another reading
+  int64_t modified = 0;    // in the system's own units: only compared with another reading
+  int64_t written_at = 0;  // the same moment in seconds since 1970 (UTC), for people to read
 };
 
 class File {
@@ -114,6 +115,9 @@ enum class WriteResult {
 enum class Replace {
   kNever,   // fail when anything has the name, leaving it alone
   kAlways,  // replace a file (or a link, not what it points to)
+  // Replace a regular file or a link (not what it points to) and nothing else: what else has the
+  // name (a folder, a pipe, a device) is never opened, and the name counts as taken.
+  kFile,
 };
 
 class FileSystem {
@@ -131,7 +135,8 @@ class FileSystem {
   // Makes `name` a file of `bytes`, all or nothing: the bytes go to a new file beside it, are
   // pushed to the disk and the new file takes the name, so that a failure leaves what had the
   // name as it was and no partial file anywhere. A folder of that name is refused; a device or
-  // pipe of that name is written into, since replacing it is never what was meant. The new file
+  // pipe of that name is written into, since replacing it is never what was meant (but with
+  // Replace::kFile, which leaves it alone and finds the name taken). The new file
   // takes the permissions of the file named `like` when one is named (a backup, those of its
   // original), and otherwise of the file it replaces; and, as far as the system lets this program
   // give them, that file's owner and group. With neither it gets a new file's defaults.

@@ -221,6 +221,7 @@ bool Files::status(const char* name, kit::FileStatus& status) {
   status.id = {uint64_t(st.st_dev), uint64_t(st.st_ino), kit::IdScheme::kDeviceInode};
   status.size = int64_t(st.st_size);
   status.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  status.written_at = int64_t(st.st_mtim.tv_sec);
   return true;
 }
 

@@ -296,11 +296,14 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes, k
   if (is_folder(target)) {
     error_code_ = 0;
     error_ = "Is a directory";
-    return WriteResult::kFailed;
+    return replace == kit::Replace::kFile ? WriteResult::kNameTaken : WriteResult::kFailed;
   }
-  // A device (NUL, CON) or a pipe: write into it, as a shell's redirection would.
+  // A device (NUL, CON) or a pipe: write into it, as a shell's redirection would; but never with
+  // Replace::kFile, which opens nothing at the name and replaces it only as a file is replaced.
   const HANDLE existing =
-      CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      replace == kit::Replace::kFile
+          ? INVALID_HANDLE_VALUE
+          : CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (existing != INVALID_HANDLE_VALUE) {
     if (GetFileType(existing) != FILE_TYPE_DISK) {
       const bool written = write_all(existing, bytes);
@@ -330,7 +333,7 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes, k
     code = GetLastError();
   }
   const DWORD flags =
-      MOVEFILE_WRITE_THROUGH | (replace == kit::Replace::kAlways ? MOVEFILE_REPLACE_EXISTING : 0);
+      MOVEFILE_WRITE_THROUGH | (replace != kit::Replace::kNever ? MOVEFILE_REPLACE_EXISTING : 0);
   if (ok && !MoveFileExW(temporary.c_str(), target.c_str(), flags)) {
     ok = false;
     code = GetLastError();
@@ -374,6 +377,8 @@ bool Files::status(const char* name, kit::FileStatus& status) {
   status.size = int64_t(uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
   status.modified = int64_t(uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 |
                             info.ftLastWriteTime.dwLowDateTime);
+  // FILETIME counts 100 ns steps from 1601: 11644473600 s before 1970.
+  status.written_at = status.modified / 10000000 - 11644473600LL;
   return true;
 }
 

@@ -191,7 +191,7 @@ bool link_into_place(int fd, const std::string& name, kit::Replace replace, bool
 // Gives `temporary` the name `name`; with Replace::kNever only when nothing has it.
 bool rename_into_place(const std::string& temporary, const std::string& name,
                        kit::Replace replace) {
-  if (replace == kit::Replace::kAlways) return ::rename(temporary.c_str(), name.c_str()) == 0;
+  if (replace != kit::Replace::kNever) return ::rename(temporary.c_str(), name.c_str()) == 0;
   if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
     return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
@@ -243,6 +243,12 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes, k
   if (exists) {
     if (replace == kit::Replace::kNever) {
       error_ = system_error(EEXIST);
+      return WriteResult::kNameTaken;
+    }
+    if (replace == kit::Replace::kFile && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+      error_ = S_ISDIR(st.st_mode)    ? "Is a directory"
+               : S_ISFIFO(st.st_mode) ? "Is a FIFO (a named pipe), not a regular file"
+                                      : "Is not a regular file";
       return WriteResult::kNameTaken;
     }
     if (S_ISDIR(st.st_mode)) {

@@ -1,7 +1,7 @@
 // A colour word that two sides changed, each its own way, and the user's word on which to keep:
 // what a save asks about (the file and the studio), and what bringing back a last run's unsaved
-// changes asks about (the file and that run's studio); and the table a save writes, merged at the
-// colour word.
+// changes asks about (the file and that run's studio); and the tables a save writes and a reload
+// leaves, merged at the colour word.
 #pragma once
 
 #include <cstdint>
@@ -41,5 +41,12 @@ struct Undecided {
 kit::TeamTable merged_for_save(const kit::TeamTable& base, const kit::TeamTable& mine,
                                const kit::TeamTable& disk, bool overwrite,
                                const std::vector<ConflictChoice>& choices);
+
+// The working table a reload leaves: `mine` with each word another program saved (`disk` where
+// it differs from `base`), but a word the studio changed its own way too only as `choices` (or
+// `overwrite`, for the studio's) say. Throws Undecided for the others.
+kit::TeamTable merged_for_reload(const kit::TeamTable& base, const kit::TeamTable& mine,
+                                 const kit::TeamTable& disk, bool overwrite,
+                                 const std::vector<ConflictChoice>& choices);
 
 }  // namespace studio

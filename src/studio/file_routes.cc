@@ -1,13 +1,14 @@
 // The routes that touch the file: a save (merged at the colour word with what other programs
-// saved, asking about words both changed), a reload, and the unsaved changes of the last run
-// brought back (asking about words another program changed since).
+// saved, asking about words both changed), a reload (asking the same), and the unsaved changes of
+// earlier runs brought back (asking about words another program changed since) or dropped.
+#include "formats/text.h"
 #include "studio/request_fields.h"
 #include "studio/routes.h"
 
 namespace studio {
 namespace {
 
-using table::Code;
+using faults::Code;
 
 // The choices for conflicting words of a save or a bring-back: [{"team": 5, "slot": "shirt1",
 // "keep": "file"}, ...].
@@ -44,22 +45,43 @@ Json conflicts_json(const std::vector<Conflict>& conflicts) {
   return list;
 }
 
+// The answer of a save or a reload that met words both the file and the studio changed: the same
+// question either way.
+Response both_changed(const std::string& path, const std::vector<Conflict>& conflicts) {
+  const std::string file = file_name(path);
+  Json body = fault_json(Code::kSaveConflict, file + " and the studio changed the same colours", "",
+                         {{"file", file}, {"count", int64_t(conflicts.size())}});
+  body["replaced"] = false;
+  body["conflicts"] = conflicts_json(conflicts);
+  return json_reply(409, body);
+}
+
+// "file": the pack of an earlier run's that a bring-back or a drop is about, as the state shows it.
+std::string pack_field(const Json& json) {
+  const Json* file = optional_field(json, "file", Json::value_t::string, "string");
+  return file ? file->get<std::string>() : "";
+}
+
+Refusal nothing_offered(const std::string& file) {
+  return {409, Code::kNothingToBringBack,
+          file.empty()
+              ? "there are no unsaved changes of a last run to bring back (any more)"
+              : "no unsaved changes kept in " + formats::echoed(file) + " are offered (any more)"};
+}
+
 }  // namespace
 
 std::optional<Response> post_save(RouteContext& context) {
   Session& session = context.session;
   const SaveOutcome outcome =
       session.save(overwrite_field(context.body), choices_field(context.body));
+  if (!outcome.saved && !outcome.replaced) return both_changed(session.path(), outcome.conflicts);
   if (!outcome.saved) {
     const std::string file = file_name(session.path());
-    Json body =
-        outcome.replaced
-            ? fault_json(Code::kFileReplaced, file + " was replaced by another file", "",
-                         {{"file", file}})
-            : fault_json(Code::kSaveConflict, file + " and the studio changed the same colours", "",
-                         {{"file", file}, {"count", int64_t(outcome.conflicts.size())}});
-    body["replaced"] = outcome.replaced;
-    body["conflicts"] = conflicts_json(outcome.conflicts);
+    Json body = fault_json(Code::kFileReplaced, file + " was replaced by another file", "",
+                           {{"file", file}});
+    body["replaced"] = true;
+    body["conflicts"] = Json::array();
     return json_reply(409, body);
   }
   context.changes = outcome.brought_in;
@@ -69,21 +91,26 @@ std::optional<Response> post_save(RouteContext& context) {
   return std::nullopt;
 }
 
+// What other programs saved, brought in; a word the studio changed too is asked about as a save
+// asks, with the same choices.
 std::optional<Response> post_reload(RouteContext& context) {
-  context.changes = context.session.reload();
+  ReloadOutcome outcome =
+      context.session.reload(overwrite_field(context.body), choices_field(context.body));
+  if (!outcome.conflicts.empty()) return both_changed(context.session.path(), outcome.conflicts);
+  context.changes = std::move(outcome.changes);
   context.extras.brought_in = &context.changes;
   return std::nullopt;
 }
 
-// The unsaved changes of the last run, offered when this one started. Words another program
-// changed since are asked about as a save asks, with the same choices.
+// The unsaved changes of an earlier run, offered when this one started ({"file": ...}, the newest
+// when none is named). Words another program changed since are asked about as a save asks, with
+// the same choices.
 std::optional<Response> post_bring_back(RouteContext& context) {
   Session& session = context.session;
+  const std::string file = pack_field(context.body);
   BringBackOutcome outcome =
-      session.bring_back(overwrite_field(context.body), choices_field(context.body));
-  if (!outcome.offered)
-    throw Refusal{409, Code::kNothingToBringBack,
-                  "there are no unsaved changes of a last run to bring back (any more)"};
+      session.bring_back(file, overwrite_field(context.body), choices_field(context.body));
+  if (!outcome.offered) throw nothing_offered(file);
   if (!outcome.conflicts.empty()) {
     const std::string file = file_name(session.path());
     Json body = fault_json(Code::kBringBackConflict,
@@ -93,6 +120,21 @@ std::optional<Response> post_bring_back(RouteContext& context) {
     return json_reply(409, body);
   }
   context.changes = std::move(outcome.changes);
+  context.extras.note = outcome.note;
+  return std::nullopt;
+}
+
+// {"file": ...}: an earlier run's unsaved changes dropped, as the user chose, and their pack gone.
+std::optional<Response> post_drop_last_run(RouteContext& context) {
+  const std::string file = pack_field(context.body);
+  if (file.empty())
+    throw Refusal{400,
+                  Code::kWrongType,
+                  "\"file\" must name the pack to drop",
+                  "request body",
+                  {{"field", "file"}, {"expected", "string"}}};
+  const DropOutcome outcome = context.session.drop_last_run(file);
+  if (!outcome.offered) throw nothing_offered(file);
   context.extras.note = outcome.note;
   return std::nullopt;
 }

@@ -1,9 +1,9 @@
 #include "studio/last_run.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "kit/journal.h"
-#include "studio/recovery.h"
 #include "table/failure.h"
 #include "table/files.h"
 #include "table/pack.h"
@@ -11,7 +11,7 @@
 namespace studio {
 namespace {
 
-// What stands at the running pack's name when it is not a file to be read, in words.
+// What stands at a pack's name when it is not a file to be read, in words.
 std::string not_a_pack(kit::Kind kind, const std::string& reason) {
   switch (kind) {
     case kit::Kind::kFolder:
@@ -40,71 +40,74 @@ std::optional<uint16_t> base_of(const std::vector<table::SlotWord>& bases, int t
   return std::nullopt;
 }
 
-}  // namespace
-
-LastRunOffer take_last_run(kit::FileSystem& files, const std::string& path) {
-  LastRunOffer last;
-  const std::string running = running_pack_name(path);
-  const std::string keep =
-      ": it was left as it is, and the studio does not start, since its own pack of unsaved "
-      "changes would take its name; see what it is, then move it away or remove it";
+// Reads the pack at `name` into `offer` when it is provably one of the user's studio's, as
+// last_run.h says; otherwise what it is, in words.
+std::string read_offer(kit::FileSystem& files, const std::string& name,
+                       const kit::Keepers& game_keepers, const std::string& path,
+                       LastRunOffer& offer) {
   kit::Kind kind = kit::Kind::kMissing;
-  std::unique_ptr<kit::File> file = files.open_unfollowed(running.c_str(), kind);
-  if (!file) {
-    if (kind == kit::Kind::kMissing) return last;
-    throw table::Failure(running, not_a_pack(kind, files.error()) + keep);
-  }
+  std::unique_ptr<kit::File> file = files.open_unfollowed(name.c_str(), kind);
+  if (!file) return kind == kit::Kind::kMissing ? "" : not_a_pack(kind, files.error());
   kit::Keepers keepers;
-  if (!file->keepers(keepers))
-    throw table::Failure(running, "has an owner that the system does not tell" + keep);
+  if (!file->keepers(keepers)) return "has an owner that the system does not tell";
   if (!keepers.owner_is_user)
-    throw table::Failure(running, "is owned by another user (" + keepers.owner +
-                                      "), not by you, so it is no pack your studio left" + keep);
+    return "is owned by another user (" + keepers.owner +
+           "), not by you, so it is no pack your studio left";
   // A pack the studio left has one name, and is written by no one who may not write the file: a
   // file of the user's with other names (a hard link to a key, say) or one that others may change
   // is not read, so that nothing of it is quoted, copied or offered.
   const int64_t names = file->links();
   if (names > 1)
-    throw table::Failure(running, "has " + std::to_string(names) +
-                                      " names (hard links), where a pack the studio left has one, "
-                                      "so it was not read" +
-                                      keep);
+    return "has " + std::to_string(names) +
+           " names (hard links), where a pack the studio left has one, so it was not read";
+  if (kit::distrust_of(keepers, game_keepers) != kit::Distrust::kNone)
+    return "may be written by users who may not write " + path + ", so it was not read";
+  table::Pack pack;
+  try {
+    pack = table::read_whole_pack(table::read_small_file(*file, name, table::kPackMaxBytes), name);
+  } catch (const table::Failure& failure) {
+    return "is not a pack of the studio's (" + std::string(failure.what()) + ")";
+  }
+  kit::FileId id;
+  kit::FileStatus status;
+  if (file->identify(id) && files.status(name.c_str(), status) && status.id == id) {
+    offer.time = status.written_at;
+    offer.order = status.modified;
+  }
+  offer.file = name;
+  offer.words = std::move(pack.words);
+  offer.bases = std::move(pack.bases);
+  return "";
+}
+
+}  // namespace
+
+LastRuns find_last_runs(kit::FileSystem& files, const std::string& path, const PackPlaces& places) {
+  LastRuns last;
   kit::Keepers game_keepers;
   std::unique_ptr<kit::File> game = files.open_existing(path.c_str(), kit::Access::kRead);
   if (!game || !game->keepers(game_keepers)) game_keepers = kit::Keepers();
   game.reset();
-  if (kit::distrust_of(keepers, game_keepers) != kit::Distrust::kNone)
-    throw table::Failure(running, "may be written by users who may not write " + path +
-                                      ", so it was not read" + keep);
-  kit::FileId id;
-  const bool identified = file->identify(id);
-  table::Pack pack;
-  std::string bytes;
-  try {
-    bytes = table::read_small_file(*file, running, table::kPackMaxBytes);
-    pack = table::read_whole_pack(bytes, running);
-  } catch (const table::Failure& failure) {
-    throw table::Failure(
-        running, "is not a pack of the studio's (" + std::string(failure.what()) + ")" + keep);
+  for (const std::string& stem : {places.beside, places.kept}) {
+    if (stem.empty()) continue;
+    const std::string folder = files.folder_of(stem.c_str());
+    std::vector<std::string> names;
+    if (!files.list_folder(folder.c_str(), ".json", names)) continue;
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      if (!is_pack_name(name, stem)) continue;
+      LastRunOffer offer;
+      const std::string said = read_offer(files, folder + name, game_keepers, path, offer);
+      if (!said.empty()) {
+        last.left_alone.push_back(folder + name + ": " + said + "; it was left as it is");
+      } else if (!offer.file.empty()) {
+        offer.shown = stem == places.beside ? name : offer.file;
+        last.offers.push_back(std::move(offer));
+      }
+    }
   }
-  file.reset();
-  try {
-    last.file = write_recovery_pack(files, path, bytes);
-  } catch (const table::Failure& failure) {
-    throw table::Failure(failure.place(), failure.reason() + "; " + running + keep);
-  }
-  // Removed only when it is still the file read: whatever took its name meanwhile stays.
-  kit::FileId now;
-  std::unique_ptr<kit::File> again = files.open_unfollowed(running.c_str(), kind);
-  const bool same = again && identified && again->identify(now) && now == id;
-  again.reset();
-  if (!same || !files.remove(running.c_str())) {
-    const std::string reason = same ? files.error() : "it changed while it was read";
-    files.remove(last.file.c_str());
-    throw table::Failure(running, "cannot be moved (" + reason + ")" + keep);
-  }
-  last.words = std::move(pack.words);
-  last.bases = std::move(pack.bases);
+  std::stable_sort(last.offers.begin(), last.offers.end(),
+                   [](const LastRunOffer& a, const LastRunOffer& b) { return a.order > b.order; });
   return last;
 }
 

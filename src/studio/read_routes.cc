@@ -12,6 +12,7 @@
 #include "table/clash.h"
 #include "table/pack.h"
 #include "table/palette.h"
+#include "table/palette_files.h"
 #include "table/palette_json.h"
 #include "table/selectors.h"
 
@@ -46,10 +47,11 @@ std::optional<Response> get_state(RouteContext& context) {
   state["vision"] = table::vision_name(snapshot.vision);
   state["findings"] = findings_json(snapshot.findings, snapshot.working, snapshot.vision);
   if (!disk.is_null()) state["disk"] = disk;
-  if (!snapshot.last_run_file.empty()) {
-    Json teams_offered = Json::array();
-    for (int team : snapshot.last_run_teams) teams_offered.push_back(Json(table::team_json(team)));
-    state["last_run"] = {{"file", file_name(snapshot.last_run_file)}, {"teams", teams_offered}};
+  if (!snapshot.last_runs.empty()) {
+    Json offers = Json::array();
+    for (const OfferShown& offer : snapshot.last_runs) offers.push_back(offer_json(offer));
+    state["last_runs"] = offers;
+    state["last_run"] = offers[0];  // the newest, for a page that shows one
   }
   return json_reply(200, state);
 }
@@ -170,27 +172,40 @@ std::optional<Response> get_clashes(RouteContext& context) {
 // Every colour of the table with the places that use it, the most used first, as `palette
 // --json` writes them; with near=N, the groups of colours at most N levels apart. Written as it
 // goes: a document of its 1,335 places costs ten times the writing.
+//
+// With format=gpl, pal or hex, the palette file of that format (table/palette_files.h), to
+// download: of the table as the page shows it, unsaved changes and all.
 std::optional<Response> get_palette(RouteContext& context) {
   const std::optional<int> near = number_query(context.query, "near", 0, kit::kLevelMax);
+  const std::string format = url_decoded(query_value(context.query, "format"));
   const Snapshot snapshot = context.session.snapshot();  // the table and its version at once
   const std::vector<table::PaletteColour> colours = table::palette(snapshot.working);
+  if (!format.empty()) {
+    const std::optional<table::PaletteFormat> chosen = table::palette_format_named(format);
+    if (!chosen) {
+      std::vector<std::string> known;
+      for (const table::PaletteFormatRow& row : table::kPaletteFormats) known.push_back(row.name);
+      throw Refusal{400,
+                    faults::Code::kUnknownPaletteFormat,
+                    "format " + studio::quoted(Json(format)) + " is not one of gpl, pal, hex",
+                    "",
+                    {{"value", studio::quoted(Json(format))}, {"known", known}}};
+    }
+    const std::string name = file_name(context.session.path());
+    Response response =
+        reply(200, "text/plain; charset=utf-8", table::palette_file(colours, *chosen, name));
+    response.headers.push_back(
+        {"Content-Disposition", attachment(name + table::palette_format_row(*chosen).extension)});
+    return response;
+  }
   std::string text;
   text.reserve(80 << 10);
   formats::JsonWriter json(text, formats::JsonWriter::Layout::kCompact);
   json.begin_object();
   json.member("version", int64_t(snapshot.version));
-  json.key("colours");
-  json.begin_array();
-  for (const table::PaletteColour& colour : colours) {
-    json.begin_object();
-    table::write_colour(json, colour);
-    json.end_object();
-  }
-  json.end_array();
-  if (near) {
-    json.member("near", int64_t(*near));
-    json.plain_member("groups", table::groups_json(table::near_groups(colours, *near)).dump());
-  }
+  table::write_palette(
+      json, colours, near,
+      near ? table::near_groups(colours, *near) : std::vector<std::vector<uint16_t>>());
   json.end_object();
   return reply(200, "application/json; charset=utf-8", std::move(text));
 }

@@ -6,19 +6,26 @@
 
 namespace studio {
 
-std::string running_pack_name(const std::string& path) { return path + ".studio-unsaved.json"; }
-
-RecoveryFile::RecoveryFile(kit::FileSystem& files, Session& session, const std::string& path,
-                           std::function<void(const std::string&)> warn,
+RecoveryFile::RecoveryFile(kit::FileSystem& files, Session& session, std::string name,
+                           std::string kept, std::function<void(const std::string&)> warn,
                            std::chrono::milliseconds delay)
     : files_(files),
       session_(session),
-      name_(running_pack_name(path)),
       warn_(std::move(warn)),
       delay_(delay),
-      thread_([this] { keep_writing(); }) {}
+      name_(std::move(name)),
+      kept_(std::move(kept)) {
+  // Beside FILE there may be no free name at all: then the private folder from the start.
+  if (name_.empty()) name_.swap(kept_);
+  thread_ = std::thread([this] { keep_writing(); });
+}
 
 RecoveryFile::~RecoveryFile() { finish(); }
+
+std::string RecoveryFile::name() const {
+  std::lock_guard<std::mutex> writing(writing_);
+  return name_;
+}
 
 void RecoveryFile::changed() {
   {
@@ -37,9 +44,18 @@ void RecoveryFile::keep_writing() {
     if (stopping_) return;  // finish() writes what is left
     dirty_ = false;
     lock.unlock();
-    write_latest();
+    {
+      std::lock_guard<std::mutex> writing(writing_);
+      write_latest();
+    }
     lock.lock();
   }
+}
+
+bool RecoveryFile::write_now() {
+  std::lock_guard<std::mutex> writing(writing_);
+  write_latest();
+  return !failing_;
 }
 
 void RecoveryFile::finish() {
@@ -55,7 +71,44 @@ void RecoveryFile::finish() {
     dirty = dirty_;
     dirty_ = false;
   }
+  std::lock_guard<std::mutex> writing(writing_);
   if (dirty) write_latest();
+}
+
+bool RecoveryFile::write_pack(const std::string& pack) {
+  const bool beside = !kept_.empty();
+  // Beside FILE with its permissions; in the private folder as a new file there, which no one
+  // else may enter.
+  const char* like = beside ? session_.path().c_str() : nullptr;
+  if (!name_.empty() && files_.write_file(name_.c_str(), pack, kit::Replace::kFile, like) ==
+                            kit::WriteResult::kWritten) {
+    written_ = true;
+    return true;
+  }
+  if (!beside) return false;
+  // The name beside FILE cannot be had: the private folder for the rest of the run. What this run
+  // wrote beside FILE goes once the pack is there, unless it is no longer a file of the user's.
+  const std::string there = name_, reason = files_.error();
+  const bool had = written_;
+  name_.swap(kept_);
+  kept_.clear();
+  written_ = false;
+  if (files_.write_file(name_.c_str(), pack, kit::Replace::kFile, nullptr) !=
+      kit::WriteResult::kWritten) {
+    name_ = there;  // said as the place that failed first
+    written_ = had;
+    return false;
+  }
+  written_ = true;
+  warn_(there + ": the unsaved changes cannot be kept there (" + reason + "); they are kept in " +
+        name_ + " instead");
+  kit::Kind kind = kit::Kind::kMissing;
+  std::unique_ptr<kit::File> left = files_.open_unfollowed(there.c_str(), kind);
+  kit::Keepers keepers;
+  const bool own = left && left->keepers(keepers) && keepers.owner_is_user;
+  left.reset();
+  if (had && own) files_.remove(there.c_str());
+  return true;
 }
 
 void RecoveryFile::write_latest() {
@@ -63,10 +116,7 @@ void RecoveryFile::write_latest() {
   const std::string pack = session_.unsaved_pack();
   bool ok = true;
   if (!pack.empty()) {
-    // With the game file's permissions: it holds what the game file will.
-    ok = files_.write_file(name_.c_str(), pack, kit::Replace::kAlways, session_.path().c_str()) ==
-         kit::WriteResult::kWritten;
-    written_ = written_ || ok;
+    ok = write_pack(pack);
   } else if (written_) {
     ok = files_.remove(name_.c_str());
     written_ = !ok;
@@ -78,16 +128,23 @@ void RecoveryFile::write_latest() {
 }
 
 std::string write_recovery_pack(kit::FileSystem& files, const std::string& path,
-                                const std::string& pack) {
-  const table::NewFile recovery = table::write_new_file(
-      files,
-      [&](int n) { return path + ".unsaved" + (n == 1 ? "" : "." + std::to_string(n)) + ".json"; },
-      pack, path.c_str());
-  if (recovery.result == kit::WriteResult::kFailed)
-    throw table::Failure(recovery.name, "the unsaved changes cannot be written: " + files.error());
-  if (recovery.result == kit::WriteResult::kNameTaken)
-    throw table::Failure(path, "no free name for the unsaved changes");
-  return recovery.name;
+                                const PackPlaces& places, const std::string& pack) {
+  std::string place, reason;
+  for (const std::string& stem : {places.beside, places.kept}) {
+    if (stem.empty()) continue;
+    const bool beside = stem == places.beside;
+    const table::NewFile recovery = table::write_new_file(
+        files, [&](int n) { return stopped_pack_name(stem, n); }, pack,
+        beside ? path.c_str() : nullptr);
+    if (recovery.result == kit::WriteResult::kWritten) return recovery.name;
+    if (place.empty()) {
+      place = recovery.result == kit::WriteResult::kFailed ? recovery.name : path;
+      reason = recovery.result == kit::WriteResult::kFailed
+                   ? "the unsaved changes cannot be written: " + files.error()
+                   : "no free name for the unsaved changes";
+    }
+  }
+  throw table::Failure(place, reason);
 }
 
 }  // namespace studio

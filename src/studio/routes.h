@@ -72,5 +72,6 @@ std::optional<Response> post_replace(RouteContext& context);
 std::optional<Response> post_save(RouteContext& context);
 std::optional<Response> post_reload(RouteContext& context);
 std::optional<Response> post_bring_back(RouteContext& context);
+std::optional<Response> post_drop_last_run(RouteContext& context);
 
 }  // namespace studio

@@ -1,10 +1,13 @@
 #include "studio/run.h"
 
 #include "platform/files.h"
+#include "platform/private_file.h"
+#include "platform/private_state.h"
 #include "platform/system.h"
 #include "studio/assets.h"
 #include "studio/handler.h"
 #include "studio/last_run.h"
+#include "studio/pack_places.h"
 #include "studio/recovery.h"
 #include "studio/server.h"
 #include "studio/session.h"
@@ -12,14 +15,7 @@
 namespace studio {
 namespace {
 
-// The sign-in page, removed however the run ends but a kill (and then its token is worth nothing).
-class SignInFile {
- public:
-  ~SignInFile() {
-    if (!path.empty()) platform::remove_private_file(path);
-  }
-  std::string path;
-};
+constexpr char kSignInPage[] = "paletas-studio.html";
 
 }  // namespace
 
@@ -33,55 +29,89 @@ Ending run(const RunOptions& options, const RunEvents& events) {
   events.note(options.path, session.load_note());
   events.note("warning: " + options.path, session.load_warning());
   const std::string token = new_token();
+  std::string no_private_folder;
+  const PackPlaces places = pack_places(options.path, no_private_folder);
+  if (!no_private_folder.empty()) events.warning(no_private_folder);
+
+  // The sign-in page, which holds the token: removed once the browser has signed in through it,
+  // and at the latest when the run ends, however it ends. What a killed run left (or one whose
+  // console window Wine closed) goes as the next run starts.
+  platform::remove_abandoned_private_files(kSignInPage);
+  platform::PrivateFile sign_in;
 
   // Before any thread starts: a stop request then waits for wait_for_stop below.
   platform::hold_stop_requests();
   Handler handler(session, page_template, token, page_assets());
+  handler.on_sign_in([&sign_in] { sign_in.remove(); });
+  // Let go of last, once the last pack is written.
+  platform::Claim claim;
   // Made before the server and so ended after it: no request can tell it of a change once gone.
-  RecoveryFile recovery(recovery_files, session, options.path, events.warning);
-  session.on_change([&recovery] { recovery.changed(); });
+  std::optional<RecoveryFile> recovery;
   Server server(handler);
   const int port = server.listen(options.port);
   handler.set_port(port);
-  // Taken once the studio can start, and before it writes a pack of its own under that name.
-  LastRunOffer last = take_last_run(files, options.path);
-  std::optional<LastRunFound> found;
-  if (!last.file.empty()) {
-    found = LastRunFound{last.file, session.offer_last_run(last)};
-    if (found->teams == 0) files.remove(last.file.c_str());  // a pack of nothing new
+  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
+  if (!places.claim.empty()) {
+    const platform::Claim::Taken taken = claim.take(places.claim, address);
+    if (taken == platform::Claim::Taken::kHeld)
+      throw table::Failure(options.path,
+                           "another paletas studio serves it already" +
+                               (claim.held_by().empty() ? "" : ", at " + claim.held_by()) +
+                               "; use that one, or stop it and start again");
+    if (taken == platform::Claim::Taken::kFailed)
+      events.warning(claim.error() + ": a second studio on " + options.path +
+                     " is not told from this one");
   }
+  // Taken once no other studio can be serving FILE, and before this one writes a pack of its own.
+  LastRuns last = find_last_runs(files, options.path, places);
+  for (const std::string& said : last.left_alone) events.warning(said);
+  std::vector<LastRunFound> found;
+  for (LastRunOffer& offer : last.offers) {
+    const std::string pack = offer.file;
+    found.push_back({offer.shown, offer.time, 0});
+    found.back().teams = session.offer_last_run(std::move(offer));
+    if (found.back().teams == 0) files.remove(pack.c_str());  // a pack of nothing new
+  }
+  recovery.emplace(recovery_files, session, free_running_pack_name(files, places.beside),
+                   places.kept.empty() ? "" : free_running_pack_name(files, places.kept),
+                   events.warning);
+  session.on_change([&recovery] { recovery->changed(); });
+  session.keep_unsaved_with([&recovery] { return recovery->write_now(); });
   server.start();
-  events.serving("http://127.0.0.1:" + std::to_string(port) + "/?token=" + token);
-  if (found) events.last_run_found(*found);
+  events.serving(address + "?token=" + token);
+  for (const LastRunFound& one : found) events.last_run_found(one);
 
-  SignInFile sign_in;
   if (options.open) {
     std::string error;
-    sign_in.path =
-        platform::write_private_file("paletas-studio.html", sign_in_page(port, token), error);
-    if (sign_in.path.empty() || !platform::open_browser(sign_in.path, options.browser, error))
+    if (!sign_in.write(kSignInPage, sign_in_page(port, token), error) ||
+        !platform::open_browser(sign_in.path(), options.browser, error)) {
+      sign_in.remove();
       events.warning("no browser could be opened (" + error + "); open the address above");
+    }
   }
 
   platform::wait_for_stop();
+  // First: Windows gives a program whose console window closes a few seconds, whatever it does.
+  sign_in.remove();
   server.stop();
   handler.close();
-  recovery.finish();
+  recovery->finish();
 
   // Nothing is lost by stopping: what was not saved stays in the running pack, which the next run
   // offers back as it offers what a kill left. Only when that pack could not be kept does it go
-  // to a pack of its own beside FILE, never over an earlier one.
+  // to a pack of its own, never over an earlier one.
   Ending ending;
+  for (const OfferShown& offer : session.snapshot().last_runs) ending.earlier.push_back(offer.file);
   const std::string pack = session.unsaved_pack();
   if (pack.empty()) return ending;
   ending.teams = session.unsaved_teams().size();
-  if (recovery.holds_latest()) {
-    ending.file = recovery.name();
+  if (recovery->holds_latest()) {
+    ending.file = recovery->name();
     ending.offered_next = true;
     return ending;
   }
   try {
-    ending.file = write_recovery_pack(files, options.path, pack);
+    ending.file = write_recovery_pack(files, options.path, places, pack);
   } catch (const table::Failure& failure) {
     ending.failure = failure;
     ending.pack = pack;

@@ -1,7 +1,13 @@
 // A whole run of the studio, from loading FILE to the last word on stopping: the server, the
-// browser opened through a sign-in page only the user can read, the pack kept on disk after each
-// change, and on a request to stop (see platform::hold_stop_requests) the unsaved changes kept in
-// a pack beside FILE. What the user is to be told goes out through callbacks: this prints nothing.
+// browser opened through a sign-in page only the user can read, the packs earlier runs left
+// offered back, the pack kept on disk after each change, and on a request to stop (see
+// platform::hold_stop_requests) the unsaved changes kept in a pack beside FILE. What the user is
+// to be told goes out through callbacks: this prints nothing.
+//
+// One studio serves a file at a time: a run holds a claim on FILE in the user's private folder
+// for its whole length (pack_places.h), with its address in it, and a second run on the same file
+// (through whatever name) does not start but says where the first one is. So two runs never take
+// each other's packs, nor write one pack name.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +29,10 @@ struct RunOptions {
   bool backup = false;        // copy FILE before the first save
 };
 
-// What the last run left, found on starting.
+// A pack an earlier run left, found on starting.
 struct LastRunFound {
-  std::string file;  // the pack it is kept in now
+  std::string file;  // where it is kept
+  int64_t time = 0;  // when it was last written, in seconds since 1970
   size_t teams = 0;  // the teams it would change or ask about, offered back on the page; with
                      // none, FILE holds its colours already and the pack is removed
 };
@@ -34,7 +41,7 @@ struct RunEvents {
   std::function<void(const std::string& place, const std::string& text)> note;  // on loading
   // The address to open by hand, with the token: the first thing to tell.
   std::function<void(const std::string& address)> serving;
-  std::function<void(const LastRunFound& found)> last_run_found;
+  std::function<void(const LastRunFound& found)> last_run_found;  // each, newest first
   std::function<void(const std::string& text)> warning;
 };
 
@@ -46,10 +53,13 @@ struct Ending {
   // When no pack could be written: why, and the pack itself, to be kept some other way.
   std::optional<table::Failure> failure;
   std::string pack;
+  // The packs earlier runs left that were neither brought back nor dropped: the next run offers
+  // them again.
+  std::vector<std::string> earlier;
 };
 
 // Runs the studio until it is asked to stop. Throws table::Failure when it cannot start (FILE
-// unreadable, the port taken, a named template unreadable).
+// unreadable, the port taken, a named template unreadable, another studio serving FILE).
 Ending run(const RunOptions& options, const RunEvents& events);
 
 }  // namespace studio

@@ -98,10 +98,8 @@ Snapshot Session::snapshot(table::Vision vision) const {
     if (clashing[team]) snapshot.clashes.push_back(team);
   snapshot.can_undo = history_.can_undo();
   snapshot.can_redo = history_.can_redo();
-  if (last_run_offer_) {
-    snapshot.last_run_teams = last_run_teams();
-    snapshot.last_run_file = last_run_offer_->file;
-  }
+  for (const LastRunOffer& offer : last_runs_)
+    snapshot.last_runs.push_back({offer.shown, offer.time, last_run_teams(offer)});
   return snapshot;
 }
 
@@ -276,18 +274,25 @@ SaveOutcome Session::save(bool overwrite, const std::vector<ConflictChoice>& cho
   return outcome;
 }
 
-std::vector<table::Change> Session::reload() {
+ReloadOutcome Session::reload(bool overwrite, const std::vector<ConflictChoice>& choices) {
   Lock one_at_a_time(saving_);
   const table::Game disk = table::load_game(files_, path_);
   Lock lock(mutex_);
-  const kit::TeamTable merged = kit::merge_words(base_, working_, disk.table);
-  std::vector<table::Change> changes = record(table::changes_between(working_, merged), "");
+  ReloadOutcome outcome;
+  kit::TeamTable merged{};
+  try {
+    merged = merged_for_reload(base_, working_, disk.table, overwrite, choices);
+  } catch (const Undecided& undecided) {
+    outcome.conflicts = undecided.conflicts;
+    return outcome;
+  }
+  outcome.changes = record(table::changes_between(working_, merged), "");
   working_ = merged;
   take_base(disk);
   mark_all();
   ++version_;
   changed();
-  return changes;
+  return outcome;
 }
 
 DiskChanges Session::look_at_disk() {
@@ -342,8 +347,8 @@ std::string Session::unsaved_pack() const {
   return changes.empty() ? "" : table::write_pack(table::new_words(changes), bases);
 }
 
-std::vector<int> Session::last_run_teams() const {
-  const BringBackPlan plan = plan_bring_back(*last_run_offer_, base_, false, {});
+std::vector<int> Session::last_run_teams(const LastRunOffer& offer) const {
+  const BringBackPlan plan = plan_bring_back(offer, base_, false, {});
   kit::TeamTable after = working_;
   std::vector<int> teams = teams_of(table::apply(after, plan.words));
   for (const Conflict& c : plan.conflicts) teams.push_back(c.team);
@@ -352,37 +357,76 @@ std::vector<int> Session::last_run_teams() const {
   return teams;
 }
 
+std::vector<LastRunOffer>::iterator Session::offer_of(const std::string& file) {
+  if (file.empty()) return last_runs_.begin();
+  return std::find_if(last_runs_.begin(), last_runs_.end(), [&](const LastRunOffer& offer) {
+    return offer.shown == file || offer.file == file;
+  });
+}
+
 size_t Session::offer_last_run(LastRunOffer offer) {
   Lock lock(mutex_);
-  last_run_offer_ = std::move(offer);
-  const size_t teams = last_run_teams().size();
-  if (teams == 0) last_run_offer_.reset();
+  const size_t teams = last_run_teams(offer).size();
+  if (teams > 0) last_runs_.push_back(std::move(offer));
   return teams;
 }
 
-BringBackOutcome Session::bring_back(bool overwrite, const std::vector<ConflictChoice>& choices) {
+void Session::keep_unsaved_with(std::function<bool()> keep) { keep_unsaved_ = std::move(keep); }
+
+BringBackOutcome Session::bring_back(const std::string& file, bool overwrite,
+                                     const std::vector<ConflictChoice>& choices) {
   // The pack is removed as the file system is used, one at a time with saves and looks.
   Lock one_at_a_time(saving_);
   BringBackOutcome outcome;
-  std::string file;
+  LastRunOffer taken;
   {
     Lock lock(mutex_);
-    if (!last_run_offer_) return outcome;
+    const auto offer = offer_of(file);
+    if (offer == last_runs_.end()) return outcome;
     outcome.offered = true;
-    const BringBackPlan plan = plan_bring_back(*last_run_offer_, base_, overwrite, choices);
+    const BringBackPlan plan = plan_bring_back(*offer, base_, overwrite, choices);
     if (!plan.conflicts.empty()) {
       outcome.conflicts = plan.conflicts;
       return outcome;
     }
-    file = last_run_offer_->file;
     outcome.changes = apply_step(plan.words);
-    last_run_offer_.reset();
+    taken = std::move(*offer);
+    last_runs_.erase(offer);
     // The offer is gone even when it changes nothing now: every page is to hear of it.
     ++version_;
   }
-  if (!files_.remove(file.c_str()))
-    outcome.note = file + " could not be removed (" + files_.error() +
+  // The pack goes only once its words are on disk elsewhere: those the plan left out are the
+  // file's (it holds them, or the user chose its colour), the others are now unsaved changes of
+  // this run, kept at once in its own pack. A kill at any moment leaves them somewhere.
+  if (!keep_unsaved_ || !keep_unsaved_()) {
+    outcome.note = taken.shown +
+                   " stays: the changes brought back could not be kept anywhere else yet, so it "
+                   "is offered again by the next run unless they are saved";
+    return outcome;
+  }
+  if (!files_.remove(taken.file.c_str()))
+    outcome.note = taken.shown + " could not be removed (" + files_.error() +
                    "): it is a pack of the changes just brought back, not to be imported again";
   return outcome;
 }
+
+DropOutcome Session::drop_last_run(const std::string& file) {
+  Lock one_at_a_time(saving_);
+  DropOutcome outcome;
+  LastRunOffer dropped;
+  {
+    Lock lock(mutex_);
+    const auto offer = offer_of(file);
+    if (file.empty() || offer == last_runs_.end()) return outcome;
+    outcome.offered = true;
+    dropped = std::move(*offer);
+    last_runs_.erase(offer);
+    ++version_;
+  }
+  if (!files_.remove(dropped.file.c_str()))
+    outcome.note = dropped.shown + " could not be removed (" + files_.error() +
+                   "): it is offered no more in this run, but the next one offers it again";
+  return outcome;
+}
+
 }  // namespace studio

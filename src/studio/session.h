@@ -45,12 +45,32 @@ struct DiskChanges {
   std::vector<table::Change> changes;  // base -> file, word by word
 };
 
-// What bringing back the last run's unsaved changes did.
+// What a reload did.
+struct ReloadOutcome {
+  std::vector<Conflict> conflicts;  // words both changed, still to decide: then nothing changed
+  std::vector<table::Change> changes;
+};
+
+// What bringing back an earlier run's unsaved changes did.
 struct BringBackOutcome {
-  bool offered = false;             // there was an offer to bring back
+  bool offered = false;             // there was such an offer to bring back
   std::vector<Conflict> conflicts;  // words still to decide: then nothing was brought back
   std::vector<table::Change> changes;
-  std::string note;  // why the pack could not be removed, when it could not
+  std::string note;  // why the pack stays, when it does
+};
+
+// What dropping an offer did.
+struct DropOutcome {
+  bool offered = false;  // there was such an offer to drop
+  std::string note;      // why the pack could not be removed, when it could not
+};
+
+// An earlier run's pack still offered: as people are told it, when it was written, and the
+// teams bringing it back would change now, or ask about.
+struct OfferShown {
+  std::string file;
+  int64_t time = 0;
+  std::vector<int> teams;
 };
 
 // The state a page is shown, taken at one moment.
@@ -65,8 +85,7 @@ struct Snapshot {
   std::vector<int> clashes;
   bool can_undo = false;
   bool can_redo = false;
-  std::string last_run_file;        // a LastRunOffer still standing: its pack, "" when none
-  std::vector<int> last_run_teams;  // and the teams it would change now, or ask about
+  std::vector<OfferShown> last_runs;  // the offers still standing, newest first
 };
 
 class Session {
@@ -128,9 +147,11 @@ class Session {
   // table::Failure when the file cannot be written; the changes stay.
   SaveOutcome save(bool overwrite, const std::vector<ConflictChoice>& choices = {});
   // Brings in what other programs saved, keeping the studio's own unsaved words: one step of the
-  // history, which undo takes back. Also takes on a file that replaced the one loaded. Throws
+  // history, which undo takes back. A word changed on both sides is decided as a save decides it
+  // (`choices`, or `overwrite` for the studio's at all); while any is undecided nothing changes
+  // and the outcome lists them. Also takes on a file that replaced the one loaded. Throws
   // table::Failure when it cannot be read.
-  std::vector<table::Change> reload();
+  ReloadOutcome reload(bool overwrite = false, const std::vector<ConflictChoice>& choices = {});
   // What other programs saved since the base, looked at cheaply: the file is read again only when
   // its size or time changed, or a while has passed since it was last read.
   DiskChanges look_at_disk();
@@ -142,15 +163,22 @@ class Session {
   // not call the session. Set before serving.
   void on_change(std::function<void()> listener);
 
-  // Offers the last run's unsaved changes, `offer`, to bring back; set before serving. Returns the
-  // teams bringing them back would change or ask about now (last_run.h); with none, nothing is
-  // offered.
+  // Offers an earlier run's unsaved changes, `offer`, to bring back, after those offered before
+  // (newest first); set before serving. Returns the teams bringing them back would change or ask
+  // about now (last_run.h); with none, nothing is offered.
   size_t offer_last_run(LastRunOffer offer);
-  // Brings the offered words back as one step of the history and removes their pack, so that
-  // they are not offered again. A word another program changed since the pack's base is decided
-  // by `choices`, or kept as the last run's for all with `overwrite`; while any is undecided
-  // nothing is done and the outcome lists them.
-  BringBackOutcome bring_back(bool overwrite, const std::vector<ConflictChoice>& choices = {});
+  // What makes the unsaved changes safe on disk at once (the running pack written now): whether
+  // it did. Set before serving.
+  void keep_unsaved_with(std::function<bool()> keep);
+  // Brings the words of the offer of pack `file` (as shown; "" for the newest) back as one step of
+  // the history; the offer goes, and its pack once the words are on disk elsewhere (kept as the
+  // function above keeps them, or the file's own). A word another program changed since the
+  // pack's base is decided by `choices`, or kept as the last run's for all with `overwrite`; while
+  // any is undecided nothing is done and the outcome lists them.
+  BringBackOutcome bring_back(const std::string& file, bool overwrite,
+                              const std::vector<ConflictChoice>& choices = {});
+  // Drops the offer of pack `file` as the user chose to: it is removed, and offered no more.
+  DropOutcome drop_last_run(const std::string& file);
 
  private:
   // All under `mutex_`.
@@ -164,8 +192,10 @@ class Session {
   void mark(const std::vector<table::Change>& changes);
   void mark_all();
   void mark_team(int team);
-  // The teams bringing the offer back would change or ask about now.
-  std::vector<int> last_run_teams() const;
+  // The teams bringing `offer` back would change or ask about now.
+  std::vector<int> last_run_teams(const LastRunOffer& offer) const;
+  // The offer of pack `file`, as shown ("" for the newest); null when there is none.
+  std::vector<LastRunOffer>::iterator offer_of(const std::string& file);
 
   kit::FileSystem& files_;
   const std::string path_;
@@ -182,7 +212,8 @@ class Session {
   uint64_t version_ = 1;
   DiskChanges disk_changes_;
   std::function<void()> listener_;
-  std::optional<LastRunOffer> last_run_offer_;
+  std::vector<LastRunOffer> last_runs_;  // newest first
+  std::function<bool()> keep_unsaved_;
   std::vector<bool> unsaved_;  // by team: differs from the base
   // In normal vision, by team: its findings of its own (bit 15, shirt and pants); and by pair of
   // table::kit_pairs(): the clash of their shirts, if they clash.

@@ -57,6 +57,12 @@ Json conflict_json(const Conflict& conflict) {
   return json;
 }
 
+Json offer_json(const OfferShown& offer) {
+  Json teams = Json::array();
+  for (int team : offer.teams) teams.push_back(Json(table::team_json(team)));
+  return {{"file", offer.file}, {"time", offer.time}, {"teams", teams}};
+}
+
 std::string change_answer(const Snapshot& snapshot, const std::vector<int>& teams, const Json& disk,
                           const ChangeExtras& extras) {
   std::string out = "{";

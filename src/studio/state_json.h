@@ -26,6 +26,10 @@ Json findings_json(const std::vector<table::Finding>& findings, const kit::TeamT
 // A word both sides changed: its place, and the word of each side, "file" and "studio".
 Json conflict_json(const Conflict& conflict);
 
+// An earlier run's pack offered back: {"file": ..., "time": seconds since 1970, "teams": [{"team":
+// 6, "name": ...}, ...]}.
+Json offer_json(const OfferShown& offer);
+
 // What a save or a reload answers beside what every change answers: the changes it brought in,
 // a note, and that it saved.
 struct ChangeExtras {

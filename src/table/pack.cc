@@ -14,6 +14,9 @@
 #include "table/selectors.h"
 
 namespace table {
+
+using faults::Code;
+
 namespace {
 
 using Json = nlohmann::json;
@@ -42,7 +45,7 @@ std::string shown(const Value& v) {
 
 // A value as a fault carries it: the number when it is a whole one that fits, else as the pack
 // writes it.
-FaultValue given(const Value& v) {
+faults::Value given(const Value& v) {
   if (v.kind == Value::Kind::kWhole && v.fits) return v.number;
   return shown(v);
 }
@@ -77,6 +80,8 @@ struct TeamDraft {
   bool in_base = false;           // the object being read is "base"
   std::vector<Slot>& filling() { return in_base ? base : slots; }
   const std::vector<Slot>& filling() const { return in_base ? base : slots; }
+  uint32_t fields = 0;               // the entry's own fields given, a bit each
+  uint32_t slots_given[2] = {0, 0};  // the slots given in "slots" and in "base", a bit each
   // Whether its faults are told (there was room for more when it began), or only counted.
   bool telling = true;
   // The faults of the entry's shape, each with the slot it is about (or empty), before the words
@@ -176,26 +181,11 @@ class PackReader {
     on_key(name, offset);
     return true;
   }
-  // A key given twice is a fault where the pack's own fields are; elsewhere (in a value passed
-  // over) it is no fault of a pack's, and is not watched.
-  bool watches_keys() const {
-    if (frames_.empty()) return false;
-    const Frame in = frames_.back();
-    return in == Frame::kRoot || in == Frame::kTeam || in == Frame::kSlots;
-  }
-  bool key_given_twice(std::string_view name, size_t offset) {
-    auto twice = [&] {
-      return Fault{offset,
-                   "\"" + formats::echoed(std::string(name)) + "\" given twice",
-                   Code::kGivenTwice,
-                   {{"field", formats::echoed(std::string(name))}}};
-    };
-    if (frames_.back() == Frame::kRoot)
-      fault(twice);
-    else
-      shape_fault(twice, "");
-    return true;
-  }
+  // A key given twice is a fault of a field the pack knows, which the reader tells itself from a
+  // few bits a field (an unknown one is a fault each time it stands): no object's keys are kept,
+  // so a pack of many keys costs no more than reading it.
+  bool watches_keys() const { return false; }
+  bool key_given_twice(std::string_view, size_t) { return true; }
 
  private:
   enum class Frame { kRoot, kTeams, kTeam, kSlots, kColour, kIgnored };
@@ -376,12 +366,40 @@ class PackReader {
     return Frame::kIgnored;
   }
 
-  // A key given twice was told by key_given_twice() before it comes here.
+  // Whether a field known by its bit in `seen` was given before; it is now.
+  static bool again(uint32_t& seen, int bit) {
+    const bool before = (seen >> bit) & 1u;
+    seen |= 1u << bit;
+    return before;
+  }
+  template <typename Tell>
+  void twice(std::string_view key, size_t offset, const Tell& tell) {
+    tell([&] {
+      const std::string name = formats::echoed(std::string(key));
+      return Fault{offset, "\"" + name + "\" given twice", Code::kGivenTwice, {{"field", name}}};
+    });
+  }
+
   void on_key(std::string_view key, size_t offset) {
     if (frames_.empty()) return;
     const Frame in = frames_.back();
+    if (in == Frame::kRoot) {
+      static constexpr std::string_view kFields[] = {"format", "version", "teams"};
+      for (int bit = 0; bit < 3; ++bit)
+        if (key == kFields[bit] && again(root_fields_, bit))
+          twice(key, offset, [&](const auto& make) { fault(make); });
+      return;
+    }
     if (in == Frame::kTeam) {
-      if (key != "team" && key != "name" && key != "slots" && key != "base")
+      static constexpr std::string_view kFields[] = {"team", "name", "slots", "base"};
+      bool known = false;
+      for (int bit = 0; bit < 4; ++bit) {
+        if (key != kFields[bit]) continue;
+        known = true;
+        if (again(draft_.fields, bit))
+          twice(key, offset, [&](const auto& make) { shape_fault(make, ""); });
+      }
+      if (!known)
         shape_fault(
             [&] {
               const std::string name = formats::echoed(std::string(key));
@@ -391,6 +409,8 @@ class PackReader {
             "");
     } else if (in == Frame::kSlots) {
       if (const std::optional<int> slot = slot_by_name(key)) {
+        if (again(draft_.slots_given[draft_.in_base], *slot))
+          twice(key, offset, [&](const auto& make) { shape_fault(make, ""); });
         draft_.filling().push_back({*slot, std::string(key), kPending, false, {}, std::nullopt});
         draft_.filling().back().components.reserve(3);
       } else {
@@ -405,7 +425,7 @@ class PackReader {
   // as the tool says them: "unknown slot; did you mean shirt1? (slots are hair, ...)".
   static Fault unknown_slot(size_t offset, const std::string& name) {
     const std::vector<std::string> nearest = nearest_slots(name);
-    FaultValues values = {{"slot", formats::echoed(name)}};
+    faults::Values values = {{"slot", formats::echoed(name)}};
     if (!nearest.empty()) values.push_back({"nearest", nearest});
     values.push_back({"known", slot_name_list()});
     return {offset, "unknown slot" + slot_guess(name) + " (slots are " + slot_names() + ")",
@@ -671,7 +691,8 @@ class PackReader {
   size_t key_offset_ = 0;
   size_t entries_ = 0;  // values seen in "teams"
   bool have_version_ = false;
-  bool is_object_ = false;  // the text is a JSON object, as a pack is
+  uint32_t root_fields_ = 0;  // the pack's own fields given, a bit each
+  bool is_object_ = false;    // the text is a JSON object, as a pack is
   TeamDraft draft_;
   bool seen_teams_[kit::kTeamCount + 1] = {};
   Pack pack_;

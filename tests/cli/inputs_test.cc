@@ -12,6 +12,7 @@ namespace {
 using cli_fixture::Bytes;
 using cli_fixture::Cli;
 using cli_fixture::Outcome;
+using cli_fixture::strace_works;
 
 const std::string kHead = "{\"version\": 1, \"teams\": [";
 
@@ -88,6 +89,44 @@ TEST_F(Cli, PackValuesOfTheWrongTypeAndVersionsAnywhere) {
     const Outcome run = paletas("import t.1 pack.json");
     EXPECT_EQ(1, run.exit) << c.pack;
     EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+  }
+}
+
+// The game file's first block read fails for real, as a disk's error or a file another program
+// cut short after its length was taken make it fail: reading and saving say why, and nothing is
+// written.
+TEST_F(Cli, AGameFileWhoseReadFailsSaysWhyAndNothingIsWritten) {
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
+  const struct {
+    const char* fault;  // what strace makes of the first read of t.1
+    const char* why;
+  } faults[] = {
+      {"retval=0", "the file ended at byte 296386 as they were read"},
+      {"error=EIO", "Input/output error"},
+  };
+  const struct {
+    const char* command;
+    const char* nothing;
+    int exit;
+  } commands[] = {
+      {"show t.1 1", "nothing read", 1},
+      {"set t.1 1 hair 1 2 3", "nothing written", 1},
+      {"check t.1", "nothing read", 2},  // trouble, not a finding
+  };
+  const Bytes original = game_file(52);
+  for (const auto& f : faults) {
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(c.command) + ", " + f.fault);
+      put("t.1", original);
+      const Outcome run =
+          shell("strace -f -o /dev/null -P \"$(realpath t.1)\" -e trace=read -e inject=read:" +
+                std::string(f.fault) + ":when=1 \"$P\" " + c.command);
+      EXPECT_EQ(c.exit, run.exit);
+      EXPECT_EQ("paletas: t.1: the team records cannot be read: " + std::string(f.why) + "; " +
+                    c.nothing + "\n",
+                run.err);
+      EXPECT_EQ(original, get("t.1"));
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
+#include "palette_reader.h"
 
 namespace {
 
@@ -113,6 +114,74 @@ TEST_F(Palette, WhatIsNotAColourOrATeamIsRefusedWithItsPlace) {
     EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.args << ": " << run.err;
   }
   EXPECT_EQ(original, get("tizal.1"));
+}
+
+}  // namespace
+
+namespace {
+
+// The palette as files that drawing programs take, each read back by a reader of its published
+// description: the colours as the preview shows them, each once, the most used first.
+TEST_F(Palette, ThePaletteAsGimpJascAndHexFilesReadsBackAsItsColoursMostUsedFirst) {
+  // Two words that show as one colour: bit 15 never shows.
+  ASSERT_EQ(0, paletas("set tizal.1 1 hair 1 2 3").exit);
+  ASSERT_EQ(0, paletas("set tizal.1 2 hair 1 2 35").exit);
+  // The colours as shown, from palette --json: summed over the words that show alike.
+  const auto listed = nlohmann::json::parse(paletas("palette tizal.1 --json").out)["colours"];
+  std::vector<std::pair<std::string, size_t>> expected;  // "#RRGGBB" and its slots
+  for (const auto& colour : listed) {
+    const std::string shown = colour["preview"];
+    auto same = std::find_if(expected.begin(), expected.end(),
+                             [&](const auto& e) { return e.first == shown; });
+    if (same == expected.end())
+      expected.push_back({shown, colour["count"]});
+    else
+      same->second += size_t(colour["count"]);
+  }
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  const auto hex_of = [](const palette_reader::Colour& c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c.red, c.green, c.blue);
+    return std::string(text);
+  };
+  const auto count_of = [&](const std::string& shown) {
+    for (const auto& e : expected)
+      if (e.first == shown) return e.second;
+    return size_t(0);
+  };
+  ASSERT_NE(0u, count_of("#081018"));
+  EXPECT_EQ(2u, count_of("#081018")) << "hair of teams 1 and 2, bit 15 or not";
+
+  const struct {
+    const char* format;
+    palette_reader::Read (*read)(const std::string&);
+  } formats[] = {
+      {"gpl", palette_reader::gpl}, {"pal", palette_reader::jasc}, {"hex", palette_reader::hex}};
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.format);
+    const std::string out = std::string("palette.") + f.format;
+    const Outcome run = paletas("palette tizal.1 --format " + std::string(f.format) + " -o " + out);
+    ASSERT_EQ(0, run.exit) << run.err;
+    const Bytes bytes = get(out.c_str());
+    const palette_reader::Read read = f.read(std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ("", read.fault);
+    ASSERT_EQ(expected.size(), read.colours.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      // Of colours used as often, the order is the tool's own: compare the counts in order.
+      EXPECT_EQ(expected[i].second, count_of(hex_of(read.colours[i]))) << i;
+    }
+    if (std::string(f.format) == "gpl") {
+      EXPECT_EQ("tizal.1", read.name);
+      EXPECT_EQ("#F0F0F0 0x7BDE, 245 slots", read.colours[0].name);
+    }
+    // The same on standard output.
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              paletas("palette tizal.1 --format " + std::string(f.format)).out);
+  }
+  EXPECT_EQ(2, paletas("palette tizal.1 --format png").exit);
+  EXPECT_EQ(2, paletas("palette tizal.1 --format gpl --json").exit);
+  EXPECT_EQ(2, paletas("palette tizal.1 -o x.gpl").exit) << "-o writes a palette file";
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ from selenium.webdriver.support.ui import WebDriverWait
 tempfile.tempdir = tempfile.mkdtemp(prefix="paletas-tests-")
 os.chmod(tempfile.tempdir, 0o711)
 atexit.register(shutil.rmtree, tempfile.tempdir, True)
+# The studios' private folder (the claim of a running studio, the packs that cannot stand beside
+# FILE) lies there too, not in the home folder of the user the tests run as.
+STATE_HOME = os.path.join(tempfile.tempdir, "state")
+os.environ["XDG_STATE_HOME"] = STATE_HOME
 
 # How long a test waits for what it waits for (a page ready, an answer, a redraw) before it fails:
 # far past what any takes, so that a loaded machine is slower, never red.
@@ -37,6 +41,18 @@ DEADLINE = 60
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TOOL = os.environ.get("PALETAS_EXE", os.path.join(ROOT, "build", "native", "src", "paletas"))
+
+
+def pack_time(path):
+    """When the pack at `path` was last written, as the studio says it."""
+    return time.strftime("%Y-%m-%d %H:%M", time.localtime(os.stat(path).st_mtime))
+
+
+def offered_line(teams, path, shown=None):
+    """What a studio says of a pack an earlier run left at `path`, on starting."""
+    return (f"Unsaved changes of {teams} team{'s' if teams != 1 else ''} that a run left at "
+            f"{pack_time(path)} are kept in {shown or os.path.basename(path)}: the page offers to "
+            "bring them back")
 
 
 def tool(*arguments, check=True):
@@ -74,9 +90,10 @@ class Studio:
         return self.api("/api/state")[1]["teams"][team - 1]["words"]
 
     def stop(self, keep_folder=False):
-        """Stops the studio as Ctrl+C does; returns what it printed after its address."""
+        """Stops the studio as Ctrl+C does; returns what it printed after its address (and keeps
+        what it said on standard error in `said`)."""
         self.process.send_signal(2)
-        out, _ = self.process.communicate(timeout=20)
+        out, self.said = self.process.communicate(timeout=20)
         if not keep_folder:
             shutil.rmtree(self.folder, ignore_errors=True)
         return out

@@ -1,7 +1,8 @@
 """The studio killed for real in the middle of a save (strace injects SIGKILL at a chosen write into
-the game file): the next program to open the file finds it wholly old or wholly new; and killed
-just after one, as it removes the pack of what the save took: the next run offers nothing back.
-Started by ./test.sh."""
+the game file): the next program to open the file finds it wholly old or wholly new; killed just
+after one, as it removes the pack of what the save took: the next run offers nothing back; and
+killed just after "Bring back", or as it removes the pack brought back: nothing of the last run is
+lost. Started by ./test.sh."""
 import json
 import os
 import shutil
@@ -13,7 +14,7 @@ import unittest
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import TOOL, Studio, tool, until  # noqa: E402
+from browser import TOOL, Studio, offered_line, tool, until  # noqa: E402
 
 SHIRT2 = 7
 
@@ -106,13 +107,67 @@ class StudioKilledWhileSaving(unittest.TestCase):
         saved = shirt2_words(self.file)
         next_run = Studio(self.folder)
         try:
-            self.assertEqual("The unsaved changes the last run left are in tizal.1 already",
+            self.assertEqual("The unsaved changes left in tizal.1.studio-unsaved.json are in "
+                             "tizal.1 already: it is removed",
                              next_run.process.stdout.readline().strip())
             self.assertIsNone(next_run.api("/api/state")[1].get("last_run"))
         finally:
             next_run.stop(keep_folder=True)
         self.assertEqual([], [n for n in os.listdir(self.folder) if "unsaved" in n])
         self.assertEqual(saved, shirt2_words(self.file))
+
+    def test_a_kill_just_after_bring_back_loses_nothing(self):
+        # The pack brought back goes only once its words are in this run's own pack: a kill as the
+        # answer comes, or as that pack is removed (strace matches the name as the studio gives
+        # it), leaves them on disk for the run after.
+        left = os.path.join(self.folder, "tizal.1.studio-unsaved.json")
+        mine = os.path.join(self.folder, "tizal.1.studio-unsaved.2.json")
+        edit = {"edits": [{"team": 6, "slot": "shirt2", "red": 9, "green": 9, "blue": 9}]}
+        cases = [
+            ("just after the answer", []),
+            ("as the pack brought back is removed",
+             ["strace", "-f", "-o", "/dev/null", "-P", os.path.basename(left), "-e",
+              "trace=unlink,unlinkat", "-e", "inject=unlink,unlinkat:signal=KILL:when=1"]),
+        ]
+        for what, traced in cases:
+            with self.subTest(what):
+                killed = Studio(self.folder)
+                killed.api("/api/edit", edit)
+                until(lambda: os.path.exists(left), what="the running pack")
+                killed.kill()
+                studio = subprocess.Popen(
+                    traced + [TOOL, "studio", "tizal.1", "--no-open"], cwd=self.folder,
+                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                    start_new_session=True)
+                try:
+                    url = studio.stdout.readline().split(" ", 1)[1].strip()
+                    base, token = url.split("/?token=")
+                    try:
+                        self.request(base, token, "/api/bring-back", {})
+                    except (OSError, urllib.error.URLError):
+                        pass  # the studio died under the request
+                    os.killpg(studio.pid, signal.SIGKILL)
+                    studio.communicate(timeout=60)
+                finally:
+                    if studio.poll() is None:
+                        os.killpg(studio.pid, signal.SIGKILL)
+                        studio.communicate()
+                with open(mine) as f:
+                    self.assertIn('"team": 6', f.read(), "the words were in its own pack")
+                kept = sorted(n for n in os.listdir(self.folder) if "unsaved" in n)
+                next_run = Studio(self.folder)
+                try:
+                    offers = next_run.api("/api/state")[1]["last_runs"]
+                    self.assertEqual(kept, sorted(offer["file"] for offer in offers))
+                    self.assertEqual(200, next_run.api("/api/bring-back", {})[0])
+                    self.assertEqual(0x2529, next_run.words(6)[SHIRT2])
+                    for offer in next_run.api("/api/state")[1].get("last_runs", []):
+                        self.assertEqual(200, next_run.api("/api/drop-last-run",
+                                                           {"file": offer["file"]})[0])
+                    self.assertEqual(200, next_run.api("/api/undo", {})[0])
+                finally:
+                    next_run.stop(keep_folder=True)
+                self.assertEqual([], [n for n in os.listdir(self.folder) if "unsaved" in n])
 
 
 if __name__ == "__main__":

@@ -14,9 +14,11 @@ import tempfile
 import termios
 import time
 import unittest
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import DEADLINE, TOOL, Studio, call, recording_browser, tool, until  # noqa: E402
+from browser import (DEADLINE, TOOL, Studio, call, offered_line, recording_browser, tool,  # noqa: E402
+                     until)
 
 EDIT = {"edits": [{"team": 6, "slot": "shirt1", "red": 31, "green": 0, "blue": 0}]}
 RED = 31  # the word of red 31, green 0, blue 0
@@ -107,11 +109,11 @@ class StudioLife(unittest.TestCase):
                     self.assertIn('"team": 6', f.read())
                 next_run = Studio(self.folder)
                 try:
-                    self.assertEqual("Unsaved changes of 1 team that the last run left are kept in "
-                                     "tizal.1.unsaved.json: the page offers to bring them back",
+                    self.assertEqual(offered_line(1, running),
                                      next_run.process.stdout.readline().strip())
                     offer = next_run.api("/api/state")[1]["last_run"]
-                    self.assertEqual("tizal.1.unsaved.json", offer["file"])
+                    self.assertEqual("tizal.1.studio-unsaved.json", offer["file"])
+                    self.assertEqual(int(os.stat(running).st_mtime), offer["time"])
                     self.assertEqual([6], [t["team"] for t in offer["teams"]])
                     self.assertEqual(200, next_run.api("/api/bring-back", {})[0])
                     self.assertEqual(RED, next_run.words(6)[SHIRT1])
@@ -142,10 +144,8 @@ class StudioLife(unittest.TestCase):
 
         second = Studio(self.folder)
         try:
-            self.assertEqual("Unsaved changes of 2 teams that the last run left are kept in "
-                             "tizal.1.unsaved.json: the page offers to bring them back",
-                             second.process.stdout.readline().strip())
-            self.assertFalse(os.path.exists(running), "moved out of the way of the new run's own")
+            self.assertEqual(offered_line(2, running), second.process.stdout.readline().strip())
+            self.assertTrue(os.path.exists(running), "offered where it is")
             offer = second.api("/api/state")[1]["last_run"]
             self.assertEqual(["6 España 1", "7 Irlanda 1"],
                              [f"{t['team']} {t['name']}" for t in offer["teams"]])
@@ -154,7 +154,9 @@ class StudioLife(unittest.TestCase):
             self.assertEqual([6, 7], answer["unsaved"])
             self.assertEqual(RED, second.words(6)[6])
             self.assertNotIn("last_run", second.api("/api/state")[1])
-            self.assertFalse(os.path.exists(os.path.join(self.folder, "tizal.1.unsaved.json")))
+            self.assertFalse(os.path.exists(running), "gone once its words are in this run's")
+            with open(running[:-len(".json")] + ".2.json") as f:
+                self.assertIn('"team": 7', f.read())
             self.assertEqual(409, second.api("/api/bring-back", {})[0], "offered once")
             second.api("/api/undo", {})  # one step of the history
             self.assertEqual([], second.api("/api/state")[1]["unsaved"])
@@ -191,6 +193,65 @@ class StudioLife(unittest.TestCase):
         finally:
             studio.stop(keep_folder=True)
         self.assertFalse(os.path.exists(folder), "the page and its folder go when the studio stops")
+
+    def test_the_sign_in_page_goes_once_signed_in_through_and_however_the_run_ends(self):
+        def sign_in(studio):
+            # As the page's form posts it, from a page of no origin of its own.
+            request = urllib.request.Request(
+                studio.base + "/sign-in", data=f"token={studio.token}".encode(),
+                headers={"Content-Type": "application/x-www-form-urlencoded", "Origin": "null"})
+            with urllib.request.urlopen(request, timeout=DEADLINE) as answer:
+                self.assertEqual(200, answer.status)
+
+        def running_page(studio, browser_record):
+            until(lambda: os.path.exists(browser_record), what="the browser's start")
+            with open(browser_record) as f:
+                page = f.read().splitlines()[1]
+            os.remove(browser_record)
+            self.assertTrue(os.path.exists(page))
+            return page
+
+        # How the run goes and ends; whether the page is left for the next start to remove.
+        cases = [
+            ("signed in, then Ctrl+C", True, lambda s: s.stop(keep_folder=True), False),
+            ("Ctrl+C", False, lambda s: s.stop(keep_folder=True), False),
+            ("SIGTERM", False, lambda s: (s.process.terminate(), s.process.communicate(timeout=20)),
+             False),
+            ("SIGHUP, as when its terminal goes",
+             False, lambda s: (s.process.send_signal(signal.SIGHUP), s.process.communicate(timeout=20)),
+             False),
+            ("signed in, then SIGKILL", True, lambda s: s.kill(), False),
+            ("SIGKILL", False, lambda s: s.kill(), True),
+        ]
+        browser, record = recording_browser(self.folder)
+        for what, signs_in, end, left in cases:
+            with self.subTest(what):
+                studio = Studio(self.folder, browser=browser)
+                try:
+                    page = running_page(studio, record)
+                    if signs_in:
+                        sign_in(studio)
+                        self.assertFalse(os.path.exists(page), "the browser has used it")
+                        self.assertFalse(os.path.exists(os.path.dirname(page)))
+                        self.assertEqual(200, studio.api("/api/state")[0], "the token still counts")
+                    end(studio)
+                finally:
+                    if studio.process.poll() is None:
+                        studio.kill()
+                self.assertEqual(left, os.path.exists(page))
+                if not left:
+                    continue
+                # The next run removes what the killed one left, and a running one's page stays.
+                running = Studio(self.folder, browser=browser)
+                try:
+                    own = running_page(running, record)
+                    self.assertFalse(os.path.exists(page), "the killed run's page is left")
+                    self.assertFalse(os.path.exists(os.path.dirname(page)))
+                    Studio().stop()  # of another folder
+                    self.assertTrue(os.path.exists(own), "a running studio's page was removed")
+                finally:
+                    running.stop(keep_folder=True)
+                self.assertFalse(os.path.exists(own))
 
 
 if __name__ == "__main__":

@@ -149,7 +149,9 @@ class PageAndItsStudio(unittest.TestCase):
                 until(lambda: 6 in self.studio.api("/api/state")[1]["unsaved"], what="the edit taken")
                 edited = self.studio.words(6)[SHIRT1]
                 if ending == "SIGKILL":
-                    until(lambda: os.path.exists(self.studio.file + ".studio-unsaved.json"),
+                    # Its own name: the first that no earlier run's pack had when it started.
+                    until(lambda: any(n.startswith("tizal.1.studio-unsaved")
+                                      for n in os.listdir(self.studio.folder)),
                           what="the running pack")
                     self.studio.kill()
                 else:

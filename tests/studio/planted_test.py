@@ -1,9 +1,9 @@
-"""What the studio finds beside FILE when it starts that is not its own: a symbolic link planted at
-the name of its running pack or at the name it moves that pack to, something else at the running
-pack's name (a hard link to a file of the user's among them), another local user's pack in a shared
-folder, a pack of the user's that another user may change; and the permissions of the packs it
-makes. Real processes, real links and a real second user, made by the test when it runs as root.
-Started by ./test.sh."""
+"""What the studio finds beside FILE that is not its own: a symbolic link planted at the name of a
+pack or at a name its own pack might take, something else at a pack's name (a hard link to a file
+of the user's among them), another local user's pack in a shared folder, a pack of the user's that
+another user may change, another user's FIFO planted at its running pack's name while it runs; and
+the permissions of the packs it makes. Real processes, real links and a real second user, made by
+the test when it runs as root. Started by ./test.sh."""
 import json
 import os
 import shutil
@@ -16,12 +16,23 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import TOOL, Studio, tool, until  # noqa: E402
+from browser import STATE_HOME, TOOL, Studio, offered_line, tool, until  # noqa: E402
 
 EDIT = {"edits": [{"team": 6, "slot": "shirt1", "red": 31, "green": 0, "blue": 0}]}
 # What a link might lead to: a file of the user's that no one else may read.
 SECRET = "-----BEGIN OPENSSH PRIVATE KEY----- " + "b3BlbnNzaC1rZXktdjEAAAAA" * 40 + "\n"
 QUOTED_MOST = 60
+
+
+def kept_pack(path):
+    """The running pack of the game file `path` in the private folder: named after the file's last
+    part and 64 bits of FNV-1a of its full name."""
+    full = os.path.realpath(path).encode()
+    digest = 14695981039346656037
+    for byte in full:
+        digest = ((digest ^ byte) * 1099511628211) % (1 << 64)
+    return os.path.join(STATE_HOME, "paletas",
+                        f"{os.path.basename(path)}-{digest:016x}.studio-unsaved.json")
 
 
 class OtherUser:
@@ -44,11 +55,14 @@ class OtherUser:
 
     def write(self, path, text):
         """Writes `path` as this user."""
+        self.run(f"open({path!r}, 'w').write({text!r})")
+
+    def run(self, code):
+        """Runs the Python `code` as this user."""
         def become():
             os.setgid(self.gid)
             os.setuid(self.uid)
-        subprocess.run([sys.executable, "-c", f"open({path!r}, 'w').write({text!r})"],
-                       check=True, preexec_fn=become)
+        subprocess.run([sys.executable, "-c", code], check=True, preexec_fn=become)
 
     def remove(self):
         for _ in range(600):
@@ -76,11 +90,10 @@ class PlantedPacks(unittest.TestCase):
     def names(self):
         return sorted(n for n in os.listdir(self.folder) if "unsaved" in n)
 
-    def start_refused(self):
-        """The studio's attempt to start, which must end at once: its status and what it said."""
-        run = subprocess.run([TOOL, "studio", "tizal.1", "--no-open"], cwd=self.folder,
-                             capture_output=True, text=True, timeout=60)
-        return run.returncode, run.stdout + run.stderr
+    def started(self):
+        """A studio on the folder, and the lines it wrote on standard error as it started (the
+        first thing it says on standard output, its address, comes after them)."""
+        return Studio(self.folder)
 
     def assert_quotes_at_most_60(self, said):
         for start in range(len(SECRET) - QUOTED_MOST):
@@ -93,7 +106,14 @@ class PlantedPacks(unittest.TestCase):
         until(lambda: os.path.exists(self.running), what="the running pack")
         studio.kill()
 
-    def test_what_stands_at_the_running_packs_name_and_is_no_pack_of_the_users_is_left_alone(self):
+    def edited_and_stopped(self, studio):
+        """What `studio` says on stopping after an edit, once its pack is on disk, and what it said
+        on standard error meanwhile."""
+        studio.api("/api/edit", EDIT)
+        out = studio.stop(keep_folder=True)
+        return out, studio.said
+
+    def test_what_stands_at_a_packs_name_and_is_no_pack_of_the_users_is_left_alone_and_said(self):
         cases = [
             ("a link to a file of the user's", lambda: os.symlink(self.secret, self.running),
              "is a symbolic link, not a pack of the studio's"),
@@ -107,22 +127,26 @@ class PlantedPacks(unittest.TestCase):
             ("a hard link to a file of the user's", lambda: os.link(self.secret, self.running),
              "has 2 names (hard links), where a pack the studio left has one, so it was not read"),
         ]
+        own = self.file + ".studio-unsaved.2.json"
         for what, plant, says in cases:
             with self.subTest(what):
                 plant()
                 try:
                     before = os.lstat(self.running)
-                    status, said = self.start_refused()
-                    self.assertEqual(1, status, said)
+                    studio = self.started()
+                    self.assertNotIn("last_runs", studio.api("/api/state")[1], "nothing offered")
+                    out, said = self.edited_and_stopped(studio)
                     self.assertIn(f"tizal.1.studio-unsaved.json: {says}", said)
-                    self.assertIn("left as it is", said)
-                    self.assert_quotes_at_most_60(said)
+                    self.assertIn("; it was left as it is", said)
+                    self.assertIn("are kept in tizal.1.studio-unsaved.2.json: the next paletas studio",
+                                  out, "the run's own pack takes a name of its own")
+                    self.assert_quotes_at_most_60(said + out)
                     if "not a pack" not in says:
                         self.assertNotIn("BEGIN OPENSSH", said, "nothing of what it is was read")
                     after = os.lstat(self.running)
                     self.assertEqual((before.st_ino, before.st_mode), (after.st_ino, after.st_mode))
-                    self.assertEqual(["tizal.1.studio-unsaved.json"], self.names(),
-                                     "nothing made or moved")
+                    self.assertEqual(["tizal.1.studio-unsaved.2.json", "tizal.1.studio-unsaved.json"],
+                                     self.names(), "nothing else made or moved")
                     with open(self.secret) as f:
                         self.assertEqual(SECRET, f.read())
                 finally:
@@ -130,26 +154,30 @@ class PlantedPacks(unittest.TestCase):
                         os.rmdir(self.running)
                     else:
                         os.remove(self.running)
+                    if os.path.exists(own):
+                        os.remove(own)
 
-    def test_a_link_at_the_name_the_pack_moves_to_is_never_followed_and_packs_are_private(self):
+    def test_packs_are_private_as_the_file_and_a_link_at_a_free_name_is_never_followed(self):
         os.umask(0o022)
         self.leave_a_running_pack()
         self.assertEqual(0o600, stat.S_IMODE(os.stat(self.running).st_mode), "as tizal.1")
-        os.symlink(self.secret, self.moved)
+        second = self.file + ".studio-unsaved.2.json"
+        os.symlink(self.secret, second)
         studio = Studio(self.folder)
         try:
-            self.assertEqual("Unsaved changes of 1 team that the last run left are kept in "
-                             "tizal.1.unsaved.2.json: the page offers to bring them back",
-                             studio.process.stdout.readline().strip())
-            self.assertEqual(os.readlink(self.moved), self.secret)
-            with open(self.secret) as f:
-                self.assertEqual(SECRET, f.read())
-            second = self.file + ".unsaved.2.json"
-            self.assertEqual(0o600, stat.S_IMODE(os.stat(second).st_mode), "as tizal.1")
-            with open(second) as f:
-                self.assertIn('"base"', f.read())
+            self.assertEqual(offered_line(1, self.running), studio.process.stdout.readline().strip())
+            studio.api("/api/edit", {"edits": [{"team": 7, "slot": "hair", "red": 1, "green": 2,
+                                                "blue": 3}]})
         finally:
-            studio.stop(keep_folder=True)
+            out = studio.stop(keep_folder=True)
+        third = self.file + ".studio-unsaved.3.json"
+        self.assertIn("are kept in tizal.1.studio-unsaved.3.json", out)
+        self.assertEqual(os.readlink(second), self.secret)
+        with open(self.secret) as f:
+            self.assertEqual(SECRET, f.read())
+        self.assertEqual(0o600, stat.S_IMODE(os.stat(third).st_mode), "as tizal.1")
+        with open(third) as f:
+            self.assertIn('"base"', f.read())
 
     def test_a_pack_of_the_users_that_another_user_may_change_is_left_alone(self):
         if os.geteuid() != 0:
@@ -163,11 +191,12 @@ class PlantedPacks(unittest.TestCase):
                                                "base": {"shirt1": [31, 0, 0]}}]}
             other.write(self.running, json.dumps(theirs))
             before = os.stat(self.running)
-            status, said = self.start_refused()
-            self.assertEqual(1, status, said)
+            studio = self.started()
+            self.assertNotIn("last_runs", studio.api("/api/state")[1], "nothing offered")
+            studio.stop(keep_folder=True)
             self.assertIn("tizal.1.studio-unsaved.json: may be written by users who may not write "
-                          "tizal.1, so it was not read", said)
-            self.assertNotIn('"slots"', said)
+                          "tizal.1, so it was not read; it was left as it is", studio.said)
+            self.assertNotIn('"slots"', studio.said)
             self.assertEqual(before.st_ino, os.stat(self.running).st_ino)
             self.assertEqual(["tizal.1.studio-unsaved.json"], self.names())
         finally:
@@ -183,14 +212,68 @@ class PlantedPacks(unittest.TestCase):
                                               "base": {"shirt1": [0, 0, 0]}}]}
             other.write(self.running, json.dumps(pack))
             before = os.stat(self.running)
-            status, said = self.start_refused()
-            self.assertEqual(1, status, said)
+            studio = self.started()
+            self.assertNotIn("last_runs", studio.api("/api/state")[1], "nothing offered")
+            studio.stop(keep_folder=True)
             self.assertIn(f"tizal.1.studio-unsaved.json: is owned by another user (uid {other.uid})",
-                          said)
+                          studio.said)
             self.assertEqual(before.st_ino, os.stat(self.running).st_ino)
             self.assertEqual(other.uid, os.stat(self.running).st_uid)
             self.assertEqual(["tizal.1.studio-unsaved.json"], self.names())
         finally:
+            other.remove()
+
+    def test_a_fifo_another_user_plants_while_the_studio_runs_gets_nothing(self):
+        # A shared folder with the sticky bit, as /tmp: the other user's FIFO cannot be removed by
+        # the studio's user (but root), and nothing is written into it: the pack goes to the
+        # private folder, which is said, and the next run offers it back from there.
+        if os.geteuid() != 0:
+            self.skipTest("making another local user needs root")
+        other = OtherUser()
+        try:
+            os.chmod(self.folder, 0o1777)
+            os.chmod(self.file, 0o644)
+            studio = Studio(self.folder)
+            other.run(f"import os; os.mkfifo({self.running!r}, 0o666)")
+            self.assertEqual(other.uid, os.lstat(self.running).st_uid)
+            # A reader waiting on it, as the other user's would: whatever is written, it gets.
+            reader = os.open(self.running, os.O_RDONLY | os.O_NONBLOCK)
+            try:
+                studio.api("/api/edit", EDIT)
+                kept = kept_pack(self.file)
+                until(lambda: os.path.exists(kept), what="the pack in the private folder")
+                out = studio.stop(keep_folder=True)
+                try:
+                    got = os.read(reader, 1 << 16)
+                except BlockingIOError:
+                    got = b""  # a writer held it open and wrote nothing
+                self.assertEqual(b"", got, "nothing of the pack went into the FIFO")
+            finally:
+                os.close(reader)
+            self.assertTrue(stat.S_ISFIFO(os.lstat(self.running).st_mode))
+            self.assertIn(f"tizal.1.studio-unsaved.json: the unsaved changes cannot be kept there "
+                          f"(Is a FIFO (a named pipe), not a regular file); they are kept in {kept} "
+                          "instead", studio.said)
+            self.assertIn(f"Unsaved changes of 1 team are kept in {kept}: the next paletas studio",
+                          out)
+            self.assertNotIn("kept in tizal.1.studio-unsaved.json", out, "said only what is so")
+            with open(kept) as f:
+                self.assertIn('"team": 6', f.read())
+            self.assertEqual(0o700, stat.S_IMODE(os.stat(os.path.dirname(kept)).st_mode))
+
+            next_run = Studio(self.folder)
+            try:
+                self.assertEqual(offered_line(1, kept, kept),
+                                 next_run.process.stdout.readline().strip())
+                self.assertEqual(200, next_run.api("/api/bring-back", {"file": kept})[0])
+                self.assertFalse(os.path.exists(kept))
+            finally:
+                next_run.stop(keep_folder=True)
+            self.assertIn("is a FIFO (a named pipe), not a pack of the studio's; it was left as it is",
+                          next_run.said)
+        finally:
+            if os.path.lexists(self.running):
+                os.remove(self.running)
             other.remove()
 
 

@@ -143,7 +143,7 @@ class TheSave(PageTest):
         self.until_ready()
         self.wait.until(lambda b: self.element("offer").is_displayed())
         self.assertIn("6 España 1", self.element("offer-text").text)
-        self.assertIn("tizal.1.unsaved.json", self.element("offer-text").text)
+        self.assertIn("tizal.1.studio-unsaved.json", self.element("offer-text").text)
         self.element("bring-back").click()
         self.until_server_has(6, SHIRT1, edited)
         self.wait.until(lambda b: not self.element("offer").is_displayed())

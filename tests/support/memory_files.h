@@ -72,6 +72,8 @@ class MemoryFileSystem : public kit::FileSystem {
   std::set<std::string> devices;       // names that are devices
   std::set<std::string> unreadable;    // files that may not be read
   std::map<std::string, std::string> symlinks;  // a symbolic link's name and where it leads
+  // When a file was last written, in seconds since 1970; one not listed, at the step count.
+  std::map<std::string, int64_t> written_at;
   // Who may change each file; one not listed is the user's own and nobody else's.
   std::map<std::string, kit::Keepers> keepers;
   int writes_left = -1;        // writes that succeed before the disk is full; -1 no limit
@@ -134,6 +136,12 @@ class MemoryFileSystem : public kit::FileSystem {
       refuse("File exists");
       return kit::WriteResult::kNameTaken;
     }
+    if (replace == kit::Replace::kFile &&
+        (pipes.count(name) || folders.count(name) || devices.count(name))) {
+      refuse(pipes.count(name) ? "Is a FIFO (a named pipe), not a regular file"
+                               : "Is not a regular file");
+      return kit::WriteResult::kNameTaken;
+    }
     if (folders.count(name) || read_only_folder || !take_write()) {
       refuse(folders.count(name) ? "Is a directory"
              : read_only_folder  ? "Permission denied"
@@ -166,7 +174,8 @@ class MemoryFileSystem : public kit::FileSystem {
     if (found == files.end()) return refuse("No such file or directory");
     status.id = {1, id_of(name)};
     status.size = int64_t(found->second.size());
-    status.modified = steps;
+    status.written_at = written_at.count(name) ? written_at.at(name) : steps;
+    status.modified = status.written_at;
     return true;
   }
 

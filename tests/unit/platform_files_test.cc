@@ -1,7 +1,9 @@
 // The POSIX file system: what it refuses, and that a whole-file write never replaces what it may
 // not and never leaves a partial file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -74,6 +76,48 @@ TEST(PlatformFiles, WholeFileWritesReplaceOnlyWhatTheyMay) {
     ++names;
   }
   EXPECT_EQ(4u, names);
+}
+
+// Replace::kFile replaces a file or a link and opens nothing else at the name: a FIFO with a reader
+// waiting on it gets not a byte, and the name counts as taken.
+TEST(PlatformFiles, AWriteOfAFileOnlyNeverOpensWhatIsNoFile) {
+  using kit::Replace;
+  using kit::WriteResult;
+  test_files::TempDir dir;
+  platform::Files files;
+  ASSERT_EQ(0, ::mkfifo(dir.file("fifo").c_str(), 0666));
+  const int reader = ::open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_LE(0, reader);
+  fs::create_directory(dir.file("folder"));
+  test_files::write_file(dir.file("target"), {'o', 'l', 'd'});
+  fs::create_symlink(dir.file("target"), dir.file("link"));
+  test_files::write_file(dir.file("file"), {'o', 'l', 'd'});
+  const struct {
+    const char* name;
+    WriteResult result;
+    const char* error;
+  } cases[] = {
+      {"fifo", WriteResult::kNameTaken, "Is a FIFO (a named pipe), not a regular file"},
+      {"folder", WriteResult::kNameTaken, "Is a directory"},
+      {"link", WriteResult::kWritten, ""},
+      {"file", WriteResult::kWritten, ""},
+      {"fresh", WriteResult::kWritten, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.result, files.write_file(dir.file(c.name).c_str(), "new", Replace::kFile, nullptr));
+    if (c.result == WriteResult::kWritten) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.file(c.name))));
+      EXPECT_EQ("new", text_of(dir.file(c.name)));
+    } else {
+      EXPECT_EQ(c.error, files.error());
+    }
+  }
+  char got[8];
+  EXPECT_EQ(0, ::read(reader, got, sizeof got)) << "no writer ever opened it";
+  ::close(reader);
+  EXPECT_TRUE(fs::is_fifo(dir.file("fifo")));
+  EXPECT_EQ("old", text_of(dir.file("target")));
 }
 
 TEST(PlatformFiles, ALockIsRefusedWhileAnotherHoldsIt) {

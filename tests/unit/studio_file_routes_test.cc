@@ -15,6 +15,12 @@ namespace {
 
 using namespace studio_test;
 
+// An earlier run's pack as the studio finds it beside FILE.
+studio::LastRunOffer left_pack(const std::string& file, std::vector<table::SlotWord> words,
+                               std::vector<table::SlotWord> bases, int64_t time = 0) {
+  return {file, file, time, time, std::move(words), std::move(bases)};
+}
+
 TEST_F(Studio, ASaveMergesWithAnotherProgramsSaveAndAsksOnlyAboutWordsBothChanged) {
   post("/api/edit", edit(2, "pants1", 5, 6, 7));
   ASSERT_EQ(200, post("/api/save", Json::object()).status);
@@ -69,11 +75,16 @@ TEST_F(Studio, ASaveMergesWithAnotherProgramsSaveAndAsksOnlyAboutWordsBothChange
   EXPECT_EQ(0x0303, file_word(files, 40, 1));
   EXPECT_EQ(their_game_byte, files.files["tizal.1"][game_bytes]);
 
-  // Reload brings in what was saved elsewhere and keeps the studio's own unsaved words.
+  // Reload brings in what was saved elsewhere and keeps the studio's own unsaved words, once the
+  // user has said so of a word both changed.
   post("/api/edit", edit(7, "socks1", 2, 2, 2));
   other_program_sets(files, 8, 0, 0x0404);
   other_program_sets(files, 7, 12, 0x0505);
-  post("/api/reload", Json::object());
+  EXPECT_EQ(409, post("/api/reload", Json::object()).status);
+  EXPECT_NE(0x0404, word(8, 0));
+  ASSERT_EQ(200,
+            post("/api/reload", {{"keep", {{{"team", 7}, {"slot", "socks1"}, {"keep", "studio"}}}}})
+                .status);
   EXPECT_EQ(0x0404, word(8, 0));
   EXPECT_EQ(kit::encode_word({2, 2, 2}), word(7, 12));
   EXPECT_EQ(std::vector<int>{7}, session->unsaved_teams());
@@ -110,7 +121,11 @@ TEST_F(Studio, ThePollSaysWhatChangedOnDiskAndASwappedFileIsNeverWritten) {
   EXPECT_TRUE(Json::parse(refused.body)["replaced"]);
   EXPECT_NE(std::string::npos, refused.body.find("tizal.1 was replaced by another file"));
   EXPECT_EQ(other, files.files["tizal.1"]);
-  post("/api/reload", Json::object());
+  // Taking the new file on asks about the word the studio changed, as any reload does.
+  const studio::Response asked = post("/api/reload", Json::object());
+  ASSERT_EQ(409, asked.status);
+  EXPECT_EQ(3, Json::parse(asked.body)["conflicts"][0]["team"]);
+  ASSERT_EQ(200, post("/api/reload", {{"overwrite", true}}).status);
   ASSERT_EQ(200, post("/api/save", Json::object()).status);
   EXPECT_EQ(kit::encode_word({3, 3, 3}), file_word(files, 3, 0));
 }
@@ -154,7 +169,7 @@ TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack)
   const std::vector<table::SlotWord> left = {{5, 0, kit::encode_word({1, 2, 3})},
                                              {9, 0, kit::encode_word({4, 5, 6})}};
   files.files["tizal.1.unsaved.json"] = {'{', '}'};
-  EXPECT_EQ(2u, session->offer_last_run({"tizal.1.unsaved.json", left, {}}));
+  EXPECT_EQ(2u, session->offer_last_run(left_pack("tizal.1.unsaved.json", left, {})));
   const Json offer = Json::parse(handler->handle(request("GET", "/api/state")).body)["last_run"];
   EXPECT_EQ("tizal.1.unsaved.json", offer["file"]);
   EXPECT_EQ(2u, offer["teams"].size());
@@ -163,6 +178,7 @@ TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack)
   const Json now = Json::parse(handler->handle(request("GET", "/api/state")).body)["last_run"];
   EXPECT_EQ(Json::array({{{"team", 9}, {"name", kit::team_name(9)}}}), now["teams"]);
   const uint64_t version = session->version();
+  session->keep_unsaved_with([] { return true; });
   files.read_only_folder = true;  // the pack cannot be removed: the answer says so
   const studio::Response brought = post("/api/bring-back", Json::object());
   ASSERT_EQ(200, brought.status) << brought.body;
@@ -182,20 +198,21 @@ TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack)
 // slot the file still holds at its base is brought back, and one another program changed since
 // is asked about as a save asks, never reverted unasked.
 TEST_F(Studio, BringingBackTheLastRunDropsWhatTheFileHoldsAndAsksAboutWhatChangedSince) {
-  using table::Code;
+  using faults::Code;
   const uint16_t saved = kit::encode_word({31, 0, 0}), mine = kit::encode_word({1, 2, 3}),
                  theirs = kit::encode_word({7, 7, 7});
   const uint16_t hair5 = word(5, 0), hair9 = word(9, 0), hair12 = word(12, 0);
   other_program_sets(files, 5, 0, saved);    // the last run saved it, then was killed
   other_program_sets(files, 12, 0, theirs);  // another program changed it since
-  session->reload();
+  ASSERT_TRUE(session->reload().conflicts.empty());
   const std::vector<table::SlotWord> left = {{5, 0, saved}, {9, 0, mine}, {12, 0, mine}};
   const std::vector<table::SlotWord> bases = {{5, 0, hair5}, {9, 0, hair9}, {12, 0, hair12}};
   files.files["tizal.1.unsaved.json"] = {'{', '}'};
-  EXPECT_EQ(2u, session->offer_last_run({"tizal.1.unsaved.json", left, bases}));
+  EXPECT_EQ(2u, session->offer_last_run(left_pack("tizal.1.unsaved.json", left, bases)));
   const Json offer = Json::parse(handler->handle(request("GET", "/api/state")).body)["last_run"];
   EXPECT_EQ(2u, offer["teams"].size()) << offer;
 
+  session->keep_unsaved_with([] { return true; });
   const studio::Response asked = post("/api/bring-back", Json::object());
   EXPECT_TRUE(
       refused_as(asked, 409, Code::kBringBackConflict, {{"file", "tizal.1"}, {"count", 1}}));
@@ -215,26 +232,36 @@ TEST_F(Studio, BringingBackTheLastRunDropsWhatTheFileHoldsAndAsksAboutWhatChange
 
   // With the studio's side kept, the word is the last run's.
   files.files["tizal.1.unsaved.json"] = {'{', '}'};
-  ASSERT_EQ(1u,
-            session->offer_last_run({"tizal.1.unsaved.json", {{12, 0, mine}}, {{12, 0, hair12}}}));
+  ASSERT_EQ(1u, session->offer_last_run(
+                    left_pack("tizal.1.unsaved.json", {{12, 0, mine}}, {{12, 0, hair12}})));
   ASSERT_EQ(200, post("/api/bring-back", Json({{"overwrite", true}})).status);
   EXPECT_EQ(mine, word(12, 0));
 
   // A pack of words the file holds already offers nothing.
-  EXPECT_EQ(0u,
-            session->offer_last_run({"tizal.1.unsaved.json", {{5, 0, saved}}, {{5, 0, hair5}}}));
+  EXPECT_EQ(0u, session->offer_last_run(
+                    left_pack("tizal.1.unsaved.json", {{5, 0, saved}}, {{5, 0, hair5}})));
   EXPECT_FALSE(
       Json::parse(handler->handle(request("GET", "/api/state")).body).contains("last_run"));
 }
 
 TEST_F(Studio, TheRecoveryPackTakesAFreeNameAndSaysWhenItCannotBeWritten) {
+  const studio::PackPlaces beside_only = {"tizal.1", "", ""};
   files.files["tizal.1.unsaved.json"] = {'k', 'e', 'p', 't'};
-  EXPECT_EQ("tizal.1.unsaved.2.json", studio::write_recovery_pack(files, "tizal.1", "pack"));
-  EXPECT_EQ("tizal.1.unsaved.3.json", studio::write_recovery_pack(files, "tizal.1", "pack"));
+  EXPECT_EQ("tizal.1.unsaved.2.json",
+            studio::write_recovery_pack(files, "tizal.1", beside_only, "pack"));
+  EXPECT_EQ("tizal.1.unsaved.3.json",
+            studio::write_recovery_pack(files, "tizal.1", beside_only, "pack"));
   EXPECT_EQ(4u, files.files["tizal.1.unsaved.json"].size());  // never replaced
+  // Where no name beside FILE can be had, the private folder.
+  for (int n = 4; n <= 1000; ++n)
+    files.pipes.insert("tizal.1.unsaved." + std::to_string(n) + ".json");
+  EXPECT_EQ(
+      "state/tizal.1-00ff.unsaved.json",
+      studio::write_recovery_pack(files, "tizal.1", {"tizal.1", "state/tizal.1-00ff", ""}, "pack"));
+  files.pipes.clear();
   files.writes_left = 0;
   try {
-    studio::write_recovery_pack(files, "tizal.1", "pack");
+    studio::write_recovery_pack(files, "tizal.1", beside_only, "pack");
     ADD_FAILURE() << "a full disk went unnoticed";
   } catch (const table::Failure& failure) {
     EXPECT_EQ("tizal.1.unsaved.4.json", failure.place());
@@ -242,8 +269,144 @@ TEST_F(Studio, TheRecoveryPackTakesAFreeNameAndSaysWhenItCannotBeWritten) {
   }
 }
 
+// A reload that meets a word both sides changed asks as a save asks, and changes nothing until
+// the user has said which to keep; the words only one side changed come in as ever.
+TEST_F(Studio, AReloadAsksAboutWordsBothChangedAsASaveDoes) {
+  using faults::Code;
+  const uint16_t theirs = kit::encode_word({7, 7, 7}), mine = kit::encode_word({31, 0, 0});
+  const uint16_t hair8 = kit::encode_word({1, 1, 1});
+  const struct {
+    const char* what;
+    Json choice;
+    uint16_t shirt;      // what the working table then holds
+    bool still_unsaved;  // and whether team 5 differs from the file
+  } cases[] = {
+      {"the file's kept",
+       {{"keep", {{{"team", 5}, {"slot", "shirt1"}, {"keep", "file"}}}}},
+       theirs,
+       false},
+      {"the studio's kept",
+       {{"keep", {{{"team", 5}, {"slot", "shirt1"}, {"keep", "studio"}}}}},
+       mine,
+       true},
+      {"the studio's kept for all", {{"overwrite", true}}, mine, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    post("/api/edit", edit(5, "shirt1", 31, 0, 0));
+    other_program_sets(files, 5, kit::kShirt1, theirs);
+    other_program_sets(files, 8, 0, hair8);
+    const kit::TeamTable working = session->working(), base = session->base();
+    const studio::Response asked = post("/api/reload", Json::object());
+    ASSERT_TRUE(refused_as(asked, 409, Code::kSaveConflict, {{"file", "tizal.1"}, {"count", 1}}));
+    Json conflict = table::place_json({5, kit::kShirt1});
+    conflict["file"] = table::word_json(theirs);
+    conflict["studio"] = table::word_json(mine);
+    EXPECT_EQ(Json::array({conflict}), Json::parse(asked.body)["conflicts"]);
+    EXPECT_EQ(working, session->working()) << "nothing brought in while a word is undecided";
+    EXPECT_EQ(base, session->base());
+
+    const studio::Response decided = post("/api/reload", c.choice);
+    ASSERT_EQ(200, decided.status) << decided.body;
+    EXPECT_EQ(c.shirt, word(5, kit::kShirt1));
+    EXPECT_EQ(hair8, word(8, 0)) << "a word only the file changed comes in";
+    EXPECT_EQ(c.still_unsaved, session->unsaved_teams() == std::vector<int>{5});
+    // A save then writes what was chosen, asking nothing more.
+    ASSERT_EQ(200, post("/api/save", Json::object()).status);
+    EXPECT_EQ(c.shirt, file_word(files, 5, kit::kShirt1));
+    EXPECT_EQ(hair8, file_word(files, 8, 0));
+    other_program_sets(files, 5, kit::kShirt1, kit::encode_word({0, 0, 9}));
+    other_program_sets(files, 8, 0, kit::encode_word({0, 9, 0}));
+    post("/api/reload", Json::object());
+  }
+}
+
+// The pack brought back goes only once its words are kept somewhere else: asked for at once, with
+// the words already in the working table; while they cannot be kept, the pack stays.
+TEST_F(Studio, ABringBackRemovesThePackOnlyOnceItsWordsAreKeptElsewhere) {
+  const uint16_t mine = kit::encode_word({4, 5, 6});
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept" : "not kept");
+    files.files["tizal.1.unsaved.json"] = {'{', '}'};
+    ASSERT_EQ(1u, session->offer_last_run(left_pack("tizal.1.unsaved.json", {{9, 0, mine}}, {})));
+    bool asked = false;
+    session->keep_unsaved_with([&] {
+      asked = true;
+      EXPECT_EQ(1u, files.files.count("tizal.1.unsaved.json")) << "not before they are kept";
+      const auto unsaved = table::read_pack(session->unsaved_pack(), "unsaved");
+      EXPECT_EQ(1u, unsaved.size());
+      return kept;
+    });
+    const studio::Response brought = post("/api/bring-back", Json::object());
+    ASSERT_EQ(200, brought.status) << brought.body;
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(mine, word(9, 0));
+    EXPECT_EQ(kept ? 0u : 1u, files.files.count("tizal.1.unsaved.json"));
+    const Json note = Json::parse(brought.body).value("note", Json());
+    if (kept) {
+      EXPECT_TRUE(note.is_null()) << note;
+    } else {
+      EXPECT_EQ(
+          "tizal.1.unsaved.json stays: the changes brought back could not be kept anywhere "
+          "else yet, so it is offered again by the next run unless they are saved",
+          note);
+    }
+    post("/api/undo", Json::object());
+  }
+}
+
+// Every earlier run's pack is offered, newest first with its time and teams, until it is brought
+// back or dropped by name; a pack no longer offered is refused by name.
+TEST_F(Studio, EveryEarlierPackIsOfferedUntilBroughtBackOrDropped) {
+  using faults::Code;
+  session->keep_unsaved_with([] { return true; });
+  for (const char* name :
+       {"tizal.1.studio-unsaved.json", "tizal.1.unsaved.json", "tizal.1.unsaved.2.json"})
+    files.files[name] = {'{', '}'};
+  ASSERT_EQ(1u, session->offer_last_run(left_pack("tizal.1.studio-unsaved.json",
+                                                  {{3, 0, kit::encode_word({3, 3, 3})}}, {}, 300)));
+  ASSERT_EQ(2u, session->offer_last_run(left_pack(
+                    "tizal.1.unsaved.2.json",
+                    {{4, 0, kit::encode_word({4, 4, 4})}, {6, 1, kit::encode_word({6, 6, 6})}}, {},
+                    200)));
+  ASSERT_EQ(1u, session->offer_last_run(left_pack("tizal.1.unsaved.json",
+                                                  {{5, 0, kit::encode_word({5, 5, 5})}}, {}, 100)));
+  const auto offers = [&] {
+    return Json::parse(handler->handle(request("GET", "/api/state")).body)
+        .value("last_runs", Json::array());
+  };
+  ASSERT_EQ(3u, offers().size());
+  EXPECT_EQ((Json{{"file", "tizal.1.unsaved.2.json"},
+                  {"time", 200},
+                  {"teams",
+                   {{{"team", 4}, {"name", kit::team_name(4)}},
+                    {{"team", 6}, {"name", kit::team_name(6)}}}}}),
+            offers()[1]);
+
+  ASSERT_EQ(200, post("/api/bring-back", {{"file", "tizal.1.unsaved.2.json"}}).status);
+  EXPECT_EQ(kit::encode_word({4, 4, 4}), word(4, 0));
+  EXPECT_EQ(0u, files.files.count("tizal.1.unsaved.2.json"));
+  const uint64_t version = session->version();
+  const studio::Response dropped = post("/api/drop-last-run", {{"file", "tizal.1.unsaved.json"}});
+  ASSERT_EQ(200, dropped.status) << dropped.body;
+  EXPECT_LT(version, session->version()) << "every page hears the offer is gone";
+  EXPECT_EQ(0u, files.files.count("tizal.1.unsaved.json"));
+  EXPECT_NE(kit::encode_word({5, 5, 5}), word(5, 0)) << "nothing of it brought in";
+  ASSERT_EQ(1u, offers().size());
+  EXPECT_EQ("tizal.1.studio-unsaved.json", offers()[0]["file"]);
+
+  for (const char* route : {"/api/bring-back", "/api/drop-last-run"}) {
+    SCOPED_TRACE(route);
+    EXPECT_TRUE(refused_as(post(route, {{"file", "tizal.1.unsaved.json"}}), 409,
+                           Code::kNothingToBringBack, Json::object()));
+  }
+  EXPECT_TRUE(refused_as(post("/api/drop-last-run", Json::object()), 400, Code::kWrongType,
+                         {{"field", "file"}, {"expected", "string"}}, "request body"));
+  EXPECT_EQ(1u, files.files.count("tizal.1.studio-unsaved.json")) << "only what was chosen goes";
+}
+
 TEST_F(Studio, TheFileFaultsOfASaveOrReloadAndTheTemplatesNoteCarryTheirCodes) {
-  using table::Code;
+  using faults::Code;
   post("/api/edit", edit(5, "shirt1", 31, 0, 0));
   files.lock_held.insert("tizal.1");
   EXPECT_TRUE(refused_as(post("/api/save", Json::object()), 500, Code::kLocked,

@@ -11,6 +11,7 @@
 #include "table/clash_fix.h"
 #include "table/finding_json.h"
 #include "table/palette.h"
+#include "table/palette_files.h"
 #include "table/palette_json.h"
 #include "table/vision.h"
 
@@ -205,10 +206,21 @@ TEST_F(Studio, ThePaletteIsTheToolsWithNearGroupsWhenAskedFor) {
     return in(kit::encode_word({28, 4, 4})) && in(kit::encode_word({26, 4, 4}));
   };
   EXPECT_TRUE(std::any_of(near["groups"].begin(), near["groups"].end(), has_both));
+  // The palette files the tool writes, of the table as the page shows it, to download.
+  for (const table::PaletteFormatRow& row : table::kPaletteFormats) {
+    SCOPED_TRACE(row.name);
+    const studio::Response file =
+        handler->handle(request("GET", std::string("/api/palette?format=") + row.name));
+    EXPECT_EQ(200, file.status);
+    EXPECT_EQ(table::palette_file(colours, row.format, "tizal.1"), file.body);
+    EXPECT_EQ(std::string("attachment; filename=\"tizal.1") + row.extension +
+                  "\"; filename*=UTF-8''tizal.1" + row.extension,
+              file.header("content-disposition"));
+  }
 }
 
 TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
-  using table::Code;
+  using faults::Code;
   const struct {
     const char* target;
     const char* error;
@@ -230,6 +242,8 @@ TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
       {"/api/palette?near=32", "near 32 is out of 0..31", Code::kQueryOutOfRange},
       {"/api/palette?near=-1", "near -1 is out of 0..31", Code::kQueryOutOfRange},
       {"/api/palette?near=2.5", "near 2.5 is not written as a whole number", Code::kNotDecimal},
+      {"/api/palette?format=png", "format \"png\" is not one of gpl, pal, hex",
+       Code::kUnknownPaletteFormat},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
@@ -237,7 +251,7 @@ TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
     EXPECT_EQ(400, response.status);
     const Json body = Json::parse(response.body);
     EXPECT_EQ(0u, body["error"].get<std::string>().find(c.error)) << response.body;
-    EXPECT_EQ(table::code_name(c.code), body["code"]) << response.body;
+    EXPECT_EQ(faults::code_name(c.code), body["code"]) << response.body;
   }
 }
 

@@ -67,14 +67,15 @@ try:
     assert os.path.exists(os.path.join(folder, "tizal.1.studio-unsaved.json"))
 
     # The next run takes the pack as its own (a file of this user's, opened without following a
-    # link) and offers it back.
+    # link) and offers it back where it is.
     studio = subprocess.Popen(["wine", tool, "studio", "tizal.1", "--no-open"], cwd=folder,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     line = studio.stdout.readline()
     base, token = line.split(" ", 1)[1].strip().split("/?token=")
     offered = studio.stdout.readline().strip()
-    assert offered == ("Unsaved changes of 1 team that the last run left are kept in "
-                       "tizal.1.unsaved.json: the page offers to bring them back"), offered
+    assert re.fullmatch(r"Unsaved changes of 1 team that a run left at \d{4}-\d\d-\d\d \d\d:\d\d "
+                        r"are kept in tizal\.1\.studio-unsaved\.json: the page offers to bring "
+                        r"them back", offered), offered
     request = urllib.request.Request(base + "/api/state", headers={"Authorization": "Bearer " + token})
     with urllib.request.urlopen(request) as response:
         assert [t["team"] for t in json.loads(response.read())["last_run"]["teams"]] == [6]
