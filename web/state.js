@@ -72,6 +72,9 @@ export const state = {
   palette: null, // the studio's last answer for the palette: {version, colours, near, groups}
   chosen: "", // the palette's colour chosen ("0x109A"), "" for none
   importing: null, // {text, name} of the pack previewed
+  // The colours of a palette file dropped on the page, each the game's nearest ("#F0D020"), to
+  // choose beside the colour controls: {name, colours}, or null.
+  paletteFile: null,
   packFault: "", // the status's words of the last pack refused
   // What the dialog of the words both sides changed is for: {title, text, mine, keepMine,
   // keepFile, choose, decide(overwrite, keep)}, or null while it is closed.
@@ -96,6 +99,7 @@ export const state = {
 // "slot": the slot selected, with the one before. "selection": the teams selected.
 // "match": the match's sides or the studio's answer for them. "palette": the palette's answer or
 //   its colour chosen.
+// "colours": the colours of a palette file dropped on the page.
 // "compare": the halves of before and now end. "used": a colour set by the user settled (the end
 //   of a drag, not its stops), with the colour. "step": a change other than the slot editor's
 //   was made (undo, a copy, a pack): the slot's change under way is over.
@@ -422,6 +426,12 @@ export function followColour(word) {
 // The pack previewed ({text, name}), or none.
 export function previewing(pack) {
   state.importing = pack;
+}
+
+// The colours of a palette file taken, at hand beside the colour controls.
+export function takePaletteFile(name, colours) {
+  state.paletteFile = { name, colours };
+  tell("colours");
 }
 
 // The status's words of the last pack refused, "" for none.
