@@ -78,15 +78,15 @@ bool take_lock(File& file, const Operation& op, LockKind kind, const Deadline& d
   return false;
 }
 
-void not_read(Report& report, const Operation& op, File& file) {
-  fail(report, op, Code::kNotRead, {{"reason", file.error()}});
+void not_read(Report& report, const Operation& op, const std::string& why) {
+  fail(report, op, Code::kNotRead, {{"reason", why}});
 }
 
 bool long_enough(File& file, const Operation& op, Report& report) {
   report.length = file.length();
   if (report.length >= int64_t(kMinimumGameFileLength)) return true;
   if (report.length < 0) {
-    not_read(report, op, file);
+    not_read(report, op, file.error());
   } else {
     fail(report, op, Code::kTooShort,
          {{"bytes", report.length}, {"min", int64_t(kMinimumGameFileLength)}});
@@ -155,8 +155,9 @@ Recovery recover(FileSystem& files, const std::string& real, const Operation& op
                  Report& report) {
   Beside beside = find_journals(files, real, file);
   TeamTable now{};
-  if (!beside.journals.empty() && !read_blocks(file, now)) {
-    not_read(report, op, file);
+  std::string why;
+  if (!beside.journals.empty() && !read_blocks(file, now, &why)) {
+    not_read(report, op, why);
     return Recovery::kNone;
   }
   leave_unfit(beside, now);
@@ -229,8 +230,9 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
       if (!take_lock(*file, op, LockKind::kShared, deadline, report)) return report;
       if (!long_enough(*file, op, report)) return report;
       TeamTable read{};
-      if (!read_blocks(*file, read)) {
-        not_read(report, op, *file);
+      std::string why;
+      if (!read_blocks(*file, read, &why)) {
+        not_read(report, op, why);
         return report;
       }
       Beside beside = find_journals(files, real, *file);
@@ -280,8 +282,9 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
   if (!report.ok()) return report;
 
   TeamTable disk{};
-  if (!read_blocks(*file, disk)) {
-    not_read(report, op, *file);
+  std::string why;
+  if (!read_blocks(*file, disk, &why)) {
+    not_read(report, op, why);
     return report;
   }
   TeamTable write = disk;
