@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/io.h"
+#include "cli/kit_options.h"
 #include "cli/output.h"
 #include "cli/rule_options.h"
 #include "cli/subcommand_parts.h"
@@ -15,7 +16,6 @@
 #include "table/fixture_grid.h"
 #include "table/fixture_json.h"
 #include "table/fixtures.h"
-#include "table/selectors.h"
 
 namespace cli {
 namespace {
@@ -50,34 +50,22 @@ Action setup_fixtures(CLI::App& command) {
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
-  command
-      .add_option("TEAMS", o->teams,
-                  "The group's teams: numbers, names, ranges A-B, lists or all; a second kit "
-                  "stands for its side")
-      ->type_name(kind::kTeams)
+  add_teams(command, "TEAMS", o->teams,
+            "The group's teams: numbers, names, ranges A-B, lists or all; a second kit stands for "
+            "its side")
       ->required();
   add_rule_options(command, o->rule);
   command.add_flag("--json", o->json, "Print the fixtures as JSON");
-  command
-      .add_option("-o,--output", o->out,
-                  "PNG of the grid to write (rows home, columns away), or - for standard output")
-      ->type_name(kind::kPath)
-      ->check(named);
-  command
-      .add_option("--template", o->template_path,
-                  "Template image (the built-in one by default), or - for standard input")
-      ->type_name(kind::kPath)
-      ->check(named);
+  add_output(command, o->out,
+             "PNG of the grid to write (rows home, columns away), or - for standard output");
+  add_template(command, o->template_path);
   command.callback([o] {
     check_rule_options(o->rule);
     if (o->out == "-" && o->json)
       throw CLI::ValidationError("--json", "is standard output's, and so is -o -");
   });
   return [o] {
-    std::vector<int> teams;
-    for (const std::string& selector : o->teams)
-      for (int team : table::parse_teams(selector)) teams.push_back(team);
-    const std::vector<int> sides = table::group_sides(teams);
+    const std::vector<int> sides = table::group_sides(teams_of(o->teams));
     const table::Rule rule = rule_of(o->rule);
     const table::Game game = read_game(o->path);
     const std::vector<table::Fixture> fixtures = table::group_fixtures(game.table, sides, rule);

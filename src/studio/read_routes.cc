@@ -10,6 +10,7 @@
 #include "studio/routes.h"
 #include "table/change_json.h"
 #include "table/clash.h"
+#include "table/kit_code.h"
 #include "table/pack.h"
 #include "table/palette.h"
 #include "table/palette_files.h"
@@ -208,6 +209,20 @@ std::optional<Response> get_palette(RouteContext& context) {
       near ? table::near_groups(colours, *near) : std::vector<std::vector<uint16_t>>());
   json.end_object();
   return reply(200, "application/json; charset=utf-8", std::move(text));
+}
+
+// The kit code of the teams asked (teams=6,42: numbers, names, ranges, as the tool takes them) as
+// the page shows them, unsaved changes and all, for the page to copy.
+std::optional<Response> get_code(RouteContext& context) {
+  const std::string teams = url_decoded(query_value(context.query, "teams"));
+  std::vector<int> chosen;
+  try {
+    chosen = table::parse_teams(teams);
+  } catch (const table::Failure& failure) {
+    throw refusal_of(400, failure);
+  }
+  return json_reply(200, {{"code", table::write_code(context.session.working(), chosen)},
+                          {"teams", Json(chosen)}});
 }
 
 }  // namespace studio
