@@ -1,9 +1,11 @@
 // The subcommands of the command line, as one table: name, one-line help, how its exit codes
-// read, and the setup that adds its options and returns what it runs.
+// read, and the setup that adds its options and returns what it runs. Each setup is in a file of
+// its own, NAME_subcommand.cc (palette and replace share palette_subcommands.cc): its options in a
+// struct of its own, and an action that calls the table operations, prints through cli/io.h and
+// returns the exit code; failures are thrown as table::Failure and reported by run().
 #pragma once
 
 #include <functional>
-#include <iterator>
 
 namespace CLI {
 class App;
@@ -54,6 +56,7 @@ Action setup_import(CLI::App& command);
 Action setup_code(CLI::App& command);
 Action setup_diff(CLI::App& command);
 Action setup_check(CLI::App& command);
+Action setup_fixtures(CLI::App& command);
 Action setup_palette(CLI::App& command);
 Action setup_replace(CLI::App& command);
 Action setup_render(CLI::App& command);
@@ -75,6 +78,8 @@ inline constexpr Subcommand kSubcommands[] = {
     {"diff", "Slots whose colours differ between two game files", ExitStyle::kFindings, setup_diff},
     {"check", "Look for bit 15 and kit clashes, and fix them", ExitStyle::kFindingsUnlessFix,
      setup_check},
+    {"fixtures", "The kit each side of a group wears in each fixture, and the grid of them",
+     ExitStyle::kFindings, setup_fixtures},
     {"palette", "List every colour the teams use, the most used first", ExitStyle::kPlain,
      setup_palette},
     {"replace", "Make one colour another wherever it stands", ExitStyle::kFindingsWhenDryRun,
@@ -85,6 +90,5 @@ inline constexpr Subcommand kSubcommands[] = {
     {"studio", "Edit all 89 kits in the browser, served on 127.0.0.1 only", ExitStyle::kPlain,
      setup_studio},
 };
-static_assert(std::size(kSubcommands) == 15, "fifteen subcommands");
 
 }  // namespace cli

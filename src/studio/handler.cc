@@ -11,7 +11,7 @@
 namespace studio {
 namespace {
 
-using table::Code;
+using faults::Code;
 
 constexpr Route kRoutes[] = {
     {"GET", "/api/state", false, 0, get_state},
@@ -22,6 +22,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/api/base", false, 0, get_base},
     {"GET", "/api/clashes", false, 0, get_clashes},
     {"GET", "/api/palette", false, 0, get_palette},
+    {"GET", "/api/code", false, 0, get_code},
     {"POST", "/api/edit", true, kMaxBody, post_edit},
     {"POST", "/api/undo", true, kMaxBody, post_undo},
     {"POST", "/api/redo", true, kMaxBody, post_redo},
@@ -36,8 +37,8 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/bring-back", true, kMaxBody, post_bring_back},
     {"POST", "/api/drop-last-run", true, kMaxBody, post_drop_last_run},
 };
-static_assert(std::size(kRoutes) == 21,
-              "twenty-one routes besides the page's files and the sign-in");
+static_assert(std::size(kRoutes) == 22,
+              "twenty-two routes besides the page's files and the sign-in");
 
 Response page_file_answer(const Asset& asset, bool head) {
   Response response =
@@ -107,14 +108,14 @@ Response Handler::answer_route(const Request& request, const Route& route) {
     if (route.changes_state && !context.body.is_object())
       throw Refusal{400, Code::kBodyNotObject, "the body must be a JSON object", "request body"};
     // Read before anything changes: a vision refused afterwards would refuse a change made.
-    if (route.changes_state) context.vision = vision_query(context.query);
+    if (route.changes_state) context.rule = rule_query(context.query);
     if (std::optional<Response> whole = route.answer(context)) {
       whole->head = request.method == "HEAD";
       return std::move(*whole);
     }
     // Every change answers with what it changed, for the page to draw again, and the marks; the
     // rest the page has.
-    const Snapshot snapshot = session_.snapshot(context.vision);
+    const Snapshot snapshot = session_.snapshot(context.rule);
     std::vector<int> teams;
     for (const table::Change& c : context.changes)
       if (std::find(teams.begin(), teams.end(), c.team) == teams.end()) teams.push_back(c.team);

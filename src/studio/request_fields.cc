@@ -15,8 +15,7 @@
 namespace studio {
 namespace {
 
-using table::Code;
-using table::FaultValues;
+using faults::Code;
 
 // The key `name` of the object at `where` in the body, as a refusal names it.
 std::string field_name(const std::string& where, const char* name) {
@@ -24,7 +23,7 @@ std::string field_name(const std::string& where, const char* name) {
 }
 
 // A number as a refusal gives it: as a number when it fits, else as JSON writes it.
-table::FaultValue number_given(const Json& value) {
+faults::Value number_given(const Json& value) {
   if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
     return quoted(value);
   return value.get<int64_t>();
@@ -34,7 +33,7 @@ table::FaultValue number_given(const Json& value) {
 // `about` (the team and slot it belongs to, as far as they are known), when it is missing or
 // not a whole number.
 const Json& whole_number(const Json& object, const char* name, const std::string& where,
-                         FaultValues about) {
+                         faults::Values about) {
   about.push_back({"field", field_name(where, name)});
   if (!object.is_object() || !object.contains(name))
     throw Refusal{400, Code::kMissingField, where + " has no \"" + name + "\"", where, about};
@@ -64,6 +63,18 @@ std::string out_of(const std::string& where, const char* name, const Json& value
          std::to_string(max);
 }
 
+// A vision refused: one of no kind, or one whose severity is not the model's.
+Refusal vision_refusal(const std::string& name, const std::string& where) {
+  const std::string said = "vision " + formats::echoed(name) + " " + table::vision_fault(name);
+  if (table::names_a_kind(name))
+    return Refusal{400, Code::kBadSeverity, said, where, {{"vision", formats::echoed(name)}}};
+  return Refusal{400,
+                 Code::kUnknownVision,
+                 said,
+                 where,
+                 {{"vision", formats::echoed(name)}, {"known", table::vision_choices()}}};
+}
+
 }  // namespace
 
 int team_field(const Json& object, const char* name, const std::string& where) {
@@ -83,11 +94,12 @@ int team_field(const Json& object, const char* name, const std::string& where) {
 int component_field(const Json& object, kit::Component component, const std::string& where,
                     int team, int slot) {
   const char* name = kit::component_name(component);
-  const FaultValues about = {{"team", team}, {"slot", kit::kSlots[slot].name}, {"channel", name}};
+  const faults::Values about = {
+      {"team", team}, {"slot", kit::kSlots[slot].name}, {"channel", name}};
   const Json& value = whole_number(object, name, where, about);
   const int max = kit::component_max(component);
   if (!in_range(value, 0, max)) {
-    FaultValues values = about;
+    faults::Values values = about;
     values.push_back({"value", number_given(value)});
     values.push_back({"min", 0});
     values.push_back({"max", max});
@@ -144,7 +156,7 @@ table::SlotRange part_field(const Json& body, const char* fallback) {
                 {{"part", formats::echoed(part)}, {"known", known}}};
 }
 
-table::Finding finding_fields(const Json& body) {
+table::Finding finding_fields(const Json& body, const table::Vision& vision) {
   using Kind = table::Finding::Kind;
   const std::string kind =
       body.contains("kind") && body["kind"].is_string() ? body["kind"].get<std::string>() : "";
@@ -161,6 +173,13 @@ table::Finding finding_fields(const Json& body) {
         {{"kind", formats::echoed(given)}}};
   }
   table::Finding finding{Kind(named - std::begin(table::kFindingKindNames)), 0, 0, 0, 0, 0};
+  finding.vision = vision;
+  if (const Json* named_vision = optional_field(body, "vision", Json::value_t::string, "string")) {
+    const std::string name = named_vision->get<std::string>();
+    const std::optional<table::Vision> seen = table::vision_by_name(name);
+    if (!seen) throw vision_refusal(name, "request body");
+    finding.vision = *seen;
+  }
   finding.team = team_field(body, "team", "request body");
   if (finding.kind == Kind::kShirtsOfTwoKits)
     finding.other_team = team_field(body, "other_team", "request body");
@@ -207,21 +226,11 @@ std::vector<int> teams_field(const Json& body, const char* name) {
   return teams;
 }
 
-table::Vision vision_query(const std::string& query) {
+table::Rule rule_query(const std::string& query) {
   const std::string name = url_decoded(query_value(query, "vision"));
-  if (name.empty()) return table::Vision::kNormal;
-  if (const std::optional<table::Vision> vision = table::vision_by_name(name)) return *vision;
-  std::string names;
-  std::vector<std::string> known;
-  for (const char* each : table::kVisionNames) {
-    names += (names.empty() ? "" : ", ") + std::string(each);
-    known.push_back(each);
-  }
-  throw Refusal{400,
-                Code::kUnknownVision,
-                "vision " + formats::echoed(name) + " is not one of " + names,
-                "",
-                {{"vision", formats::echoed(name)}, {"known", known}}};
+  if (name.empty()) return table::default_rule();
+  if (const auto visions = table::visions_by_name(name)) return table::default_rule(*visions);
+  throw vision_refusal(name, "");
 }
 
 int team_query(const std::string& query, const char* name) {

@@ -13,6 +13,9 @@
 #include "table/failure.h"
 
 namespace table {
+
+using faults::Code;
+
 namespace {
 
 constexpr uint32_t kBackground = 0x303030;

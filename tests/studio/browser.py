@@ -4,6 +4,7 @@ python3-selenium), and the page's tests' own case (PageTest): a Chromium for the
 studio afresh for each test, with the helpers that tests of every view use. Each view of the page
 has its file of tests (tests/studio/VIEW_test.py)."""
 import atexit
+import contextlib
 import json
 import os
 import shutil
@@ -430,6 +431,24 @@ class PageTest(unittest.TestCase):
         with open(path, "w") as f:
             f.write(text)
         return path
+
+    @contextlib.contextmanager
+    def speaking(self, language):
+        """The test's helpers on a Chromium of `language` ("en" is the suite's own English one,
+        "es" a Spanish one made for the while), with the same studio: for a view tested in both of
+        the page's languages."""
+        if language == "en":
+            yield
+            return
+        english, english_wait = self.browser, self.wait
+        self.browser = chromium(language)
+        self.wait = WebDriverWait(self.browser, DEADLINE)
+        try:
+            yield
+        finally:
+            self.leave_the_page()
+            self.browser.quit()
+            self.browser, self.wait = english, english_wait
 
     def click_back(self, id="back"):
         """A view's way back, or another control at the top of the page: under the pinned header,

@@ -86,7 +86,7 @@ TEST(StrictJson, BuildsTheDocumentOfTheText) {
 
 // A pack and a body of the same faulty JSON are refused for the same reason, placed alike.
 TEST(StrictJson, PacksAndRequestBodiesRefuseTheSameTextsAlike) {
-  using table::Code;
+  using faults::Code;
   const std::string deep = std::string(table::kPackMaxDepth + 1, '[');
   const struct {
     std::string text;
