@@ -71,7 +71,8 @@ export const api = {
   clashes: (vision) => call("GET", "/api/clashes" + query({ vision: visionOf(vision) })),
   palette: (near) => call("GET", "/api/palette" + query({ near })),
   // The palette as a file of `format` (gpl, pal, hex): {text, disposition} beside the JSON.
-  paletteFile: (format) => call("GET", "/api/palette" + query({ format }), undefined, true),
+  paletteFile: (format) =>
+    call("GET", "/api/palette" + query({ format }), undefined, { asText: true }),
   // The kit code of `teams` (numbers) as the page shows them: {code, teams}.
   code: (teams) => call("GET", "/api/code" + query({ teams: teams.join(",") })),
   // A change of the table (one of `requests`), asked for in the vision the page sees in: its
