@@ -68,8 +68,10 @@ TEST_F(Cli, AWriterWaitsForTheLockInOneCallAndTakesItWhenItIsLetGo) {
   const int fd = ::open(dir.file("t.1").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_EQ(0, ::flock(fd, LOCK_EX));
   const std::string log = dir.file("strace.log");
+  // The sanitizers' leak check cannot run under a tracer.
   FILE* writer = popen(("cd '" + dir.path().string() +
-                        "' && PALETAS_LOCK_SECONDS=240 strace -o strace.log -e trace=flock " +
+                        "' && PALETAS_LOCK_SECONDS=240 ASAN_OPTIONS=detect_leaks=0 strace -o "
+                        "strace.log -e trace=flock " +
                         PALETAS_EXE " set t.1 1 shirt1 31 0 0 2>&1")
                            .c_str(),
                        "r");
