@@ -52,6 +52,8 @@ Action setup_copy(CLI::App& command);
 Action setup_export(CLI::App& command);
 Action setup_import(CLI::App& command);
 Action setup_code(CLI::App& command);
+Action setup_history(CLI::App& command);
+Action setup_restore(CLI::App& command);
 Action setup_diff(CLI::App& command);
 Action setup_check(CLI::App& command);
 Action setup_palette(CLI::App& command);
@@ -72,6 +74,10 @@ inline constexpr Subcommand kSubcommands[] = {
      ExitStyle::kFindingsWhenDryRun, setup_import},
     {"code", "Print teams' colours as a kit code: one line to paste in a chat or a post",
      ExitStyle::kPlain, setup_code},
+    {"history", "List the saves that FILE's history keeps, each with what it changed",
+     ExitStyle::kPlain, setup_history},
+    {"restore", "Put teams back as they were just after a save of FILE's history",
+     ExitStyle::kFindingsWhenDryRun, setup_restore},
     {"diff", "Slots whose colours differ between two game files", ExitStyle::kFindings, setup_diff},
     {"check", "Look for bit 15 and kit clashes, and fix them", ExitStyle::kFindingsUnlessFix,
      setup_check},
@@ -85,6 +91,6 @@ inline constexpr Subcommand kSubcommands[] = {
     {"studio", "Edit all 89 kits in the browser, served on 127.0.0.1 only", ExitStyle::kPlain,
      setup_studio},
 };
-static_assert(std::size(kSubcommands) == 15, "fifteen subcommands");
+static_assert(std::size(kSubcommands) == 17, "seventeen subcommands");
 
 }  // namespace cli
