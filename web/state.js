@@ -5,14 +5,17 @@
 //
 // How a view works with it:
 // - It reads `state` and the readers below whenever it renders, and keeps no fact of its own: a
-//   module holds no variable that outlives a call. A form control's value (a field, a box, a
-//   list) is the control's own, read there.
+//   view holds no variable that outlives a call (sync.js keeps only the exchange's bookkeeping:
+//   what is being sent, which ask is the latest). A form control's value (a field, a box, a list)
+//   is the control's own, read there.
 // - It asks for a change by calling an update here (openTeam, selectSlot, pickTeam, wear, ...),
 //   never by writing a field of `state` itself; what the studio is to do goes through sync.js
 //   (change, sendEdits), whose answers come back here.
 // - It renders on the news of what changed: `on(name, listener)`, with the names listed below.
-//   An update calls nothing but its listeners (no request, no element), and has done all of its
-//   change before it tells any of them, so that their order never matters.
+//   An update calls nothing but its listeners (no request, no element), and has made all of its
+//   change before it tells them, so that their order does not matter.
+// - A new fact of the page is a field of `state` with its update here, and a name of news if a
+//   view is to follow it; an answer of the studio goes through `reached` before it is taken.
 // - A view that opens another asks the state (openTeam, openMatch, openSide, goBack), and the view
 //   opened renders itself on "view": no view calls another's functions to be shown, and no two
 //   modules import each other (tests/studio/node/import_cycles.js checks every circle).

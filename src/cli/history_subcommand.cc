@@ -1,11 +1,12 @@
-// paletas history and paletas restore: the saves that FILE's history keeps, and teams put back as
-// they were just after one of them, as a save like any other.
+// paletas history: the saves that FILE's history keeps (kit/history.h), each with its time, its
+// program and what it changed, numbered as restore takes them.
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/io.h"
+#include "cli/kit_options.h"
 #include "cli/output.h"
 #include "cli/subcommand_parts.h"
 #include "cli/subcommands.h"
@@ -41,8 +42,7 @@ Action setup_history(CLI::App& command) {
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
-  command.add_option("TEAMS", o->teams, "Only the saves that changed these teams (all by default)")
-      ->type_name(kind::kTeams);
+  add_teams(command, "TEAMS", o->teams, "Only the saves that changed these teams (all by default)");
   command.add_flag("--json", o->json, "Print JSON: the saves, each with its changes");
   return [o] {
     if (o->path == "-")
@@ -71,31 +71,6 @@ Action setup_history(CLI::App& command) {
            saves.size(), kept, plural(kept), all.history.c_str());
     for (const table::Save& save : saves) print_save(save);
     return 0;
-  };
-}
-
-Action setup_restore(CLI::App& command) {
-  struct Options : EditOptions {
-    std::string teams, to;
-  };
-  auto o = std::make_shared<Options>();
-  add_edit_options(command, *o);
-  command.add_option("TEAMS", o->teams, "Teams to put back: number, name, range A-B, list or all")
-      ->type_name(kind::kTeams)
-      ->required();
-  command
-      .add_option("--to", o->to,
-                  "The save to put them back to, as history numbers it (0: as the history began)")
-      ->type_name(kind::kNumber)
-      ->required()
-      ->check(whole_in(0, 1 << 30));
-  return [o] {
-    const std::vector<int> teams = table::parse_teams(o->teams);
-    const size_t number = size_t(whole(o->to));
-    // The history is read under the save's own lock: the words are those of the file then.
-    return edit_game(*o, [&](const kit::FoundHistory& history, kit::TeamTable& table) {
-      table::apply(table, table::restore_words(history, table, teams, number, o->path));
-    });
   };
 }
 

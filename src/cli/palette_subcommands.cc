@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "cli/io.h"
+#include "cli/kit_options.h"
 #include "cli/output.h"
 #include "cli/subcommand_parts.h"
 #include "cli/subcommands.h"
 #include "formats/json_writer.h"
 #include "formats/text.h"
 #include "kit/colour.h"
-#include "table/failure.h"
 #include "table/palette.h"
 #include "table/palette_files.h"
 #include "table/palette_json.h"
@@ -28,13 +28,20 @@ std::string both_forms(uint16_t word) {
   return kit::preview_hex(word) + " (" + kit::word_hex(word) + ")";
 }
 
-uint16_t colour_argument(const char* name, const std::string& text) {
-  const std::optional<uint16_t> word = kit::parse_colour(text);
-  if (!word)
-    throw table::Failure(std::string(name) + " \"" + formats::echoed(text) +
-                         "\" is not a colour: give #RRGGBB, or a word 0xHHHH, as show and "
-                         "palette print them");
-  return *word;
+// FROM or TO: a colour as show and palette print them.
+CLI::Option* add_colour(CLI::App& command, const char* name, std::string& colour,
+                        const char* help) {
+  return command.add_option(name, colour, help)
+      ->type_name(kind::kColour)
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return kit::parse_colour(text) ? std::string()
+                                           : "\"" + formats::echoed(text) +
+                                                 "\" is not a colour: give #RRGGBB, or a word "
+                                                 "0xHHHH, as show and palette print them";
+          },
+          ""));
 }
 
 }  // namespace
@@ -120,16 +127,11 @@ Action setup_replace(CLI::App& command) {
   };
   auto o = std::make_shared<Options>();
   add_edit_options(command, *o);
-  command.add_option("FROM", o->from, "Colour to replace: #RRGGBB, or a word 0xHHHH")
-      ->type_name(kind::kColour)
-      ->required();
-  command.add_option("TO", o->to, "Colour to put in its place: #RRGGBB, or a word 0xHHHH")
-      ->type_name(kind::kColour)
-      ->required();
-  command.add_option("TEAMS", o->teams, "Teams to replace it in (all by default)")
-      ->type_name(kind::kTeams);
+  add_colour(command, "FROM", o->from, "Colour to replace: #RRGGBB, or a word 0xHHHH");
+  add_colour(command, "TO", o->to, "Colour to put in its place: #RRGGBB, or a word 0xHHHH");
+  add_teams(command, "TEAMS", o->teams, "Teams to replace it in (all by default)");
   return [o] {
-    const uint16_t from = colour_argument("FROM", o->from), to = colour_argument("TO", o->to);
+    const uint16_t from = *kit::parse_colour(o->from), to = *kit::parse_colour(o->to);
     const std::vector<int> teams = table::parse_teams(o->teams);
     size_t found = 0;
     // The slots are those that have FROM on disk under the lock, not in an earlier read.

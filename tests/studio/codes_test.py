@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Kit codes in headless Chromium, in English and Spanish, wide and on a phone: "Copy as code" for a
 team and for the teams selected gives the tool's code, a browser that lets nothing be copied gets it
 shown, and a code in a forum post pasted or dropped on the page is previewed with its players and

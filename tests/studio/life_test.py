@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The studio's life as a process: the signals that end a terminal session, a kill that gives it no
 time at all, and the browser it opens, with real processes, a real terminal and real signals.
 Started by ./test.sh."""

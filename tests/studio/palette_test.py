@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The game's palette in headless Chromium: where each colour is, replacing it everywhere or in the
 teams selected, and near colours merged; the palette downloaded as GIMP's, JASC's and a hex file,
 and a palette file dropped on the page, whose colours join those at hand, in English and Spanish,
