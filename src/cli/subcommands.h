@@ -58,6 +58,7 @@ Action setup_history(CLI::App& command);
 Action setup_restore(CLI::App& command);
 Action setup_diff(CLI::App& command);
 Action setup_check(CLI::App& command);
+Action setup_fixtures(CLI::App& command);
 Action setup_palette(CLI::App& command);
 Action setup_replace(CLI::App& command);
 Action setup_render(CLI::App& command);
@@ -83,6 +84,8 @@ inline constexpr Subcommand kSubcommands[] = {
     {"diff", "Slots whose colours differ between two game files", ExitStyle::kFindings, setup_diff},
     {"check", "Look for bit 15 and kit clashes, and fix them", ExitStyle::kFindingsUnlessFix,
      setup_check},
+    {"fixtures", "The kit each side of a group wears in each fixture, and the grid of them",
+     ExitStyle::kFindings, setup_fixtures},
     {"palette", "List every colour the teams use, the most used first", ExitStyle::kPlain,
      setup_palette},
     {"replace", "Make one colour another wherever it stands", ExitStyle::kFindingsWhenDryRun,
