@@ -202,6 +202,9 @@ Recovery recover(FileSystem& files, const std::string& real, const Operation& op
       }
       now = back;
     }
+    // A save that left the blocks as they were did not happen: nor does its record.
+    if (journal.whole && with_colour_words(now, journal.old_blocks) == now)
+      unrecord_save(files, real, file, journal.old_blocks, journal.new_blocks);
     if (!files.remove(journal.name.c_str())) {
       fail(report, op, Code::kJournalNotRemoved,
            {{"journal", journal.name}, {"reason", files.error()}});
@@ -243,7 +246,8 @@ TeamTable merge_words(const TeamTable& base, const TeamTable& mine, const TeamTa
   return merged;
 }
 
-Report read_game_file(FileSystem& files, const char* name, TeamTable& table, double seconds) {
+Report read_game_file(FileSystem& files, const char* name, TeamTable& table, double seconds,
+                      FoundHistory* history) {
   const Deadline deadline(seconds);
   const Operation op{name, false};
   Report report;
@@ -267,6 +271,7 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
       leave_unfit(beside, read);
       if (beside.journals.empty()) {
         say_left(beside, op, report);
+        if (history) *history = find_history(files, real, *file);
         file->identify(report.id);
         file->close();
         table = read;
@@ -336,6 +341,7 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
         journaled == WriteResult::kNameTaken ? "unguarded.taken" : "unguarded.unwritten",
         {{"journal", journal}, {"reason", files.error()}});
 
+  report.unrecorded = record_save(files, real, *file, disk, write, options.program, options.now);
   bool written = false;
   if (!write_checked(*file, write, written)) {
     const std::string reason = file->error();
@@ -346,6 +352,7 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
     bool put_back = false;
     if (write_checked(*file, disk, put_back)) {
       fail(report, op, Code::kNotWritten, std::move(values));
+      unrecord_save(files, real, *file, disk, write);
       if (journaled == WriteResult::kWritten) files.remove(journal.c_str());
     } else if (written) {
       fail(report, op, Code::kNotVerified);
