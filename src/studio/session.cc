@@ -245,7 +245,7 @@ SaveOutcome Session::save(bool overwrite, const std::vector<ConflictChoice>& cho
                              merged = merged_for_save(base, mine, disk, overwrite, choices);
                              disk = merged;
                            },
-                           {false, backup, table::kLockSeconds, &id});
+                           {false, backup, table::kLockSeconds, &id, "paletas studio"});
     outcome.note = update.note;
     if (!update.elsewhere.empty())
       outcome.note += (outcome.note.empty() ? "" : "; ") + update.elsewhere;
