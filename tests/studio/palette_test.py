@@ -158,6 +158,11 @@ class ThePaletteFiles(PageTest):
                             self.assertEqual(wanted, text)
                         self.assertIn("#081018", dict(offered)["tizal.1.gpl"])
 
+    def file_swatches(self):
+        # Read at once: the swatches are given their colours again as a file is taken.
+        return self.js("return [...document.querySelectorAll('#file-swatches .swatch-button')]"
+                       ".map((b) => b.title);")
+
     def test_a_palette_file_dropped_puts_its_colours_at_hand_each_the_games_nearest(self):
         for language in ("en", "es"):
             with self.speaking(language):
@@ -183,11 +188,9 @@ class ThePaletteFiles(PageTest):
                         self.until_server_has(6, SHIRT1, 4 | 10 << 5 | 24 << 10)
                         # A JASC file and a hex list are taken alike, and take the place of the last.
                         self.drop_file("two.pal", "JASC-PAL\r\n0100\r\n2\r\n255 0 0\r\n0 255 0\r\n")
-                        self.wait.until(lambda b: [s.get_attribute("title") for s in self.browser.find_elements(
-                            By.CSS_SELECTOR, "#file-swatches .swatch-button")] == ["#F80000", "#00F800"])
+                        self.wait.until(lambda b: self.file_swatches() == ["#F80000", "#00F800"])
                         self.drop_file("lospec.hex", "ff0044\n00ff88\n")
-                        self.wait.until(lambda b: [s.get_attribute("title") for s in self.browser.find_elements(
-                            By.CSS_SELECTOR, "#file-swatches .swatch-button")] == ["#F80048", "#00F888"])
+                        self.wait.until(lambda b: self.file_swatches() == ["#F80048", "#00F888"])
 
 
 if __name__ == "__main__":
