@@ -79,6 +79,7 @@ run_python_suite studio-clashes tests/studio/clashes_test.py
 run_python_suite studio-palette tests/studio/palette_test.py
 run_python_suite studio-packs tests/studio/packs_test.py
 run_python_suite studio-save tests/studio/save_test.py
+run_python_suite studio-offers tests/studio/offers_test.py
 run_python_suite studio-sync tests/studio/sync_test.py
 run_python_suite studio-sign-in tests/studio/sign_in_test.py
 run_python_suite studio-texts tests/studio/texts_test.py

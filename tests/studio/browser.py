@@ -4,6 +4,7 @@ python3-selenium), and the page's tests' own case (PageTest): a Chromium for the
 studio afresh for each test, with the helpers that tests of every view use. Each view of the page
 has its file of tests (tests/studio/VIEW_test.py)."""
 import atexit
+import contextlib
 import json
 import os
 import shutil
@@ -289,6 +290,23 @@ class PageTest(unittest.TestCase):
         self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
         self.leave_the_page()
         self.studio.stop()
+
+    @contextlib.contextmanager
+    def in_language(self, language):
+        """The block's page in a browser of `language` ("es"), of its own, which goes after it;
+        "en" is the suite's own browser."""
+        if language == "en":
+            yield
+            return
+        suite, self.browser = self.browser, chromium(language)
+        self.wait = WebDriverWait(self.browser, DEADLINE)
+        try:
+            yield
+        finally:
+            self.leave_the_page()
+            self.browser.quit()
+            self.browser = suite
+            self.wait = WebDriverWait(self.browser, DEADLINE)
 
     def sized(self, size):
         """The page at `size` (width, height), as a phone's or a laptop's screen shows it."""
