@@ -22,23 +22,33 @@ if [ $# -ge 1 ]; then
 else
   folder="$PALETAS_ROOT/build/demo"
   if [ ! -f "$folder/tizal.1" ]; then
-    wine "$PALETAS_ROOT/build/windows/src/paletas.exe" demo "Z:$folder" >/dev/null
+    wine_run "$PALETAS_ROOT/build/wine-demo.log" "$PALETAS_ROOT/build/windows/src/paletas.exe" \
+      demo "Z:$folder" >/dev/null
   fi
   cp "$PALETAS_ROOT/build/windows/mitad.bmp" "$folder/mitad.bmp"
 fi
 echo "Editor running in $folder"
 
+# What Wine says of the editor (its errors only) goes to build/wine-editor.log, and is shown when
+# the editor cannot start.
+log="$PALETAS_ROOT/build/wine-editor.log"
 if [ "$headless" = 0 ]; then
-  (cd "$folder" && wine "$exe")
+  (cd "$folder" && wine_run "$log" "$exe")
   exit 0
 fi
 
-(cd "$folder" && wine "$exe") &
+(cd "$folder" && WINEDEBUG=err+all exec wine "$exe" 2>"$log") &
 editor=$!
 shot="$PALETAS_ROOT/build/screenshot.png"
 # Until the editor's window is there, or the editor has ended; then a second for its first paint.
 until xwininfo -root -tree 2>/dev/null | grep -q '"Editor Paletas tizal2"'; do
-  kill -0 "$editor" 2>/dev/null || { echo "The editor ended before its window came" >&2; exit 1; }
+  if ! kill -0 "$editor" 2>/dev/null; then
+    status=0
+    wait "$editor" || status=$?
+    echo "The editor ended before its window came (status $status); Wine said ($log):" >&2
+    tail -n 15 "$log" >&2
+    exit 1
+  fi
   sleep 0.2
 done
 sleep 1

@@ -1,8 +1,8 @@
 // Start-up under Windows (or Wine): editor_paletas.exe against minimal_window.exe, a bare window of
 // the same build, in a demo game folder. Each run starts the program, waits until its top-level
 // window is visible and then until the preview shows its colours (every colour of the picture at
-// one known point, read with GetPixel), and closes it. The two programs take turns; the median of
-// each is printed with the ratio.
+// one known point, read with GetPixel), and closes it. Each round runs the two as a pair, each in
+// turns first; the medians of each are printed, and the median of the pairs' ratios.
 //
 // startup_bench.exe [RUNS]    RUNS of each, 11 by default; needs a display.
 #include <windows.h>
@@ -186,34 +186,38 @@ int main(int argc, char** argv) {
       {"minimal window", MINIMAL_EXE, minimal_points(points), {}, {}},
   };
   bool ok = true;
-  // One start of each first, unmeasured: the files into the cache, the desktop up.
+  // Each round a pair, each program in turns first, and the ratio of the pair kept, so that a slow
+  // moment of the machine weighs on both sides of it. One round first, unmeasured: the files into
+  // the cache, the desktop up.
+  std::vector<double> shown_ratios, painted_ratios;
   for (int round = -1; round < runs && ok; ++round) {
-    for (Program& p : programs) {
-      Times times;
-      ok = ok && start_once(p.exe, folder, p.points, times);
-      if (round >= 0) {
-        p.shown.push_back(times.shown_ms);
-        p.painted.push_back(times.painted_ms);
-      }
+    Times times[2];
+    for (int k = 0; k < 2 && ok; ++k) {
+      const int i = round % 2 == 0 ? k : 1 - k;
+      ok = start_once(programs[i].exe, folder, programs[i].points, times[i]);
       // Let Wine finish with the ended process (its windows, the desktop's notices) first.
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    if (!ok || round < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      programs[i].shown.push_back(times[i].shown_ms);
+      programs[i].painted.push_back(times[i].painted_ms);
+    }
+    shown_ratios.push_back(times[0].shown_ms / times[1].shown_ms);
+    painted_ratios.push_back(times[0].painted_ms / times[1].painted_ms);
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   if (!ok) return 1;
 
   std::printf(
-      "start-up, %d alternating runs each: median (fastest-slowest); %zu preview points, "
+      "start-up, %d pairs, each in turns first: median (fastest-slowest); %zu preview points, "
       "%d bits a pixel\n",
       runs, points.size(), bits);
   std::printf("%-20s %-24s %s\n", "", "window shown", "preview painted");
   for (const Program& p : programs)
     std::printf("%-20s %-24s %s\n", p.name, summary(p.shown).c_str(), summary(p.painted).c_str());
-  const Program& editor = programs[0];
-  const Program& minimal = programs[1];
-  std::printf("%-20s %5.2fx %24.2fx (target <= 1.3x)\n", "editor / minimal",
-              median(editor.shown) / median(minimal.shown),
-              median(editor.painted) / median(minimal.painted));
+  std::printf("%-20s %5.2fx %24.2fx (target <= 1.3x; medians of the pairs' ratios)\n",
+              "editor / minimal", median(shown_ratios), median(painted_ratios));
   return 0;
 }

@@ -6,9 +6,10 @@ socket that writes each request's bytes and reads its answer to its length), for
 given one, an earlier build of the tool, taking turns; an edit's round trip (raw) against the GETs
 between them, and each studio's memory, once 10, 10,000 and 100,000 edits are in its history; the
 page's load until the overview's 89 players are on screen (the page marks the frame after the one
-they were drawn for, two animation frames after drawing); and, in the browser with
-performance.now(), the time from a slider's input event to the redrawn preview, over 100 moves,
-on one slot and on a whole garment; the game's palette of all 89 teams as the studio answers it
+they were drawn for, two animation frames after drawing, so the figure holds those frames of
+waiting) against a 404 page of the same server to its first paint, in turns; in the browser with
+performance.now(), a slider's move to after the frame that shows it against a bare slider in the
+same page, in turns, over 100 pairs, on one slot and on a whole garment; the game's palette of all 89 teams as the studio answers it
 (its round trip, and the page's time from asking to the list drawn), and the clash list with a
 fix for each of three clashes. Also saves screenshots of the team view at 1366x768 and on a
 phone's 390x844, and of every clash and the palette at 1366x768.
@@ -47,7 +48,7 @@ class RawConnection:
         start = time.perf_counter()
         self.socket.sendall(request)
         while b"\r\n\r\n" not in self.pending:
-            self.pending += self.socket.recv(65536)
+            self.receive()
         head, self.pending = self.pending.split(b"\r\n\r\n", 1)
         length = 0
         for line in head.split(b"\r\n")[1:]:
@@ -55,10 +56,19 @@ class RawConnection:
             if name.strip().lower() == b"content-length":
                 length = int(value)
         while len(self.pending) < length:
-            self.pending += self.socket.recv(65536)
+            self.receive()
         body, self.pending = self.pending[:length], self.pending[length:]
         spent = time.perf_counter() - start
         return spent, int(head.split(b" ", 2)[1]), body
+
+    def receive(self):
+        """More of the answer; the studio closes a connection after a refusal, and an end of
+        the stream is an error, never read again."""
+        data = self.socket.recv(65536)
+        if not data:
+            raise ConnectionError("the studio closed the connection; read so far: "
+                                  + repr(self.pending[:200]))
+        self.pending += data
 
     def close(self):
         self.socket.close()
@@ -203,34 +213,103 @@ def by_history(studios, block=500, warm_up=2000):
     return results
 
 
+FIRST_PAINT = """
+const paint = performance.getEntriesByName('first-contentful-paint')[0];
+return paint ? paint.startTime : null;
+"""
+
+
 def page_load(browser, studio, loads=5):
-    times = []
-    for _ in range(loads):
+    """Over `loads` pairs, each in turns first: (median of the page's times, median of a 404 page's
+    of the same server, median of the pairs' ratios), in ms from the start of the navigation.
+    The page's time ends where the page marks its overview ready: the 89 players drawn, then two
+    animation frames waited, so that the frame after the one they were drawn for has been painted;
+    it holds those frames of waiting. The 404 page's ends at its first contentful paint, which the
+    browser times itself."""
+    pages, missing, ratios = [], [], []
+    # Ending on the page, which the slider's moves go on with.
+    for i in range(loads):
+        times = {}
+        for which in ("404", "page") if i % 2 == 0 else ("page", "404"):
+            if which == "page":
+                browser.get(studio.url)
+                body = WebDriverWait(browser, 15).until(
+                    lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready") and
+                    b.find_element(By.TAG_NAME, "body"))
+                assert len(browser.find_elements(By.CSS_SELECTOR, ".team canvas")) == 89
+                times[which] = float(body.get_attribute("data-ready-at"))
+            else:
+                browser.get(studio.base + "/no-such-page")
+                times[which] = WebDriverWait(browser, 15).until(
+                    lambda b: b.execute_script(FIRST_PAINT))
+        pages.append(times["page"])
+        missing.append(times["404"])
+        ratios.append(times["page"] / times["404"])
+    if loads % 2 == 0:
         browser.get(studio.url)
-        WebDriverWait(browser, 15).until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
-        assert len(browser.find_elements(By.CSS_SELECTOR, ".team canvas")) == 89
-        times.append(float(browser.find_element(By.TAG_NAME, "body").get_attribute("data-ready-at")))
-    return statistics.median(times)
+        WebDriverWait(browser, 15).until(
+            lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+    return statistics.median(pages), statistics.median(missing), statistics.median(ratios)
 
 
 SLIDER = """
 const done = arguments[arguments.length - 1];
-const red = document.getElementById('red');
-const drawn = [], shown = [];
-let start = 0;
-// Before the page's own listener, and after it: the page draws the picture in its listener.
-document.addEventListener('input', () => { start = performance.now(); }, {capture: true});
-red.addEventListener('input', () => { drawn.push(performance.now() - start); });
-let i = 0;
-function move() {
-  if (i === 100) { done([drawn, shown]); return; }
-  red.value = String((Number(red.value) + 1) % 32);
-  red.dispatchEvent(new Event('input', {bubbles: true}));
-  // The frame that shows it.
-  requestAnimationFrame(() => { shown.push(performance.now() - start); i++; setTimeout(move, 20); });
+const page = document.getElementById('red');
+// A bare slider in the same page, over it, that nothing of the page's listens to: what a move
+// costs the browser alone, measured the same way.
+const bare = document.createElement('input');
+bare.type = 'range';
+bare.min = '0';
+bare.max = '31';
+bare.setAttribute('aria-label', 'bare');
+bare.style.cssText = 'position: fixed; left: 0; top: 0; width: 120px; z-index: 9';
+document.body.append(bare);
+const times = {page: {listeners: [], shown: []}, bare: {listeners: [], shown: []}};
+// After the frame: a task posted from the frame's callback runs once that frame's rendering
+// (style, layout, paint) is done.
+const channel = new MessageChannel();
+let afterFrame = null;
+channel.port1.onmessage = () => afterFrame();
+function move(slider, into, next) {
+  slider.value = String((Number(slider.value) + 1) % 32);
+  const start = performance.now();
+  slider.dispatchEvent(new Event('input', {bubbles: true}));
+  into.listeners.push(performance.now() - start);
+  requestAnimationFrame(() => {
+    afterFrame = () => {
+      into.shown.push(performance.now() - start);
+      setTimeout(next, 20);
+    };
+    channel.port2.postMessage(0);
+  });
 }
-move();
+// A move of each a pair, each in turns first.
+let i = 0;
+function pair() {
+  if (i === 100) {
+    bare.remove();
+    done(times);
+    return;
+  }
+  const order = i % 2 === 0 ? [page, bare] : [bare, page];
+  const of = (slider) => (slider === page ? times.page : times.bare);
+  i++;
+  move(order[0], of(order[0]), () => move(order[1], of(order[1]), pair));
+}
+pair();
 """
+
+
+def slider_moves(browser):
+    """Of 100 pairs of moves, the page's slider and a bare one in turns first: the medians of the
+    page's listeners, of the page's move to after its frame, of the bare one's, and the median
+    of the pairs' ratios, in ms; and the page's slowest move to after its frame."""
+    times = browser.execute_async_script(SLIDER)
+    page, bare = times["page"], times["bare"]
+    ratios = [p / b for p, b in zip(page["shown"], bare["shown"])]
+    return {"listeners": statistics.median(page["listeners"]),
+            "shown": statistics.median(page["shown"]), "slowest": max(page["shown"]),
+            "bare": statistics.median(bare["shown"]), "ratio": statistics.median(ratios)}
 
 
 PALETTE = """
@@ -328,14 +407,14 @@ def main():
     studio = Studio()
     browser = chromium()
     try:
-        load = page_load(browser, studio)
+        load, missing, load_ratio = page_load(browser, studio)
         browser.find_element(By.ID, "team-6").click()
         WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "team-view").is_displayed())
         browser.set_script_timeout(60)
-        drawn, shown = browser.execute_async_script(SLIDER)
+        one_slot = slider_moves(browser)
         # The same with "apply to the whole part" on: each step sets the shirt's three slots.
         browser.execute_script("document.getElementById('whole-part').click()")
-        whole, _ = browser.execute_async_script(SLIDER)
+        whole = slider_moves(browser)
         # Both runs were one gesture, so one step: the screenshots show the kit as it was.
         browser.find_element(By.ID, "undo").click()
         WebDriverWait(browser, 10).until(lambda b: not b.find_element(By.ID, "undo").is_enabled())
@@ -379,14 +458,15 @@ def main():
             print(f"{name}: an edit after {mark:>7,} in the history {edit * 1e6:5.0f} us = "
                   f"{edit / get:.2f} x the GET beside it (raw socket, medians of 500); "
                   f"{rss:.1f} MB resident, {peak:.1f} MB at most")
-    print(f"page load until 89 players show:    {load:8.0f} ms (median of 5, to the painted frame; "
-          "goal <= 100)")
-    print(f"slider input to redrawn preview:    {statistics.median(drawn):8.2f} ms median, "
-          f"{max(drawn):.2f} ms at most, over 100 moves (target: within one 60 Hz frame, 16.7 ms)")
-    print(f"slider input to the frame showing it:{statistics.median(shown):7.1f} ms median, "
-          f"{max(shown):.1f} ms at most")
-    print(f"the same on a whole garment:        {statistics.median(whole):8.2f} ms median, "
-          f"{max(whole):.2f} ms at most, over 100 moves")
+    print(f"page load to its overview marked ready: {load:6.0f} ms, a 404 page of the same "
+          f"server to its first paint {missing:.0f} ms: {load_ratio:.2f} x (medians of 5 pairs; "
+          "goal <= 3); the page's figure holds the two animation frames it waits once the 89 "
+          "players are drawn, so that the frame after theirs is painted")
+    for what, moves in (("one slot", one_slot), ("a whole garment", whole)):
+        print(f"a slider move on {what}: {moves['shown']:.2f} ms to after the frame showing it "
+              f"(slowest {moves['slowest']:.2f}), against {moves['bare']:.2f} ms for a bare slider "
+              f"in the same page: {moves['ratio']:.2f} x (medians of 100 pairs; goal <= 2.5); "
+              f"{moves['listeners']:.2f} ms in the input event's listeners")
     print(f"the palette of all 89 teams, near groups too: {palette * 1e3:.2f} ms a round trip "
           f"(median of 200; {palette / bare:.1f} x the bare GET); {palette_page:.2f} ms in the page "
           "from asking to the list drawn (median of 21; goal <= 5)")

@@ -1,12 +1,27 @@
 # Writes OUT: the files of the studio's page, embedded as byte arrays with a table of path and
-# content type, so that the page works offline and without any file beside the program.
-# Run as: cmake -DDIR=<web folder> -DFILES="a.html|b.js" -DOUT=... -P gen_web.cmake
+# content type, so that the page works offline and without any file beside the program: FILES of
+# DIR, and MADE, files the build made, each served by its name alone.
+# Run as: cmake -DDIR=<web folder> -DFILES="a.html|b.js" -DMADE="/x/c.js|/x/d.js" -DOUT=...
+#         -P gen_web.cmake
+cmake_policy(SET CMP0057 NEW)
 string(REPLACE "|" ";" FILES "${FILES}")
-set(text "// Generated from web/; do not edit.\n")
+string(REPLACE "|" ";" MADE "${MADE}")
+set(paths "")
+foreach(name IN LISTS FILES)
+  list(APPEND paths "${DIR}/${name}")
+endforeach()
+list(APPEND paths ${MADE})
+set(text "// Generated from web/ and the build's own files; do not edit.\n")
 set(rows "")
 set(n 0)
-foreach(name IN LISTS FILES)
-  file(READ "${DIR}/${name}" hex HEX)
+set(names "")
+foreach(path IN LISTS paths)
+  get_filename_component(name "${path}" NAME)
+  if(name IN_LIST names)
+    message(FATAL_ERROR "${name}: two files of the page would be served at /${name}")
+  endif()
+  list(APPEND names "${name}")
+  file(READ "${path}" hex HEX)
   string(LENGTH "${hex}" digits)
   math(EXPR size "${digits} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")

@@ -8,7 +8,8 @@ find_program(PALETAS_WINDRES x86_64-w64-mingw32-windres)
 find_program(PALETAS_WINE wine)
 foreach(tool PALETAS_MINGW_CC PALETAS_MINGW_CXX PALETAS_WINDRES PALETAS_WINE)
   if(NOT ${tool})
-    message(FATAL_ERROR "${tool} not found: install g++-mingw-w64-x86-64, binutils-mingw-w64-x86-64 and wine")
+    message(FATAL_ERROR "${tool} not found: ./run.sh installs the packages the Windows build "
+                        "needs, which scripts/setup.sh lists")
   endif()
 endforeach()
 

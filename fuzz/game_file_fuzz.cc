@@ -78,16 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Saved as the editor saves: the words changed since the load, merged into what is on disk.
   kit::TeamTable base = before_edits;
-  const kit::Fault saved = editor::guardaarchivo(files, "tizal.1", table, base).fault;
+  const std::optional<faults::Code> saved =
+      editor::guardaarchivo(files, "tizal.1", table, base).code();
   const fakes::Bytes& after = files.files["tizal.1"];
   check(after.size() == file.size());
   check(files.files.count("tizal.1-journal") == 0);
   if (length < kit::kMinimumGameFileLength) {
-    check(saved == kit::Fault::kNotGameFile);
+    check(saved == faults::Code::kTooShort);
     check(after == file);
     return 0;
   }
-  check(saved == kit::Fault::kNone);
+  check(!saved);
   check(base == table);
   // Outside the blocks, in file order: block 3, block 1, block 2.
   check(same(after, file, 0, kit::kBlocks[2].file_offset));

@@ -106,10 +106,55 @@ start_wine() {
     export DISPLAY=":$(tr -dc 0-9 <"$number")"
     rm -f "$number"
   fi
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Preparing the Wine prefix (once)..."
-    wineboot -i >/dev/null 2>&1
+  make_wine_prefix
+}
+
+# The mark of a prefix whose wineboot finished, put in it just before it is moved into place.
+PALETAS_PREFIX_MADE=.paletas-prefix-made
+
+# Makes $WINEPREFIX unless it is whole. wineboot works in a folder of its own beside it, which is
+# moved into place only once wineboot has finished and its server has ended: a wineboot cut short
+# leaves nothing that Wine would take for a prefix (it would start nothing there, and say nothing
+# under WINEDEBUG=-all). One found in place without the mark (cut short before this was so) is made
+# again. When wineboot fails, what Wine said (WINEDEBUG set to show its errors) is shown.
+make_wine_prefix() {
+  [ -f "$WINEPREFIX/$PALETAS_PREFIX_MADE" ] && return 0
+  local target=$WINEPREFIX making status=0
+  local log="$target-wineboot.log"
+  mkdir -p "$(dirname "$target")"
+  echo "Preparing the Wine prefix (once)..."
+  making=$(mktemp -d "$target.making.XXXXXX") || return 1
+  WINEPREFIX=$making WINEDEBUG=err+all wineboot -i >"$log" 2>&1 || status=$?
+  WINEPREFIX=$making stop_wineserver
+  if [ "$status" != 0 ]; then
+    echo "Wine could not make its prefix: wineboot -i ended with status $status, saying" \
+      "(all of it in $log):" >&2
+    tail -n 15 "$log" >&2
+    rm -rf "$making"
+    return 1
   fi
+  touch "$making/$PALETAS_PREFIX_MADE"
+  if [ -e "$target" ] && [ ! -f "$target/$PALETAS_PREFIX_MADE" ]; then
+    echo "The Wine prefix $target was not whole: it is made again"
+    stop_wineserver
+    rm -rf "$target"
+  fi
+  # Another run may have put one in place meanwhile: that one stays.
+  mv -T "$making" "$target" 2>/dev/null || rm -rf "$making"
+}
+
+# Runs the Windows program COMMAND... under Wine with Wine's errors sent to LOG; when it fails,
+# says so with what Wine said there, which WINEDEBUG=-all would hide (a DLL that cannot be
+# loaded, say), and returns its status.
+wine_run() {
+  local log=$1 status=0
+  shift
+  WINEDEBUG=err+all wine "$@" 2>"$log" || status=$?
+  if [ "$status" != 0 ]; then
+    echo "Under Wine, $(basename "$1") ended with status $status; Wine said ($log):" >&2
+    tail -n 15 "$log" >&2
+  fi
+  return "$status"
 }
 
 # Ends the prefix's wineserver and returns once it has ended. Debian's Wine keeps the server's

@@ -59,6 +59,10 @@ export const api = {
     call("GET", "/api/match" + query({ home, away, vision: visionOf(vision) })),
   clashes: (vision) => call("GET", "/api/clashes" + query({ vision: visionOf(vision) })),
   palette: (near) => call("GET", "/api/palette" + query({ near })),
+  // The palette as a file of `format` (gpl, pal, hex): {text, disposition} beside the JSON.
+  paletteFile: (format) => call("GET", "/api/palette" + query({ format }), undefined, true),
+  // The kit code of `teams` (numbers) as the page shows them: {code, teams}.
+  code: (teams) => call("GET", "/api/code" + query({ teams: teams.join(",") })),
   // A change of the table (one of `requests`), asked for in the vision the page sees in: its
   // answer measures the clash marks in it, and a fix is worked out in it.
   change: ({ path, body }, vision) =>

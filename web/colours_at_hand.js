@@ -1,8 +1,10 @@
 // The colours at hand beside the slot editor: the team's own, the last used (kept by the browser
-// for this page), the file's colour of the slot, and the clipboard, where a colour travels as its
-// hex text so that it pastes into and from any other program.
+// for this page), those of a palette file dropped on the page, the file's colour of the slot, and
+// the clipboard, where a colour travels as its hex text so that it pastes into and from any other
+// program.
 import { api } from "./api.js";
 import { wordText } from "./changes.js";
+import { holdsCode } from "./codes.js";
 import { parseHex, previewHex, splitComponents } from "./colour.js";
 import { setColour, setLevels } from "./editor.js";
 import { previewPack } from "./packs.js";
@@ -31,6 +33,16 @@ function showSwatches() {
   const own = [...new Set(currentWords().map(previewHex))];
   fillSwatches($("own-swatches"), own);
   fillSwatches($("recent-swatches"), recentColours());
+  showFileColours();
+}
+
+// A palette file's colours, each the game's nearest, under the file's name.
+function showFileColours() {
+  const file = state.paletteFile;
+  $("file-colours").hidden = !file;
+  if (!file) return;
+  $("file-title").textContent = t.fileColours(file.name);
+  fillSwatches($("file-swatches"), file.colours);
 }
 
 function fillSwatches(box, colours) {
@@ -122,7 +134,8 @@ async function pasteColour() {
   pasteText(text);
 }
 
-// Text pasted on the page, or read from the clipboard: a colour for the open slot, or a pack.
+// Text pasted on the page, or read from the clipboard: a colour for the open slot, or a pack, or a
+// text holding a kit code (a whole post, say).
 export function pasteText(text) {
   const levels = parseHex(text);
   if (levels && state.view === "team") {
@@ -130,7 +143,7 @@ export function pasteText(text) {
     $("hex-note").textContent = "";
     return true;
   }
-  if (text.trim().startsWith("{")) {
+  if (text.trim().startsWith("{") || holdsCode(text)) {
     previewPack(text, t.pasted);
     return true;
   }
@@ -149,6 +162,9 @@ export function wireColoursAtHand() {
   });
 }
 
+on("colours", () => {
+  if (state.open) showFileColours();
+});
 on("used", (hex) => {
   keepRecent(hex);
   if (state.open) fillSwatches($("recent-swatches"), recentColours());

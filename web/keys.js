@@ -2,6 +2,7 @@
 // history's (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y) and the save's (Ctrl+S), the search (/), back to all
 // teams or back from a view (Esc), the next or previous slot (Alt+↓, Alt+↑), a colour typed (#); and text pasted
 // outside the fields. The arrow keys of the lists and grids are their views' own.
+import { holdsCode } from "./codes.js";
 import { pasteText } from "./colours_at_hand.js";
 import { typeHex } from "./editor.js";
 import { redo, undo } from "./history.js";
@@ -82,10 +83,11 @@ function onKey(event) {
   }
 }
 
-// Text pasted outside the fields: a colour for the open slot, or a pack's text to import.
+// Text pasted outside the fields: a colour for the open slot, or a pack's text to import; and a
+// kit code pasted anywhere, in a field too, for no field takes one.
 function onPaste(event) {
-  if (typingIn(event.target) && event.target.tagName !== "SELECT") return;
   const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
+  if (typingIn(event.target) && event.target.tagName !== "SELECT" && !holdsCode(text)) return;
   if (pasteText(text)) event.preventDefault();
 }
 

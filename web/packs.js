@@ -1,12 +1,33 @@
-// Packs: a pack's text, from a file chosen, dropped or pasted, previewed as what it would change
-// before anything changes, and applied as one step of the history, a pack refused said beside the
-// import until the next pack is chosen; and the table, or what is unsaved of it, downloaded as a
-// pack.
+// Packs: a pack's text or a kit code, from a file chosen, dropped or pasted, previewed as what it
+// would change (each colour old → new, and the players before and after) before anything
+// changes, and applied as one step of the history, a pack refused said beside the import with
+// every fault until the next pack is chosen; a palette file chosen or dropped puts its colours at
+// hand; and the table, or what is unsaved of it, downloaded as a pack.
 import { api, requests } from "./api.js";
+import { holdsCode } from "./codes.js";
 import { offerDownload, offeredName } from "./download.js";
 import { $, mark, refusal, t } from "./page.js";
-import { isLost, notePackFault, previewing, reached, say, state, untakenEdits } from "./state.js";
+import { isPaletteFile, paletteColours } from "./palette_files.js";
+import { drawTeam } from "./picture.js";
+import {
+  heading,
+  isLost,
+  notePackFault,
+  previewing,
+  reached,
+  say,
+  slotIndex,
+  state,
+  takePaletteFile,
+  untakenEdits,
+} from "./state.js";
 import { change } from "./sync.js";
+
+const MOST_PLAYERS = 12; // teams drawn before and after in a preview; the rest are counted
+const PLAYER_SCALE = 1;
+
+// A text that is no pack (it does not open with "{") and holds a kit code is read as the code.
+const isCode = (text) => !text.trim().startsWith("{") && holdsCode(text);
 
 // What a pack would change, old → new with both colours, before anything changes; the focus goes
 // into the preview, Enter applies it and Esc cancels it.
@@ -21,12 +42,15 @@ export async function previewPack(text, name) {
   if (!answer.ok) {
     if (state.signedOut) return;
     const why = refusal(answer.json);
-    say(why);
-    showFault(t.importFault(why), why);
+    const more = answer.json.others ? answer.json.others.length + (answer.json.more || 0) : 0;
+    say(more ? `${why} ${t.moreFaults(more)}` : why);
+    showFault(t.importFault(why), state.message, answer.json);
     return;
   }
   previewing({ text, name });
-  $("import-name").textContent = t.importName(name);
+  const code = isCode(text);
+  $("import-title").textContent = code ? t.importCodeTitle : t.importTitle;
+  $("import-name").textContent = code ? t.importCode(name) : t.importName(name);
   const list = $("import-changes");
   list.textContent = "";
   for (const c of answer.json.changes) {
@@ -36,20 +60,69 @@ export async function previewPack(text, name) {
     item.append(what, " ", colourChip(c.from.preview), " → ", colourChip(c.to.preview));
     list.append(item);
   }
-  if (!answer.json.changes.length) list.append(mark("li", "", t.importNone));
+  if (!answer.json.changes.length)
+    list.append(mark("li", "", code ? t.importCodeNone : t.importNone));
+  showPlayers(answer.json.changes);
   $("import-apply").disabled = !answer.json.changes.length;
   const dialog = $("import-preview");
   if (!dialog.open) dialog.showModal();
   $(answer.json.changes.length ? "import-apply" : "import-cancel").focus();
 }
 
-// The fault of the last pack chosen, beside the import; none once another is chosen, and then the
-// status no longer tells it either, unless something else was said since.
-function showFault(text, said = "") {
-  $("import-fault").textContent = text;
-  $("import-fault").hidden = !text;
+// The teams a preview changes, each player as it is and as it would be, side by side.
+function showPlayers(changes) {
+  const list = $("import-players");
+  list.textContent = "";
+  const teams = [...new Set(changes.map((c) => c.team))];
+  $("import-players-box").hidden = !teams.length;
+  for (const team of teams.slice(0, MOST_PLAYERS)) {
+    const before = state.teams[team - 1].words;
+    const after = [...before];
+    for (const c of changes)
+      if (c.team === team) after[slotIndex(c.slot)] = parseInt(c.to.word.slice(2), 16);
+    const item = document.createElement("li");
+    const pair = mark("span", "players", "");
+    for (const [words, label] of [
+      [before, t.playerBefore(heading(team))],
+      [after, t.playerAfter(heading(team))],
+    ]) {
+      const canvas = document.createElement("canvas");
+      canvas.setAttribute("role", "img");
+      canvas.setAttribute("aria-label", label);
+      drawTeam(canvas, state.template, words, PLAYER_SCALE, state.vision);
+      pair.append(canvas);
+    }
+    item.append(pair, mark("span", "label", heading(team)));
+    list.append(item);
+  }
+  if (teams.length > MOST_PLAYERS)
+    list.append(mark("li", "more", t.morePlayers(teams.length - MOST_PLAYERS)));
+}
+
+// The faults of the last pack chosen, beside the import, each on a line of its own; none once
+// another is chosen, and then the status no longer tells it either, unless something else was
+// said since.
+function showFault(text, said = "", json = null) {
+  const box = $("import-fault");
+  box.textContent = "";
+  if (text) box.append(mark("p", "", text));
+  for (const other of (json && json.others) || []) box.append(mark("p", "", refusal(other)));
+  if (json && json.more) box.append(mark("p", "", t.moreFaults(json.more)));
+  box.hidden = !text;
   if (!text && state.packFault && state.message === state.packFault) say("");
   notePackFault(said);
+}
+
+// A file chosen or dropped: a palette file puts its colours at hand; any other is a pack, or a
+// text holding a kit code.
+async function takeFile(file) {
+  showFault("");
+  const text = await file.text();
+  if (!isPaletteFile(file.name, text)) return previewPack(text, file.name);
+  const colours = paletteColours(text);
+  if (!colours.length) return say(t.paletteFileEmpty(file.name));
+  takePaletteFile(file.name, colours);
+  say(t.paletteFileTaken(file.name, colours.length));
 }
 
 function colourChip(hex) {
@@ -120,12 +193,10 @@ export function wirePacks() {
   $("export-unsaved").addEventListener("click", () => exportPack(true));
   $("download-pending").addEventListener("click", downloadPending);
   $("import").addEventListener("click", () => $("import-file").click());
-  $("import-file").addEventListener("change", async () => {
+  $("import-file").addEventListener("change", () => {
     const file = $("import-file").files[0];
     $("import-file").value = "";
-    if (!file) return;
-    showFault("");
-    previewPack(await file.text(), file.name);
+    if (file) takeFile(file);
   });
   $("import-apply").addEventListener("click", applyPack);
   $("import-cancel").addEventListener("click", closePreview);
@@ -148,8 +219,12 @@ export function wirePacks() {
     event.preventDefault();
     document.body.classList.remove("dropping");
     const file = event.dataTransfer.files[0];
-    if (!file) return;
-    showFault("");
-    previewPack(await file.text(), file.name);
+    if (file) return takeFile(file);
+    // Text dropped (a code selected in a post and dragged onto the page) is read as pasted.
+    const text = event.dataTransfer.getData("text/plain");
+    if (text && (text.trim().startsWith("{") || holdsCode(text))) {
+      showFault("");
+      previewPack(text, t.droppedText);
+    }
   });
 }

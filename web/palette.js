@@ -3,13 +3,15 @@
 // team's player outlined where that colour paints it; it can be replaced by another everywhere or
 // in the teams selected in the overview. Colours within a chosen number of levels of each other
 // are grouped, and a group merged into its most used colour. Each change is one step of the
-// history.
+// history. The palette downloads as a palette file (GIMP's, JASC's, a hex list), as `paletas
+// palette --format` writes it, of the table as the page shows it.
 import { api, requests } from "./api.js";
+import { offerDownload, offeredName } from "./download.js";
 import { encodeWord, hexOfLevels, joinComponents, limits, splitWord } from "./colour.js";
 import { changedWords, wordsNow } from "./changes.js";
 import { drawKit } from "./kit_drawn.js";
 import { enteredLevels, wireHexEntry } from "./hex_entry.js";
-import { $, mark, t } from "./page.js";
+import { $, mark, refusal, t } from "./page.js";
 import { drawHighlight } from "./picture.js";
 import {
   chooseColour,
@@ -193,8 +195,25 @@ async function mergeGroup(colours) {
   say(t.merged(colours.length - 1, colours[0].preview, changes.length));
 }
 
+// The palette as a file of `format`, downloaded.
+async function downloadPalette(format) {
+  const answer = await api.paletteFile(format);
+  if (!reached(answer)) return say(t.notReached);
+  if (!answer.ok) return say(state.signedOut ? "" : refusal(answer.json));
+  offerDownload(
+    answer.text,
+    offeredName(answer.disposition, `${state.file}.${format}`),
+    "text/plain",
+  );
+}
+
 // --- The view ----------------------------------------------------------------------------------
 export function wirePalette() {
+  for (const format of Object.keys(t.paletteFormats)) {
+    const button = $(`palette-${format}`);
+    button.textContent = t.paletteFormats[format];
+    button.addEventListener("click", () => downloadPalette(format));
+  }
   $("near-levels").value = NEAR_LEVELS;
   $("near-levels").max = limits.level;
   $("to-palette").addEventListener("click", () => openSide("palette"));

@@ -5,14 +5,17 @@
 //
 // How a view works with it:
 // - It reads `state` and the readers below whenever it renders, and keeps no fact of its own: a
-//   module holds no variable that outlives a call. A form control's value (a field, a box, a
-//   list) is the control's own, read there.
+//   view holds no variable that outlives a call (sync.js keeps only the exchange's bookkeeping:
+//   what is being sent, which ask is the latest). A form control's value (a field, a box, a list)
+//   is the control's own, read there.
 // - It asks for a change by calling an update here (openTeam, selectSlot, pickTeam, wear, ...),
 //   never by writing a field of `state` itself; what the studio is to do goes through sync.js
 //   (change, sendEdits), whose answers come back here.
 // - It renders on the news of what changed: `on(name, listener)`, with the names listed below.
-//   An update calls nothing but its listeners (no request, no element), and has done all of its
-//   change before it tells any of them, so that their order never matters.
+//   An update calls nothing but its listeners (no request, no element), and has made all of its
+//   change before it tells them, so that their order does not matter.
+// - A new fact of the page is a field of `state` with its update here, and a name of news if a
+//   view is to follow it; an answer of the studio goes through `reached` before it is taken.
 // - A view that opens another asks the state (openTeam, openMatch, openSide, goBack), and the view
 //   opened renders itself on "view": no view calls another's functions to be shown, and no two
 //   modules import each other (tests/studio/node/import_cycles.js checks every circle).
@@ -77,6 +80,9 @@ export const state = {
   // redone, the choice follows its colour.
   replaced: null,
   importing: null, // {text, name} of the pack previewed
+  // The colours of a palette file dropped on the page, each the game's nearest ("#F0D020"), to
+  // choose beside the colour controls: {name, colours}, or null.
+  paletteFile: null,
   packFault: "", // the status's words of the last pack refused
   // What the dialog of the words both sides changed is for: {title, text, mine, keepMine,
   // keepFile, choose, decide(overwrite, keep)}, or null while it is closed.
@@ -103,6 +109,7 @@ export const state = {
 // "slot": the slot selected, with the one before. "selection": the teams selected.
 // "match": the match's sides or the studio's answer for them. "palette": the palette's answer or
 //   its colour chosen.
+// "colours": the colours of a palette file dropped on the page.
 // "compare": the halves of before and now end. "used": a colour set by the user settled (the end
 //   of a drag, not its stops), with the colour. "step": a change other than the slot editor's
 //   was made (undo, a copy, a pack): the slot's change under way is over.
@@ -473,6 +480,12 @@ export function followColour(word, fromLeft) {
 // The pack previewed ({text, name}), or none.
 export function previewing(pack) {
   state.importing = pack;
+}
+
+// The colours of a palette file taken, at hand beside the colour controls.
+export function takePaletteFile(name, colours) {
+  state.paletteFile = { name, colours };
+  tell("colours");
 }
 
 // The status's words of the last pack refused, "" for none.

@@ -3,6 +3,7 @@
 // to the server, which keeps the history; what it shows after a change is what a save writes.
 // This module starts it: the texts, the first answers of the studio, the views and their wiring.
 import { wireClashes } from "./clashes.js";
+import { wireCodes } from "./codes.js";
 import { setLimits } from "./colour.js";
 import { wireColoursAtHand } from "./colours_at_hand.js";
 import { wireConflicts } from "./conflicts.js";
@@ -56,6 +57,7 @@ async function start() {
   wireHistory();
   wireKeys();
   wirePacks();
+  wireCodes();
   wireMatch();
   wireClashes();
   wirePalette();

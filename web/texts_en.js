@@ -155,13 +155,36 @@ export const en = {
     `Shirts closer than ${threshold} clash, measured ${vision}.`,
   backFromMatch: "← Back",
   importTitle: "What the pack changes",
+  importCodeTitle: "What the kit code changes",
+  importCode: (name) => `Kit code from ${name}`,
+  importCodeNone: "The code changes nothing.",
   importName: (name) => `Pack: ${name}`,
   pasted: "pasted text",
+  droppedText: "the text dropped",
   importNone: "The pack changes nothing.",
+  importPlayers: "Before and after",
+  playerBefore: (name) => `${name} before`,
+  playerAfter: (name) => `${name} after`,
+  morePlayers: (n) => `and ${n} more ${n === 1 ? "team" : "teams"}`,
+  moreFaults: (n) => `And ${n} more ${n === 1 ? "fault" : "faults"}.`,
+  // Kit codes: teams' colours as one line to paste in a chat or a forum post.
+  copyCode: "Copy as code",
+  copyCodeSelected: "Copy the selected as code",
+  codeCopied: (teams, length) =>
+    `Copied the code of ${teams === 1 ? "1 team" : `${teams} teams`} (${length} characters): paste it in a post, and on a page of the studio to take it back.`,
+  codeShown: "The browser lets nothing be copied: the code is selected below, for Ctrl+C.",
+  codeTitle: "The kit code",
+  codeLabel: "Code",
+  codeClose: "Close",
+  // A palette file dropped: its colours at hand beside the colour controls.
+  fileColours: (name) => `From ${name}`,
+  paletteFileTaken: (name, n) =>
+    `The ${n === 1 ? "colour" : `${n} colours`} of ${name}, each the game's nearest, are at hand beside a team's colour controls.`,
+  paletteFileEmpty: (name) => `${name} holds no colour of a GIMP, JASC or hex palette.`,
   apply: "Apply",
   cancel: "Cancel",
   dropHere:
-    "Drop a .json pack here to import it, or paste its text (Ctrl+V) with the focus outside the fields.",
+    "Drop a .json pack or a kit code here to import it, or paste its text (Ctrl+V) with the focus outside the fields; a palette file (.gpl, .pal, .hex) dropped puts its colours at hand.",
   conflictTitle: "Colours changed on both sides",
   replacedTitle: "The file was replaced",
   conflict:
@@ -325,6 +348,8 @@ export const en = {
   openTeam: (name) => `Open ${name}`,
   // The game's palette.
   toPalette: "The game's palette",
+  paletteDownloads: "Download the palette as a file",
+  paletteFormats: { gpl: "GIMP (.gpl)", pal: "JASC (.pal)", hex: "Hex list (.hex)" },
   paletteTitle: "The game's palette",
   paletteSummary: (n, slots) =>
     `${n} ${plural(n, "colour", "colours")} in the ${slots} slots of the 89 teams, the most used first. Choose one to see where it is.`,

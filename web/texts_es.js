@@ -158,13 +158,35 @@ export const es = {
     `Chocan las camisetas a menos de ${threshold}, medido ${vision}.`,
   backFromMatch: "← Volver",
   importTitle: "Cambios del paquete",
+  importCodeTitle: "Cambios del código de uniformes",
+  importCode: (name) => `Código de uniformes de ${name}`,
+  importCodeNone: "El código no cambia nada.",
   importName: (name) => `Paquete: ${name}`,
   pasted: "texto pegado",
+  droppedText: "el texto soltado",
   importNone: "El paquete no cambia nada.",
+  importPlayers: "Antes y después",
+  playerBefore: (name) => `${name} antes`,
+  playerAfter: (name) => `${name} después`,
+  morePlayers: (n) => `y ${n} ${plural(n, "equipo", "equipos")} más`,
+  moreFaults: (n) => `Y ${n} ${plural(n, "fallo", "fallos")} más.`,
+  copyCode: "Copiar como código",
+  copyCodeSelected: "Copiar los seleccionados como código",
+  codeCopied: (teams, length) =>
+    `Se copió el código de ${teams} ${plural(teams, "equipo", "equipos")} (${length} caracteres): péguelo en un mensaje, y en una página del estudio para recuperarlo.`,
+  codeShown:
+    "El navegador no deja copiar nada: el código está seleccionado abajo, para copiarlo con Ctrl+C.",
+  codeTitle: "El código de uniformes",
+  codeLabel: "Código",
+  codeClose: "Cerrar",
+  fileColours: (name) => `De ${name}`,
+  paletteFileTaken: (name, n) =>
+    `${n === 1 ? "El color" : `Los ${n} colores`} de ${name}, cada uno el más cercano del juego, ${n === 1 ? "está" : "están"} a mano junto a los controles de color de un equipo.`,
+  paletteFileEmpty: (name) => `${name} no tiene ningún color de una paleta GIMP, JASC o hex.`,
   apply: "Aplicar",
   cancel: "Cancelar",
   dropHere:
-    "Suelte aquí un paquete .json para importarlo, o pegue su texto (Ctrl+V) con el foco fuera de los campos.",
+    "Suelte aquí un paquete .json o un código de uniformes para importarlo, o pegue su texto (Ctrl+V) con el foco fuera de los campos; una paleta (.gpl, .pal, .hex) soltada pone sus colores a mano.",
   conflictTitle: "Colores cambiados en los dos lados",
   replacedTitle: "El archivo fue sustituido",
   conflict:
@@ -336,6 +358,8 @@ export const es = {
   openTeam: (name) => `Abrir ${name}`,
   // The game's palette.
   toPalette: "La paleta del juego",
+  paletteDownloads: "Descargar la paleta como archivo",
+  paletteFormats: { gpl: "GIMP (.gpl)", pal: "JASC (.pal)", hex: "Lista hex (.hex)" },
   paletteTitle: "La paleta del juego",
   paletteSummary: (n, slots) =>
     `${n} ${plural(n, "color", "colores")} en los ${slots} colores de los 89 equipos, los más usados primero. Elija uno para ver dónde está.`,

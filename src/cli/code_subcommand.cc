@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/io.h"
+#include "cli/kit_options.h"
 #include "cli/subcommand_parts.h"
 #include "cli/subcommands.h"
 #include "table/kit_code.h"
@@ -18,8 +19,7 @@ Action setup_code(CLI::App& command) {
   };
   auto o = std::make_shared<Options>();
   add_game_file(command, o->path);
-  command.add_option("TEAMS", o->teams, "Teams: number, name, range A-B, comma list or all")
-      ->type_name(kind::kTeams)
+  add_teams(command, "TEAMS", o->teams, "Teams: number, name, range A-B, comma list or all")
       ->required();
   return [o] {
     const std::vector<int> teams = table::parse_teams(o->teams);

@@ -3,16 +3,18 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/io.h"
+#include "cli/kit_options.h"
 #include "cli/output.h"
 #include "cli/subcommand_parts.h"
 #include "cli/subcommands.h"
+#include "formats/json_writer.h"
 #include "formats/text.h"
 #include "kit/colour.h"
-#include "table/failure.h"
 #include "table/palette.h"
 #include "table/palette_files.h"
 #include "table/palette_json.h"
@@ -26,13 +28,20 @@ std::string both_forms(uint16_t word) {
   return kit::preview_hex(word) + " (" + kit::word_hex(word) + ")";
 }
 
-uint16_t colour_argument(const char* name, const std::string& text) {
-  const std::optional<uint16_t> word = kit::parse_colour(text);
-  if (!word)
-    throw table::Failure(std::string(name) + " \"" + formats::echoed(text) +
-                         "\" is not a colour: give #RRGGBB, or a word 0xHHHH, as show and "
-                         "palette print them");
-  return *word;
+// FROM or TO: a colour as show and palette print them.
+CLI::Option* add_colour(CLI::App& command, const char* name, std::string& colour,
+                        const char* help) {
+  return command.add_option(name, colour, help)
+      ->type_name(kind::kColour)
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return kit::parse_colour(text) ? std::string()
+                                           : "\"" + formats::echoed(text) +
+                                                 "\" is not a colour: give #RRGGBB, or a word "
+                                                 "0xHHHH, as show and palette print them";
+          },
+          ""));
 }
 
 }  // namespace
@@ -82,14 +91,16 @@ Action setup_palette(CLI::App& command) {
         o->near.empty() ? std::vector<std::vector<uint16_t>>()
                         : table::near_groups(colours, whole(o->near));
     if (o->json) {
-      Json list = Json::array();
-      for (const table::PaletteColour& colour : colours) list.push_back(table::colour_json(colour));
-      Json report = {{"file", o->path}, {"colours", list}};
-      if (!o->near.empty()) {
-        report["near"] = whole(o->near);
-        report["groups"] = table::groups_json(groups);
-      }
-      out(json_text(report));
+      std::string text;
+      text.reserve(160 << 10);  // the demo's palette takes 136 KB
+      formats::JsonWriter json(text);
+      json.begin_object();
+      json.member("file", o->path);
+      table::write_palette(json, colours,
+                           o->near.empty() ? std::nullopt : std::optional<int>(whole(o->near)),
+                           groups);
+      json.end_object();
+      out(text + "\n");
       return 0;
     }
     outf("%s: %zu colour%s in the %d slots of the %d teams\n", o->path.c_str(), colours.size(),
@@ -116,16 +127,11 @@ Action setup_replace(CLI::App& command) {
   };
   auto o = std::make_shared<Options>();
   add_edit_options(command, *o);
-  command.add_option("FROM", o->from, "Colour to replace: #RRGGBB, or a word 0xHHHH")
-      ->type_name(kind::kColour)
-      ->required();
-  command.add_option("TO", o->to, "Colour to put in its place: #RRGGBB, or a word 0xHHHH")
-      ->type_name(kind::kColour)
-      ->required();
-  command.add_option("TEAMS", o->teams, "Teams to replace it in (all by default)")
-      ->type_name(kind::kTeams);
+  add_colour(command, "FROM", o->from, "Colour to replace: #RRGGBB, or a word 0xHHHH");
+  add_colour(command, "TO", o->to, "Colour to put in its place: #RRGGBB, or a word 0xHHHH");
+  add_teams(command, "TEAMS", o->teams, "Teams to replace it in (all by default)");
   return [o] {
-    const uint16_t from = colour_argument("FROM", o->from), to = colour_argument("TO", o->to);
+    const uint16_t from = *kit::parse_colour(o->from), to = *kit::parse_colour(o->to);
     const std::vector<int> teams = table::parse_teams(o->teams);
     size_t found = 0;
     // The slots are those that have FROM on disk under the lock, not in an earlier read.

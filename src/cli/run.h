@@ -15,7 +15,7 @@ namespace cli {
 
 // The tool's command line: every subcommand of the table, and its action, in the table's order.
 // With `only`, the options are set up for that subcommand alone (the one being run: setting up
-// all twelve costs a tenth of a short command), and the others' actions are empty.
+// all of them costs a tenth of a short command), and the others' actions are empty.
 std::vector<Action> build_command_line(CLI::App& app, const char* only = nullptr);
 
 // Runs the tool; returns the exit code (see ExitStyle).

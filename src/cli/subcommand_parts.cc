@@ -61,6 +61,18 @@ void add_edit_file(CLI::App& command, std::string& path) {
       });
 }
 
+CLI::Option* add_output(CLI::App& command, std::string& path, const char* help) {
+  return command.add_option("-o,--output", path, help)->type_name(kind::kPath)->check(named);
+}
+
+void add_template(CLI::App& command, std::string& path) {
+  command
+      .add_option("--template", path,
+                  "Template image (the built-in one by default), or - for standard input")
+      ->type_name(kind::kPath)
+      ->check(named);
+}
+
 EditFlags add_edit_flags(CLI::App& command, EditOptions& o) {
   return {command.add_flag("--dry-run", o.dry_run, "List the changes and write nothing"),
           command.add_flag(

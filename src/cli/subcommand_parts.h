@@ -1,5 +1,6 @@
-// What the subcommands share: how they take a game file, numbers and words, the options of a
-// change, and the change itself, made under FILE's lock and then reported.
+// What the subcommands share: how they take files, numbers and words, the options of a change, and
+// the change itself, made under FILE's lock and then reported (the teams, slots, parts and levels
+// they take are kit_options.h's).
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,11 @@ int whole(const std::string& text);
 void add_game_file(CLI::App& command, std::string& path, const char* name = "FILE");
 // A game file that is changed in place: a name, never standard input.
 void add_edit_file(CLI::App& command, std::string& path);
+
+// -o/--output: a file written, or - for standard output.
+CLI::Option* add_output(CLI::App& command, std::string& path, const char* help);
+// --template: the template image the pictures are drawn from.
+void add_template(CLI::App& command, std::string& path);
 
 struct EditOptions {
   std::string path;

@@ -1,9 +1,11 @@
 // The subcommands of the command line, as one table: name, one-line help, how its exit codes
-// read, and the setup that adds its options and returns what it runs.
+// read, and the setup that adds its options and returns what it runs. Each setup is in a file of
+// its own, NAME_subcommand.cc (palette and replace share palette_subcommands.cc): its options in a
+// struct of its own, and an action that calls the table operations, prints through cli/io.h and
+// returns the exit code; failures are thrown as table::Failure and reported by run().
 #pragma once
 
 #include <functional>
-#include <iterator>
 
 namespace CLI {
 class App;
@@ -85,6 +87,5 @@ inline constexpr Subcommand kSubcommands[] = {
     {"studio", "Edit all 89 kits in the browser, served on 127.0.0.1 only", ExitStyle::kPlain,
      setup_studio},
 };
-static_assert(std::size(kSubcommands) == 15, "fifteen subcommands");
 
 }  // namespace cli

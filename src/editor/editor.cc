@@ -6,6 +6,7 @@
 
 #include "editor/main_window.h"
 #include "editor/team_file.h"
+#include "faults/words.h"
 #include "ids.h"
 #include "kit/game_file.h"
 #include "kit/team_names.h"
@@ -59,60 +60,6 @@ void enable_uniform_buttons(Controls& c, bool enabled) {
 
 void enable_part_buttons(Controls& c, bool enabled) {
   for (int p = 0; p < kParts; ++p) c.set_enabled(part_button(p), enabled);
-}
-
-// The box of a failed save, by what happened to the file. The editor's texts are in the Windows
-// ANSI code page (1252), like the rest of its window.
-std::string failed_save_text(const kit::Report& report, const char* name) {
-  const std::string file = std::string("\"") + name + "\"";
-  const std::string keep = "Los cambios siguen en el editor.";
-  const std::string waited = std::to_string(int(report.waited + 0.5));
-  const std::string nothing = "No se ha guardado nada: " + file;
-  const std::string partial = "El guardado no se complet\xf3: " + file;
-  const std::string again = " Al guardar otra vez se escriben todos.";
-  switch (report.fault) {
-    // Nothing reached the file.
-    case kit::Fault::kNotOpened:
-      return nothing + " no se pudo abrir para escribir. " + keep;
-    case kit::Fault::kNotRead:
-      return nothing + " no se pudo leer. " + keep;
-    // Whether the other program is saving cannot be told; that it reads, sometimes.
-    case kit::Fault::kLocked:
-      return nothing +
-             (report.holder == kit::Holder::kReader ? " lo est\xe1 leyendo otro programa"
-                                                    : " lo tiene bloqueado otro programa") +
-             "; se esper\xf3 " + waited + " segundos. " + keep;
-    case kit::Fault::kHeldOpen:
-      return nothing + " lo tiene abierto otro programa que no deja escribirlo; se esper\xf3 " +
-             waited + " segundos. " + keep;
-    case kit::Fault::kNotGameFile:
-      return nothing + " es demasiado corto para ser el archivo de datos del juego. " + keep;
-    case kit::Fault::kChangedLength:
-      return nothing + " cambi\xf3 de tama\xf1o mientras se guardaba. " + keep;
-    case kit::Fault::kJournal:
-      if (report.journal == kit::JournalFault::kUntrusted)
-        return nothing + " tiene al lado \"" + report.found_journal +
-               "\", que no es un diario suyo del que fiarse, y se dej\xf3 como estaba: mire "
-               "qu\xe9 es y ap\xe1rtelo o b\xf3rrelo. " +
-               keep;
-      [[fallthrough]];
-    case kit::Fault::kReplaced:
-      return nothing + " no se pudo poner en orden el guardado interrumpido de otro programa. " +
-             keep;
-    case kit::Fault::kNotWritten:
-      return nothing + " fall\xf3 una escritura y se dej\xf3 como estaba. " + keep;
-    // Part of the table may have reached the file.
-    case kit::Fault::kWriteFailed:
-      return partial + " no se pudo escribir entero y puede tener parte de los cambios. " + keep +
-             again;
-    case kit::Fault::kNotVerified:
-      return partial +
-             " no devuelve al leerlo lo que se escribi\xf3 y puede tener parte de los cambios. " +
-             keep + again;
-    case kit::Fault::kNone:
-      break;
-  }
-  return "";
 }
 
 }  // namespace
@@ -260,7 +207,9 @@ void save_teams(Editor& e, Controls& c, kit::FileSystem& files, const char* name
   const kit::TeamTable mine = e.equipos;
   const kit::Report report = guardaarchivo(files, name, e.equipos, e.base);
   if (!report.ok()) {
-    c.show_error(failed_save_text(report, name).c_str());
+    // The box says what happened to the file, in the editor's words of the catalogue (code page
+    // 1252, as the rest of its window).
+    c.show_error(faults::editor_words(*report.fault).c_str());
     return;
   }
   // Colours of the open team that another program saved are shown as they now are, on the same

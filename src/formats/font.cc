@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace formats {
 namespace {
@@ -91,9 +92,11 @@ size_t character_length(unsigned char lead) {
   return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
-const char* rows_of(const std::string& character) {
+const char* rows_of(std::string_view character) {
+  // The first bytes first: a sheet looks up some 1,300 characters among a hundred glyphs.
   for (const Glyph& glyph : kGlyphs)
-    if (character == glyph.character) return glyph.rows;
+    if (!character.empty() && glyph.character[0] == character[0] && character == glyph.character)
+      return glyph.rows;
   return nullptr;
 }
 
@@ -110,7 +113,7 @@ int text_width(const std::string& text) {
 void draw_text(Image& image, const std::string& text, int left, int top, uint32_t colour) {
   for (size_t at = 0; at < text.size(); left += kGlyphAdvance) {
     const size_t length = character_length(static_cast<unsigned char>(text[at]));
-    const char* rows = rows_of(text.substr(at, length));
+    const char* rows = rows_of(std::string_view(text).substr(at, length));
     if (!rows) rows = kBox;
     at += length;
     for (int y = 0; y < kGlyphHeight; ++y) {

@@ -10,6 +10,22 @@
 namespace formats {
 namespace {
 
+// zlib's level 2 is as fast as its fastest here, and finds a little more in the sheet's labels
+// and outlines (50 KB against 55 at level 1).
+constexpr int kLevel = 2;
+// The header zlib writes for a stream of level 2 and a 32 KB window: deflate, "fast".
+constexpr char kZlibHeader[] = "\x78\x5E";
+// Each run put into the stream clears zlib's table of where strings were (a full flush): at this
+// size it is 4 KB rather than 64, and the rows between runs are short; the files came out no
+// larger at any scale.
+constexpr int kMemLevel = 4;
+// Runs of fewer bytes go to zlib with the other rows: a run put in costs its two flushes, which a
+// short one does not repay.
+constexpr size_t kRunsFrom = 4096;
+// A longer run is written as runs of at most this many bytes of rows, so that few lengths are
+// ever made (at scale 16, runs of 9 rows and a few shorter ones), each at once.
+constexpr size_t kRunPiece = 16384;
+
 void put32(std::string& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char(value >> shift & 0xFF));
 }
@@ -24,6 +40,29 @@ void chunk(std::string& out, const char* type, const std::string& data) {
   put32(out, crc);
 }
 
+// A raw deflate stream, with no header nor check of its own: the writer puts runs of its own
+// between its flushes, and keeps the check itself.
+void start_raw(z_stream& z, int level) {
+  if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::bad_alloc();
+}
+
+// Gives `size` bytes to `z` with `flush`, its output appended to out[..used], which grows.
+void deflate_into(z_stream& z, const uint8_t* bytes, size_t size, int flush, std::string& out,
+                  size_t& used) {
+  z.next_in = const_cast<Bytef*>(bytes);
+  z.avail_in = uInt(size);
+  for (;;) {
+    if (used == out.size()) out.resize(std::max<size_t>(2 * out.size(), 64 * 1024));
+    z.next_out = reinterpret_cast<Bytef*>(&out[used]);
+    z.avail_out = uInt(out.size() - used);
+    const int result = deflate(&z, flush);
+    used = out.size() - z.avail_out;
+    if (result == Z_STREAM_ERROR) throw std::logic_error("zlib's stream of a PNG was spoilt");
+    if (result == Z_STREAM_END || (flush != Z_FINISH && z.avail_in == 0 && z.avail_out > 0)) return;
+  }
+}
+
 }  // namespace
 
 PngWriter::PngWriter(int width, int height, const std::vector<uint32_t>& palette)
@@ -31,6 +70,9 @@ PngWriter::PngWriter(int width, int height, const std::vector<uint32_t>& palette
       stride_(size_t(width) * (palette.empty() ? 3 : 1)),
       above_(stride_),
       filtered_(stride_ + 1),
+      copy_(stride_ + 1),
+      rows_(kZlibHeader, 2),
+      used_(2),
       zlib_(std::make_unique<z_stream>()) {
   std::string header;
   put32(header, uint32_t(width));
@@ -51,34 +93,76 @@ PngWriter::PngWriter(int width, int height, const std::vector<uint32_t>& palette
   // Filter 2, "up": each byte less the one above it. The previews are drawn in blocks of two
   // rows, so every other row becomes zeros, and flat areas too.
   filtered_[0] = 2;
-  // Fastest: a sheet takes less than half the bytes the runs alone took, in a few milliseconds.
-  if (deflateInit(zlib_.get(), Z_BEST_SPEED) != Z_OK) throw std::bad_alloc();
+  copy_[0] = 2;
+  copy_adler_ = uint32_t(adler32(1, copy_.data(), uInt(copy_.size())));
+  start_raw(*zlib_, kLevel);
 }
 
-PngWriter::~PngWriter() { deflateEnd(zlib_.get()); }
+PngWriter::~PngWriter() {
+  deflateEnd(zlib_.get());
+  if (runs_zlib_) deflateEnd(runs_zlib_.get());
+}
 
-void PngWriter::compress(const uint8_t* bytes, size_t size, bool last) {
-  z_stream& z = *zlib_;
-  z.next_in = const_cast<Bytef*>(bytes);
-  z.avail_in = uInt(size);
-  for (;;) {
-    if (used_ == rows_.size()) rows_.resize(std::max<size_t>(2 * rows_.size(), 64 * 1024));
-    z.next_out = reinterpret_cast<Bytef*>(&rows_[used_]);
-    z.avail_out = uInt(rows_.size() - used_);
-    const int result = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-    used_ = rows_.size() - z.avail_out;
-    if (result == Z_STREAM_ERROR) throw std::logic_error("zlib's stream of a PNG was spoilt");
-    if (result == Z_STREAM_END || (!last && z.avail_in == 0 && z.avail_out > 0)) return;
+void PngWriter::deflate_rows(const uint8_t* bytes, size_t size, int flush) {
+  deflate_into(*zlib_, bytes, size, flush, rows_, used_);
+}
+
+const PngWriter::Run& PngWriter::run_of(size_t rows) {
+  for (const Run& run : runs_)
+    if (run.rows == rows) return run;
+  // Made at zlib's best: once for the picture, and a run of zeros is quick at any level.
+  if (!runs_zlib_) {
+    runs_zlib_ = std::make_unique<z_stream>();
+    start_raw(*runs_zlib_, Z_BEST_COMPRESSION);
+  } else {
+    deflateReset(runs_zlib_.get());
+  }
+  Run run{rows, std::string(), 1};
+  size_t used = 0;
+  for (size_t i = 0; i < rows; ++i) {
+    deflate_into(*runs_zlib_, copy_.data(), copy_.size(), Z_NO_FLUSH, run.deflated, used);
+    run.adler = uint32_t(adler32_combine(run.adler, copy_adler_, z_off_t(copy_.size())));
+  }
+  // A sync flush ends the data on a byte, in blocks none of which is the stream's last.
+  deflate_into(*runs_zlib_, nullptr, 0, Z_SYNC_FLUSH, run.deflated, used);
+  run.deflated.resize(used);
+  runs_.push_back(std::move(run));
+  return runs_.back();
+}
+
+void PngWriter::write_copies() {
+  const size_t rows = copies_;
+  copies_ = 0;
+  if (rows * copy_.size() < kRunsFrom) {
+    for (size_t i = 0; i < rows; ++i) {
+      deflate_rows(copy_.data(), copy_.size(), Z_NO_FLUSH);
+      adler_ = uint32_t(adler32_combine(adler_, copy_adler_, z_off_t(copy_.size())));
+    }
+    return;
+  }
+  // A full flush ends zlib's data on a byte and forgets what came before, so that nothing after
+  // it refers back across the runs put in.
+  deflate_rows(nullptr, 0, Z_FULL_FLUSH);
+  const size_t piece = std::max<size_t>(1, kRunPiece / copy_.size());
+  for (size_t left = rows; left > 0;) {
+    const Run& run = run_of(std::min(left, piece));
+    left -= run.rows;
+    if (rows_.size() - used_ < run.deflated.size())
+      rows_.resize(std::max(2 * rows_.size(), used_ + run.deflated.size()));
+    std::memcpy(&rows_[used_], run.deflated.data(), run.deflated.size());
+    used_ += run.deflated.size();
+    adler_ = uint32_t(adler32_combine(adler_, run.adler, z_off_t(run.rows * copy_.size())));
   }
 }
 
 void PngWriter::add_row(const uint8_t* row) {
-  // A row like the one above (most rows of a scaled picture) filters to zeros.
+  // A row like the one above (most rows of a scaled picture) filters to zeros: counted, and
+  // written with the others of its run.
   if (!first_row_ && std::memcmp(row, above_.data(), stride_) == 0) {
-    std::memset(filtered_.data() + 1, 0, stride_);
-    compress(filtered_.data(), filtered_.size(), false);
+    ++copies_;
     return;
   }
+  if (copies_ > 0) write_copies();
   uint8_t* out = filtered_.data() + 1;
   if (first_row_) {
     std::memcpy(out, row, stride_);
@@ -97,12 +181,15 @@ void PngWriter::add_row(const uint8_t* row) {
   }
   std::memcpy(above_.data(), row, stride_);
   first_row_ = false;
-  compress(filtered_.data(), filtered_.size(), false);
+  deflate_rows(filtered_.data(), filtered_.size(), Z_NO_FLUSH);
+  adler_ = uint32_t(adler32(adler_, filtered_.data(), uInt(filtered_.size())));
 }
 
 std::string PngWriter::finish() {
-  compress(nullptr, 0, true);
+  if (copies_ > 0) write_copies();
+  deflate_rows(nullptr, 0, Z_FINISH);
   rows_.resize(used_);
+  put32(rows_, adler_);
   png_.reserve(png_.size() + rows_.size() + 32);
   chunk(png_, "IDAT", rows_);
   chunk(png_, "IEND", "");

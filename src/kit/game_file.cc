@@ -4,15 +4,19 @@
 
 namespace kit {
 
-bool read_blocks(File& file, TeamTable& table) {
-  bool complete = true;
+bool read_blocks(File& file, TeamTable& table, std::string* why) {
   for (const Block& block : kBlocks) {
     uint32_t done = 0;
     const bool read = file.seek(block.file_offset) &&
                       file.read(table.data() + block.table_offset, block.length, &done);
-    complete = complete && read && done == block.length;
+    if (read && done == block.length) continue;
+    if (why)
+      *why = !read ? file.error()
+                   : "the file ended at byte " + std::to_string(block.file_offset + done) +
+                         " as they were read";
+    return false;
   }
-  return complete;
+  return true;
 }
 
 bool write_blocks(File& file, const TeamTable& table) {

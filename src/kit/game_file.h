@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "kit/file_io.h"
 #include "kit/kit_record.h"
@@ -39,8 +40,10 @@ inline constexpr std::array<Block, 3> kBlocks = {{
 inline constexpr uint32_t kMinimumGameFileLength = 300246;
 
 // The transfers on a file already open: the three blocks into `table` (true only when every
-// block arrived in full) or from it (true only when every block was written in full).
-bool read_blocks(File& file, TeamTable& table);
+// block arrived in full; else `why`, when given, says why: the system's reason, or where the file
+// ended, cut short since its length was taken) or from it (true only when every block was written
+// in full).
+bool read_blocks(File& file, TeamTable& table, std::string* why = nullptr);
 bool write_blocks(File& file, const TeamTable& table);
 // Writes the colour words (bytes 0..29) of each record whose words in `table` differ from `now`,
 // the blocks as they stand, and nothing else: the game's bytes 30..33 are never written. True

@@ -4,10 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "faults/words.h"
 #include "kit/game_file.h"
 
 namespace kit {
 namespace {
+
+using faults::Code;
+using faults::Values;
 
 class Deadline {
  public:
@@ -20,38 +24,73 @@ class Deadline {
     const std::chrono::duration<double> rest = end_ - std::chrono::steady_clock::now();
     return rest.count() > 0 ? rest.count() : 0;
   }
-  double seconds() const { return seconds_; }
+  // The wait, to the nearest second, as a fault says it.
+  int64_t whole_seconds() const { return int64_t(seconds_ + 0.5); }
 
  private:
   double seconds_;
   std::chrono::steady_clock::time_point end_;
 };
 
+// What a read or a save is, for the faults it meets: the file as it was named, and whether it
+// reads or writes (the page says "nothing read" or "nothing written" by it).
+struct Operation {
+  const char* name;
+  bool saving;
+  std::string access() const { return saving ? "write" : "read"; }
+};
+
+// Sets the fault `code`, its values after the file's own.
+void fail(Report& report, const Operation& op, Code code, Values values = {}) {
+  values.insert(values.begin(), {"file", std::string(op.name)});
+  report.fault = faults::Fault{code, std::move(values)};
+}
+
+// The system's words of a fault, where it carries them.
+std::string reason_of(const Report& report) {
+  for (const auto& [name, value] : report.fault->values)
+    if (name == "reason") return std::get<std::string>(value);
+  return "";
+}
+
 // Opens `name`, trying again while another program holds it in a way that refuses this access.
-std::unique_ptr<File> open_file(FileSystem& files, const char* name, Access access,
+std::unique_ptr<File> open_file(FileSystem& files, const Operation& op, Access access,
                                 const Deadline& deadline, Report& report) {
-  std::unique_ptr<File> file = files.open_waiting(name, access, deadline.left());
+  std::unique_ptr<File> file = files.open_waiting(op.name, access, deadline.left());
   if (file) return file;
-  report.reason = files.error();
-  report.fault = files.busy() ? Fault::kHeldOpen : Fault::kNotOpened;
-  report.waited = deadline.seconds();
+  const std::string reason = files.error();
+  if (!files.busy()) {
+    fail(report, op, Code::kNotOpened, {{"access", op.access()}, {"reason", reason}});
+    return nullptr;
+  }
+  Values values = {{"access", op.access()}, {"seconds", deadline.whole_seconds()}};
+  if (!reason.empty()) values.push_back({"reason", reason});
+  fail(report, op, Code::kHeldOpen, std::move(values));
   return nullptr;
 }
 
-bool take_lock(File& file, LockKind kind, const Deadline& deadline, Report& report) {
+bool take_lock(File& file, const Operation& op, LockKind kind, const Deadline& deadline,
+               Report& report) {
   if (file.lock(kind, deadline.left())) return true;
-  report.fault = Fault::kLocked;
-  report.reason = file.error();
-  report.holder = file.holder();
-  report.waited = deadline.seconds();
+  Values values = {{"access", op.access()}, {"seconds", deadline.whole_seconds()}};
+  if (file.holder() == Holder::kReader) values.push_back({"holder", std::string("reader")});
+  fail(report, op, Code::kLocked, std::move(values));
   return false;
 }
 
-bool long_enough(File& file, Report& report) {
+void not_read(Report& report, const Operation& op, const std::string& why) {
+  fail(report, op, Code::kNotRead, {{"reason", why}});
+}
+
+bool long_enough(File& file, const Operation& op, Report& report) {
   report.length = file.length();
   if (report.length >= int64_t(kMinimumGameFileLength)) return true;
-  report.fault = report.length < 0 ? Fault::kNotRead : Fault::kNotGameFile;
-  report.reason = report.length < 0 ? file.error() : "";
+  if (report.length < 0) {
+    not_read(report, op, file.error());
+  } else {
+    fail(report, op, Code::kTooShort,
+         {{"bytes", report.length}, {"min", int64_t(kMinimumGameFileLength)}});
+  }
   return false;
 }
 
@@ -88,30 +127,37 @@ void leave_unfit(Beside& beside, const TeamTable& now) {
 }
 
 // What was left alone beside the file: a reader's warning, a writer's refusal.
-void say_left(const Beside& beside, const char* name, bool saving, Report& report) {
+void say_left(const Beside& beside, const Operation& op, Report& report) {
   if (beside.left.empty()) return;
-  const std::string words = describe_left(beside, name);
-  report.distrust = beside.distrust;
-  if (!saving) {
-    report.warning = words + "; " + name + " was read as it stands";
+  Values values = {{"journal", beside.left},
+                   {"standing", std::string(standing_name(beside.distrust))}};
+  if (beside.distrust == Distrust::kOtherOwner) values.push_back({"owner", beside.detail});
+  if (beside.distrust == Distrust::kUnreadable) values.push_back({"reason", beside.detail});
+  if (!op.saving) {
+    values.push_back({"file", std::string(op.name)});
+    report.warning = faults::tool_phrase("read_past", values);
     return;
   }
   report.found_journal = beside.left;
-  report.system = beside.detail;
-  report.fault = Fault::kJournal;
-  report.journal = JournalFault::kUntrusted;
-  report.reason = words;
+  fail(report, op, Code::kJournalUntrusted, std::move(values));
+}
+
+// A save cut short: the file may hold part of it, until its journal, when it has one, puts the
+// blocks from before back.
+void write_failed(Report& report, const Operation& op, Values values) {
+  if (report.unguarded.empty()) values.push_back({"journal", report.journal_written});
+  fail(report, op, Code::kWriteFailed, std::move(values));
 }
 
 // Deals with the journals of the file `name` (itself `real`), open for reading and writing under
 // the exclusive lock and long enough to hold the blocks.
-Recovery recover(FileSystem& files, const std::string& real, const char* name, File& file,
-                 bool saving, Report& report) {
+Recovery recover(FileSystem& files, const std::string& real, const Operation& op, File& file,
+                 Report& report) {
   Beside beside = find_journals(files, real, file);
   TeamTable now{};
-  if (!beside.journals.empty() && !read_blocks(file, now)) {
-    report.fault = Fault::kNotRead;
-    report.reason = file.error();
+  std::string why;
+  if (!beside.journals.empty() && !read_blocks(file, now, &why)) {
+    not_read(report, op, why);
     return Recovery::kNone;
   }
   leave_unfit(beside, now);
@@ -122,26 +168,20 @@ Recovery recover(FileSystem& files, const std::string& real, const char* name, F
     if (verdict == Recovery::kPutBack) {
       const TeamTable back = with_colour_words(now, journal.old_blocks);
       if (!put_back_checked(file, now, back)) {
-        report.fault = Fault::kJournal;
-        report.journal = JournalFault::kNotPutBack;
-        report.system = file.error();
-        report.reason =
-            "the blocks from before an interrupted save cannot be put back: " + report.system +
-            "; " + shown_name(journal.name) + " keeps them";
+        fail(report, op, Code::kJournalNotPutBack,
+             {{"journal", journal.name}, {"reason", file.error()}});
         return Recovery::kNone;
       }
       now = back;
     }
     if (!files.remove(journal.name.c_str())) {
-      report.fault = Fault::kJournal;
-      report.journal = JournalFault::kNotRemoved;
-      report.system = files.error();
-      report.reason = shown_name(journal.name) + " cannot be removed: " + report.system;
+      fail(report, op, Code::kJournalNotRemoved,
+           {{"journal", journal.name}, {"reason", files.error()}});
       return Recovery::kNone;
     }
     recovery = verdict;
   }
-  say_left(beside, name, saving, report);
+  say_left(beside, op, report);
   return recovery;
 }
 
@@ -154,12 +194,7 @@ std::string names_elsewhere(FileSystem& files, const std::string& real, File& fi
   const std::string folder = files.folder_of(real.c_str());
   const int64_t here = files.names_in_folder(folder.c_str(), id);
   if (here < 1 || links <= here) return "";
-  const int64_t more = links - here;
-  const std::string where = folder.empty() ? "the current folder" : folder;
-  return "the file has " + std::to_string(more) + " more name" + (more == 1 ? "" : "s") +
-         " outside " + where +
-         ", and a save of it cut short is put right only when it is next opened by a name in " +
-         where;
+  return faults::tool_phrase("elsewhere", {{"more", links - here}, {"folder", folder}});
 }
 
 }  // namespace
@@ -182,6 +217,7 @@ TeamTable merge_words(const TeamTable& base, const TeamTable& mine, const TeamTa
 
 Report read_game_file(FileSystem& files, const char* name, TeamTable& table, double seconds) {
   const Deadline deadline(seconds);
+  const Operation op{name, false};
   Report report;
   const std::string real = files.real_name(name);
   // A journal found under the shared lock is one that no running save owns: it is dealt with
@@ -189,20 +225,20 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::string journal;
     {
-      std::unique_ptr<File> file = open_file(files, name, Access::kRead, deadline, report);
+      std::unique_ptr<File> file = open_file(files, op, Access::kRead, deadline, report);
       if (!file) return report;
-      if (!take_lock(*file, LockKind::kShared, deadline, report)) return report;
-      if (!long_enough(*file, report)) return report;
+      if (!take_lock(*file, op, LockKind::kShared, deadline, report)) return report;
+      if (!long_enough(*file, op, report)) return report;
       TeamTable read{};
-      if (!read_blocks(*file, read)) {
-        report.fault = Fault::kNotRead;
-        report.reason = file->error();
+      std::string why;
+      if (!read_blocks(*file, read, &why)) {
+        not_read(report, op, why);
         return report;
       }
       Beside beside = find_journals(files, real, *file);
       leave_unfit(beside, read);
       if (beside.journals.empty()) {
-        say_left(beside, name, false, report);
+        say_left(beside, op, report);
         file->identify(report.id);
         file->close();
         table = read;
@@ -210,50 +246,45 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
       }
       journal = beside.journals.front().name;
     }
-    std::unique_ptr<File> file = open_file(files, name, Access::kReadWrite, deadline, report);
+    std::unique_ptr<File> file = open_file(files, op, Access::kReadWrite, deadline, report);
     if (!file) {
-      report.fault = Fault::kJournal;
-      report.journal = JournalFault::kNeedsWrite;
+      const std::string reason = reason_of(report);
       report.found_journal = journal;
-      report.system = report.reason;
-      report.reason = "an interrupted save left " + shown_name(journal) +
-                      ", and putting back the blocks from before it needs to write " + name + ": " +
-                      report.reason;
+      fail(report, op, Code::kJournalNeedsWrite, {{"journal", journal}, {"reason", reason}});
       return report;
     }
-    if (!take_lock(*file, LockKind::kExclusive, deadline, report)) return report;
-    if (!long_enough(*file, report)) return report;
-    const Recovery recovery = recover(files, real, name, *file, false, report);
+    if (!take_lock(*file, op, LockKind::kExclusive, deadline, report)) return report;
+    if (!long_enough(*file, op, report)) return report;
+    const Recovery recovery = recover(files, real, op, *file, report);
     if (!report.ok()) return report;
     if (recovery != Recovery::kNone) report.recovery = recovery;
   }
-  report.fault = Fault::kJournal;
-  report.journal = JournalFault::kKeepsComingBack;
-  report.reason = shown_name(report.found_journal) + " keeps coming back";
+  fail(report, op, Code::kJournalReturns, {{"journal", report.found_journal}});
   return report;
 }
 
 Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
                       const SaveOptions& options) {
   const Deadline deadline(options.lock_seconds);
+  const Operation op{name, true};
   Report report;
-  std::unique_ptr<File> file = open_file(files, name, Access::kReadWrite, deadline, report);
+  std::unique_ptr<File> file = open_file(files, op, Access::kReadWrite, deadline, report);
   if (!file) return report;
-  if (!take_lock(*file, LockKind::kExclusive, deadline, report)) return report;
+  if (!take_lock(*file, op, LockKind::kExclusive, deadline, report)) return report;
   file->identify(report.id);
   if (options.expected && report.id != *options.expected) {
-    report.fault = Fault::kReplaced;
+    fail(report, op, Code::kFileReplaced);
     return report;
   }
-  if (!long_enough(*file, report)) return report;
+  if (!long_enough(*file, op, report)) return report;
   const std::string real = files.real_name(name);
-  report.recovery = recover(files, real, name, *file, true, report);
+  report.recovery = recover(files, real, op, *file, report);
   if (!report.ok()) return report;
 
   TeamTable disk{};
-  if (!read_blocks(*file, disk)) {
-    report.fault = Fault::kNotRead;
-    report.reason = file->error();
+  std::string why;
+  if (!read_blocks(*file, disk, &why)) {
+    not_read(report, op, why);
     return report;
   }
   TeamTable write = disk;
@@ -261,7 +292,7 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
   keep_game_bytes(disk, write);
   // A program that takes no lock may still have cut the file short meanwhile.
   if (file->length() != report.length) {
-    report.fault = Fault::kChangedLength;
+    fail(report, op, Code::kChangedLength);
     return report;
   }
 
@@ -271,29 +302,33 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
   const WriteResult journaled = files.write_file(
       journal.c_str(), journal_bytes(report.id, disk, write), Replace::kNever, real.c_str());
   if (journaled != WriteResult::kWritten)
-    report.unguarded = journaled == WriteResult::kNameTaken
-                           ? journal + " is taken by something that is not a journal"
-                           : journal + " cannot be written: " + files.error();
+    report.unguarded = faults::tool_phrase(
+        journaled == WriteResult::kNameTaken ? "unguarded.taken" : "unguarded.unwritten",
+        {{"journal", journal}, {"reason", files.error()}});
 
   bool written = false;
   if (!write_checked(*file, write, written)) {
-    report.reason = file->error();
+    const std::string reason = file->error();
+    Values values;
+    if (!reason.empty()) values.push_back({"reason", reason});
     // Put back what was there, so that a failed save changes nothing; if even that fails, the
     // journal puts it back when the file is next opened.
     bool put_back = false;
     if (write_checked(*file, disk, put_back)) {
-      report.fault = Fault::kNotWritten;
+      fail(report, op, Code::kNotWritten, std::move(values));
       if (journaled == WriteResult::kWritten) files.remove(journal.c_str());
+    } else if (written) {
+      fail(report, op, Code::kNotVerified);
     } else {
-      report.fault = written ? Fault::kNotVerified : Fault::kWriteFailed;
+      write_failed(report, op, std::move(values));
     }
     return report;
   }
   // A journal that cannot be removed does no harm: it says the save finished.
   if (journaled == WriteResult::kWritten) files.remove(journal.c_str());
   if (!file->close()) {
-    report.fault = Fault::kWriteFailed;
-    report.reason = file->error();
+    const std::string reason = file->error();
+    write_failed(report, op, reason.empty() ? Values{} : Values{{"reason", reason}});
     return report;
   }
   report.written = true;
@@ -301,64 +336,16 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
 }
 
 std::string describe(const Report& report, bool saving) {
-  const std::string nothing = saving ? "nothing written" : "nothing read";
-  const std::string waited = "waited " + std::to_string(int(report.waited + 0.5)) + " second" +
-                             (int(report.waited + 0.5) == 1 ? "" : "s");
-  const std::string system = report.reason.empty() ? "" : " (" + report.reason + ")";
-  switch (report.fault) {
-    case Fault::kNone:
-      return "";
-    case Fault::kNotOpened:
-      return std::string("cannot be opened for ") + (saving ? "writing: " : "reading: ") +
-             report.reason;
-    // Whether the holder is saving cannot be told: a reader's lock can, as a lock of reading.
-    case Fault::kLocked:
-      return std::string(report.holder == Holder::kReader ? "is being read by another program"
-                                                          : "is held by another program") +
-             "; " + waited + "; " + nothing;
-    case Fault::kHeldOpen:
-      return "is held open by another program that lets nobody else write it" + system + "; " +
-             waited + "; " + nothing;
-    case Fault::kNotGameFile:
-      return std::to_string(report.length) + " bytes, shorter than the " +
-             std::to_string(kMinimumGameFileLength) + " of the game's data file; " + nothing;
-    case Fault::kNotRead:
-      return "the team records cannot be read: " + report.reason + "; " + nothing;
-    case Fault::kReplaced:
-      return "was replaced by another file; " + nothing;
-    case Fault::kJournal:
-      return report.reason + "; " + nothing;
-    case Fault::kChangedLength:
-      return "changed length while being saved; " + nothing;
-    case Fault::kNotWritten:
-      return "a write failed" + system + " and the blocks were put back as they were; " + nothing;
-    case Fault::kWriteFailed:
-      return "was not written in full" + system + "; it may hold part of the change" +
-             (report.unguarded.empty()
-                  ? " until it is next opened, when the blocks from before are put back"
-                  : "");
-    case Fault::kNotVerified:
-      return "does not read back what was written; it may hold part of the change";
-  }
-  return "unknown fault";
+  return report.ok() ? "" : faults::tool_words(*report.fault, saving ? "write" : "read");
 }
 
 std::string describe_recovery(const Report& report) {
-  const std::string journal = shown_name(report.found_journal);
-  switch (report.recovery) {
-    case Recovery::kPutBack:
-      return "a save was cut short; the blocks from before it were put back from " + journal;
-    case Recovery::kTorn:
-      return "an unfinished " + journal + " was removed; the file had not been touched";
-    case Recovery::kForeign:
-      return journal +
-             " did not fit the file as it stands and was removed; the file was left "
-             "as it is";
-    case Recovery::kNone:
-    case Recovery::kCleared:
-      break;
-  }
-  return "";
+  const char* recovery = report.recovery == Recovery::kPutBack   ? "put_back"
+                         : report.recovery == Recovery::kTorn    ? "torn"
+                         : report.recovery == Recovery::kForeign ? "foreign"
+                                                                 : "";
+  return faults::tool_phrase(
+      "recovery", {{"recovery", std::string(recovery)}, {"journal", report.found_journal}});
 }
 
 }  // namespace kit

@@ -25,8 +25,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "faults/fault.h"
 #include "kit/file_io.h"
 #include "kit/journal.h"
 #include "kit/kit_record.h"
@@ -35,41 +37,10 @@ namespace kit {
 
 inline constexpr double kLockSeconds = 5;
 
-enum class Fault {
-  kNone,
-  kNotOpened,      // missing, not a regular file, no permission: `reason` is the system's
-  kLocked,         // another program held the lock for all of the wait
-  kHeldOpen,       // another program held the file open so that it could not be had, all the wait
-  kNotGameFile,    // shorter than 300246 bytes
-  kNotRead,        // the blocks could not be read in full
-  kReplaced,       // the name now stands for another file than the one expected
-  kJournal,        // a journal was found and could not be dealt with
-  kChangedLength,  // the file's length changed while it was being saved
-  kNotWritten,     // a write failed and the blocks were put back as they were: nothing changed
-  kWriteFailed,    // a write failed: the file may hold part of the save
-  kNotVerified,    // the blocks read back differ: the file may hold part of the save
-};
-
-// What could not be done about a journal, for kJournal.
-enum class JournalFault {
-  kNone,
-  kNotPutBack,       // the blocks from before an interrupted save could not be written back
-  kNotRemoved,       // the journal could not be removed
-  kNeedsWrite,       // putting the blocks back needs the file opened for writing, and it was not
-  kKeepsComingBack,  // a journal was found again after each of three recoveries
-  kUntrusted,        // something at a journal's place is not provably the file's journal
-};
-
 struct Report {
-  Fault fault = Fault::kNone;
-  // The system's words, where it gave any; for kJournal, what describe() says of the journal.
-  std::string reason;
-  JournalFault journal = JournalFault::kNone;  // for kJournal: what could not be done
-  // For kJournal, the system's own words alone; for kUntrusted, a journal's owner or its reason.
-  std::string system;
-  Distrust distrust = Distrust::kNone;  // for kUntrusted, and a reader's warning: why
-  double waited = 0;  // the seconds a lock or an open was waited for, when it was not had
-  Holder holder = Holder::kUnknown;  // for kLocked: who held the lock, as far as can be told
+  // What went wrong: a code of the catalogue and the values it speaks of (faults/catalogue.def),
+  // the file as it was named first among them; none when the read or the save went through.
+  std::optional<faults::Fault> fault;
   int64_t length = -1;
   FileId id;
   Recovery recovery = Recovery::kNone;
@@ -78,12 +49,15 @@ struct Report {
   bool written = false;         // the blocks were written, read back and the journal removed
   std::string unguarded;        // why a save had no journal ("" when it had one)
   // For a reader: what it left alone at a journal's place, and that it read the file as it
-  // stands; the words a writer refuses with.
+  // stands.
   std::string warning;
   // For a save: that the file has names in other folders, through which a save cut short is not
   // put right.
   std::string elsewhere;
-  bool ok() const { return fault == Fault::kNone; }
+  bool ok() const { return !fault; }
+  std::optional<faults::Code> code() const {
+    return fault ? std::optional<faults::Code>(fault->code) : std::nullopt;
+  }
 };
 
 // Reads the three blocks of `name` into `table` under a shared lock, putting back first what an
@@ -114,8 +88,9 @@ TeamTable merge_words(const TeamTable& base, const TeamTable& mine, const TeamTa
 // Copies bytes 30..33 of every record, the game's own, from `from` into `to`.
 void keep_game_bytes(const TeamTable& from, TeamTable& to);
 
-// What a fault means, in English words that follow the file's name at the edge ("tizal.1: is being
-// read by another program; waited 5 seconds; nothing written").
+// What a fault means, in the tool's English words that follow the file's name at the edge
+// ("tizal.1: is being read by another program; waited 5 seconds; nothing written"), from the
+// catalogue.
 std::string describe(const Report& report, bool saving);
 
 // What an interrupted save left and what was done about it; "" when nothing was found worth

@@ -133,24 +133,6 @@ Distrust distrust_of_kind(Kind kind) {
 
 std::string journal_name(const std::string& name) { return name + "-journal"; }
 
-std::string shown_name(const std::string& name) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    const unsigned char next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-    if (c < 0x20 || c == 0x7F) {
-      shown += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
-    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
-      shown += std::string("\\u00") + kHex[next >> 4] + kHex[next & 15];
-      ++i;
-    } else {
-      shown += char(c);
-    }
-  }
-  return shown;
-}
-
 std::string journal_bytes(const FileId& id, const TeamTable& old_blocks,
                           const TeamTable& new_blocks) {
   const Format& f = kFormat;
@@ -290,56 +272,6 @@ TeamTable with_colour_words(const TeamTable& now, const TeamTable& from) {
     std::copy_n(from.begin() + record_offset(team), kSlotCount * 2,
                 table.begin() + record_offset(team));
   return table;
-}
-
-std::string describe_left(const Beside& beside, const std::string& file) {
-  std::string what;
-  switch (beside.distrust) {
-    case Distrust::kNone:
-      return "";
-    case Distrust::kFolder:
-      what = "is a folder, not a journal";
-      break;
-    case Distrust::kPipe:
-      what = "is a FIFO (a named pipe), not a journal";
-      break;
-    case Distrust::kDevice:
-      what = "is a device, not a journal";
-      break;
-    case Distrust::kOtherKind:
-      what = "is not a regular file, so not a journal";
-      break;
-    case Distrust::kLink:
-      what = "is a symbolic link, not a journal";
-      break;
-    case Distrust::kDanglingLink:
-      what = "is a symbolic link to nothing, not a journal";
-      break;
-    case Distrust::kUnreadable:
-      what = "cannot be read (" + beside.detail + ")";
-      break;
-    case Distrust::kNotJournal:
-      what = "is not a journal";
-      break;
-    case Distrust::kOtherFile:
-      what = "is the journal of another file, not of " + file;
-      break;
-    case Distrust::kOtherOwner:
-      what = "is owned by another user (" + beside.detail + "), not by the owner of " + file +
-             " or by you";
-      break;
-    case Distrust::kOpenToOthers:
-      what = "may be written by users who may not write " + file;
-      break;
-    case Distrust::kOwnerUnknown:
-      what = "has an owner that the system does not tell";
-      break;
-    case Distrust::kEarlierUnfit:
-      what = "is the journal of an earlier version, which does not fit " + file + " as it stands";
-      break;
-  }
-  return shown_name(beside.left) + " " + what +
-         "; it was left as it is: see what it is, then move it away or remove it";
 }
 
 }  // namespace kit

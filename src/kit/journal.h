@@ -92,14 +92,4 @@ Recovery judge(const Journal& journal, const TeamTable& now);
 // `now` with the colour words of every record taken from `from`: bytes 30..33 stay `now`'s.
 TeamTable with_colour_words(const TeamTable& now, const TeamTable& from);
 
-// A journal's name as words show it: a control character, which a terminal would act on (move
-// the cursor, hide the words after it, retitle its window), as "\xHH", and one of the C1 range as
-// "\u0080" and on. The names of a folder are whatever whoever may write into it chose.
-std::string shown_name(const std::string& name);
-
-// What was found and left alone, in English words that name it and say what to do ("tizal.1-journal
-// is a folder, not a journal; it was left as it is: see what it is, then move it away or remove
-// it"); `file` is the game file's name as given.
-std::string describe_left(const Beside& beside, const std::string& file);
-
 }  // namespace kit

@@ -1,6 +1,6 @@
-// What the studio asks of the operating system besides files: secret random bytes, a browser, a
-// file only the user can read, and the signal to stop. One implementation a system, side by side:
-// system_posix.cc and system_win32.cc.
+// What the studio asks of the operating system besides files: secret random bytes, a browser and
+// the signal to stop (a file only the user can read is private_file.h's). One implementation a
+// system, side by side: system_posix.cc and system_win32.cc.
 #pragma once
 
 #include <cstddef>
@@ -16,15 +16,6 @@ bool secure_random(void* buffer, size_t size);
 // own way to open it in the user's browser when `program` is empty (xdg-open, ShellExecute).
 // False, with `error` saying why, when it could not be started.
 bool open_browser(const std::string& target, const std::string& program, std::string& error);
-
-// Makes a file of `bytes` that only this user can read, `name` in a new folder of its own that
-// only this user can enter: under $XDG_RUNTIME_DIR (else the temporary folder) on Linux, in the
-// user's %TEMP% on Windows. Returns its path; "" with `error` saying why when it cannot.
-std::string write_private_file(const std::string& name, const std::string& bytes,
-                               std::string& error);
-
-// Removes a file that write_private_file made, and its folder.
-void remove_private_file(const std::string& path);
 
 // From now on, a request to stop no longer ends the program but wakes wait_for_stop: on Linux
 // Ctrl+C, SIGTERM and the terminal's hangup (SIGHUP, when its window is closed); on Windows

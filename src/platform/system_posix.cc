@@ -1,5 +1,4 @@
-// The studio's system services on Linux: getrandom(2), xdg-open, a file in a folder of mode 0700,
-// and sigwait(3).
+// The studio's system services on Linux: getrandom(2), xdg-open and sigwait(3).
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -88,58 +87,6 @@ bool open_browser(const std::string& target, const std::string& program, std::st
     ::waitpid(child, &status, 0);
   }).detach();
   return true;
-}
-
-std::string write_private_file(const std::string& name, const std::string& bytes,
-                               std::string& error) {
-  // The runtime folder is the user's own and lives in memory; a folder of its own below it (or
-  // below the temporary folder) is made with mode 0700 by mkdtemp, whatever the umask.
-  std::string folder;
-  for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-    const char* base = std::getenv(variable);
-    if (!base || !*base) continue;
-    std::string pattern = std::string(base) + "/paletas-XXXXXX";
-    if (::mkdtemp(pattern.data())) {
-      folder = pattern;
-      break;
-    }
-  }
-  if (folder.empty()) {
-    std::string pattern = "/tmp/paletas-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-      error = std::string("no private folder can be made: ") + std::strerror(errno);
-      return "";
-    }
-    folder = pattern;
-  }
-  const std::string path = folder + "/" + name;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0;
-  int code = ok ? 0 : errno;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok)
-      done += size_t(n);
-    else
-      code = n < 0 ? errno : ENOSPC;
-  }
-  if (fd >= 0 && ::close(fd) != 0 && ok) {
-    ok = false;
-    code = errno;
-  }
-  if (!ok) {
-    error = path + ": " + std::strerror(code);
-    remove_private_file(path);
-    return "";
-  }
-  return path;
-}
-
-void remove_private_file(const std::string& path) {
-  ::unlink(path.c_str());
-  ::rmdir(path.substr(0, path.find_last_of('/')).c_str());
 }
 
 // Blocked in this thread, and so in every thread it starts from now on: only sigwait takes them.

@@ -1,5 +1,5 @@
-// The studio's system services on Windows: BCryptGenRandom, ShellExecute, a file in the user's
-// %TEMP%, and the console's control handler with a hidden window for the end of the session.
+// The studio's system services on Windows: BCryptGenRandom, ShellExecute, and the console's
+// control handler with a hidden window for the end of the session.
 #include <windows.h>
 // After windows.h:
 #include <bcrypt.h>
@@ -25,16 +25,6 @@ std::wstring wide_of(const std::string& text) {
   if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
   wide.resize(wide.size() - 1);
   return wide;
-}
-
-std::string utf8_of(const std::wstring& text) {
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(size > 0 ? size : 0), '\0');
-  if (size > 0)
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), out.data(), size, nullptr,
-                        nullptr);
-  return out;
 }
 
 void ask_to_stop(bool window_goes) {
@@ -99,49 +89,6 @@ bool open_browser(const std::string& target, const std::string& program, std::st
   if (result > 32) return true;
   error = "ShellExecute failed with " + std::to_string(result);
   return false;
-}
-
-std::string write_private_file(const std::string& name, const std::string& bytes,
-                               std::string& error) {
-  // %TEMP% is below the user's profile, which only the user (and the system's administrators) may
-  // enter; the folder of its own has a name no one can guess.
-  wchar_t temporary[MAX_PATH + 1];
-  const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
-  unsigned char random[8];
-  if (length == 0 || length > MAX_PATH || !secure_random(random, sizeof random)) {
-    error = "no temporary folder";
-    return "";
-  }
-  std::wstring folder = std::wstring(temporary, length) + L"paletas-";
-  for (unsigned char byte : random) {
-    folder += L"0123456789abcdef"[byte >> 4];
-    folder += L"0123456789abcdef"[byte & 15];
-  }
-  if (!CreateDirectoryW(folder.c_str(), nullptr)) {
-    error = utf8_of(folder) + ": cannot be made (error " + std::to_string(GetLastError()) + ")";
-    return "";
-  }
-  const std::wstring path = folder + L"\\" + wide_of(name);
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  const bool ok = file != INVALID_HANDLE_VALUE &&
-                  WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  const DWORD code = GetLastError();
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  if (!ok) {
-    error = utf8_of(path) + ": cannot be written (error " + std::to_string(code) + ")";
-    remove_private_file(utf8_of(path));
-    return "";
-  }
-  return utf8_of(path);
-}
-
-void remove_private_file(const std::string& path) {
-  const std::wstring wide = wide_of(path);
-  DeleteFileW(wide.c_str());
-  RemoveDirectoryW(wide.substr(0, wide.find_last_of(L'\\')).c_str());
 }
 
 void hold_stop_requests() {

@@ -11,7 +11,7 @@
 namespace studio {
 namespace {
 
-using table::Code;
+using faults::Code;
 
 constexpr char kSignInPath[] = "/sign-in";
 

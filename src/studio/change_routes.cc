@@ -13,7 +13,7 @@
 
 namespace studio {
 
-using table::Code;
+using faults::Code;
 
 std::optional<Response> post_edit(RouteContext& context) {
   const Json& json = context.body;
@@ -105,7 +105,7 @@ std::optional<Response> post_fix(RouteContext& context) {
   const Session::Fixed fixed = context.session.fix(asked, context.vision, context.changes);
   if (fixed == Session::Fixed::kDone) return std::nullopt;
   const char* kind = table::kFindingKindNames[int(asked.kind)];
-  table::FaultValues values = {{"kind", kind}, {"team", asked.team}};
+  faults::Values values = {{"kind", kind}, {"team", asked.team}};
   std::string what = std::string(kind) + " of team " + std::to_string(asked.team);
   if (asked.kind == table::Finding::Kind::kShirtsOfTwoKits) {
     values.push_back({"other_team", asked.other_team});

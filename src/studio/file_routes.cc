@@ -8,7 +8,7 @@
 namespace studio {
 namespace {
 
-using table::Code;
+using faults::Code;
 
 // The choices for conflicting words of a save or a bring-back: [{"team": 5, "slot": "shirt1",
 // "keep": "file"}, ...].

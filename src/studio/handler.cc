@@ -11,7 +11,7 @@
 namespace studio {
 namespace {
 
-using table::Code;
+using faults::Code;
 
 constexpr Route kRoutes[] = {
     {"GET", "/api/state", false, 0, get_state},
@@ -22,6 +22,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/api/base", false, 0, get_base},
     {"GET", "/api/clashes", false, 0, get_clashes},
     {"GET", "/api/palette", false, 0, get_palette},
+    {"GET", "/api/code", false, 0, get_code},
     {"POST", "/api/edit", true, kMaxBody, post_edit},
     {"POST", "/api/undo", true, kMaxBody, post_undo},
     {"POST", "/api/redo", true, kMaxBody, post_redo},
@@ -36,8 +37,8 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/bring-back", true, kMaxBody, post_bring_back},
     {"POST", "/api/drop-last-run", true, kMaxBody, post_drop_last_run},
 };
-static_assert(std::size(kRoutes) == 21,
-              "twenty-one routes besides the page's files and the sign-in");
+static_assert(std::size(kRoutes) == 22,
+              "twenty-two routes besides the page's files and the sign-in");
 
 Response page_file_answer(const Asset& asset, bool head) {
   Response response =
@@ -76,8 +77,11 @@ Response Handler::answer(const Request& request, const Admitted& admitted) {
   if (request.body.size() > admitted.body_limit) return body_over_limit(admitted.body_limit);
   const bool head = request.method == "HEAD";
   switch (admitted.to) {
-    case Admitted::To::kSignIn:
-      return admission_.sign_in(request, admitted);
+    case Admitted::To::kSignIn: {
+      Response signed_in = admission_.sign_in(request, admitted);
+      if (signed_in.status == 200 && signed_in_) signed_in_();
+      return signed_in;
+    }
     case Admitted::To::kTokenLink:
       if (!query_value(target_query(request.target), "token").empty())
         return admission_.sign_in(request, admitted);

@@ -8,6 +8,7 @@
 // request changes nothing.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ class Handler {
   // Admits and answers one request.
   Response handle(const Request& request);
 
+  // Called, on the thread that answers it, by each sign-in through the sign-in page's form that
+  // gives the page its key: the page has done its work then.
+  void on_sign_in(std::function<void()> signed_in) { signed_in_ = std::move(signed_in); }
+
   // From now on every request is refused with 503, so that nothing changes any more.
   void close() { admission_.close(); }
   // What differs from the file as last loaded or saved, as a pack; "" when nothing does.
@@ -62,6 +67,7 @@ class Handler {
   PageTemplate page_template_;
   std::vector<Asset> assets_;
   Admission admission_;
+  std::function<void()> signed_in_;
 };
 
 }  // namespace studio

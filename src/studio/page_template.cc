@@ -16,7 +16,7 @@ PageTemplate load_page_template(kit::FileSystem& files, const std::string& game_
     page_template.base = table::load_template(files, path, page_template.note);
     page_template.available = true;
     if (!page_template.note.empty()) {
-      page_template.note_code = table::Code::kTemplateOdd;
+      page_template.note_code = faults::Code::kTemplateOdd;
       page_template.note_values = {{"file", path}};
     }
   } catch (const table::Failure& failure) {

@@ -14,8 +14,8 @@ struct PageTemplate {
   bool available = false;  // false: no template beside FILE, so everything is drawn black
   std::string note;        // why not, or a warning about the template
   // The note's code and values, for the page to word it in its language.
-  table::Code note_code = table::Code::kFailed;
-  table::FaultValues note_values = {};
+  faults::Code note_code = faults::Code::kFailed;
+  faults::Values note_values = {};
 };
 
 // The template `template_path` names, or else mitad.bmp beside the game file at `game_path`, as the

@@ -10,6 +10,7 @@
 #include "studio/routes.h"
 #include "table/change_json.h"
 #include "table/clash.h"
+#include "table/kit_code.h"
 #include "table/pack.h"
 #include "table/palette.h"
 #include "table/palette_files.h"
@@ -186,7 +187,7 @@ std::optional<Response> get_palette(RouteContext& context) {
       std::vector<std::string> known;
       for (const table::PaletteFormatRow& row : table::kPaletteFormats) known.push_back(row.name);
       throw Refusal{400,
-                    table::Code::kUnknownPaletteFormat,
+                    faults::Code::kUnknownPaletteFormat,
                     "format " + studio::quoted(Json(format)) + " is not one of gpl, pal, hex",
                     "",
                     {{"value", studio::quoted(Json(format))}, {"known", known}}};
@@ -203,20 +204,25 @@ std::optional<Response> get_palette(RouteContext& context) {
   formats::JsonWriter json(text, formats::JsonWriter::Layout::kCompact);
   json.begin_object();
   json.member("version", int64_t(snapshot.version));
-  json.key("colours");
-  json.begin_array();
-  for (const table::PaletteColour& colour : colours) {
-    json.begin_object();
-    table::write_colour(json, colour);
-    json.end_object();
-  }
-  json.end_array();
-  if (near) {
-    json.member("near", int64_t(*near));
-    json.plain_member("groups", table::groups_json(table::near_groups(colours, *near)).dump());
-  }
+  table::write_palette(
+      json, colours, near,
+      near ? table::near_groups(colours, *near) : std::vector<std::vector<uint16_t>>());
   json.end_object();
   return reply(200, "application/json; charset=utf-8", std::move(text));
+}
+
+// The kit code of the teams asked (teams=6,42: numbers, names, ranges, as the tool takes them) as
+// the page shows them, unsaved changes and all, for the page to copy.
+std::optional<Response> get_code(RouteContext& context) {
+  const std::string teams = url_decoded(query_value(context.query, "teams"));
+  std::vector<int> chosen;
+  try {
+    chosen = table::parse_teams(teams);
+  } catch (const table::Failure& failure) {
+    throw refusal_of(400, failure);
+  }
+  return json_reply(200, {{"code", table::write_code(context.session.working(), chosen)},
+                          {"teams", Json(chosen)}});
 }
 
 }  // namespace studio

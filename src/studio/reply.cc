@@ -9,7 +9,7 @@ namespace studio {
 namespace {
 
 // A value of a fault, each text in it cut as a quotation is.
-Json json_of(const table::FaultValue& value) {
+Json json_of(const faults::Value& value) {
   return std::visit(
       [](const auto& v) {
         using Held = std::decay_t<decltype(v)>;
@@ -59,9 +59,9 @@ Response json_reply(int status, const Json& body) {
   return reply(status, "application/json; charset=utf-8", json_text(body));
 }
 
-Json fault_json(table::Code code, const std::string& reason, const std::string& place,
-                const table::FaultValues& values) {
-  Json body = {{"error", reason}, {"code", table::code_name(code)}};
+Json fault_json(faults::Code code, const std::string& reason, const std::string& place,
+                const faults::Values& values) {
+  Json body = {{"error", reason}, {"code", faults::code_name(code)}};
   if (!place.empty()) body["place"] = place;
   for (const auto& [name, value] : values) body[name] = json_of(value);
   return body;
@@ -80,12 +80,12 @@ Response refused(const Refusal& refusal) {
 }
 
 Response refusal(int status, const std::string& reason) {
-  return refused({status, table::Code::kHttp, reason, "", {{"status", status}}});
+  return refused({status, faults::Code::kHttp, reason, "", {{"status", status}}});
 }
 
 Response body_over_limit(size_t limit) {
   return refused({413,
-                  table::Code::kBodyTooLarge,
+                  faults::Code::kBodyTooLarge,
                   "the body is over " + std::to_string(limit) + " bytes, the most this takes",
                   "",
                   {{"max", int64_t(limit)}}});

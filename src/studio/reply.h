@@ -17,10 +17,10 @@ using Json = nlohmann::json;
 // the values the page words it with. Thrown by what reads a request; the handler answers it.
 struct Refusal {
   int status;
-  table::Code code;
+  faults::Code code;
   std::string reason;
   std::string place = "";
-  table::FaultValues values = {};
+  faults::Values values = {};
   // The other faults of an input that had several (a pack), and how many more it had.
   std::vector<table::Failure> others = {};
   size_t untold = 0;
@@ -46,8 +46,8 @@ std::string json_text(const Json& value);
 // A fault as the page is told it: the English words (kept for scripts and logs), the code and its
 // values beside them, and the place. A text among the values is cut as formats::echoed cuts it,
 // whoever made the fault.
-Json fault_json(table::Code code, const std::string& reason, const std::string& place,
-                const table::FaultValues& values);
+Json fault_json(faults::Code code, const std::string& reason, const std::string& place,
+                const faults::Values& values);
 // A refusal's answer: its fault, with the others of an input that had several as "others", a
 // list of faults of the same shape, and "more", how many more it had than are told.
 Response refused(const Refusal& refusal);

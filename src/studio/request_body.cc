@@ -6,7 +6,7 @@
 
 namespace studio {
 
-using table::Code;
+using faults::Code;
 
 Json parse_body(const std::string& body) {
   formats::StrictFault fault;

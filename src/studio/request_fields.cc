@@ -15,8 +15,7 @@
 namespace studio {
 namespace {
 
-using table::Code;
-using table::FaultValues;
+using faults::Code;
 
 // The key `name` of the object at `where` in the body, as a refusal names it.
 std::string field_name(const std::string& where, const char* name) {
@@ -24,7 +23,7 @@ std::string field_name(const std::string& where, const char* name) {
 }
 
 // A number as a refusal gives it: as a number when it fits, else as JSON writes it.
-table::FaultValue number_given(const Json& value) {
+faults::Value number_given(const Json& value) {
   if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
     return quoted(value);
   return value.get<int64_t>();
@@ -34,7 +33,7 @@ table::FaultValue number_given(const Json& value) {
 // `about` (the team and slot it belongs to, as far as they are known), when it is missing or
 // not a whole number.
 const Json& whole_number(const Json& object, const char* name, const std::string& where,
-                         FaultValues about) {
+                         faults::Values about) {
   about.push_back({"field", field_name(where, name)});
   if (!object.is_object() || !object.contains(name))
     throw Refusal{400, Code::kMissingField, where + " has no \"" + name + "\"", where, about};
@@ -83,11 +82,12 @@ int team_field(const Json& object, const char* name, const std::string& where) {
 int component_field(const Json& object, kit::Component component, const std::string& where,
                     int team, int slot) {
   const char* name = kit::component_name(component);
-  const FaultValues about = {{"team", team}, {"slot", kit::kSlots[slot].name}, {"channel", name}};
+  const faults::Values about = {
+      {"team", team}, {"slot", kit::kSlots[slot].name}, {"channel", name}};
   const Json& value = whole_number(object, name, where, about);
   const int max = kit::component_max(component);
   if (!in_range(value, 0, max)) {
-    FaultValues values = about;
+    faults::Values values = about;
     values.push_back({"value", number_given(value)});
     values.push_back({"min", 0});
     values.push_back({"max", max});

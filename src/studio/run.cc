@@ -1,6 +1,7 @@
 #include "studio/run.h"
 
 #include "platform/files.h"
+#include "platform/private_file.h"
 #include "platform/private_state.h"
 #include "platform/system.h"
 #include "studio/assets.h"
@@ -14,14 +15,7 @@
 namespace studio {
 namespace {
 
-// The sign-in page, removed however the run ends but a kill (and then its token is worth nothing).
-class SignInFile {
- public:
-  ~SignInFile() {
-    if (!path.empty()) platform::remove_private_file(path);
-  }
-  std::string path;
-};
+constexpr char kSignInPage[] = "paletas-studio.html";
 
 }  // namespace
 
@@ -39,9 +33,16 @@ Ending run(const RunOptions& options, const RunEvents& events) {
   const PackPlaces places = pack_places(options.path, no_private_folder);
   if (!no_private_folder.empty()) events.warning(no_private_folder);
 
+  // The sign-in page, which holds the token: removed once the browser has signed in through it,
+  // and at the latest when the run ends, however it ends. What a killed run left (or one whose
+  // console window Wine closed) goes as the next run starts.
+  platform::remove_abandoned_private_files(kSignInPage);
+  platform::PrivateFile sign_in;
+
   // Before any thread starts: a stop request then waits for wait_for_stop below.
   platform::hold_stop_requests();
   Handler handler(session, page_template, token, page_assets());
+  handler.on_sign_in([&sign_in] { sign_in.remove(); });
   // Let go of last, once the last pack is written.
   platform::Claim claim;
   // Made before the server and so ended after it: no request can tell it of a change once gone.
@@ -80,16 +81,18 @@ Ending run(const RunOptions& options, const RunEvents& events) {
   events.serving(address + "?token=" + token);
   for (const LastRunFound& one : found) events.last_run_found(one);
 
-  SignInFile sign_in;
   if (options.open) {
     std::string error;
-    sign_in.path =
-        platform::write_private_file("paletas-studio.html", sign_in_page(port, token), error);
-    if (sign_in.path.empty() || !platform::open_browser(sign_in.path, options.browser, error))
+    if (!sign_in.write(kSignInPage, sign_in_page(port, token), error) ||
+        !platform::open_browser(sign_in.path(), options.browser, error)) {
+      sign_in.remove();
       events.warning("no browser could be opened (" + error + "); open the address above");
+    }
   }
 
   platform::wait_for_stop();
+  // First: Windows gives a program whose console window closes a few seconds, whatever it does.
+  sign_in.remove();
   server.stop();
   handler.close();
   recovery->finish();

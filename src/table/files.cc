@@ -1,6 +1,9 @@
 #include "table/files.h"
 
 namespace table {
+
+using faults::Code;
+
 namespace {
 
 std::unique_ptr<kit::File> open_to_read(kit::FileSystem& files, const std::string& path) {

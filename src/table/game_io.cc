@@ -5,101 +5,10 @@
 #include "table/files.h"
 
 namespace table {
+
+using faults::Code;
+
 namespace {
-
-// The code of a journal that could not be dealt with.
-Code journal_code(kit::JournalFault fault) {
-  switch (fault) {
-    case kit::JournalFault::kNotPutBack:
-      return Code::kJournalNotPutBack;
-    case kit::JournalFault::kNotRemoved:
-      return Code::kJournalNotRemoved;
-    case kit::JournalFault::kNeedsWrite:
-      return Code::kJournalNeedsWrite;
-    case kit::JournalFault::kUntrusted:
-      return Code::kJournalUntrusted;
-    case kit::JournalFault::kKeepsComingBack:
-    case kit::JournalFault::kNone:
-      break;
-  }
-  return Code::kJournalReturns;
-}
-
-// What `report` means for FILE, as its code and values: the values a page words it with, the
-// system's own words among them.
-Failure report_failure(const kit::Report& report, const std::string& path, bool saving) {
-  const std::string message = kit::describe(report, saving);
-  const std::string access = saving ? "write" : "read";
-  const int64_t seconds = int64_t(report.waited + 0.5);
-  FaultValues values = {{"file", path}};
-  auto reason_if_any = [&] {
-    if (!report.reason.empty()) values.push_back({"reason", report.reason});
-  };
-  Code code = Code::kFailed;
-  switch (report.fault) {
-    case kit::Fault::kNone:
-      break;
-    case kit::Fault::kNotOpened:
-      code = Code::kNotOpened;
-      values.push_back({"access", access});
-      values.push_back({"reason", report.reason});
-      break;
-    case kit::Fault::kLocked:
-      code = Code::kLocked;
-      values.push_back({"access", access});
-      values.push_back({"seconds", seconds});
-      if (report.holder == kit::Holder::kReader) values.push_back({"holder", "reader"});
-      break;
-    case kit::Fault::kHeldOpen:
-      code = Code::kHeldOpen;
-      values.push_back({"access", access});
-      values.push_back({"seconds", seconds});
-      reason_if_any();
-      break;
-    case kit::Fault::kNotGameFile:
-      code = Code::kTooShort;
-      values.push_back({"bytes", report.length});
-      values.push_back({"min", int64_t(kit::kMinimumGameFileLength)});
-      break;
-    case kit::Fault::kNotRead:
-      code = Code::kNotRead;
-      values.push_back({"reason", report.reason});
-      break;
-    case kit::Fault::kReplaced:
-      code = Code::kFileReplaced;
-      break;
-    case kit::Fault::kJournal:
-      code = journal_code(report.journal);
-      values.push_back({"journal", report.found_journal});
-      if (code == Code::kJournalUntrusted) {
-        values.push_back({"standing", kit::standing_name(report.distrust)});
-        if (report.distrust == kit::Distrust::kOtherOwner)
-          values.push_back({"owner", report.system});
-        if (report.distrust == kit::Distrust::kUnreadable)
-          values.push_back({"reason", report.system});
-      } else if (code != Code::kJournalReturns) {
-        values.push_back({"reason", report.system});
-      }
-      break;
-    case kit::Fault::kChangedLength:
-      code = Code::kChangedLength;
-      break;
-    case kit::Fault::kNotWritten:
-      code = Code::kNotWritten;
-      reason_if_any();
-      break;
-    case kit::Fault::kWriteFailed:
-      code = Code::kWriteFailed;
-      reason_if_any();
-      // The journal puts the blocks from before back when the file is next opened.
-      if (report.unguarded.empty()) values.push_back({"journal", report.journal_written});
-      break;
-    case kit::Fault::kNotVerified:
-      code = Code::kNotVerified;
-      break;
-  }
-  return Failure(code, path, message, std::move(values));
-}
 
 std::string make_backup(kit::FileSystem& files, kit::File& file, int64_t length,
                         const std::string& path) {
@@ -130,10 +39,11 @@ std::string make_backup(kit::FileSystem& files, kit::File& file, int64_t length,
 
 void check_report(const kit::Report& report, const std::string& path, bool saving) {
   if (report.ok()) return;
-  const Failure failure = report_failure(report, path, saving);
-  if (report.fault == kit::Fault::kReplaced)
-    throw FileReplaced(failure.code(), path, failure.reason(), failure.values());
-  throw failure;
+  const faults::Fault& fault = *report.fault;
+  const std::string message = kit::describe(report, saving);
+  if (fault.code == Code::kFileReplaced)
+    throw FileReplaced(fault.code, path, message, fault.values);
+  throw Failure(fault.code, path, message, fault.values);
 }
 
 Game load_game(kit::FileSystem& files, const std::string& path, double lock_seconds) {

@@ -8,6 +8,9 @@
 #include "table/pack.h"
 
 namespace table {
+
+using faults::Code;
+
 namespace {
 
 constexpr int kTeamBits = 7;

@@ -14,6 +14,9 @@
 #include "table/selectors.h"
 
 namespace table {
+
+using faults::Code;
+
 namespace {
 
 using Json = nlohmann::json;
@@ -42,7 +45,7 @@ std::string shown(const Value& v) {
 
 // A value as a fault carries it: the number when it is a whole one that fits, else as the pack
 // writes it.
-FaultValue given(const Value& v) {
+faults::Value given(const Value& v) {
   if (v.kind == Value::Kind::kWhole && v.fits) return v.number;
   return shown(v);
 }
@@ -422,7 +425,7 @@ class PackReader {
   // as the tool says them: "unknown slot; did you mean shirt1? (slots are hair, ...)".
   static Fault unknown_slot(size_t offset, const std::string& name) {
     const std::vector<std::string> nearest = nearest_slots(name);
-    FaultValues values = {{"slot", formats::echoed(name)}};
+    faults::Values values = {{"slot", formats::echoed(name)}};
     if (!nearest.empty()) values.push_back({"nearest", nearest});
     values.push_back({"known", slot_name_list()});
     return {offset, "unknown slot" + slot_guess(name) + " (slots are " + slot_names() + ")",

@@ -8,6 +8,9 @@
 #include "formats/text.h"
 
 namespace table {
+
+using faults::Code;
+
 namespace {
 
 bool word_character(char c) {

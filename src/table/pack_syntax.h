@@ -16,8 +16,8 @@ namespace table {
 struct PackFault {
   size_t offset;
   std::string reason;
-  Code code;
-  FaultValues values;
+  faults::Code code;
+  faults::Values values;
 };
 
 // The strict reader's fault `f` in `text` as a pack's, or none for the kinds that the reader's

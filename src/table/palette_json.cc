@@ -41,4 +41,26 @@ nlohmann::ordered_json groups_json(const std::vector<std::vector<uint16_t>>& gro
   return list;
 }
 
+void write_palette(formats::JsonWriter& json, const std::vector<PaletteColour>& colours,
+                   std::optional<int> near, const std::vector<std::vector<uint16_t>>& groups) {
+  json.key("colours");
+  json.begin_array();
+  for (const PaletteColour& colour : colours) {
+    json.begin_object();
+    write_colour(json, colour);
+    json.end_object();
+  }
+  json.end_array();
+  if (!near) return;
+  json.member("near", int64_t(*near));
+  json.key("groups");
+  json.begin_array();
+  for (const std::vector<uint16_t>& group : groups) {
+    json.begin_array();
+    for (uint16_t word : group) json.value(kit::word_hex(word));
+    json.end_array();
+  }
+  json.end_array();
+}
+
 }  // namespace table

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "formats/json_writer.h"
@@ -19,5 +20,12 @@ void write_colour(formats::JsonWriter& json, const PaletteColour& colour);
 
 // The near groups, each a list of words as `show` writes them ("0x109C"), its head first.
 nlohmann::ordered_json groups_json(const std::vector<std::vector<uint16_t>>& groups);
+
+// The palette's members written into the object being written, after any of its own: "colours",
+// each as colour_json has it, and with `near` "near" and the near groups as groups_json has them.
+// `palette --json` and the studio write the palette so, as it goes: a document of its 1,335 places
+// costs ten times the writing.
+void write_palette(formats::JsonWriter& json, const std::vector<PaletteColour>& colours,
+                   std::optional<int> near, const std::vector<std::vector<uint16_t>>& groups);
 
 }  // namespace table

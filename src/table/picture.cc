@@ -13,6 +13,9 @@
 #include "table/failure.h"
 
 namespace table {
+
+using faults::Code;
+
 namespace {
 
 constexpr uint32_t kBackground = 0x303030;
@@ -130,13 +133,18 @@ void draw_sheet(const Template& base, const kit::TeamTable& table, int columns,
   // One palette for the whole sheet when the teams' colours fit in one; red, green and blue
   // otherwise.
   std::vector<std::array<uint32_t, kit::kPaletteEntries>> colours(kit::kTeamCount + 1);
+  std::vector<std::array<uint8_t, kit::kPaletteEntries>> entries(kit::kTeamCount + 1);
   std::vector<uint32_t> palette{kBackground, kText};
   bool fits = true;
   for (int team = 1; team <= kit::kTeamCount; ++team) {
     uint32_t own[kit::kPaletteEntries];
     team_colours(base, table, team, own);
     std::copy(std::begin(own), std::end(own), colours[team].begin());
-    for (uint32_t colour : own) fits = fits && formats::palette_index(palette, colour) >= 0;
+    for (int i = 0; i < kit::kPaletteEntries && fits; ++i) {
+      const int index = formats::palette_index(palette, own[i]);
+      fits = index >= 0;
+      entries[team][i] = uint8_t(index);
+    }
   }
   formats::Image image;
   image.width = columns * kCellWidth + kGap;
@@ -163,10 +171,9 @@ void draw_sheet(const Template& base, const kit::TeamTable& table, int columns,
                          kGap + 2, kText);
       const int top = kGap + kLabel;
       if (fits) {
-        uint8_t entries[kit::kPaletteEntries];
-        for (int i = 0; i < kit::kPaletteEntries; ++i)
-          entries[i] = uint8_t(formats::palette_index(image.palette, colours[team][i]));
-        kit::draw_blocks(base.pixeles, entries, &image.pixels[size_t(top) * image.width + left],
+        uint8_t own[kit::kPaletteEntries];
+        std::copy(entries[team].begin(), entries[team].end(), own);
+        kit::draw_blocks(base.pixeles, own, &image.pixels[size_t(top) * image.width + left],
                          size_t(image.width));
       } else {
         uint32_t own[kit::kPaletteEntries];

@@ -10,6 +10,9 @@
 #include "table/failure.h"
 
 namespace table {
+
+using faults::Code;
+
 namespace {
 
 constexpr size_t kMostSuggestions = 3;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@
 #include "test_files.h"
 
 namespace cli_fixture {
+
+// Whether strace may trace here (it needs ptrace), for the tests that fault or kill real calls.
+inline bool strace_works() {
+  return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0;
+}
 
 using test_files::Bytes;
 using test_files::read_file;

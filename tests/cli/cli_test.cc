@@ -257,7 +257,7 @@ TEST_F(Cli, ShortFilesAreRefusedAndUsageErrorsExitTwo) {
   EXPECT_EQ(2, usage.exit);
   EXPECT_NE(std::string::npos, usage.err.find("Usage: paletas set"));
   EXPECT_EQ(2, paletas("frobnicate").exit);
-  EXPECT_EQ(1, paletas("set short.1 1 shirt9 1 1 1").exit);
+  EXPECT_EQ(2, paletas("set short.1 1 shirt9 1 1 1").exit);
   for (const cli::Subcommand& sub : cli::kSubcommands)
     EXPECT_EQ(0, paletas(std::string(sub.name) + " --help").exit) << sub.name;
   EXPECT_NE(std::string::npos, paletas("--version").out.find("paletas 1."));

@@ -122,7 +122,7 @@ TEST_F(Codes, ATextWithNoCodeIsRefusedAsAPackIs) {
   EXPECT_EQ(1, run.exit);
   EXPECT_EQ("paletas: notes.txt:1:1: malformed JSON: unexpected no\n", run.err);
   EXPECT_EQ(2, paletas("code a.1").exit) << "TEAMS is needed";
-  EXPECT_EQ(1, paletas("code a.1 90").exit);
+  EXPECT_EQ(2, paletas("code a.1 90").exit) << "a wrong team is a wrong command line";
 }
 
 }  // namespace

@@ -41,10 +41,11 @@ TEST_F(Forgiving, TeamsOnTheCommandLineAreNamedWithoutTheirAccentsUnlessTwoFit) 
   EXPECT_EQ(kit::encode_word({1, 2, 3}), word_at(get("tizal.1"), 42, kit::kShirt1));
   const Bytes before = get("tizal.1");
   run = paletas("set tizal.1 japon shirt1 1 2 3");
-  EXPECT_EQ(1, run.exit);
+  EXPECT_EQ(2, run.exit);
   EXPECT_EQ(
-      "paletas: \"japon\" may be any of 2 teams: \"Jap\xC3\xB3n 1\" or \"Jap\xC3\xB3n 2\"; "
-      "give the whole name or the number\n",
+      "paletas: TEAMS: \"japon\" may be any of 2 teams: \"Jap\xC3\xB3n 1\" or \"Jap\xC3\xB3n "
+      "2\"; give the whole name or the number\nUsage: paletas set [OPTIONS] FILE TEAMS SLOT "
+      "[RGB(3x)]\n",
       run.err);
   EXPECT_EQ(before, get("tizal.1"));
 }

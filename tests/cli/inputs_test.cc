@@ -12,6 +12,7 @@ namespace {
 using cli_fixture::Bytes;
 using cli_fixture::Cli;
 using cli_fixture::Outcome;
+using cli_fixture::strace_works;
 
 const std::string kHead = "{\"version\": 1, \"teams\": [";
 
@@ -91,6 +92,44 @@ TEST_F(Cli, PackValuesOfTheWrongTypeAndVersionsAnywhere) {
   }
 }
 
+// The game file's first block read fails for real, as a disk's error or a file another program
+// cut short after its length was taken make it fail: reading and saving say why, and nothing is
+// written.
+TEST_F(Cli, AGameFileWhoseReadFailsSaysWhyAndNothingIsWritten) {
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
+  const struct {
+    const char* fault;  // what strace makes of the first read of t.1
+    const char* why;
+  } faults[] = {
+      {"retval=0", "the file ended at byte 296386 as they were read"},
+      {"error=EIO", "Input/output error"},
+  };
+  const struct {
+    const char* command;
+    const char* nothing;
+    int exit;
+  } commands[] = {
+      {"show t.1 1", "nothing read", 1},
+      {"set t.1 1 hair 1 2 3", "nothing written", 1},
+      {"check t.1", "nothing read", 2},  // trouble, not a finding
+  };
+  const Bytes original = game_file(52);
+  for (const auto& f : faults) {
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(c.command) + ", " + f.fault);
+      put("t.1", original);
+      const Outcome run =
+          shell("strace -f -o /dev/null -P \"$(realpath t.1)\" -e trace=read -e inject=read:" +
+                std::string(f.fault) + ":when=1 \"$P\" " + c.command);
+      EXPECT_EQ(c.exit, run.exit);
+      EXPECT_EQ("paletas: t.1: the team records cannot be read: " + std::string(f.why) + "; " +
+                    c.nothing + "\n",
+                run.err);
+      EXPECT_EQ(original, get("t.1"));
+    }
+  }
+}
+
 TEST_F(Cli, InputsThatAreNotFilesSayWhatTheyAre) {
   put("t.1", game_file(42));
   ASSERT_EQ(0, ::mkfifo(dir.file("fifo").c_str(), 0600));
@@ -123,23 +162,23 @@ TEST_F(Cli, NumbersAreDecimalOnlyAndSayWhatIsWrong) {
     int exit;
     const char* message;  // on standard error; null: none
   } cases[] = {
-      {"set t.1 1 hair --hex +fffff", 1, "--hex takes six hex digits"},
-      {"set t.1 1 hair --hex ' fffff'", 1, "--hex takes six hex digits"},
-      {"set t.1 1 hair --hex -fffff", 1, "--hex takes six hex digits"},
-      {"set t.1 1 hair --hex 0x1234", 1, "--hex takes six hex digits"},
-      {"set t.1 1 hair --hex 0Xffff", 1, "--hex takes six hex digits"},
-      {"set t.1 1 hair --hex 1234567", 1, "--hex takes six hex digits"},
-      {"set t.1 1 hair 0x1f 0 0", 1, "red 0x1f is not a decimal number"},
-      {"set t.1 1 hair 1 32 0", 1, "green 32 is out of 0..31"},
-      {"set t.1 1 hair 1 2 64", 1, "blue 64 is out of 0..63 (32..63 set bit 15)"},
-      {"set t.1 1,,2 hair 1 2 3", 1, "the team list \"1,,2\" has an empty part"},
-      {"set t.1 -1 hair 1 2 3", 1, "team -1 is out of 1..89"},
-      {"set t.1 0 hair 1 2 3", 1, "team 0 is out of 1..89"},
-      {"set t.1 99999999999999999999 hair 1 2 3", 1, "out of 1..89"},
-      {"set t.1 0x10 hair 1 2 3", 1, "team 0x10 is not a decimal number"},
-      {"set t.1 1 hair 12.5 0 0", 1, "red 12.5 is not written as a whole number"},
+      {"set t.1 1 hair --hex +fffff", 2, "--hex: takes six hex digits"},
+      {"set t.1 1 hair --hex ' fffff'", 2, "--hex: takes six hex digits"},
+      {"set t.1 1 hair --hex -fffff", 2, "--hex: takes six hex digits"},
+      {"set t.1 1 hair --hex 0x1234", 2, "--hex: takes six hex digits"},
+      {"set t.1 1 hair --hex 0Xffff", 2, "--hex: takes six hex digits"},
+      {"set t.1 1 hair --hex 1234567", 2, "--hex: takes six hex digits"},
+      {"set t.1 1 hair 0x1f 0 0", 2, "red 0x1f is not a decimal number"},
+      {"set t.1 1 hair 1 32 0", 2, "green 32 is out of 0..31"},
+      {"set t.1 1 hair 1 2 64", 2, "blue 64 is out of 0..63 (32..63 set bit 15)"},
+      {"set t.1 1,,2 hair 1 2 3", 2, "the team list \"1,,2\" has an empty part"},
+      {"set t.1 -1 hair 1 2 3", 2, "team -1 is out of 1..89"},
+      {"set t.1 0 hair 1 2 3", 2, "team 0 is out of 1..89"},
+      {"set t.1 99999999999999999999 hair 1 2 3", 2, "out of 1..89"},
+      {"set t.1 0x10 hair 1 2 3", 2, "team 0x10 is not a decimal number"},
+      {"set t.1 1 hair 12.5 0 0", 2, "red 12.5 is not written as a whole number"},
       // A slot or part mistyped is named in quotes, with the names nearest it as a pack's is.
-      {"set t.1 1 shrt1 1 2 3", 1, "unknown slot \"shrt1\"; did you mean shirt1? (slots are hair,"},
+      {"set t.1 1 shrt1 1 2 3", 2, "unknown slot \"shrt1\"; did you mean shirt1? (slots are hair,"},
       {"copy t.1 1 2 --part ''", 2,
        "--part: \"\" is not one of uniform, hair-and-skin, all, shirt, pants, socks or a slot "
        "(hair,"},
@@ -184,7 +223,7 @@ TEST_F(Cli, TeamNamesMatchAsPeopleTypeThemAndUnknownOnesGetSuggestions) {
     EXPECT_NE(std::string::npos, run.out.find("\"team\": 6,")) << typed;
   }
   const Outcome near = paletas("set t.1 'Africa 2' hair 1 2 3");
-  EXPECT_EQ(1, near.exit);
+  EXPECT_EQ(2, near.exit);
   EXPECT_NE(std::string::npos, near.err.find("no team is called \"Africa 2\"; did you mean "
                                              "\"Africa 1\" or \"Africa 12\"?"))
       << near.err;
@@ -259,9 +298,9 @@ TEST_F(Cli, EdgesOfNumbersTeamListsFileNamesAndPipedPacks) {
     int exit;
     const char* message;
   } cases[] = {
-      {"\"$P\" set t.1 1 hair -0 0 0", 1, "red -0 is not a decimal number"},
-      {"\"$P\" set t.1 -0 hair 1 2 3", 1, "team -0 is not a decimal number"},
-      {"\"$P\" show t.1 1-", 1, "the team range \"1-\" needs two ends"},
+      {"\"$P\" set t.1 1 hair -0 0 0", 2, "RGB: red -0 is not a decimal number"},
+      {"\"$P\" set t.1 -0 hair 1 2 3", 2, "TEAMS: team -0 is not a decimal number"},
+      {"\"$P\" show t.1 1-", 2, "TEAM: the team range \"1-\" needs two ends"},
       {"\"$P\" show ''", 2, "FILE: the file name is empty"},
       {"\"$P\" set '' 1 hair 1 2 3", 2, "FILE: the file name is empty"},
       {"\"$P\" import t.1 ''", 2, "PACK: the file name is empty"},

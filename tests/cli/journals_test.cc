@@ -16,13 +16,12 @@ namespace fs = std::filesystem;
 using cli_fixture::Bytes;
 using cli_fixture::Cli;
 using cli_fixture::Outcome;
+using cli_fixture::strace_works;
 
 constexpr int kHair = 0;
 // What a reader and a writer both say after naming a journal that they leave alone.
 constexpr char kLeftAlone[] =
     "; it was left as it is: see what it is, then move it away or remove it";
-
-bool strace_works() { return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0; }
 
 class Journals : public Cli {
  protected:

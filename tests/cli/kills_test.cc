@@ -11,6 +11,7 @@ namespace {
 using cli_fixture::Bytes;
 using cli_fixture::Cli;
 using cli_fixture::Outcome;
+using cli_fixture::strace_works;
 
 // A pack that sets `slot` of every team to `colour`, so that every block changes.
 std::string pack_of_all(const char* slot, int red, int green, int blue) {
@@ -19,8 +20,6 @@ std::string pack_of_all(const char* slot, int red, int green, int blue) {
     teams.push_back({{"team", team}, {"slots", {{slot, {red, green, blue}}}}});
   return nlohmann::json{{"version", 1}, {"teams", teams}}.dump();
 }
-
-bool strace_works() { return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0; }
 
 class Kills : public Cli {
  protected:

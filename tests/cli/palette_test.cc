@@ -95,13 +95,14 @@ TEST_F(Palette, WhatIsNotAColourOrATeamIsRefusedWithItsPlace) {
     int exit;
     const char* message;
   } cases[] = {
-      {"replace tizal.1 red '#F0F0F0'", 1,
-       "FROM \"red\" is not a colour: give #RRGGBB, or a word 0xHHHH, as show and palette print"},
-      {"replace tizal.1 '#F0F0F0' 0x12345", 1, "TO \"0x12345\" is not a colour"},
+      {"replace tizal.1 red '#F0F0F0'", 2,
+       "FROM: \"red\" is not a colour: give #RRGGBB, or a word 0xHHHH, as show and palette print"},
+      {"replace tizal.1 '#F0F0F0' 0x12345", 2, "TO: \"0x12345\" is not a colour"},
       {"replace tizal.1 '#F0F0F0' 0x1234 --dry-run", 1, ""},  // a change pending: no fault
-      {"replace tizal.1 '#F0F0' 0x1234 --dry-run", 2, "FROM \"#F0F0\" is not a colour"},
-      {"replace tizal.1 '#F0F0F0' 0x1234 Atlantis", 1, "no team is called \"Atlantis\""},
-      {"replace tizal.1 '#F0F0F0' 0x1234 1,,2", 1, "the team list \"1,,2\" has an empty part"},
+      {"replace tizal.1 '#F0F0' 0x1234 --dry-run", 2, "FROM: \"#F0F0\" is not a colour"},
+      {"replace tizal.1 '#F0F0F0' 0x1234 Atlantis", 2, "TEAMS: no team is called \"Atlantis\""},
+      {"replace tizal.1 '#F0F0F0' 0x1234 1,,2", 2,
+       "TEAMS: the team list \"1,,2\" has an empty part"},
       {"replace - '#F0F0F0' 0x1234", 2, "FILE is changed in place"},
       {"replace tizal.1 '#F0F0F0'", 2, "TO is required"},
       {"replace missing.1 '#F0F0F0' 0x1234", 1, "missing.1: cannot be opened"},

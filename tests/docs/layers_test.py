@@ -1,22 +1,25 @@
 #!/usr/bin/python3
-"""The layers the README draws: each folder of src/ includes only the folders below it. The kit,
-the formats and the table know no platform, no editor and no program; the editor knows the kit
-alone; the programs (the command line, the studio, the window) put the layers together."""
+"""The layers the README draws: each folder of src/ includes only the folders below it. The
+catalogue of faults knows nothing else; the kit, the formats and the table know no platform, no
+editor and no program; the editor knows the kit alone, above the catalogue; the programs (the
+command line, the studio, the window) put the layers together."""
 import os
 import re
 import unittest
 
 SRC = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "src"))
 
+# The catalogue of faults is beneath every layer: its codes and words are plain data.
 MAY_INCLUDE = {
-    "formats": set(),
-    "kit": set(),
-    "table": {"kit", "formats"},
-    "editor": {"kit"},
-    "platform": {"kit"},
-    "studio": {"table", "kit", "formats", "platform"},
-    "cli": {"studio", "table", "kit", "formats", "platform"},
-    "win32": {"editor", "kit", "platform"},
+    "faults": set(),
+    "formats": {"faults"},
+    "kit": {"faults"},
+    "table": {"kit", "formats", "faults"},
+    "editor": {"kit", "faults"},
+    "platform": {"kit", "faults"},
+    "studio": {"table", "kit", "formats", "platform", "faults"},
+    "cli": {"studio", "table", "kit", "formats", "platform", "faults"},
+    "win32": {"editor", "kit", "platform", "faults"},
 }
 
 

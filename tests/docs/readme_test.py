@@ -70,11 +70,12 @@ def runnable(line):
     command = line.split("  #")[0].strip()
     if not command or command.startswith("#"):
         return None, "no command"
-    if command == "./test.sh":
+    command = re.sub(r"\s*\[[^]]*\]", "", command)
+    # Any of its stages, too: a run of test.sh inside its own would start another, and so on.
+    if command.split()[:1] == ["./test.sh"]:
         return None, "the run this check is part of"
     if command.startswith("apt install") and os.geteuid() != 0:
         return None, "installing a package needs root"
-    command = re.sub(r"\s*\[[^]]*\]", "", command)
     return command.replace("TARGET", "game_file").replace("SECONDS", "2"), None
 
 
@@ -87,6 +88,22 @@ def line_script(n, command):
 
 
 class Commands(unittest.TestCase):
+    def test_a_line_is_run_with_its_optional_words_left_out_and_test_sh_never(self):
+        cases = [
+            ("./test.sh", None),
+            ("./test.sh [STAGE...]     # set up, build, run every test", None),
+            ("./test.sh unit cli", None),
+            ("./test.sh --list [STAGE...]", None),
+            ("./run.sh [GAME_FOLDER]   # set up, build, start the editor", "./run.sh"),
+            ("./fuzz.sh TARGET SECONDS   # one target for longer", "./fuzz.sh game_file 2"),
+            ("bench/studio_bench.py [SCREENSHOT.png]  # the studio", "bench/studio_bench.py"),
+            ("# a comment", None),
+            ("", None),
+        ]
+        for line, command in cases:
+            with self.subTest(line=line):
+                self.assertEqual(command, runnable(line)[0])
+
     def test_a_line_that_fails_is_said_with_its_number_and_exit_status(self):
         cases = [
             (["true", "sh -c 'exit 3'", "true"], "README line 2 failed (exit 3): sh -c 'exit 3'"),

@@ -447,6 +447,24 @@ class PageTest(unittest.TestCase):
             f.write(text)
         return path
 
+    @contextlib.contextmanager
+    def speaking(self, language):
+        """The test's helpers on a Chromium of `language` ("en" is the suite's own English one,
+        "es" a Spanish one made for the while), with the same studio: for a view tested in both of
+        the page's languages."""
+        if language == "en":
+            yield
+            return
+        english, english_wait = self.browser, self.wait
+        self.browser = chromium(language)
+        self.wait = WebDriverWait(self.browser, DEADLINE)
+        try:
+            yield
+        finally:
+            self.leave_the_page()
+            self.browser.quit()
+            self.browser, self.wait = english, english_wait
+
     def click_back(self, id="back"):
         """A view's way back, or another control at the top of the page: under the pinned header,
         were it scrolled to only as far as Selenium scrolls."""

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Every clash in headless Chromium: the list from the header with each clash's kits and its fix as
 one step, a team's clashes and marks following every change in the vision seen, and bit 15 alone
 marked as no clash."""

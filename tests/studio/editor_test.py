@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The slot editor and the colours at hand in headless Chromium: an edit as the saved file draws it,
 the sliders, number and hex fields, the picker, the clipboard, the swatches and the file's colour,
 the halves of before and now, and a garment's slots set together."""

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The studio's flows that cross runs and programs, with real processes: a reload while another
 program saves the same colour word, a second studio on a file that a studio serves, and a run that
 ends before the user takes the last run's changes, then the run after it. Started by ./test.sh."""

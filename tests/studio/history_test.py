@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The history in headless Chromium: undo and redo from the keyboard and the buttons, an undo on
 another team, and two tabs' drags as two steps."""
 import os

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The page's keys in headless Chromium: six of a team's slots set by hex from the keyboard alone,
 and the keys of every view."""
 import os

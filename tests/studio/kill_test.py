@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The studio killed for real in the middle of a save (strace injects SIGKILL at a chosen write into
 the game file): the next program to open the file finds it wholly old or wholly new; killed just
 after one, as it removes the pack of what the save took: the next run offers nothing back; and

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The studio's life as a process: the signals that end a terminal session, a kill that gives it no
 time at all, and the browser it opens, with real processes, a real terminal and real signals.
 Started by ./test.sh."""
@@ -14,6 +15,7 @@ import tempfile
 import termios
 import time
 import unittest
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(__file__))
 from browser import (DEADLINE, TOOL, Studio, call, offered_line, recording_browser, tool,  # noqa: E402
@@ -192,6 +194,65 @@ class StudioLife(unittest.TestCase):
         finally:
             studio.stop(keep_folder=True)
         self.assertFalse(os.path.exists(folder), "the page and its folder go when the studio stops")
+
+    def test_the_sign_in_page_goes_once_signed_in_through_and_however_the_run_ends(self):
+        def sign_in(studio):
+            # As the page's form posts it, from a page of no origin of its own.
+            request = urllib.request.Request(
+                studio.base + "/sign-in", data=f"token={studio.token}".encode(),
+                headers={"Content-Type": "application/x-www-form-urlencoded", "Origin": "null"})
+            with urllib.request.urlopen(request, timeout=DEADLINE) as answer:
+                self.assertEqual(200, answer.status)
+
+        def running_page(studio, browser_record):
+            until(lambda: os.path.exists(browser_record), what="the browser's start")
+            with open(browser_record) as f:
+                page = f.read().splitlines()[1]
+            os.remove(browser_record)
+            self.assertTrue(os.path.exists(page))
+            return page
+
+        # How the run goes and ends; whether the page is left for the next start to remove.
+        cases = [
+            ("signed in, then Ctrl+C", True, lambda s: s.stop(keep_folder=True), False),
+            ("Ctrl+C", False, lambda s: s.stop(keep_folder=True), False),
+            ("SIGTERM", False, lambda s: (s.process.terminate(), s.process.communicate(timeout=20)),
+             False),
+            ("SIGHUP, as when its terminal goes",
+             False, lambda s: (s.process.send_signal(signal.SIGHUP), s.process.communicate(timeout=20)),
+             False),
+            ("signed in, then SIGKILL", True, lambda s: s.kill(), False),
+            ("SIGKILL", False, lambda s: s.kill(), True),
+        ]
+        browser, record = recording_browser(self.folder)
+        for what, signs_in, end, left in cases:
+            with self.subTest(what):
+                studio = Studio(self.folder, browser=browser)
+                try:
+                    page = running_page(studio, record)
+                    if signs_in:
+                        sign_in(studio)
+                        self.assertFalse(os.path.exists(page), "the browser has used it")
+                        self.assertFalse(os.path.exists(os.path.dirname(page)))
+                        self.assertEqual(200, studio.api("/api/state")[0], "the token still counts")
+                    end(studio)
+                finally:
+                    if studio.process.poll() is None:
+                        studio.kill()
+                self.assertEqual(left, os.path.exists(page))
+                if not left:
+                    continue
+                # The next run removes what the killed one left, and a running one's page stays.
+                running = Studio(self.folder, browser=browser)
+                try:
+                    own = running_page(running, record)
+                    self.assertFalse(os.path.exists(page), "the killed run's page is left")
+                    self.assertFalse(os.path.exists(os.path.dirname(page)))
+                    Studio().stop()  # of another folder
+                    self.assertTrue(os.path.exists(own), "a running studio's page was removed")
+                finally:
+                    running.stop(keep_folder=True)
+                self.assertFalse(os.path.exists(own))
 
 
 if __name__ == "__main__":

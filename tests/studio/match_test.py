@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The match view in headless Chromium: a side's two kits, each side in the kit chosen, and the
 pairing seen in red-green vision."""
 import os

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The unsaved changes earlier runs left, offered on the page in headless Chromium: every pack, the
 newest first with its teams and its time, each brought back or dropped by a choice of its own, and
 the offer folded away by "Not now" and shown again without loading the page anew; at 1366x768 and

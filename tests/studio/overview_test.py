@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The overview in headless Chromium: every team's card, all 89 on one screen, the search as people
 type, and the teams selected there changed together."""
 import os

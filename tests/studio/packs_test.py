@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Packs in headless Chromium: a pack's fault beside the import until the next pack, and the import's
 preview with its swatches, its focus, Enter and Esc."""
 import os

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The page when its studio goes away, in headless Chromium: edits taken and drawn while the studio
 does not answer and kept until it does, said in plain words and offered as a pack made in the page
 when it will not (stopped, or a new run at the address); the last run's unsaved changes offered

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The studio's page as a whole, in headless Chromium: every module it runs asked for at once,
 nothing wider than a phone's screen, and axe-core finding nothing on any view."""
 import os

@@ -1,6 +1,10 @@
+#!/usr/bin/python3
 """The game's palette in headless Chromium: where each colour is, replacing it everywhere or in the
-teams selected, and near colours merged."""
+teams selected, and near colours merged; the palette downloaded as GIMP's, JASC's and a hex file,
+and a palette file dropped on the page, whose colours join those at hand, in English and Spanish,
+wide and on a phone."""
 import os
+import subprocess
 import sys
 import unittest
 
@@ -8,7 +12,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import ENGLISH_SLOTS, PHONE, PageTest, SHIRT1, SLOTS, WIDE  # noqa: E402
+from browser import ENGLISH_SLOTS, PHONE, PageTest, SHIRT1, SLOTS, TOOL, WIDE  # noqa: E402
 
 
 class ThePalette(PageTest):
@@ -136,6 +140,97 @@ class ThePalette(PageTest):
 def colour_of(colours, word):
     """The colour of a palette answer whose word is `word` ("0x109A")."""
     return next(c for c in colours if c["word"] == word)
+
+
+FILE_SAID = {
+    "en": {"title": "Download the palette as a file", "gpl": "GIMP (.gpl)",
+           "taken": "The 3 colours of kits.gpl, each the game's nearest, are at hand beside a team's colour controls.",
+           "from": "From kits.gpl", "empty": "notes.hex holds no colour of a GIMP, JASC or hex palette."},
+    "es": {"title": "Descargar la paleta como archivo", "gpl": "GIMP (.gpl)",
+           "taken": "Los 3 colores de kits.gpl, cada uno el más cercano del juego, están a mano junto a los controles de color de un equipo.",
+           "from": "De kits.gpl", "empty": "notes.hex no tiene ningún color de una paleta GIMP, JASC o hex."},
+}
+
+# A palette as GIMP writes one: three colours, two of which the game shows as one of its levels
+# away (#F1D123 is #F0D020's nearest), and a fourth that is the first again.
+GPL = "GIMP Palette\nName: kits\nColumns: 4\n# made by hand\n241 209  35\tgold\n 32  80 192\tblue\n0 0 0 black\n240 208 32 gold again\n"
+
+
+class ThePaletteFiles(PageTest):
+    def catch_downloads(self):
+        """Downloads the page offers, kept as [name, text] instead of being saved."""
+        self.js("""
+            window.offered = [];
+            const made = URL.createObjectURL;
+            window.blobs = new Map();
+            URL.createObjectURL = (blob) => { const url = made(blob); blobs.set(url, blob); return url; };
+            HTMLAnchorElement.prototype.click = function () {
+              const blob = blobs.get(this.href);
+              if (blob) blob.text().then((text) => offered.push([this.download, text]));
+            };""")
+
+    def drop_file(self, name, text):
+        self.js("const d = new DataTransfer(); d.items.add(new File([arguments[1]], arguments[0]));"
+                "document.dispatchEvent(new DragEvent('drop', {dataTransfer: d, bubbles: true}));", name, text)
+
+    def test_the_palette_downloads_as_the_tools_gimp_jasc_and_hex_files(self):
+        for language in ("en", "es"):
+            with self.speaking(language):
+                for size in (WIDE, PHONE):
+                    with self.subTest(language=language, size=size):
+                        self.reload_at(size)
+                        # An unsaved colour is in the file: it is of the table as the page shows it.
+                        self.set_word(5, SHIRT1, 1 | 2 << 5 | 3 << 10)
+                        self.element("to-palette").click()
+                        self.wait.until(lambda b: self.element("palette-files").is_displayed())
+                        self.assertEqual(FILE_SAID[language]["title"], self.text_of("palette-files-title"))
+                        self.assertEqual(FILE_SAID[language]["gpl"], self.element("palette-gpl").text)
+                        self.assertEqual([], self.axe_violations(), "the palette's files")
+                        self.catch_downloads()
+                        for format in ("gpl", "pal", "hex"):
+                            self.element(f"palette-{format}").click()
+                        self.wait.until(lambda b: len(self.js("return offered")) == 3)
+                        offered = sorted(self.js("return offered"))
+                        self.assertEqual(200, self.studio.api("/api/save", {"overwrite": False})[0])
+                        for name, text in offered:
+                            format = name.rsplit(".", 1)[1]
+                            self.assertEqual(f"tizal.1.{format}", name)
+                            # Saved, the file is the tool's palette file of it, CR LF and all.
+                            wanted = subprocess.run([TOOL, "palette", self.studio.file, "--format", format],
+                                                    check=True, capture_output=True).stdout.decode()
+                            self.assertEqual(wanted, text)
+                        self.assertIn("#081018", dict(offered)["tizal.1.gpl"])
+
+    def test_a_palette_file_dropped_puts_its_colours_at_hand_each_the_games_nearest(self):
+        for language in ("en", "es"):
+            with self.speaking(language):
+                said = FILE_SAID[language]
+                for size in (WIDE, PHONE):
+                    with self.subTest(language=language, size=size):
+                        self.reload_at(size)
+                        self.drop_file("notes.hex", "nothing here\n")
+                        self.until_said(said["empty"], whole=True)
+                        self.drop_file("kits.gpl", GPL)
+                        self.until_said(said["taken"], whole=True)
+                        self.assertFalse(self.element("import-preview").is_displayed(), "no pack")
+                        self.js("document.getElementById('team-6').click()")
+                        self.wait.until(lambda b: self.element("team-view").is_displayed())
+                        self.assertTrue(self.element("file-colours").is_displayed())
+                        self.assertEqual(said["from"], self.text_of("file-title"))
+                        swatches = self.browser.find_elements(By.CSS_SELECTOR, "#file-swatches .swatch-button")
+                        self.assertEqual(["#F0D020", "#2050C0", "#000000"],
+                                         [s.get_attribute("title") for s in swatches])
+                        self.assertEqual([], self.axe_violations(), "the colours at hand")
+                        # Chosen like any swatch: the slot takes the colour.
+                        swatches[1].click()
+                        self.until_server_has(6, SHIRT1, 4 | 10 << 5 | 24 << 10)
+                        # A JASC file and a hex list are taken alike, and take the place of the last.
+                        self.drop_file("two.pal", "JASC-PAL\r\n0100\r\n2\r\n255 0 0\r\n0 255 0\r\n")
+                        self.wait.until(lambda b: [s.get_attribute("title") for s in self.browser.find_elements(
+                            By.CSS_SELECTOR, "#file-swatches .swatch-button")] == ["#F80000", "#00F800"])
+                        self.drop_file("lospec.hex", "ff0044\n00ff88\n")
+                        self.wait.until(lambda b: [s.get_attribute("title") for s in self.browser.find_elements(
+                            By.CSS_SELECTOR, "#file-swatches .swatch-button")] == ["#F80048", "#00F888"])
 
 
 if __name__ == "__main__":

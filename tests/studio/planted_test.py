@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """What the studio finds beside FILE that is not its own: a symbolic link planted at the name of a
 pack or at a name its own pack might take, something else at a pack's name (a hard link to a file
 of the user's among them), another local user's pack in a shared folder, a pack of the user's that

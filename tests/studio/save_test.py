@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Saving in headless Chromium: another program's save brought in and only the words both sides
 changed asked about, a file replaced under its name, the status, the marks and the title, leaving
 with unsaved changes, the pack kept when the studio stops, and a killed run's changes brought

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Signing in, in headless Chromium: nothing shown without the token, a fresh browser signed in
 through the private page the studio opens, and another server of this machine collecting nothing
 usable."""

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The page's exchange with the studio in headless Chromium: a request that fails or is refused, and
 a page the studio no longer knows."""
 import os

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The team view in headless Chromium: a slot picked on the player or in the list, the player and the
 header kept in view, the team's clashes, the other kit, a swap, and a slot or a part taken from
 another team."""

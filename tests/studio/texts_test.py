@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The page's languages in headless Chromium: a Spanish browser's page in Spanish alone (refusals,
 parts, copying, colour entry, keys, import faults, every clash, the match and the palette), and
 English's shorts and colour."""

@@ -14,11 +14,12 @@ using test_files::inside_blocks;
 using test_files::random_bytes;
 
 // Saves `table` as an editor that loaded `base` would.
-kit::Fault save(kit::FileSystem& files, const char* name, kit::TeamTable table,
-                kit::TeamTable base) {
-  return editor::guardaarchivo(files, name, table, base).fault;
+std::optional<faults::Code> save(kit::FileSystem& files, const char* name, kit::TeamTable table,
+                                 kit::TeamTable base) {
+  return editor::guardaarchivo(files, name, table, base).code();
 }
-kit::Fault save(kit::FileSystem& files, const char* name, const kit::TeamTable& table) {
+std::optional<faults::Code> save(kit::FileSystem& files, const char* name,
+                                 const kit::TeamTable& table) {
   return save(files, name, table, kit::TeamTable{});
 }
 
@@ -43,7 +44,7 @@ TEST(GameFile, LoadThenSaveLeavesTheFileIdenticalAtAndAboveTheLength) {
     EXPECT_EQ(fixture[296386], table[0]);
     EXPECT_EQ(fixture[299770], table[2448]);
     EXPECT_EQ(fixture[296092], table[2924]);
-    ASSERT_EQ(kit::Fault::kNone, save(files, path.c_str(), table, table));
+    ASSERT_EQ(std::nullopt, save(files, path.c_str(), table, table));
     EXPECT_EQ(fixture, test_files::read_file(path));
     EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
   }
@@ -63,7 +64,7 @@ TEST(GameFile, SlotZeroOfTeamsOneSeventyThreeAndEightySevenLandAtTheirBlocks) {
     const uint16_t word = kit::slot_word(table, c.team, 0);
     const kit::TeamTable base = table;
     kit::set_slot_word(table, c.team, 0, uint16_t(~word));
-    ASSERT_EQ(kit::Fault::kNone, save(files, "tizal.1", table, base));
+    ASSERT_EQ(std::nullopt, save(files, "tizal.1", table, base));
     const Bytes& after = files.files["tizal.1"];
     for (size_t i = 0; i < fixture.size(); ++i) {
       const bool edited = i == c.file_byte || i == c.file_byte + 1;
@@ -80,7 +81,7 @@ TEST(GameFile, EditsChangeNothingOutsideTheBlocks) {
   ASSERT_EQ(1, editor::LoadFile2(files, "tizal.1", table));
   const kit::TeamTable base = table;
   for (auto& b : table) b = uint8_t(b + 1);
-  ASSERT_EQ(kit::Fault::kNone, save(files, "tizal.1", table, base));
+  ASSERT_EQ(std::nullopt, save(files, "tizal.1", table, base));
   const Bytes& after = files.files["tizal.1"];
   ASSERT_EQ(fixture.size(), after.size());
   // Every colour word changed; the game's four bytes of each record did not.
@@ -104,7 +105,7 @@ TEST(GameFile, MissingShortAndEmptyFilesAreNeitherLoadedNorWritten) {
     const kit::TeamTable before = table;
     EXPECT_EQ(0, editor::LoadFile2(files, "tizal.1", table));
     EXPECT_EQ(before, table);
-    EXPECT_EQ(c.exists ? kit::Fault::kNotGameFile : kit::Fault::kNotOpened,
+    EXPECT_EQ(c.exists ? faults::Code::kTooShort : faults::Code::kNotOpened,
               save(files, "tizal.1", table));
     if (c.exists) {
       EXPECT_EQ(fixture, files.files["tizal.1"]);
@@ -122,16 +123,16 @@ TEST(GameFile, SaveTellsAFileHeldOpenAndAShortWriteApart) {
 
   // Held open by a program that shares it with no writer: waited for, then refused.
   files.write_locked.insert("tizal.1");
-  EXPECT_EQ(kit::Fault::kHeldOpen, save(files, "tizal.1", table));
+  EXPECT_EQ(faults::Code::kHeldOpen, save(files, "tizal.1", table));
   EXPECT_NEAR(kit::kLockSeconds, files.open_waited, 0.1);
   EXPECT_EQ(fixture, files.files["tizal.1"]);
   files.write_locked.clear();
 
   files.writes_left = 2;  // the journal and block 1 go in, block 2 only half
-  EXPECT_EQ(kit::Fault::kWriteFailed, save(files, "tizal.1", table));
+  EXPECT_EQ(faults::Code::kWriteFailed, save(files, "tizal.1", table));
 
   files.writes_left = -1;  // the disk has room again: a second save writes everything
-  EXPECT_EQ(kit::Fault::kNone, save(files, "tizal.1", table));
+  EXPECT_EQ(std::nullopt, save(files, "tizal.1", table));
   kit::TeamTable back{};
   ASSERT_EQ(1, editor::LoadFile2(files, "tizal.1", back));
   kit::TeamTable expected = table;
@@ -145,16 +146,16 @@ TEST(GameFile, SaveReadsTheBlocksBackAndReportsADifference) {
   kit::TeamTable table{};
   table.fill(1);
   files.garble_writes = true;
-  EXPECT_EQ(kit::Fault::kNotVerified, save(files, "tizal.1", table));
+  EXPECT_EQ(faults::Code::kNotVerified, save(files, "tizal.1", table));
   files.garble_writes = false;
-  EXPECT_EQ(kit::Fault::kNone, save(files, "tizal.1", table));
+  EXPECT_EQ(std::nullopt, save(files, "tizal.1", table));
 }
 
 TEST(GameFile, PosixFilesAreNeverCreated) {
   test_files::TempDir dir;
   platform::Files files;
   kit::TeamTable table{};
-  EXPECT_EQ(kit::Fault::kNotOpened, save(files, dir.file("tizal.1").c_str(), table));
+  EXPECT_EQ(faults::Code::kNotOpened, save(files, dir.file("tizal.1").c_str(), table));
   EXPECT_FALSE(std::filesystem::exists(dir.file("tizal.1")));
 }
 

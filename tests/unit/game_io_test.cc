@@ -140,7 +140,7 @@ void save_two_blocks(fakes::MemoryFileSystem& files) {
 // What a page words a file's fault with: each kind, its code and its values, the system's own
 // words among them.
 TEST_F(GameIo, EachKindOfFileFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
-  using table::Code;
+  using faults::Code;
   using Json = fault_codes::Json;
   // The journal of that save as a program killed right after writing it leaves it, and the file
   // as one killed after the first block leaves it: only the journal puts it right.

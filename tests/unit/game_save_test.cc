@@ -90,7 +90,7 @@ TEST(GameSave, ReadersShareTheLockAndWritersHaveItAlone) {
   files.lock_held.insert("t.1");
   kit::TeamTable table{};
   const kit::Report read = kit::read_game_file(files, "t.1", table);
-  EXPECT_EQ(kit::Fault::kLocked, read.fault);
+  EXPECT_EQ(faults::Code::kLocked, read.code());
   EXPECT_EQ("is held by another program; waited 5 seconds; nothing read",
             kit::describe(read, false));
 }
@@ -186,8 +186,9 @@ TEST(GameSave, WhatAJournalSaysIsDoneByTheNextProgramToOpenTheFile) {
   files.read_only.insert("t.1");
   kit::TeamTable table{};
   const kit::Report refused = kit::read_game_file(files, "t.1", table);
-  EXPECT_EQ(kit::Fault::kJournal, refused.fault);
-  EXPECT_NE(std::string::npos, kit::describe(refused, false).find("t.1-journal")) << refused.reason;
+  EXPECT_EQ(faults::Code::kJournalNeedsWrite, refused.code());
+  EXPECT_NE(std::string::npos, kit::describe(refused, false).find("t.1-journal"))
+      << kit::describe(refused, false);
   EXPECT_EQ(half, files.files["t.1"]);
   EXPECT_EQ(journal, files.files["t.1-journal"]);
 }
@@ -308,8 +309,7 @@ TEST(GameSave, AJournalIsBelievedOnlyWhenNoOneCouldHaveWrittenItWhoCannotWriteTh
     EXPECT_EQ(words + "; t.1 was read as it stands", read.warning);
     EXPECT_EQ(kit::Recovery::kNone, read.recovery);
     const kit::Report saved = save_words(files, 0x0101);
-    EXPECT_EQ(kit::Fault::kJournal, saved.fault);
-    EXPECT_EQ(kit::JournalFault::kUntrusted, saved.journal);
+    EXPECT_EQ(faults::Code::kJournalUntrusted, saved.code());
     EXPECT_EQ(words + "; nothing written", kit::describe(saved, true));
     EXPECT_EQ(torn, files.files["t.1"]);
     EXPECT_EQ(journal, files.files["t.1-journal"]);
@@ -389,7 +389,7 @@ TEST(GameSave, AnEarlierVersionsJournalIsActedOnWhereItFitsAndLeftAloneWhereItDo
         "it was left as it is: see what it is, then move it away or remove it; t.1 was read as "
         "it stands",
         read.warning);
-    EXPECT_EQ(kit::JournalFault::kUntrusted, save_words(files, 0x0101).journal);
+    EXPECT_EQ(faults::Code::kJournalUntrusted, save_words(files, 0x0101).code());
     EXPECT_EQ(c.after, files.files["t.1"]);
     EXPECT_EQ(journal, files.files[c.name]);
   }
@@ -491,7 +491,7 @@ TEST(GameSave, ASaveThatExpectsOneFileNeverWritesAnother) {
       files, "t.1",
       [&](kit::File&, int64_t, const kit::TeamTable&, kit::TeamTable&) { return decided = true; },
       options);
-  EXPECT_EQ(kit::Fault::kReplaced, report.fault);
+  EXPECT_EQ(faults::Code::kFileReplaced, report.code());
   EXPECT_FALSE(decided);
   EXPECT_EQ(other, files.files["t.1"]);
 }
@@ -502,7 +502,7 @@ TEST(GameSave, AFailedWriteIsPutBackSoThatNothingChanges) {
   files.files["t.1"] = original;
   files.writes_left = 2;  // the journal and block 1; block 2 fails half-way
   const kit::Report failed = save_words(files, 0x0F0F);
-  EXPECT_EQ(kit::Fault::kWriteFailed, failed.fault);
+  EXPECT_EQ(faults::Code::kWriteFailed, failed.code());
   // The disk has room again: the next program puts the old blocks back before anything else.
   files.writes_left = -1;
   kit::TeamTable table{};
@@ -516,7 +516,7 @@ TEST(GameSave, AFailedWriteIsPutBackSoThatNothingChanges) {
   once.files["t.1"] = original;
   once.fail_at = 3;  // the journal, block 1, then block 2
   const kit::Report put_back = save_words(once, 0x0F0F);
-  EXPECT_EQ(kit::Fault::kNotWritten, put_back.fault);
+  EXPECT_EQ(faults::Code::kNotWritten, put_back.code());
   EXPECT_EQ(
       "a write failed (No space left on device) and the blocks were put back as they were; "
       "nothing written",

@@ -13,7 +13,7 @@
 namespace {
 
 using fault_codes::is_fault;
-using table::Code;
+using faults::Code;
 using table::SlotWord;
 
 // Every byte random: about half the words have bit 15 set.

@@ -185,7 +185,7 @@ TEST(Pack, ABaseIsWrittenReadBackAndCheckedAsTheSlotsAre) {
 
 // What a page words a fault with: each kind of fault, its code and values.
 TEST(Pack, EachKindOfFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
-  using table::Code;
+  using faults::Code;
   using Json = fault_codes::Json;
   const std::string entry = "{\"version\": 1, \"teams\": [";
   const struct {
@@ -331,7 +331,7 @@ TEST(Pack, AColourMayBeGivenAsThePageShowsItAndIsWrittenInLevels) {
         pack_refusal(std::string(R"({"version": 1, "teams": [{"team": 5, "slots": {"shirt1": ")") +
                      w.colour + R"("}}]})");
     EXPECT_NE(std::string::npos, f.reason().find(w.reason)) << f.reason();
-    EXPECT_TRUE(fault_codes::is_fault(f, table::Code::kWrongType,
+    EXPECT_TRUE(fault_codes::is_fault(f, faults::Code::kWrongType,
                                       {{"team", 5}, {"slot", "shirt1"}, {"expected", "colour"}}));
   }
 }
@@ -357,8 +357,8 @@ TEST(Pack, EveryFaultIsToldAtOnceInTheOrderOfItsPlace) {
       "p.json:4:13: team 3 appears twice\n"
       "p.json:4:17: each entry of \"teams\" must be an object\n",
       all_faults(f));
-  EXPECT_EQ(table::Code::kUnknownField, f.code()) << "the first fault is the failure's own";
-  EXPECT_TRUE(fault_codes::is_fault(f.others()[1], table::Code::kOutOfRange,
+  EXPECT_EQ(faults::Code::kUnknownField, f.code()) << "the first fault is the failure's own";
+  EXPECT_TRUE(fault_codes::is_fault(f.others()[1], faults::Code::kOutOfRange,
                                     {{"channel", "red"}, {"value", 40}}))
       << "a team none of the 89 is named in the words alone";
 }
@@ -408,7 +408,7 @@ TEST(Pack, ALookAlikeCharacterIsNamedByItsCodePoint) {
   for (const auto& c : cases) {
     const table::Failure f = pack_refusal(c.text);
     EXPECT_EQ(c.reason, f.reason()) << c.text;
-    EXPECT_TRUE(fault_codes::is_fault(f, table::Code::kMalformedJson, {{"found", c.found}}));
+    EXPECT_TRUE(fault_codes::is_fault(f, faults::Code::kMalformedJson, {{"found", c.found}}));
   }
 }
 

@@ -111,4 +111,36 @@ TEST(Palette, AColourWrittenAsItGoesIsItsDocument) {
   }
 }
 
+// The whole palette written as it goes is its document, byte for byte, in both layouts: its
+// colours, and with a distance the distance and its groups, from the nearest to the widest.
+TEST(Palette, ThePaletteWrittenAsItGoesIsItsDocument) {
+  kit::TeamTable table = reds();
+  kit::set_slot_word(table, 6, kit::kShirt1, hex("#E02020"));
+  kit::set_slot_word(table, 7, kit::kShirt1, hex("#E82020"));
+  const std::vector<table::PaletteColour> colours = table::palette(table);
+  for (const std::optional<int> near : {std::optional<int>(), std::optional<int>(0),
+                                        std::optional<int>(2), std::optional<int>(31)}) {
+    const std::vector<std::vector<uint16_t>> groups =
+        near ? table::near_groups(colours, *near) : std::vector<std::vector<uint16_t>>();
+    nlohmann::ordered_json document = {{"before", 1}, {"colours", nlohmann::ordered_json::array()}};
+    for (const table::PaletteColour& colour : colours)
+      document["colours"].push_back(table::colour_json(colour));
+    if (near) {
+      document["near"] = *near;
+      document["groups"] = table::groups_json(groups);
+    }
+    for (const auto layout :
+         {formats::JsonWriter::Layout::kCompact, formats::JsonWriter::Layout::kIndented}) {
+      std::string text;
+      formats::JsonWriter json(text, layout);
+      json.begin_object();
+      json.member("before", int64_t(1));
+      table::write_palette(json, colours, near, groups);
+      json.end_object();
+      const bool compact = layout == formats::JsonWriter::Layout::kCompact;
+      EXPECT_EQ(document.dump(compact ? -1 : 2), text) << (near ? *near : -1);
+    }
+  }
+}
+
 }  // namespace

@@ -61,7 +61,7 @@ TEST(Selectors, NamesMatchInAnyCaseAndAnyEncodingOfTheirAccents) {
     ADD_FAILURE() << "accepted";
   } catch (const table::Failure& failure) {
     EXPECT_TRUE(
-        fault_codes::is_fault(failure, table::Code::kAmbiguousName,
+        fault_codes::is_fault(failure, faults::Code::kAmbiguousName,
                               {{"name", "brasil"}, {"candidates", {"Brasil 1", "Brasil 2"}}}));
     EXPECT_STREQ(
         "\"brasil\" may be any of 2 teams: \"Brasil 1\" or \"Brasil 2\"; give the whole "
@@ -77,7 +77,7 @@ TEST(Selectors, UnknownNamesGetTheNearestAsSuggestions) {
 }
 
 TEST(Selectors, EachWrongPartIsNamed) {
-  using table::Code;
+  using faults::Code;
   const struct {
     const char* selector;
     const char* message;

@@ -36,7 +36,8 @@ TEST(StrictJson, RefusesWhatTheRulesRefuseAndPlacesIt) {
       {"[[[]]]", 3, Kind::kNone, 0, ""},
       {"[[[[]]]]", 3, Kind::kTooDeep, 3, ""},  // the fourth open at once
       {"{\"a\": 1, \"a\": 2}", 8, Kind::kKeyTwice, 9, "a"},
-      {"{\"a\": {\"b\": 1}, \"b\": 2}", 8, Kind::kNone, 0, ""},     // one key in each object
+      {"{\"a\": {\"b\": 1}, \"b\": 2}", 8, Kind::kNone, 0, ""},  // one key in each object
+      {"[{\"a\": 1}, {\"b\": {\"a\": 2}, \"a\": 3, \"a\": 4}]", 8, Kind::kKeyTwice, 35, "a"},
       {"{\"\\u0061\": 1, \"a\": 2}", 8, Kind::kKeyTwice, 14, "a"},  // keys compared unescaped
       {"{\"a\": 1, \"\\u0061\": 2}", 8, Kind::kKeyTwice, 9, "a"},
       {many_keys(40, "\"k3\": 1"), 8, Kind::kKeyTwice, last, "k3"},  // past the short list
@@ -63,9 +64,29 @@ TEST(StrictJson, RefusesWhatTheRulesRefuseAndPlacesIt) {
   }
 }
 
+// The document is the one nlohmann's own parser makes of the same text.
+TEST(StrictJson, BuildsTheDocumentOfTheText) {
+  const std::string texts[] = {
+      "{}",
+      "[]",
+      "\"text\"",
+      "-0.5e3",
+      "{\"z\": 1, \"a\": [true, false, null, -7, 18446744073709551615, 1.5], \"m\": {}}",
+      "[[], [{}], [{\"a\": [{\"b\": []}]}], \"\\u00e9\\n\"]",
+      "{\"\\u0061b\": {\"k\": \"v\"}, \"b\": [{\"c\": 1, \"d\": [2, {\"e\": 3}]}, 4]}",
+      many_keys(40, "\"k40\": [1]"),
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    formats::StrictFault fault;
+    EXPECT_EQ(nlohmann::json::parse(text), formats::strict_document(text, 8, fault));
+    EXPECT_EQ(Kind::kNone, fault.kind);
+  }
+}
+
 // A pack and a body of the same faulty JSON are refused for the same reason, placed alike.
 TEST(StrictJson, PacksAndRequestBodiesRefuseTheSameTextsAlike) {
-  using table::Code;
+  using faults::Code;
   const std::string deep = std::string(table::kPackMaxDepth + 1, '[');
   const struct {
     std::string text;

@@ -278,7 +278,7 @@ TEST_F(Studio, AClashsFixIsOneStepWorkedOutOnTheTableAsItStands) {
   EXPECT_TRUE(table::check_table(session->working(), 48).size() <
               table::check_table(clashing, 48).size());
   EXPECT_TRUE(refused_as(post("/api/fix", {{"kind", "shirt-and-pants"}, {"team", 6}}), 409,
-                         table::Code::kNoSuchClash, {{"kind", "shirt-and-pants"}, {"team", 6}}));
+                         faults::Code::kNoSuchClash, {{"kind", "shirt-and-pants"}, {"team", 6}}));
   post("/api/undo", Json::object());
   EXPECT_EQ(clashing, session->working()) << "one step";
 
@@ -288,7 +288,7 @@ TEST_F(Studio, AClashsFixIsOneStepWorkedOutOnTheTableAsItStands) {
   post("/api/edit", edit(1, "shirt1", kRed[0], kRed[1], kRed[2]));
   post("/api/edit", edit(37, "shirt1", kGreen[0], kGreen[1], kGreen[2]));
   const Json pair = {{"kind", "shirts-of-two-kits"}, {"team", 37}, {"other_team", 1}};
-  EXPECT_TRUE(refused_as(post("/api/fix", pair), 409, table::Code::kNoSuchClash,
+  EXPECT_TRUE(refused_as(post("/api/fix", pair), 409, faults::Code::kNoSuchClash,
                          {{"team", 37}, {"other_team", 1}}));
   const studio::Response deutan =
       handler->handle(request("POST", "/api/fix?vision=deutan", pair.dump()));

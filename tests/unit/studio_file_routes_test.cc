@@ -198,7 +198,7 @@ TEST_F(Studio, AKilledStudiosChangesAreOfferedToEveryPageUntilOneBringsThemBack)
 // slot the file still holds at its base is brought back, and one another program changed since
 // is asked about as a save asks, never reverted unasked.
 TEST_F(Studio, BringingBackTheLastRunDropsWhatTheFileHoldsAndAsksAboutWhatChangedSince) {
-  using table::Code;
+  using faults::Code;
   const uint16_t saved = kit::encode_word({31, 0, 0}), mine = kit::encode_word({1, 2, 3}),
                  theirs = kit::encode_word({7, 7, 7});
   const uint16_t hair5 = word(5, 0), hair9 = word(9, 0), hair12 = word(12, 0);
@@ -272,7 +272,7 @@ TEST_F(Studio, TheRecoveryPackTakesAFreeNameAndSaysWhenItCannotBeWritten) {
 // A reload that meets a word both sides changed asks as a save asks, and changes nothing until
 // the user has said which to keep; the words only one side changed come in as ever.
 TEST_F(Studio, AReloadAsksAboutWordsBothChangedAsASaveDoes) {
-  using table::Code;
+  using faults::Code;
   const uint16_t theirs = kit::encode_word({7, 7, 7}), mine = kit::encode_word({31, 0, 0});
   const uint16_t hair8 = kit::encode_word({1, 1, 1});
   const struct {
@@ -358,7 +358,7 @@ TEST_F(Studio, ABringBackRemovesThePackOnlyOnceItsWordsAreKeptElsewhere) {
 // Every earlier run's pack is offered, newest first with its time and teams, until it is brought
 // back or dropped by name; a pack no longer offered is refused by name.
 TEST_F(Studio, EveryEarlierPackIsOfferedUntilBroughtBackOrDropped) {
-  using table::Code;
+  using faults::Code;
   session->keep_unsaved_with([] { return true; });
   for (const char* name :
        {"tizal.1.studio-unsaved.json", "tizal.1.unsaved.json", "tizal.1.unsaved.2.json"})
@@ -406,7 +406,7 @@ TEST_F(Studio, EveryEarlierPackIsOfferedUntilBroughtBackOrDropped) {
 }
 
 TEST_F(Studio, TheFileFaultsOfASaveOrReloadAndTheTemplatesNoteCarryTheirCodes) {
-  using table::Code;
+  using faults::Code;
   post("/api/edit", edit(5, "shirt1", 31, 0, 0));
   files.lock_held.insert("tizal.1");
   EXPECT_TRUE(refused_as(post("/api/save", Json::object()), 500, Code::kLocked,

@@ -68,13 +68,13 @@ class Studio : public testing::Test {
   // Whether `response` refuses with `status` and `code`, carries the values of its code's row
   // and holds each of `values`, and its place is `place` (or none).
   static testing::AssertionResult refused_as(const studio::Response& response, int status,
-                                             table::Code code, const Json& values,
+                                             faults::Code code, const Json& values,
                                              const std::string& place = "") {
     if (response.status != status)
       return testing::AssertionFailure() << "status " << response.status << ": " << response.body;
     const Json body = Json::parse(response.body);
-    if (body.value("code", "") != table::code_name(code))
-      return testing::AssertionFailure() << "not " << table::code_name(code) << ": " << body;
+    if (body.value("code", "") != faults::code_name(code))
+      return testing::AssertionFailure() << "not " << faults::code_name(code) << ": " << body;
     if (!body.contains("error") || body.value("place", "") != place)
       return testing::AssertionFailure() << "not placed at \"" << place << "\": " << body;
     std::set<std::string> names;

@@ -10,6 +10,7 @@
 #include "table/clash.h"
 #include "table/clash_fix.h"
 #include "table/finding_json.h"
+#include "table/kit_code.h"
 #include "table/palette.h"
 #include "table/palette_files.h"
 #include "table/palette_json.h"
@@ -220,7 +221,7 @@ TEST_F(Studio, ThePaletteIsTheToolsWithNearGroupsWhenAskedFor) {
 }
 
 TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
-  using table::Code;
+  using faults::Code;
   const struct {
     const char* target;
     const char* error;
@@ -251,8 +252,35 @@ TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
     EXPECT_EQ(400, response.status);
     const Json body = Json::parse(response.body);
     EXPECT_EQ(0u, body["error"].get<std::string>().find(c.error)) << response.body;
-    EXPECT_EQ(table::code_name(c.code), body["code"]) << response.body;
+    EXPECT_EQ(faults::code_name(c.code), body["code"]) << response.body;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The code the page copies: of the table as the page shows it, unsaved changes and all, for the
+// teams named as the tool names them.
+TEST_F(Studio, TheCodeOfTeamsIsOfTheTableAsThePageShowsIt) {
+  ASSERT_EQ(
+      200,
+      post("/api/edit",
+           {{"edits", {{{"team", 6}, {"slot", "shirt1"}, {"red", 1}, {"green", 2}, {"blue", 40}}}}})
+          .status);
+  const studio::Response answer =
+      handler->handle(request("GET", "/api/code?teams=espa%C3%B1a%201,42"));
+  ASSERT_EQ(200, answer.status) << answer.body;
+  const Json body = Json::parse(answer.body);
+  EXPECT_EQ(Json({6, 42}), body["teams"]);
+  const std::vector<table::SlotWord> words = table::read_code(body["code"], "code");
+  ASSERT_EQ(size_t(2 * kit::kSlotCount), words.size());
+  EXPECT_EQ(kit::encode_word({1, 2, 40}), words[kit::kShirt1].word) << "unsaved, bit 15 kept";
+  for (const table::SlotWord& w : words)
+    EXPECT_EQ(kit::slot_word(session->working(), w.team, w.slot), w.word);
+  const studio::Response bad = handler->handle(request("GET", "/api/code?teams=90"));
+  EXPECT_EQ(400, bad.status);
+  EXPECT_EQ("unknown_team", Json::parse(bad.body)["code"]);
 }
 
 }  // namespace

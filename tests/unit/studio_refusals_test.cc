@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
-#include <regex>
 #include <set>
 
 #include "fault_codes.h"
+#include "faults/words.h"
 #include "studio/assets.h"
 #include "studio_fixture.h"
 #include "table/pack.h"
@@ -19,7 +18,7 @@ using namespace studio_test;
 // Each kind of refusal, with its code and the values the page words it with. A refused request
 // changes nothing.
 TEST_F(Studio, EachKindOfRefusalCarriesItsCodeAndTheValuesItSpeaksOf) {
-  using table::Code;
+  using faults::Code;
   auto edit_with = [&](const char* key, Json value) {
     Json body = edit(6, "shirt1", 1, 2, 3);
     body["edits"][0][key] = std::move(value);
@@ -338,46 +337,34 @@ TEST_F(Studio, ARefusedValueIsQuotedAtMostSixtyCharactersWhereverItStands) {
   }
 }
 
-// The page words every code in each of its languages, with every value the code must carry:
-// the list in web/refusals.js, as the studio serves it, is the list of table::kCodes.
+// The page words every code in each of its languages, with every value the code must carry: the
+// catalogue's words, as the studio serves them in /faults.js beside /refusals.js.
 TEST(RefusalTexts, EveryCodeIsWordedInBothLanguagesWithTheValuesItMustCarry) {
   std::string page;
   for (const studio::Asset& asset : studio::page_assets())
-    if (std::string(asset.path) == "/refusals.js")
+    if (std::string(asset.path) == "/faults.js")
       page.assign(reinterpret_cast<const char*>(asset.bytes), asset.size);
-  ASSERT_FALSE(page.empty()) << "the studio serves /refusals.js";
-  for (const char* language : {"es", "en"}) {
-    SCOPED_TRACE(language);
-    // The table of a language: "const es = {", one entry a code at two spaces in, "};".
-    const size_t start = page.find(std::string("\nconst ") + language + " = {\n");
-    ASSERT_NE(std::string::npos, start);
-    const size_t end = page.find("\n};\n", start);
-    const std::string table = page.substr(start, end - start);
-    std::map<std::string, std::string> entries;  // code -> its text
-    const std::regex key("\n  ([a-z0-9_]+): ");
-    std::string last;
-    size_t last_at = 0;
-    for (auto m = std::sregex_iterator(table.begin(), table.end(), key);
-         m != std::sregex_iterator(); ++m) {
-      if (!last.empty()) entries[last] = table.substr(last_at, size_t(m->position()) - last_at);
-      last = (*m)[1];
-      last_at = size_t(m->position());
-    }
-    if (!last.empty()) entries[last] = table.substr(last_at);
-    std::set<std::string> worded, codes;
-    for (const auto& [name, text] : entries) worded.insert(name);
-    for (const table::CodeRow& row : table::kCodes) {
-      codes.insert(row.name);
-      if (!entries.count(row.name)) continue;
-      // The team and slot a fault is about are worded by about(v), at the sentence's start.
-      const std::string& text = entries[row.name];
+  ASSERT_FALSE(page.empty()) << "the studio serves /faults.js";
+  for (const faults::CodeRow& row : faults::kCodes) {
+    SCOPED_TRACE(row.name);
+    EXPECT_NE(std::string::npos,
+              page.find(std::string("\n  ") + row.name + ": { values: " + Json(row.values).dump() +
+                        ", en: " + Json(row.en).dump() + ", es: " + Json(row.es).dump() + " },\n"));
+    const struct {
+      const char* words;
+      faults::Language language;
+    } languages[] = {{row.en, faults::Language::kEnglish}, {row.es, faults::Language::kSpanish}};
+    for (const auto& [words, language] : languages) {
+      SCOPED_TRACE(words);
+      EXPECT_STRNE("", words);
+      // The team and slot a fault is about are worded by the phrase "about", at the sentence's
+      // start, which speaks of both.
+      const std::set<std::string> spoken = faults::spoken_values(words, language);
       for (const std::string& field : fault_codes::fields_of(row.code).must)
-        EXPECT_TRUE(
-            text.find("v." + field) != std::string::npos ||
-            ((field == "team" || field == "slot") && text.find("h.about(v)") != std::string::npos))
-            << row.name << " does not word its " << field;
+        EXPECT_TRUE(spoken.count(field)) << row.name << " does not word its " << field;
+      for (const std::string& name : spoken)
+        EXPECT_NE('@', name[0]) << "a phrase the language has not: " << name;
     }
-    EXPECT_EQ(codes, worded);
   }
 }
 

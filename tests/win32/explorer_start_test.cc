@@ -8,11 +8,17 @@
 #include <winsock2.h>
 // After winsock2.h:
 #include <windows.h>
+// After windows.h:
+#include <aclapi.h>
+#include <sddl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "driver.h"
 
@@ -68,6 +74,11 @@ class OwnConsole {
         },
         seconds);
   }
+  // Ends it as a kill does.
+  void kill() const {
+    TerminateProcess(process_.hProcess, 99);
+    ended(30.0);
+  }
   // Through console_peek.exe: the console's text, a key typed into it, Ctrl+C pressed in it.
   std::string text() const { return peek("text"); }
   bool type_a_key() const { return peek_status("key") == 0; }
@@ -90,10 +101,8 @@ class OwnConsole {
   bool started_ = false;
 };
 
-// One request to the studio on 127.0.0.1:`port`, with the token as a script sends it; the status
-// line and the body.
-std::string request(int port, const std::string& token, const std::string& method,
-                    const std::string& target, const std::string& body = "") {
+// `text`, a whole request, sent to the studio on 127.0.0.1:`port`; all it answers.
+std::string send_request(int port, const std::string& text) {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
   const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -103,11 +112,6 @@ std::string request(int port, const std::string& token, const std::string& metho
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   std::string answer;
   if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    const std::string text =
-        method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-        "\r\nAuthorization: Bearer " + token +
-        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-        "\r\nConnection: close\r\n\r\n" + body;
     send(s, text.data(), int(text.size()), 0);
     char buffer[4096];
     int n;
@@ -115,6 +119,66 @@ std::string request(int port, const std::string& token, const std::string& metho
   }
   closesocket(s);
   return answer;
+}
+
+// One request to the studio, with the token as a script sends it; the status line and the body.
+std::string request(int port, const std::string& token, const std::string& method,
+                    const std::string& target, const std::string& body = "") {
+  return send_request(
+      port, method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                "\r\nAuthorization: Bearer " + token +
+                "\r\nContent-Type: application/json\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+}
+
+// The sign-in as the sign-in page's form posts it, from a file of no origin.
+std::string sign_in(int port, const std::string& token) {
+  const std::string body = "token=" + token;
+  return send_request(port, "POST /sign-in HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nOrigin: null\r\nContent-Type: "
+                                "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                                body);
+}
+
+bool exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Whom the DACL of `path` lets in at all, as SIDs; under Wine, which makes the DACL of the Unix
+// modes, "S-1-1-0" (everyone) stands for any access of others. "?" when it cannot be read.
+std::vector<std::string> let_in(const std::string& path) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return {"?"};
+  std::vector<std::string> sids;
+  for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace) || static_cast<ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE)
+      continue;
+    char* text = nullptr;
+    ConvertSidToStringSidA(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart, &text);
+    sids.push_back(text ? text : "?");
+    LocalFree(text);
+  }
+  LocalFree(descriptor);
+  return sids;
+}
+
+std::string user_sid() {
+  HANDLE token = nullptr;
+  OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+  unsigned char buffer[256];
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
+  CloseHandle(token);
+  char* text = nullptr;
+  ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text);
+  std::string sid = text ? text : "";
+  LocalFree(text);
+  return sid;
 }
 
 // The browser the studio opens, for the tool started below: the stub, writing into `log`.
@@ -186,6 +250,100 @@ TEST(ExplorerStart, InTheGameFolderTheStudioOpensInTheBrowserAndItsWindowStaysUn
   // Kept as a kill would leave it, for the next run to offer back.
   EXPECT_NE(std::string::npos,
             read_text(folder.file("tizal.1.studio-unsaved.json")).find("\"team\": 6"));
+}
+
+// The sign-in page holds the token: only the user may read it, and it goes once the browser has
+// signed in through it, and however the run ends. Under Wine a console's window closed ends its
+// programs at once, as a kill does: what they leave goes as the next studio starts.
+TEST(ExplorerStart, TheSignInPageIsTheUsersAloneAndGoesHoweverTheRunEnds) {
+  enum End { kCtrlC, kCloseTheWindow, kKill };
+  const struct {
+    const char* what;
+    bool signs_in;
+    End end;
+  } cases[] = {
+      {"signed in, then its window closed", true, kCloseTheWindow},
+      {"Ctrl+C", false, kCtrlC},
+      {"its window closed", false, kCloseTheWindow},
+      {"signed in, then killed", true, kKill},
+      {"killed", false, kKill},
+  };
+  const std::string user = user_sid();
+  ASSERT_FALSE(user.empty());
+  // A studio started from Explorer in a demo folder of its own, and the page its browser opens.
+  struct Started {
+    driver::Folder folder;
+    std::unique_ptr<OwnConsole> tool;
+    std::string page;
+  };
+  const auto start = [](Started& started) {
+    std::string out;
+    ASSERT_EQ(0u, driver::run_program(PALETAS_CLI_EXE, started.folder.path(), "demo .", out));
+    const std::string log = started.folder.file("browser.txt");
+    StubBrowser browser(log);
+    started.tool = std::make_unique<OwnConsole>(PALETAS_CLI_EXE, "paletas.exe", started.folder);
+    ASSERT_TRUE(started.tool->started());
+    ASSERT_TRUE(
+        driver::wait_for([&] { return read_text(log).find('\n') != std::string::npos; }, 30.0));
+    started.page = read_text(log).substr(0, read_text(log).find('\n'));
+  };
+  const auto stop = [](OwnConsole& tool) {
+    ASSERT_TRUE(tool.press_ctrl_c());
+    ASSERT_TRUE(driver::wait_for(
+        [&] { return tool.text().find("Press a key to close this window.") != std::string::npos; },
+        30.0));
+    ASSERT_TRUE(tool.type_a_key());
+    ASSERT_TRUE(tool.ended(30.0));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Started run;
+    ASSERT_NO_FATAL_FAILURE(start(run));
+    const std::string page = run.page, folder = page.substr(0, page.find_last_of('\\'));
+    ASSERT_TRUE(exists(page)) << page;
+    for (const std::string& path : {page, folder}) {
+      const std::vector<std::string> sids = let_in(path);
+      EXPECT_NE(sids.end(), std::find(sids.begin(), sids.end(), user)) << path;
+      for (const std::string& sid : sids)
+        EXPECT_TRUE(sid == user || sid == "S-1-5-18") << path << " lets in " << sid;
+    }
+    if (c.signs_in) {
+      const std::string text = read_text(page);
+      std::smatch port, token;
+      ASSERT_TRUE(std::regex_search(text, port, std::regex("127\\.0\\.0\\.1:([0-9]+)/sign-in")));
+      ASSERT_TRUE(std::regex_search(text, token, std::regex("value=\"([0-9a-f]{32})\"")));
+      const std::string answer = sign_in(std::stoi(port[1]), token[1]);
+      EXPECT_EQ(0u, answer.find("HTTP/1.1 200")) << answer.substr(0, 200);
+      EXPECT_FALSE(exists(page)) << "the browser has used it";
+      EXPECT_FALSE(exists(folder));
+    }
+    switch (c.end) {
+      case kCtrlC:
+        ASSERT_NO_FATAL_FAILURE(stop(*run.tool));
+        break;
+      case kCloseTheWindow: {
+        ASSERT_TRUE(run.tool->titled("paletas studio", 30.0));
+        PostMessageA(FindWindowA(nullptr, "paletas studio"), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(run.tool->ended(30.0));
+        break;
+      }
+      case kKill:
+        run.tool->kill();
+        break;
+    }
+    if (c.signs_in || c.end == kCtrlC) {
+      EXPECT_FALSE(exists(page));
+      continue;
+    }
+    // Left as it ended: the next studio's start removes it, and keeps its own.
+    Started next;
+    ASSERT_NO_FATAL_FAILURE(start(next));
+    EXPECT_FALSE(exists(page));
+    EXPECT_FALSE(exists(folder));
+    EXPECT_TRUE(exists(next.page));
+    ASSERT_NO_FATAL_FAILURE(stop(*next.tool));
+    EXPECT_FALSE(exists(next.page));
+  }
 }
 
 // How many windows shown have `title`.

@@ -16,5 +16,6 @@ if ! report=$(node --test "$here/import_cycles_test.js" 2>&1); then
   grep -E '^not ok|AssertionError|expected|actual' <<<"$report" | head -n 20 >&2
   status=1
 fi
-node "$here/import_cycles.js" web || status=1
+# faults.js is the build's, from the catalogue of faults (tools/faults_js.cc), and imports nothing.
+node "$here/import_cycles.js" web faults.js || status=1
 exit $status

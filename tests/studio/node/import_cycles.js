@@ -2,7 +2,9 @@
 // imports, and every circle of imports among them, as `node import_cycles.js FOLDER` prints them
 // ("web/a.js → web/b.js → web/a.js"), exiting 1 when there is one, or an import that names no
 // module of the folder. The page's modules import each other as "./name.js" (or "/name.js", as
-// the studio serves them): anything else is reported, so that no import goes unchecked.
+// the studio serves them): anything else is reported, so that no import goes unchecked. Modules
+// the build makes for the page from elsewhere (`node import_cycles.js web faults.js`) are named
+// after the folder: they import nothing.
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -85,10 +87,11 @@ function shortestCircle(graph, group) {
   return [start, ...way];
 }
 
-function main(folder) {
+function main(folder, made) {
   const modules = {};
   for (const name of fs.readdirSync(folder).sort())
     if (name.endsWith(".js")) modules[name] = fs.readFileSync(path.join(folder, name), "utf8");
+  for (const name of made) modules[name] = "";
   const { graph, faults } = graphOf(modules);
   const found = circles(graph);
   const shown = (name) => path.join(folder, name);
@@ -99,9 +102,9 @@ function main(folder) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  if (process.argv.length !== 3) {
-    console.error("usage: node import_cycles.js FOLDER");
+  if (process.argv.length < 3) {
+    console.error("usage: node import_cycles.js FOLDER [MADE.js...]");
     process.exit(2);
   }
-  process.exit(main(process.argv[2]));
+  process.exit(main(process.argv[2], process.argv.slice(3)));
 }
