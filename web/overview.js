@@ -65,9 +65,10 @@ function drawThumbnail(number) {
   if (card) drawKit(card.querySelector("canvas"), number, 1);
 }
 
-// The marks of every card: each mark its own element, apart from the next.
-function markCards() {
-  for (const team of state.teams) {
+// The marks of every card, or of the teams numbered: each mark its own element, apart from the
+// next.
+function markCards(numbers = null) {
+  for (const team of numbers ? numbers.map((n) => state.teams[n - 1]) : state.teams) {
     const card = $(`card-${team.team}`);
     if (!card) continue;
     const unsaved = isUnsaved(team.team),
@@ -173,5 +174,5 @@ for (const news of ["marks", "findings"])
   });
 on("teams", (numbers) => {
   for (const number of numbers) drawThumbnail(number);
-  markCards(); // a change the studio has not taken yet may make a team unsaved
+  markCards(numbers); // a change the studio has not taken yet may make a team unsaved
 });
