@@ -452,3 +452,25 @@ TEST_F(Studio, TheFileFaultsOfASaveOrReloadAndTheTemplatesNoteCarryTheirCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each program's saves are in the file's one history under its own name: the studio's and the
+// editor's beside each other.
+TEST_F(Studio, TheStudiosSavesAreInTheFilesHistoryUnderItsName) {
+  other_program_sets(files, 9, 0, 0x1234);  // the editor's save
+  ASSERT_EQ(200, post("/api/reload", Json::object()).status);
+  ASSERT_EQ(200, post("/api/edit", edit(6, "shirt1", 1, 2, 3)).status);
+  ASSERT_EQ(200, post("/api/save", {{"overwrite", false}}).status);
+  kit::TeamTable table{};
+  kit::FoundHistory history;
+  ASSERT_TRUE(kit::read_game_file(files, "tizal.1", table, kit::kLockSeconds, &history).ok());
+  ASSERT_EQ(2u, history.records.size());
+  EXPECT_EQ("editor_paletas", history.records[0].program);
+  EXPECT_EQ("paletas studio", history.records[1].program);
+  ASSERT_EQ(1u, history.records[1].changes.size());
+  EXPECT_EQ(6, history.records[1].changes[0].team);
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), history.records[1].changes[0].after);
+}
+
+}  // namespace
