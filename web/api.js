@@ -61,6 +61,8 @@ export const api = {
   palette: (near) => call("GET", "/api/palette" + query({ near })),
   // The palette as a file of `format` (gpl, pal, hex): {text, disposition} beside the JSON.
   paletteFile: (format) => call("GET", "/api/palette" + query({ format }), undefined, true),
+  // A team's saves as the file's history keeps them: {team, history, saves}.
+  timeline: (team) => call("GET", "/api/timeline" + query({ team })),
   // The kit code of `teams` (numbers) as the page shows them: {code, teams}.
   code: (teams) => call("GET", "/api/code" + query({ teams: teams.join(",") })),
   // A change of the table (one of `requests`), asked for in the vision the page sees in: its

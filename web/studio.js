@@ -4,6 +4,7 @@
 // This module starts it: the texts, the first answers of the studio, the views and their wiring.
 import { wireClashes } from "./clashes.js";
 import { wireCodes } from "./codes.js";
+import { wireTimeline } from "./timeline.js";
 import { setLimits } from "./colour.js";
 import { wireColoursAtHand } from "./colours_at_hand.js";
 import { wireConflicts } from "./conflicts.js";
@@ -58,6 +59,7 @@ async function start() {
   wireKeys();
   wirePacks();
   wireCodes();
+  wireTimeline();
   wireMatch();
   wireClashes();
   wirePalette();

@@ -176,6 +176,29 @@ export const en = {
   codeTitle: "The kit code",
   codeLabel: "Code",
   codeClose: "Close",
+  // A team's timeline: its saves as the file's history keeps them.
+  toTimeline: "Saves of this team",
+  timelineTitle: (name) => `The saves of ${name}`,
+  timelineNote: (n) =>
+    `${n === 1 ? "1 save" : `${n} saves`} of this team, newest first, as the file's history keeps them. Putting one back is one step (Undo takes it back); then save as usual.`,
+  timelineNone: "The file has no history yet: its first save starts one.",
+  timelineNoneOfTeam: "No save kept changed this team.",
+  timelinePart: "Put back",
+  timelineParts: {
+    all: "the whole team",
+    shirt: "the shirt alone",
+    pants: "the shorts alone",
+    socks: "the socks alone",
+  },
+  timelineSave: (n, time, program) => `Save ${n} · ${time} · ${program}`,
+  timelineDay: (programs) => `${programs} (the saves of that day, joined)`,
+  timelineBegan: "As the history began",
+  timelineRestore: (save) => (save ? `Put back as after save ${save}` : "Put back as it began"),
+  timelineRestored: (save, part, n) =>
+    `Put back ${part} as ${save ? `after save ${save}` : "the history began"}: ${n === 1 ? "1 colour" : `${n} colours`} (one step: Undo takes it back; save to keep it).`,
+  timelineSame: (save) =>
+    `The team already stands as ${save ? `after save ${save}` : "the history began"}.`,
+  playerBegan: (name) => `${name} as the history began`,
   // A palette file dropped: its colours at hand beside the colour controls.
   fileColours: (name) => `From ${name}`,
   paletteFileTaken: (name, n) =>

@@ -179,6 +179,29 @@ export const es = {
   codeTitle: "El código de uniformes",
   codeLabel: "Código",
   codeClose: "Cerrar",
+  toTimeline: "Guardados de este equipo",
+  timelineTitle: (name) => `Los guardados de ${name}`,
+  timelineNote: (n) =>
+    `${n} ${plural(n, "guardado", "guardados")} de este equipo, el más reciente primero, tal como los guarda la historia del archivo. Volver a uno es un solo paso (Deshacer lo revierte); luego guarde como siempre.`,
+  timelineNone: "El archivo aún no tiene historia: su primer guardado la empieza.",
+  timelineNoneOfTeam: "Ningún guardado de la historia cambió este equipo.",
+  timelinePart: "Volver",
+  timelineParts: {
+    all: "el equipo entero",
+    shirt: "solo la camiseta",
+    pants: "solo el pantalón",
+    socks: "solo las medias",
+  },
+  timelineSave: (n, time, program) => `Guardado ${n} · ${time} · ${program}`,
+  timelineDay: (programs) => `${programs} (los guardados de ese día, juntos)`,
+  timelineBegan: "Como empezó la historia",
+  timelineRestore: (save) =>
+    save ? `Volver a como quedó tras el guardado ${save}` : "Volver a como empezó",
+  timelineRestored: (save, part, n) =>
+    `Se volvió ${part} a como ${save ? `quedó tras el guardado ${save}` : "empezó la historia"}: ${n} ${plural(n, "color", "colores")} (un solo paso: Deshacer lo revierte; guarde para conservarlo).`,
+  timelineSame: (save) =>
+    `El equipo ya está como ${save ? `quedó tras el guardado ${save}` : "empezó la historia"}.`,
+  playerBegan: (name) => `${name} como empezó la historia`,
   fileColours: (name) => `De ${name}`,
   paletteFileTaken: (name, n) =>
     `${n === 1 ? "El color" : `Los ${n} colores`} de ${name}, cada uno el más cercano del juego, ${n === 1 ? "está" : "están"} a mano junto a los controles de color de un equipo.`,
