@@ -7,7 +7,17 @@ import { moveInGrid } from "./moves.js";
 import { drawKit } from "./kit_drawn.js";
 import { $, mark, t } from "./page.js";
 import { pickCard } from "./selection.js";
-import { findingsOf, heading, isClash, on, openMatch, openTeam, reached, state } from "./state.js";
+import {
+  findingsOf,
+  heading,
+  isClash,
+  isUnsaved,
+  on,
+  openMatch,
+  openTeam,
+  reached,
+  state,
+} from "./state.js";
 import { askLatest, latestDone } from "./sync.js";
 
 export function buildOverview() {
@@ -47,7 +57,6 @@ export function buildOverview() {
     drawKit(canvas, team.team, 1);
   }
   grid.append(cards);
-  marked = { marks: null, findings: undefined };
   markCards();
 }
 
@@ -56,23 +65,18 @@ function drawThumbnail(number) {
   if (card) drawKit(card.querySelector("canvas"), number, 1);
 }
 
-// The marks of every card: each mark its own element, apart from the next. Every change's answer
-// brings the marks of all 89, mostly as they were.
-let marked = { marks: "", findings: undefined };
-
-function markCards() {
-  const marks = `${[...state.unsaved]} ${[...state.clashes]}`;
-  if (marks === marked.marks && state.findings === marked.findings) return;
-  marked = { marks, findings: state.findings };
-  for (const team of state.teams) {
+// The marks of every card, or of the teams numbered: each mark its own element, apart from the
+// next. Every change's answer brings the marks of all 89, mostly as they were: a card's are made
+// again only when they change.
+function markCards(numbers = null) {
+  for (const team of numbers ? numbers.map((n) => state.teams[n - 1]) : state.teams) {
     const card = $(`card-${team.team}`);
     if (!card) continue;
-    const unsaved = state.unsaved.has(team.team),
+    const unsaved = isUnsaved(team.team),
       clash = state.clashes.has(team.team);
     card.classList.toggle("unsaved", unsaved);
     card.classList.toggle("clash", clash);
     const marks = card.querySelector(".marks");
-    // Made again only when they change: every change's answer brings the marks of all 89.
     const shown = `${unsaved} ${clash && inAClash(team.team)} ${clash}`;
     if (marks.shown === shown) continue;
     marks.shown = shown;
@@ -185,4 +189,5 @@ on("teams", (numbers) => {
   for (const number of numbers)
     if (state.view === "overview") drawThumbnail(number);
     else undrawn.add(number);
+  markCards(numbers); // a change the studio has not taken yet may make a team unsaved
 });

@@ -3,6 +3,7 @@
 // the saves that changed some teams; and teams put back as they were just after a save.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -49,6 +50,22 @@ std::string time_text(int64_t seconds, bool iso);
 // false, "changes": [a change, as diff --json writes one]}; and a list of them.
 nlohmann::ordered_json save_json(const Save& save);
 nlohmann::ordered_json saves_json(const std::vector<Save>& saves);
+
+// A save of one team: its changes of that team alone, and all the team's words just before and
+// just after it.
+struct TeamSave {
+  Save save;
+  std::array<uint16_t, kit::kSlotCount> before{}, after{};
+};
+
+// The saves that changed `team`, oldest first, each with the team's words before and after it,
+// the file standing as `now` after the last.
+std::vector<TeamSave> team_saves(const std::vector<Save>& saves, const kit::TeamTable& now,
+                                 int team);
+
+// As team_saves lists a team's saves: a save's shape, and "before" and "after", the team's
+// fifteen words as numbers in slot order (as the studio's teams carry them).
+nlohmann::ordered_json team_saves_json(const std::vector<TeamSave>& saves);
 
 // The words that put `teams` back as they were just after save `number` of `history` (0: as the
 // history began), the table standing as `now`. Throws Failure, placed at `path`, with
