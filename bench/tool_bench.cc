@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> arguments = row.arguments;
         // One word, another colour each time and for each tool, so that every run writes.
         if (!arguments.empty() && arguments[0] == "set")
-          arguments[4] = std::to_string((2 * round + int(t)) % 32);
+          arguments[4] = std::to_string((2 * round + int(t) + 32) % 32);
         if (row.fresh_copy)
           std::filesystem::copy_file(game, other,
                                      std::filesystem::copy_options::overwrite_existing);
