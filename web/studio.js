@@ -21,7 +21,7 @@ import { $, refusal, t } from "./page.js";
 import { wirePalette } from "./palette.js";
 import { wireSave } from "./save.js";
 import { fillBulkLists, wireSelection } from "./selection.js";
-import { say, state, takeFile, takeFull, takeNews, takeTemplate } from "./state.js";
+import { say, state, takeFile, takeFull, takeNews, takeTemplate, unsavedTeams } from "./state.js";
 import { busy, firstAnswers, startPolling } from "./sync.js";
 import { wireTeam } from "./team.js";
 
@@ -69,7 +69,7 @@ async function start() {
   wireSave();
   wireOffer();
   window.addEventListener("beforeunload", (event) => {
-    if (state.unsaved.size === 0 && !busy()) return;
+    if (unsavedTeams().length === 0 && !busy()) return;
     event.preventDefault();
     event.returnValue = t.leave;
   });

@@ -397,8 +397,8 @@ TEST_F(Studio, EveryEarlierPackIsOfferedUntilBroughtBackOrDropped) {
 
   for (const char* route : {"/api/bring-back", "/api/drop-last-run"}) {
     SCOPED_TRACE(route);
-    EXPECT_TRUE(refused_as(post(route, {{"file", "tizal.1.unsaved.json"}}), 409,
-                           Code::kNothingToBringBack, Json::object()));
+    EXPECT_TRUE(refused_as(post(route, {{"file", "tizal.1.unsaved.json"}}), 409, Code::kNoSuchOffer,
+                           {{"file", "tizal.1.unsaved.json"}}));
   }
   EXPECT_TRUE(refused_as(post("/api/drop-last-run", Json::object()), 400, Code::kWrongType,
                          {{"field", "file"}, {"expected", "string"}}, "request body"));
