@@ -181,6 +181,9 @@ std::string man_page(const CLI::App& app) {
       << ".PP\nLook for kits that clash, as a viewer with red-green colour blindness sees them:\n"
       << ".PP\n.nf\n"
       << roff("paletas check tizal.1 --vision deutan") << "\n.fi\n"
+      << ".PP\nThe kits of a group of eight, every fixture in every vision, and its grid:\n"
+      << ".PP\n.nf\n"
+      << roff("paletas fixtures tizal.1 1-8 --vision all -o group.png") << "\n.fi\n"
       << ".PP\nEdit every kit in the browser:\n"
       << ".PP\n.nf\n"
       << roff("paletas studio tizal.1") << "\n.fi\n";

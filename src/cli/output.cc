@@ -35,7 +35,7 @@ void print_changes(const std::vector<table::Change>& changes) {
          describe_word(change.before).c_str(), describe_word(change.after).c_str());
 }
 
-std::string describe_finding(const table::Finding& f) {
+std::string describe_finding(const table::Finding& f, bool with_vision) {
   // Whole, and never rounded up: 47.9 apart said as 48 would read as clear of a threshold of 48.
   const double apart = std::floor(f.distance);
   char line[160];
@@ -54,6 +54,8 @@ std::string describe_finding(const table::Finding& f) {
                     team_label(f.team).c_str(), team_label(f.other_team).c_str(), apart);
       break;
   }
+  if (with_vision && f.kind != table::Finding::Kind::kBit15)
+    return line + (" (" + table::vision_name(f.vision) + " vision)");
   return line;
 }
 

@@ -26,7 +26,8 @@ std::string describe_word(uint16_t word);
 // One line a change on standard output: team, slot, old word -> new word.
 void print_changes(const std::vector<table::Change>& changes);
 
-// One line a finding of the clash rule.
-std::string describe_finding(const table::Finding& finding);
+// One line a finding of the clash rule; a clash's line ends with the vision it is seen in when
+// `with_vision` ("(protan vision)").
+std::string describe_finding(const table::Finding& finding, bool with_vision = false);
 
 }  // namespace cli

@@ -56,6 +56,7 @@ Action setup_import(CLI::App& command);
 Action setup_code(CLI::App& command);
 Action setup_diff(CLI::App& command);
 Action setup_check(CLI::App& command);
+Action setup_fixtures(CLI::App& command);
 Action setup_palette(CLI::App& command);
 Action setup_replace(CLI::App& command);
 Action setup_render(CLI::App& command);
@@ -77,6 +78,8 @@ inline constexpr Subcommand kSubcommands[] = {
     {"diff", "Slots whose colours differ between two game files", ExitStyle::kFindings, setup_diff},
     {"check", "Look for bit 15 and kit clashes, and fix them", ExitStyle::kFindingsUnlessFix,
      setup_check},
+    {"fixtures", "The kit each side of a group wears in each fixture, and the grid of them",
+     ExitStyle::kFindings, setup_fixtures},
     {"palette", "List every colour the teams use, the most used first", ExitStyle::kPlain,
      setup_palette},
     {"replace", "Make one colour another wherever it stands", ExitStyle::kFindingsWhenDryRun,

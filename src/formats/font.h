@@ -1,6 +1,7 @@
 // A small bitmap font of the project's own, for the labels of the sheet: 5 x 9 pixels a
 // character (capitals and digits 7 high, lowercase with accents and descenders), one column
-// between characters. It covers the characters of the 89 team names and a little more.
+// between characters. It covers the characters of the 89 team names and a little more: the few
+// marks of a picture's title and legend.
 #pragma once
 
 #include <cstdint>

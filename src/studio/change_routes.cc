@@ -101,8 +101,8 @@ std::optional<Response> post_import(RouteContext& context) {
 // The fix of one finding of the clash rule, worked out on the table as it stands (another tab
 // may have changed it since the page showed the finding) in the page's vision.
 std::optional<Response> post_fix(RouteContext& context) {
-  const table::Finding asked = finding_fields(context.body);
-  const Session::Fixed fixed = context.session.fix(asked, context.vision, context.changes);
+  const table::Finding asked = finding_fields(context.body, context.rule.visions[0]);
+  const Session::Fixed fixed = context.session.fix(asked, context.rule, context.changes);
   if (fixed == Session::Fixed::kDone) return std::nullopt;
   const char* kind = table::kFindingKindNames[int(asked.kind)];
   faults::Values values = {{"kind", kind}, {"team", asked.team}};
@@ -120,7 +120,7 @@ std::optional<Response> post_fix(RouteContext& context) {
 }
 
 std::optional<Response> post_fix_all(RouteContext& context) {
-  context.changes = context.session.fix_all(context.vision);
+  context.changes = context.session.fix_all(context.rule);
   return std::nullopt;
 }
 

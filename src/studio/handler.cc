@@ -108,14 +108,14 @@ Response Handler::answer_route(const Request& request, const Route& route) {
     if (route.changes_state && !context.body.is_object())
       throw Refusal{400, Code::kBodyNotObject, "the body must be a JSON object", "request body"};
     // Read before anything changes: a vision refused afterwards would refuse a change made.
-    if (route.changes_state) context.vision = vision_query(context.query);
+    if (route.changes_state) context.rule = rule_query(context.query);
     if (std::optional<Response> whole = route.answer(context)) {
       whole->head = request.method == "HEAD";
       return std::move(*whole);
     }
     // Every change answers with what it changed, for the page to draw again, and the marks; the
     // rest the page has.
-    const Snapshot snapshot = session_.snapshot(context.vision);
+    const Snapshot snapshot = session_.snapshot(context.rule);
     std::vector<int> teams;
     for (const table::Change& c : context.changes)
       if (std::find(teams.begin(), teams.end(), c.team) == teams.end()) teams.push_back(c.team);

@@ -21,9 +21,9 @@ namespace studio {
 
 std::optional<Response> get_state(RouteContext& context) {
   Session& session = context.session;
-  const table::Vision vision = vision_query(context.query);
+  const table::Rule rule = rule_query(context.query);
   const Json disk = disk_changes_json(session.look_at_disk());
-  const Snapshot snapshot = session.snapshot(vision);
+  const Snapshot snapshot = session.snapshot(rule);
   if (query_value(context.query, "since") == std::to_string(snapshot.version)) {
     Json same = {{"version", snapshot.version}};
     if (!disk.is_null()) same["disk"] = disk;
@@ -45,8 +45,8 @@ std::optional<Response> get_state(RouteContext& context) {
                 {"clashes", snapshot.clashes},
                 {"undo", snapshot.can_undo},
                 {"redo", snapshot.can_redo}};
-  state["vision"] = table::vision_name(snapshot.vision);
-  state["findings"] = findings_json(snapshot.findings, snapshot.working, snapshot.vision);
+  state["vision"] = table::visions_name(snapshot.rule.visions);
+  state["findings"] = findings_json(snapshot.findings, snapshot.working, snapshot.rule);
   if (!disk.is_null()) state["disk"] = disk;
   if (!snapshot.last_runs.empty()) {
     Json offers = Json::array();
@@ -62,9 +62,8 @@ std::optional<Response> get_state(RouteContext& context) {
 std::optional<Response> get_match(RouteContext& context) {
   const int home = team_query(context.query, "home");
   const int away = team_query(context.query, "away");
-  const table::Vision vision = vision_query(context.query);
-  const table::Match match = table::match_kits(context.session.working(), home, away,
-                                               table::kDefaultClashThreshold, vision);
+  const table::Rule rule = rule_query(context.query);
+  const table::Match match = table::match_kits(context.session.working(), home, away, rule);
   Json kits = Json::array();
   for (const table::MatchKit& kit : match.kits) {
     Json json = table::team_json(kit.team);
@@ -72,8 +71,9 @@ std::optional<Response> get_match(RouteContext& context) {
     json["clash"] = kit.clash;
     kits.push_back(json);
   }
-  return json_reply(200, {{"vision", table::vision_name(vision)},
-                          {"threshold", table::kDefaultClashThreshold},
+  return json_reply(200, {{"vision", table::visions_name(rule.visions)},
+                          {"measure", table::kMeasureNames[int(rule.measure)]},
+                          {"threshold", rule.threshold},
                           {"home", home},
                           {"away", away},
                           {"kits", kits},
@@ -161,13 +161,13 @@ std::optional<Response> get_export(RouteContext& context) {
 // What the clash rule finds in a vision, each finding with its fix, as `check --json` writes
 // them, and the version of the table they are of.
 std::optional<Response> get_clashes(RouteContext& context) {
-  const table::Vision vision = vision_query(context.query);
-  const Snapshot snapshot = context.session.snapshot(vision);
-  return json_reply(200,
-                    {{"version", snapshot.version},
-                     {"vision", table::vision_name(vision)},
-                     {"threshold", table::kDefaultClashThreshold},
-                     {"problems", findings_json(snapshot.findings, snapshot.working, vision)}});
+  const table::Rule rule = rule_query(context.query);
+  const Snapshot snapshot = context.session.snapshot(rule);
+  return json_reply(200, {{"version", snapshot.version},
+                          {"vision", table::visions_name(rule.visions)},
+                          {"measure", table::kMeasureNames[int(rule.measure)]},
+                          {"threshold", rule.threshold},
+                          {"problems", findings_json(snapshot.findings, snapshot.working, rule)}});
 }
 
 // Every colour of the table with the places that use it, the most used first, as `palette

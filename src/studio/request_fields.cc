@@ -63,6 +63,18 @@ std::string out_of(const std::string& where, const char* name, const Json& value
          std::to_string(max);
 }
 
+// A vision refused: one of no kind, or one whose severity is not the model's.
+Refusal vision_refusal(const std::string& name, const std::string& where) {
+  const std::string said = "vision " + formats::echoed(name) + " " + table::vision_fault(name);
+  if (table::names_a_kind(name))
+    return Refusal{400, Code::kBadSeverity, said, where, {{"vision", formats::echoed(name)}}};
+  return Refusal{400,
+                 Code::kUnknownVision,
+                 said,
+                 where,
+                 {{"vision", formats::echoed(name)}, {"known", table::vision_choices()}}};
+}
+
 }  // namespace
 
 int team_field(const Json& object, const char* name, const std::string& where) {
@@ -144,7 +156,7 @@ table::SlotRange part_field(const Json& body, const char* fallback) {
                 {{"part", formats::echoed(part)}, {"known", known}}};
 }
 
-table::Finding finding_fields(const Json& body) {
+table::Finding finding_fields(const Json& body, const table::Vision& vision) {
   using Kind = table::Finding::Kind;
   const std::string kind =
       body.contains("kind") && body["kind"].is_string() ? body["kind"].get<std::string>() : "";
@@ -161,6 +173,13 @@ table::Finding finding_fields(const Json& body) {
         {{"kind", formats::echoed(given)}}};
   }
   table::Finding finding{Kind(named - std::begin(table::kFindingKindNames)), 0, 0, 0, 0, 0};
+  finding.vision = vision;
+  if (const Json* named_vision = optional_field(body, "vision", Json::value_t::string, "string")) {
+    const std::string name = named_vision->get<std::string>();
+    const std::optional<table::Vision> seen = table::vision_by_name(name);
+    if (!seen) throw vision_refusal(name, "request body");
+    finding.vision = *seen;
+  }
   finding.team = team_field(body, "team", "request body");
   if (finding.kind == Kind::kShirtsOfTwoKits)
     finding.other_team = team_field(body, "other_team", "request body");
@@ -207,21 +226,11 @@ std::vector<int> teams_field(const Json& body, const char* name) {
   return teams;
 }
 
-table::Vision vision_query(const std::string& query) {
+table::Rule rule_query(const std::string& query) {
   const std::string name = url_decoded(query_value(query, "vision"));
-  if (name.empty()) return table::Vision::kNormal;
-  if (const std::optional<table::Vision> vision = table::vision_by_name(name)) return *vision;
-  std::string names;
-  std::vector<std::string> known;
-  for (const char* each : table::kVisionNames) {
-    names += (names.empty() ? "" : ", ") + std::string(each);
-    known.push_back(each);
-  }
-  throw Refusal{400,
-                Code::kUnknownVision,
-                "vision " + formats::echoed(name) + " is not one of " + names,
-                "",
-                {{"vision", formats::echoed(name)}, {"known", known}}};
+  if (name.empty()) return table::default_rule();
+  if (const auto visions = table::visions_by_name(name)) return table::default_rule(*visions);
+  throw vision_refusal(name, "");
 }
 
 int team_query(const std::string& query, const char* name) {

@@ -13,7 +13,6 @@
 #include "studio/reply.h"
 #include "table/clash.h"
 #include "table/edits.h"
-#include "table/vision.h"
 
 namespace studio {
 
@@ -32,18 +31,18 @@ const Json* optional_field(const Json& body, const char* name, Json::value_t kin
 table::SlotRange part_field(const Json& body, const char* fallback);
 
 // The clash rule's finding a body names as `check --json` names one: "kind", "team", and
-// "other_team" for the shirts of two kits or "slot" for bit 15. Its word and distance are the
-// table's to say, not the body's.
-table::Finding finding_fields(const Json& body);
+// "other_team" for the shirts of two kits or "slot" for bit 15, and the "vision" a clash is seen
+// in (`vision` when it names none). Its word and distance are the table's to say, not the body's.
+table::Finding finding_fields(const Json& body, const table::Vision& vision);
 // The colour word of the body's `name` (at `index` of its list, when given), written as the tool
 // writes words: "0x" and four hex digits.
 uint16_t word_field(const Json& body, const char* name, std::optional<size_t> index = {});
 // The body's list of teams `name`, each 1..89, in the order given; every team when it has none.
 std::vector<int> teams_field(const Json& body, const char* name);
 
-// The vision a query asks the clash rule to measure in ("vision=deutan"); normal when it names
-// none.
-table::Vision vision_query(const std::string& query);
+// The clash rule a query asks for: its default measure and threshold in the vision(s) it names
+// ("vision=deutan", "vision=deutan:0.6", "vision=all"); normal vision when it names none.
+table::Rule rule_query(const std::string& query);
 // The team a query names by number ("home=6").
 int team_query(const std::string& query, const char* name);
 // A whole number min..max a query gives ("near=2"), or none when it gives none.

@@ -13,7 +13,7 @@
 #include "studio/reply.h"
 #include "studio/session.h"
 #include "studio/state_json.h"
-#include "table/vision.h"
+#include "table/clash.h"
 
 namespace studio {
 
@@ -25,9 +25,9 @@ struct RouteContext {
   const Request& request;
   std::string query;
   Json body;
-  // For a change: the vision the page sees in (?vision=), in which its answer's marks are
-  // measured, and a fix too.
-  table::Vision vision = table::Vision::kNormal;
+  // For a change: the clash rule in the vision the page sees in (?vision=), by which its answer's
+  // marks are measured, and a fix too.
+  table::Rule rule = table::default_rule();
   // Set by a change: what changed, and what its answer says beside what every change's does.
   std::vector<table::Change> changes = {};
   ChangeExtras extras = {};

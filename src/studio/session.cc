@@ -73,21 +73,23 @@ void Session::take_base(const table::Game& disk) {
   seen_at_ = 0;
 }
 
-Snapshot Session::snapshot(table::Vision vision) const {
+Snapshot Session::snapshot(const table::Rule& rule) const {
   Lock lock(mutex_);
   Snapshot snapshot;
   snapshot.version = version_;
   snapshot.working = working_;
   for (int team = 1; team <= kit::kTeamCount; ++team)
     if (unsaved_[team]) snapshot.unsaved.push_back(team);
-  snapshot.vision = vision;
-  if (vision == table::Vision::kNormal) {
+  snapshot.rule = rule;
+  const table::Rule kept = table::default_rule();
+  if (rule.measure == kept.measure && rule.threshold == kept.threshold &&
+      rule.visions == kept.visions) {
     for (const std::vector<table::Finding>& own : alone_)
       snapshot.findings.insert(snapshot.findings.end(), own.begin(), own.end());
-    for (const std::optional<table::Finding>& pair : pair_clash_)
-      if (pair) snapshot.findings.push_back(*pair);
+    for (const std::vector<table::Finding>& pair : pair_clash_)
+      snapshot.findings.insert(snapshot.findings.end(), pair.begin(), pair.end());
   } else {
-    snapshot.findings = table::check_table(working_, table::kDefaultClashThreshold, vision);
+    snapshot.findings = table::check_table(working_, rule);
   }
   std::vector<bool> clashing(kit::kTeamCount + 1, false);
   for (const table::Finding& f : snapshot.findings) {
@@ -201,10 +203,10 @@ void Session::mark_team(int team) {
   const int at = kit::record_offset(team);
   unsaved_[team] = !std::equal(base_.begin() + at, base_.begin() + at + 2 * kit::kSlotCount,
                                working_.begin() + at);
-  alone_[team] = table::team_findings(working_, team, table::kDefaultClashThreshold);
+  alone_[team] = table::team_findings(working_, team, table::default_rule());
   const int pair = pair_of(team);
   if (pair >= 0)
-    pair_clash_[pair] = table::pair_finding(working_, pairs()[pair], table::kDefaultClashThreshold);
+    pair_clash_[pair] = table::pair_findings(working_, pairs()[pair], table::default_rule());
 }
 
 void Session::mark(const std::vector<table::Change>& changes) {
@@ -216,7 +218,7 @@ void Session::mark(const std::vector<table::Change>& changes) {
 void Session::mark_all() {
   unsaved_.assign(kit::kTeamCount + 1, false);
   alone_.assign(kit::kTeamCount + 1, {});
-  pair_clash_.assign(pairs().size(), std::nullopt);
+  pair_clash_.assign(pairs().size(), {});
   for (int team = 1; team <= kit::kTeamCount; ++team) mark_team(team);
 }
 

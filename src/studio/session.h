@@ -78,9 +78,9 @@ struct Snapshot {
   uint64_t version = 0;
   kit::TeamTable working{};
   std::vector<int> unsaved;  // teams that differ from the base
-  // The clash rule's findings (paletas check) in the vision asked for, in the order of
+  // The clash rule's findings (paletas check) by the rule asked for, in the order of
   // table::check_table, and the teams in any of them.
-  table::Vision vision = table::Vision::kNormal;
+  table::Rule rule = table::default_rule();
   std::vector<table::Finding> findings;
   std::vector<int> clashes;
   bool can_undo = false;
@@ -99,9 +99,10 @@ class Session {
   // What was left alone at a journal's place when the file was loaded, if anything.
   const std::string& load_warning() const { return load_warning_; }
 
-  // The state, with the clash rule measured in `vision`. The findings in normal vision are kept as
-  // the table changes; those of another vision are worked out over the whole table when asked.
-  Snapshot snapshot(table::Vision vision = table::Vision::kNormal) const;
+  // The state, with the clash rule measured by `rule`. The findings of the default rule (normal
+  // vision) are kept as the table changes; those of another are worked out over the whole table
+  // when asked.
+  Snapshot snapshot(const table::Rule& rule = table::default_rule()) const;
   kit::TeamTable working() const;
   // The table as the file held it at the last load, reload or save: what "back to the file's
   // colour" goes back to.
@@ -118,12 +119,13 @@ class Session {
   std::vector<table::Change> copy(int from, int to, table::SlotRange slots);
   std::vector<table::Change> swap(int a, int b, table::SlotRange slots);
   // The fix of what the clash rule finds now of `asked` (table::current_finding), measured in
-  // `vision` as the table stands, set as one step. kGone when the rule no longer finds it,
+  // `rule` as the table stands, set as one step. kGone when the rule no longer finds it,
   // kNoFix when no colour clears it: then nothing changes.
   enum class Fixed { kDone, kGone, kNoFix };
-  Fixed fix(const table::Finding& asked, table::Vision vision, std::vector<table::Change>& changes);
+  Fixed fix(const table::Finding& asked, const table::Rule& rule,
+            std::vector<table::Change>& changes);
   // Every fix of the table (table::fix_table), as one step.
-  std::vector<table::Change> fix_all(table::Vision vision);
+  std::vector<table::Change> fix_all(const table::Rule& rule);
   // Every slot of `teams` whose word is one of `from` made `to` (table::replace_words): one step,
   // however many teams and slots it changes.
   std::vector<table::Change> replace(const std::vector<uint16_t>& from, uint16_t to,
@@ -215,10 +217,10 @@ class Session {
   std::vector<LastRunOffer> last_runs_;  // newest first
   std::function<bool()> keep_unsaved_;
   std::vector<bool> unsaved_;  // by team: differs from the base
-  // In normal vision, by team: its findings of its own (bit 15, shirt and pants); and by pair of
-  // table::kit_pairs(): the clash of their shirts, if they clash.
+  // By the default rule, by team: its findings of its own (bit 15, shirt and pants); and by pair
+  // of table::kit_pairs(): the clash of their shirts, if they clash.
   std::vector<std::vector<table::Finding>> alone_;
-  std::vector<std::optional<table::Finding>> pair_clash_;
+  std::vector<std::vector<table::Finding>> pair_clash_;
   kit::FileStatus seen_{};  // the file's size and time when it was last looked at
   int64_t seen_at_ = 0;     // and when, in steady-clock milliseconds
 };

@@ -9,22 +9,20 @@ namespace studio {
 
 using Lock = std::lock_guard<std::mutex>;
 
-Session::Fixed Session::fix(const table::Finding& asked, table::Vision vision,
+Session::Fixed Session::fix(const table::Finding& asked, const table::Rule& rule,
                             std::vector<table::Change>& changes) {
   Lock lock(mutex_);
-  const std::optional<table::Finding> now =
-      table::current_finding(working_, asked, table::kDefaultClashThreshold, vision);
+  const std::optional<table::Finding> now = table::current_finding(working_, asked, rule);
   if (!now) return Fixed::kGone;
-  const std::optional<table::Change> fix =
-      table::suggest_fix(working_, *now, table::kDefaultClashThreshold, vision);
+  const std::optional<table::Change> fix = table::suggest_fix(working_, *now, rule);
   if (!fix) return Fixed::kNoFix;
   changes = apply_step({{fix->team, fix->slot, fix->after}});
   return Fixed::kDone;
 }
 
-std::vector<table::Change> Session::fix_all(table::Vision vision) {
+std::vector<table::Change> Session::fix_all(const table::Rule& rule) {
   Lock lock(mutex_);
-  return apply_step(table::fix_table(working_, table::kDefaultClashThreshold, vision).words);
+  return apply_step(table::fix_table(working_, rule).words);
 }
 
 std::vector<table::Change> Session::replace(const std::vector<uint16_t>& from, uint16_t to,

@@ -42,11 +42,10 @@ Json disk_changes_json(const DiskChanges& disk) {
 }
 
 Json findings_json(const std::vector<table::Finding>& findings, const kit::TeamTable& table,
-                   table::Vision vision) {
+                   const table::Rule& rule) {
   Json list = Json::array();
   for (const table::Finding& finding : findings)
-    list.push_back(Json(table::finding_json(
-        finding, table::suggest_fix(table, finding, table::kDefaultClashThreshold, vision))));
+    list.push_back(Json(table::finding_json(finding, table::suggest_fix(table, finding, rule))));
   return list;
 }
 

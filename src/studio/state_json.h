@@ -20,9 +20,9 @@ Json team_words_json(const kit::TeamTable& table, int team);
 // What other programs saved since the studio's base, as changes, for the page to offer to bring
 // in; null when there is nothing to say.
 Json disk_changes_json(const DiskChanges& changes);
-// The findings, each with its fix in `table` as it stands and the vision they were measured in.
+// The findings, each with its fix in `table` as it stands by the rule they were found by.
 Json findings_json(const std::vector<table::Finding>& findings, const kit::TeamTable& table,
-                   table::Vision vision);
+                   const table::Rule& rule);
 // A word both sides changed: its place, and the word of each side, "file" and "studio".
 Json conflict_json(const Conflict& conflict);
 

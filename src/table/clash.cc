@@ -5,14 +5,15 @@
 
 namespace table {
 
-double colour_distance(uint16_t a, uint16_t b, Vision vision) {
-  return seen_distance(seen_colour(a, vision), seen_colour(b, vision));
+Rule default_rule(std::vector<Vision> visions, Measure measure) {
+  return {measure, default_threshold(measure), std::move(visions)};
 }
 
-double seen_distance(const Seen& x, const Seen& y) {
-  double sum = 0;
-  for (int i = 0; i < 3; ++i) sum += (x[i] - y[i]) * (x[i] - y[i]);
-  return std::sqrt(sum);
+std::vector<Vision> fix_visions(const Rule& rule) {
+  std::vector<Vision> visions = rule.visions;
+  if (std::find(visions.begin(), visions.end(), Vision::kNormal) == visions.end())
+    visions.push_back(Vision::kNormal);
+  return visions;
 }
 
 std::vector<std::pair<int, int>> kit_pairs() {
@@ -39,54 +40,68 @@ std::vector<Place> measured_with(Place place) {
   return places;
 }
 
-std::vector<Finding> team_findings(const kit::TeamTable& table, int team, double threshold,
-                                   Vision vision) {
+std::vector<Finding> team_findings(const kit::TeamTable& table, int team, const Rule& rule) {
   std::vector<Finding> findings;
   for (int slot = 0; slot < kit::kSlotCount; ++slot) {
     const uint16_t word = kit::slot_word(table, team, slot);
     if (word & kit::kBit15) findings.push_back({Finding::Kind::kBit15, team, 0, slot, word, 0});
   }
-  const double d = colour_distance(kit::slot_word(table, team, kit::kShirt1),
-                                   kit::slot_word(table, team, kit::kPants1), vision);
-  if (d < threshold) findings.push_back({Finding::Kind::kShirtAndPants, team, 0, 0, 0, d});
+  for (const Vision& vision : rule.visions) {
+    const double d =
+        colour_distance(kit::slot_word(table, team, kit::kShirt1),
+                        kit::slot_word(table, team, kit::kPants1), vision, rule.measure);
+    if (d < rule.threshold)
+      findings.push_back({Finding::Kind::kShirtAndPants, team, 0, 0, 0, d, vision});
+  }
   return findings;
 }
 
-std::optional<Finding> pair_finding(const kit::TeamTable& table, std::pair<int, int> pair,
-                                    double threshold, Vision vision) {
-  const double d = colour_distance(kit::slot_word(table, pair.first, kit::kShirt1),
-                                   kit::slot_word(table, pair.second, kit::kShirt1), vision);
-  if (d >= threshold) return std::nullopt;
-  return Finding{Finding::Kind::kShirtsOfTwoKits, pair.first, pair.second, 0, 0, d};
+std::vector<Finding> pair_findings(const kit::TeamTable& table, std::pair<int, int> pair,
+                                   const Rule& rule) {
+  std::vector<Finding> findings;
+  for (const Vision& vision : rule.visions) {
+    const double d =
+        colour_distance(kit::slot_word(table, pair.first, kit::kShirt1),
+                        kit::slot_word(table, pair.second, kit::kShirt1), vision, rule.measure);
+    if (d < rule.threshold)
+      findings.push_back(
+          {Finding::Kind::kShirtsOfTwoKits, pair.first, pair.second, 0, 0, d, vision});
+  }
+  return findings;
 }
 
-std::vector<Finding> check_table(const kit::TeamTable& table, double threshold, Vision vision) {
+std::vector<Finding> check_table(const kit::TeamTable& table, const Rule& rule) {
   std::vector<Finding> findings;
   for (int team = 1; team <= kit::kTeamCount; ++team)
-    for (const Finding& f : team_findings(table, team, threshold, vision)) findings.push_back(f);
+    for (const Finding& f : team_findings(table, team, rule)) findings.push_back(f);
   for (const auto& pair : kit_pairs())
-    if (auto f = pair_finding(table, pair, threshold, vision)) findings.push_back(*f);
+    for (const Finding& f : pair_findings(table, pair, rule)) findings.push_back(f);
   return findings;
 }
 
 std::optional<Finding> current_finding(const kit::TeamTable& table, const Finding& asked,
-                                       double threshold, Vision vision) {
+                                       const Rule& rule) {
+  std::vector<Finding> now;
   switch (asked.kind) {
     case Finding::Kind::kShirtsOfTwoKits: {
       const std::pair<int, int> pair = std::minmax(asked.team, asked.other_team);
       if (kit_partner(pair.first) != pair.second) return std::nullopt;
-      return pair_finding(table, pair, threshold, vision);
+      now = pair_findings(table, pair, rule);
+      break;
     }
     case Finding::Kind::kBit15:
     case Finding::Kind::kShirtAndPants:
+      now = team_findings(table, asked.team, rule);
       break;
   }
-  for (const Finding& f : team_findings(table, asked.team, threshold, vision))
-    if (f.kind == asked.kind && (f.kind != Finding::Kind::kBit15 || f.slot == asked.slot)) return f;
+  for (const Finding& f : now) {
+    if (f.kind != asked.kind) continue;
+    if (f.kind == Finding::Kind::kBit15 ? f.slot == asked.slot : f.vision == asked.vision) return f;
+  }
   return std::nullopt;
 }
 
-Match match_kits(const kit::TeamTable& table, int home, int away, double threshold, Vision vision) {
+Match match_kits(const kit::TeamTable& table, int home, int away, const Rule& rule) {
   std::vector<int> kits = {away};
   if (const std::optional<int> partner = kit_partner(away))
     kits.insert(*partner < away ? kits.begin() : kits.end(), *partner);
@@ -95,8 +110,11 @@ Match match_kits(const kit::TeamTable& table, int home, int away, double thresho
   const uint16_t home_shirt = kit::slot_word(table, home, kit::kShirt1);
   double farthest = -1;
   for (int team : kits) {
-    const double d = colour_distance(kit::slot_word(table, team, kit::kShirt1), home_shirt, vision);
-    match.kits.push_back({team, d, d < threshold});
+    double d = HUGE_VAL;
+    for (const Vision& vision : rule.visions)
+      d = std::min(d, colour_distance(kit::slot_word(table, team, kit::kShirt1), home_shirt, vision,
+                                      rule.measure));
+    match.kits.push_back({team, d, d < rule.threshold});
     if (d > farthest) {
       farthest = d;
       match.choice = team;

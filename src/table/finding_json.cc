@@ -18,11 +18,13 @@ nlohmann::ordered_json without_fix(const Finding& f) {
       break;
     case Finding::Kind::kShirtAndPants:
       json["distance"] = f.distance;
+      json["vision"] = vision_name(f.vision);
       break;
     case Finding::Kind::kShirtsOfTwoKits:
       json["other_team"] = f.other_team;
       json["other_name"] = kit::team_name(f.other_team);
       json["distance"] = f.distance;
+      json["vision"] = vision_name(f.vision);
       break;
   }
   return json;

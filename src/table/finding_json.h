@@ -9,7 +9,8 @@
 
 namespace table {
 
-// The finding's kind, team (and other team or slot, word, distance as it has them), and "fix":
+// The finding's kind, team (and other team or slot, word, or a clash's distance and the vision it
+// is seen in), and "fix":
 // its suggested fix as a change (table/change_json.h), or null when no fix clears it.
 nlohmann::ordered_json finding_json(const Finding& finding, const std::optional<Change>& fix);
 

@@ -1,5 +1,6 @@
 // check --fix and each problem's fix in check --json: found and set under FILE's lock as set sets
-// a colour, with set's exit codes, and check without --fix as it always was.
+// a colour, with set's exit codes, and check without --fix as it always was. The cases written
+// before CIEDE2000 was the measure run by --measure rgb, whose figures they keep to the byte.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -44,11 +45,11 @@ const char kFixes[] =
     "41 Grecia 2         shirt1   r  4 g 10 b 24 (0x6144) -> r  4 g 10 b 18 (0x4944)\n";
 
 TEST_F(CheckFix, SetsEachFixThenSaysWhatItChanged) {
-  Outcome run = paletas("check t.1");
+  Outcome run = paletas("check t.1 --measure rgb");
   EXPECT_EQ(1, run.exit);
   EXPECT_EQ(kFound, run.out);  // as check always printed it
 
-  run = paletas("check t.1 --fix --dry-run");
+  run = paletas("check t.1 --measure rgb --fix --dry-run");
   EXPECT_EQ(1, run.exit) << run.err;
   EXPECT_EQ(std::string(kFixes) +
                 "3 slots would change; nothing written (dry run)\n"
@@ -56,7 +57,7 @@ TEST_F(CheckFix, SetsEachFixThenSaysWhatItChanged) {
             run.out);
   EXPECT_EQ(original, get("t.1"));
 
-  run = paletas("check t.1 --fix --backup");
+  run = paletas("check t.1 --measure rgb --fix --backup");
   EXPECT_EQ(0, run.exit) << run.err;
   EXPECT_EQ(std::string("backup: t.1.bak\n") + kFixes +
                 "3 slots changed in t.1\n"
@@ -70,9 +71,9 @@ TEST_F(CheckFix, SetsEachFixThenSaysWhatItChanged) {
                           (at & ~size_t(1)) == record_at(41) + 2 * kit::kShirt1;
     EXPECT_TRUE(fix_word) << "byte " << at;
   }
-  EXPECT_EQ(0, paletas("check t.1").exit);
+  EXPECT_EQ(0, paletas("check t.1 --measure rgb").exit);
 
-  run = paletas("check t.1 --fix --dry-run");
+  run = paletas("check t.1 --measure rgb --fix --dry-run");
   EXPECT_EQ(0, run.exit);
   EXPECT_EQ("no changes\n0 problems would be left (colour distance threshold 48)\n", run.out);
 }
@@ -80,13 +81,13 @@ TEST_F(CheckFix, SetsEachFixThenSaysWhatItChanged) {
 // A red first kit against a green second kit clashes to a deutan only; fixed for a deutan it
 // stays clear to everyone else.
 TEST_F(CheckFix, FixesInTheVisionAskedFor) {
-  ASSERT_EQ(0, shell("\"$P\" check t.1 --fix >/dev/null && "
+  ASSERT_EQ(0, shell("\"$P\" check t.1 --measure rgb --fix >/dev/null && "
                      "\"$P\" set t.1 1 shirt1 --hex C82020 >/dev/null && "
                      "\"$P\" set t.1 37 shirt1 --hex 409020 >/dev/null")
                    .exit);
-  EXPECT_EQ(0, paletas("check t.1").exit);
+  EXPECT_EQ(0, paletas("check t.1 --measure rgb").exit);
   // Irlanda 1's fix in normal vision, six levels of blue, is less than 48 apart to a deutan.
-  const Outcome run = paletas("check t.1 --fix --vision deutan");
+  const Outcome run = paletas("check t.1 --measure rgb --fix --vision deutan");
   EXPECT_EQ(0, run.exit) << run.err;
   EXPECT_EQ(
       " 1 Italia 1         shirt1   r 25 g  4 b  4 (0x1099) -> r 24 g  4 b  2 (0x0898)\n"
@@ -94,15 +95,56 @@ TEST_F(CheckFix, FixesInTheVisionAskedFor) {
       "2 slots changed in t.1\n"
       "0 problems left (colour distance threshold 48, deutan vision)\n",
       run.out);
-  EXPECT_EQ(0, paletas("check t.1 --vision deutan").exit);
+  EXPECT_EQ(0, paletas("check t.1 --measure rgb --vision deutan").exit);
+  EXPECT_EQ(0, paletas("check t.1 --measure rgb").exit);
+}
+
+// By CIEDE2000 in every vision at once, --fix fixes each clash in the vision it is seen in and in
+// normal vision, and makes none in any: what is left is what no colour clears, and normal vision
+// is left with nothing.
+TEST_F(CheckFix, FixesInEveryVisionAtOnceAndNormalVisionIsLeftClear) {
+  EXPECT_EQ(1, paletas("check t.1").exit);
+  const auto before = nlohmann::json::parse(paletas("check t.1 --vision all --json").out);
+  const Outcome run = paletas("check t.1 --fix --vision all");
+  EXPECT_EQ(0, run.exit) << run.err;
+  const std::string summary = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+  const auto left = nlohmann::json::parse(paletas("check t.1 --vision all --json").out);
+  EXPECT_EQ(std::to_string(left["problems"].size()) +
+                " problems left (CIEDE2000 threshold 35, all visions)\n",
+            summary);
+  EXPECT_LT(left["problems"].size(), before["problems"].size());
+  for (const auto& problem : left["problems"]) {
+    EXPECT_TRUE(problem["fix"].is_null()) << problem;
+    EXPECT_NE(std::string::npos, run.out.find(" apart (" + problem["vision"].get<std::string>() +
+                                              " vision); no fix clears it\n"))
+        << problem;
+  }
+  EXPECT_EQ(0, paletas("check t.1").exit);
+}
+
+// A fix in one vision stays clear in normal vision: by CIEDE2000 a deutan sees Italia 1's red
+// shirt as its green second shirt, and the fix parts them for everyone.
+TEST_F(CheckFix, AFixInOneVisionStaysClearInNormalVision) {
+  ASSERT_EQ(0, shell("\"$P\" check t.1 --fix >/dev/null && "
+                     "\"$P\" set t.1 1 shirt1 --hex C82020 >/dev/null && "
+                     "\"$P\" set t.1 37 shirt1 --hex 409020 >/dev/null")
+                   .exit);
+  EXPECT_EQ(0, paletas("check t.1").exit);
+  EXPECT_EQ(1, paletas("check t.1 --vision deutan:0.6").exit);
+  const Outcome run = paletas("check t.1 --fix --vision deutan:0.6");
+  EXPECT_EQ(0, run.exit) << run.err;
+  EXPECT_NE(std::string::npos,
+            run.out.find(" 1 Italia 1         shirt1   r 25 g  4 b  4 (0x1099) -> "))
+      << run.out;
+  EXPECT_EQ(0, paletas("check t.1 --vision deutan:0.6").exit);
   EXPECT_EQ(0, paletas("check t.1").exit);
 }
 
 // Each problem's fix is a change as diff --json writes one: the same change that --fix makes.
 TEST_F(CheckFix, JsonGivesEachProblemItsFixOrNull) {
-  const auto found = nlohmann::json::parse(paletas("check t.1 --json").out);
+  const auto found = nlohmann::json::parse(paletas("check t.1 --measure rgb --json").out);
   ASSERT_EQ(3u, found["problems"].size());
-  ASSERT_EQ(0, paletas("check t.1 --fix --backup").exit);
+  ASSERT_EQ(0, paletas("check t.1 --measure rgb --fix --backup").exit);
   const auto diff = nlohmann::json::parse(paletas("diff t.1.bak t.1 --json").out);
   ASSERT_EQ(3u, diff["changes"].size());
   // The problems in check's order (bit 15 and team by team, then the kit pairs), the changes in
@@ -110,14 +152,15 @@ TEST_F(CheckFix, JsonGivesEachProblemItsFixOrNull) {
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(diff["changes"][i], found["problems"][i]["fix"]) << i;
 
   // Past black and white nothing clears, but bit 15 is still cleared.
-  const auto none = nlohmann::json::parse(paletas("check t.1.bak --json --threshold 440").out);
+  const auto none =
+      nlohmann::json::parse(paletas("check t.1.bak --measure rgb --json --threshold 440").out);
   ASSERT_EQ(132u, none["problems"].size());
   for (const auto& problem : none["problems"])
     EXPECT_EQ(problem["kind"] == "bit15", !problem["fix"].is_null()) << problem;
 }
 
 TEST_F(CheckFix, WhatNoFixClearsIsLeftAndSaid) {
-  const Outcome run = paletas("check t.1 --fix --threshold 440");
+  const Outcome run = paletas("check t.1 --measure rgb --fix --threshold 440");
   EXPECT_EQ(0, run.exit) << run.err;
   EXPECT_EQ(0u, run.out.find(std::string(kFixes).substr(0, std::string(kFixes).find('\n') + 1) +
                              "1 slot changed in t.1\n"

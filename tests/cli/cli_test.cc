@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -358,8 +359,9 @@ TEST_F(Cli, CheckFindsBitFifteenAndClashes) {
   EXPECT_EQ(1, paletas("demo demo").exit);  // an existing game file is not replaced
 }
 
-// A red first kit against a green second kit: a clash that only a viewer without green cones
-// meets. The vision is said when it was asked for; a check without --vision prints as it did.
+// A red first kit against a green second kit: by the first measure, rgb, a clash that only a viewer
+// without green cones meets. The vision is said when it was asked for; a check without --vision
+// prints as it did, and by rgb every figure is what it always was.
 TEST_F(Cli, CheckMeasuresInTheVisionAskedFor) {
   ASSERT_EQ(0, paletas("demo demo").exit);
   ASSERT_EQ(0, paletas("set demo/tizal.1 1 shirt1 --hex C82020").exit);
@@ -376,7 +378,7 @@ TEST_F(Cli, CheckMeasuresInTheVisionAskedFor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.vision);
-    const Outcome run = paletas(std::string("check demo/tizal.1 ") + c.vision);
+    const Outcome run = paletas(std::string("check demo/tizal.1 --measure rgb ") + c.vision);
     EXPECT_EQ(c.exit, run.exit);
     EXPECT_EQ(c.summary, run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1));
     EXPECT_EQ(c.exit == 1,
@@ -385,26 +387,86 @@ TEST_F(Cli, CheckMeasuresInTheVisionAskedFor) {
         << run.out;
   }
   const auto deutan =
-      nlohmann::json::parse(paletas("check demo/tizal.1 --vision deutan --json").out);
+      nlohmann::json::parse(paletas("check demo/tizal.1 --measure rgb --vision deutan --json").out);
   EXPECT_EQ("deutan", deutan["vision"]);
+  EXPECT_EQ("rgb", deutan["measure"]);
+  EXPECT_EQ(48, deutan["threshold"]);
   ASSERT_EQ(1u, deutan["problems"].size());
   EXPECT_EQ("shirts-of-two-kits", deutan["problems"][0]["kind"]);
   EXPECT_EQ(37, deutan["problems"][0]["other_team"]);
-  EXPECT_FALSE(nlohmann::json::parse(paletas("check demo/tizal.1 --json").out).contains("vision"));
+  EXPECT_FALSE(nlohmann::json::parse(paletas("check demo/tizal.1 --measure rgb --json").out)
+                   .contains("vision"));
 }
 
-// A distance just short of the threshold is said short of it, as the studio says it: a deutan
-// sees España 1's red shirt 47.9 from shorts of 14 21 0, which is no "48 apart" under 48.
+// By the default measure, CIEDE2000, the red first kit against the green second kit clashes to a
+// deutan (from a severity of 0.4), to a protan and on a black-and-white screen, not to a tritan or
+// to most eyes; with every vision at once each clash says the vision it is seen in.
+TEST_F(Cli, CheckMeasuresByCiede2000InEachVisionOrEveryOneAtOnce) {
+  ASSERT_EQ(0, paletas("demo demo").exit);
+  ASSERT_EQ(0, paletas("set demo/tizal.1 1 shirt1 --hex C82020").exit);
+  ASSERT_EQ(0, paletas("set demo/tizal.1 37 shirt1 --hex 409020").exit);
+  const char kRedGreen[] = "clash:    1 Italia 1         and 37 Italia 2        : shirts ";
+  const struct {
+    const char* vision;
+    const char* apart;  // the red against the green, or "" when clear
+    const char* said;
+  } cases[] = {
+      {"", "", "(CIEDE2000 threshold 35)\n"},
+      {"--vision normal", "", "(CIEDE2000 threshold 35, normal vision)\n"},
+      {"--vision deutan", "3 apart\n", "(CIEDE2000 threshold 35, deutan vision)\n"},
+      {"--vision deutan:1.0", "3 apart\n", "(CIEDE2000 threshold 35, deutan vision)\n"},
+      {"--vision deutan:0.3", "", "(CIEDE2000 threshold 35, deutan:0.3 vision)\n"},
+      {"--vision deutan:0.4", "30 apart\n", "(CIEDE2000 threshold 35, deutan:0.4 vision)\n"},
+      {"--vision protan", "21 apart\n", "(CIEDE2000 threshold 35, protan vision)\n"},
+      {"--vision tritan", "", "(CIEDE2000 threshold 35, tritan vision)\n"},
+      {"--vision greyscale", "9 apart\n", "(CIEDE2000 threshold 35, greyscale vision)\n"},
+      {"--vision greyscale --threshold 8.5", "", "(CIEDE2000 threshold 8.5, greyscale vision)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.vision);
+    const Outcome run = paletas(std::string("check demo/tizal.1 ") + c.vision);
+    EXPECT_EQ(1, run.exit) << "the demo's own: its sky blue against white, yellow over white";
+    const std::string summary = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+    EXPECT_NE(std::string::npos, summary.find(c.said)) << summary;
+    const size_t line = run.out.find(kRedGreen);
+    EXPECT_EQ(*c.apart != 0, line != std::string::npos) << run.out;
+    if (*c.apart && line != std::string::npos) {
+      EXPECT_EQ(c.apart, run.out.substr(line + std::strlen(kRedGreen), std::strlen(c.apart)));
+    }
+  }
+  const Outcome all = paletas("check demo/tizal.1 --vision all");
+  EXPECT_EQ(1, all.exit);
+  for (const char* seen :
+       {"3 apart (deutan vision)\n", "21 apart (protan vision)\n", "9 apart (greyscale vision)\n"})
+    EXPECT_NE(std::string::npos, all.out.find(kRedGreen + std::string(seen))) << seen;
+  EXPECT_NE(std::string::npos, all.out.find(" problems (CIEDE2000 threshold 35, all visions)\n"));
+  const auto json = nlohmann::json::parse(paletas("check demo/tizal.1 --vision all --json").out);
+  EXPECT_EQ("ciede2000", json["measure"]);
+  EXPECT_EQ(35, json["threshold"]);
+  EXPECT_EQ("all", json["vision"]);
+  std::set<std::string> red_green;
+  for (const auto& problem : json["problems"]) {
+    EXPECT_EQ(problem["kind"] != "bit15", problem.contains("vision")) << problem;
+    if (problem["kind"] == "shirts-of-two-kits" && problem["team"] == 1)
+      red_green.insert(problem["vision"].get<std::string>());
+  }
+  EXPECT_EQ((std::set<std::string>{"deutan", "greyscale", "protan"}), red_green);
+  EXPECT_EQ("ciede2000",
+            nlohmann::json::parse(paletas("check demo/tizal.1 --json").out)["measure"]);
+}
+
+// A distance just short of the threshold is said short of it, as the studio says it: by rgb a
+// deutan sees España 1's red shirt 47.9 from shorts of 14 21 0, which is no "48 apart" under 48.
 TEST_F(Cli, CheckNeverRoundsADistanceUpToTheThreshold) {
   ASSERT_EQ(0, paletas("demo demo").exit);
   ASSERT_EQ(0, paletas("set demo/tizal.1 6 pants1 14 21 0").exit);
   const auto found =
-      nlohmann::json::parse(paletas("check demo/tizal.1 --vision deutan --json").out);
+      nlohmann::json::parse(paletas("check demo/tizal.1 --measure rgb --vision deutan --json").out);
   ASSERT_EQ(1u, found["problems"].size());
   const double distance = found["problems"][0]["distance"];
   ASSERT_GT(distance, 47.5);
   ASSERT_LT(distance, 48);
-  const Outcome run = paletas("check demo/tizal.1 --vision deutan");
+  const Outcome run = paletas("check demo/tizal.1 --measure rgb --vision deutan");
   EXPECT_EQ(1, run.exit);
   EXPECT_NE(std::string::npos, run.out.find("shirt1 and pants1 are 47 apart\n")) << run.out;
 }

@@ -41,7 +41,10 @@ TEST_F(Cli, ExitCodesTellFoundFromTrouble) {
   } cases[] = {
       {"diff a.1 b.1", 0},
       {"diff a.1 missing.1", 2},
-      {"check demo/tizal.1", 0},  // the demo folder passes its own check
+      // The demo folder passes its own check by the first measure; CIEDE2000 finds its sky blue
+      // against white and its yellow over white.
+      {"check demo/tizal.1 --measure rgb", 0},
+      {"check demo/tizal.1", 1},
       {"check a.1", 1},
       {"check missing.1", 2},
       {"import a.1 same.json --dry-run", 0},

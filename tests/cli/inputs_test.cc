@@ -192,7 +192,16 @@ TEST_F(Cli, NumbersAreDecimalOnlyAndSayWhatIsWrong) {
       {"check t.1 --threshold inf", 2, "--threshold"},
       {"check t.1 --threshold -1", 2, "--threshold"},
       {"check t.1 --threshold 1e2", 2, "--threshold"},
-      {"check t.1 --vision deuteranopia", 2, "--vision: deuteranopia is not one of normal,deutan"},
+      {"check t.1 --vision deuteranopia", 2,
+       "--vision: deuteranopia is not one of normal, deutan, protan, tritan, greyscale, all"},
+      {"check t.1 --vision deutan:0.65", 2,
+       "--vision: deutan:0.65 has a severity that is not one of 0, 0.1, 0.2 ... 1"},
+      {"check t.1 --vision greyscale:0.5", 2, "--vision: greyscale:0.5 takes no severity"},
+      {"check t.1 --measure cie76", 2, "--measure: cie76 is not one of ciede2000,rgb"},
+      // Each measure has its range: 300 is a distance in rgb, none in CIEDE2000.
+      {"check t.1 --threshold 300", 2,
+       "--threshold: the threshold 300 is not a decimal number in 0..200 (ciede2000)"},
+      {"check t.1 --threshold 443 --measure rgb", 2, "in 0..442 (rgb)"},
       {"render t.1 1 -o x.png --scale 0x2", 2, "--scale"},
       {"sheet t.1 -o x.png --columns 90", 2, "--columns"},
   };

@@ -61,7 +61,9 @@ TEST_F(Cli, OutputsAreByteForByteWhatTheyWere) {
       "9a209618bb2db0446e3e5064529022635b161f4be930755223476e1d27bb1231  all.json",
       "deaaf3beaeba66ee51a3a6553c5f7683e9d73b746e2f00cb0e052f6d23f448fc  show.json",
       "2476081e30311b24c34f6c989a80f739ba75294b1cc712cd093dc613d927195c  diff.json",
-      "b21ad81ab7a5b1d20d78886065db1ed3841004a94adde4471aa1207379eb8e5c  check.json",
+      // check's measure is CIEDE2000 now, which finds the demo's four low contrasts, and it says
+      // its measure; by rgb its figures are those of before.
+      "8b991b88c6ec96c033efdd6ebbdb74dd81736eb88688efa748b59129ed2a24cd  check.json",
       "c4820ff476e6290001a1635fb7012935e548b35d54a5bc5a11ce1762082fc279  diffjson.json",
       "9bfe5f25e1ca2be4cf0e2bfafae7373a9d61def77aacac4de94be823627d2654  c.1",
       "1d4782b8371b684783071f8cde04c2d59d13576aefe01a8c8156de7525379a39  import.txt",

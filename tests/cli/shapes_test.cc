@@ -46,7 +46,7 @@ TEST_F(Cli, TheStudioGivesChangesAndFindingsAsTheToolsJsonDoes) {
   const Outcome check = paletas("check tizal.1 --json");
   ASSERT_EQ(1, check.exit) << check.err;
   const Json problems = Json::parse(check.out)["problems"];
-  ASSERT_EQ(2u, problems.size());
+  ASSERT_EQ(6u, problems.size());  // these two, and the demo's own four
   EXPECT_EQ(problems, api("GET", "/api/state")["findings"]);
 }
 

@@ -49,7 +49,7 @@ class TheClashList(PageTest):
                 self.assertIn(" measured with normal vision", self.element("clash-view-title").text)
                 # Each clash: its kits as the page draws them, what clashes, how far, its fix.
                 item = self.clash_item("Shirt and shorts of 6 España 1")
-                self.assertIn("0 apart; 48 needed", item.text)
+                self.assertIn("0 apart; 35 needed", item.text)
                 fix = own["fix"]
                 self.assertEqual(
                     f"Suggested fix: {ENGLISH_SLOTS[fix['slot']]} of 6 España 1: "
@@ -99,7 +99,7 @@ class TheClashList(PageTest):
         self.assertIn("as with deuteranopia", self.element("clash-view-title").text)
         red_green = next(p for p in deutan if p["team"] == 1 and p["kind"] == "shirts-of-two-kits")
         item = self.clash_item(f"Shirts of 1 {names[0]} and 37 {names[36]}")
-        self.assertIn(f"{int(red_green['distance'])} apart; 48 needed", item.text)
+        self.assertIn(f"{int(red_green['distance'])} apart; 35 needed", item.text)
         canvas = item.find_element(By.CSS_SELECTOR, ".kit-button canvas")
         shown = self.js("return Array.from(arguments[0].getContext('2d')"
                         ".getImageData(arguments[1], arguments[2], 1, 1).data.slice(0, 3));", canvas, 2 * x, 2 * y)
@@ -107,7 +107,7 @@ class TheClashList(PageTest):
 
     def test_a_teams_clashes_and_marks_follow_every_change_in_the_vision_seen(self):
         self.set_word(6, PANTS1, self.studio.words(6)[SHIRT1])
-        clash = "shirt and shorts 0 apart; 48 needed"
+        clash = "shirt and shorts 0 apart; 35 needed"
         for size in (WIDE, PHONE):
             with self.subTest(size=size):
                 self.reload_at(size)
@@ -138,7 +138,7 @@ class TheClashList(PageTest):
         self.wait.until(lambda b: "clash" in self.element("card-37").get_attribute("class"))
         self.clear_search()
         self.element("team-37").click()
-        self.wait.until(lambda b: any(c.startswith("shirts 25 apart from 1 ") for c in self.team_clashes()))
+        self.wait.until(lambda b: any(c.startswith("shirts 3 apart from 1 ") for c in self.team_clashes()))
         self.element("slot-hair").click()
         self.element("red").send_keys(Keys.ARROW_RIGHT)
         self.wait.until(lambda b: self.element("team-unsaved").is_displayed())
@@ -151,11 +151,16 @@ class TheClashList(PageTest):
     def test_a_team_with_bit_15_alone_is_marked_for_it_and_is_no_clash_in_either_language(self):
         self.set_word(3, 14, 1 << 15 | 1)  # Francia 1's socks3 with bit 15: no colours clash
         self.set_word(80, SHIRT1, self.studio.words(73)[SHIRT1])  # Austria's two kits alike
+        # Beside the demo's own clashes (its sky blue against white, yellow over white).
+        clashing = sorted({team for p in self.problems() if p["kind"] != "bit15"
+                           for team in (p["team"], p.get("other_team")) if team})
+        self.assertNotIn(3, clashing)
         spanish = chromium("es")
         try:
             for browser, bit15, clash, word, note in (
-                    (self.browser, "⚠ bit 15 set", "⚠ colour clash", "clash", "2 teams in a clash"),
-                    (spanish, "⚠ bit 15 puesto", "⚠ choque de colores", "choque", "2 equipos en algún choque")):
+                    (self.browser, "⚠ bit 15 set", "⚠ colour clash", "clash", f"{len(clashing)} teams in a clash"),
+                    (spanish, "⚠ bit 15 puesto", "⚠ choque de colores", "choque",
+                     f"{len(clashing)} equipos en algún choque")):
                 with self.subTest(language=word):
                     browser.get(self.studio.url)
                     wait = WebDriverWait(browser, DEADLINE)
@@ -167,7 +172,7 @@ class TheClashList(PageTest):
                     wait.until(lambda b: note == b.find_element(By.ID, "find-note").text)
                     shown = [int(c.get_attribute("data-team")) for c in browser.find_elements(By.CSS_SELECTOR, ".team")
                              if c.is_displayed()]
-                    self.assertEqual([73, 80], shown)
+                    self.assertEqual(clashing, sorted(shown))
         finally:
             spanish.quit()
         # Its fix clears bit 15 alone, which the preview does not show: the words say it.

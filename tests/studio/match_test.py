@@ -33,7 +33,7 @@ class TheMatchView(PageTest):
                 self.assertEqual(f"48 {names[48]} (away)", self.text_of("away-caption"))
                 self.assertEqual(preview(russia), self.canvas_pixel("away-player", 4 * x, 4 * y))
                 self.wait.until(lambda b: "has no other kit" in self.element("match-verdict").text)
-                self.assertIn(f"48 {names[48]}: shirt 0 apart from the home shirt; 48 needed — clash",
+                self.assertIn(f"48 {names[48]}: shirt 0 apart from the home shirt; 35 needed — clash",
                               self.text_of("away-kits"))
                 # The home side in the other kit: the away side takes the one left, never the
                 # kit the home side now wears.

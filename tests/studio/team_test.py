@@ -98,7 +98,7 @@ class TheTeamView(PageTest):
 
     def test_the_team_view_lists_its_clashes_each_a_way_to_the_match_and_marks_stand_apart(self):
         austria = self.studio.words(73)[SHIRT1]
-        self.set_word(80, SHIRT1, austria + 1)  # one red level apart: 8 apart as shown
+        self.set_word(80, SHIRT1, austria + 1)  # one red level apart: 1 apart as people see it
         self.set_word(73, 9, austria)  # shorts as the shirt
         self.wait.until(lambda b: "⚠" in self.element("card-80").text)
         marks = self.js("return document.querySelector('#card-80 .marks').textContent")
@@ -108,8 +108,8 @@ class TheTeamView(PageTest):
         self.assertTrue(self.element("partner-figure").is_displayed())
         self.assertIn("80 Austria2", self.element("partner-name").text)
         self.wait.until(lambda b: len(self.team_clashes()) == 2)
-        self.assertIn("shirts 8 apart from 80 Austria2; 48 needed", self.team_clashes())
-        self.assertIn("shirt and shorts 0 apart; 48 needed", self.team_clashes())
+        self.assertIn("shirts 1 apart from 80 Austria2; 35 needed", self.team_clashes())
+        self.assertIn("shirt and shorts 0 apart; 35 needed", self.team_clashes())
         self.browser.find_element(By.XPATH, "//ul[@id='clashes']//button[contains(., 'Austria2')]").click()
         self.wait.until(lambda b: self.element("match-view").is_displayed())
         self.assertEqual("80", Select(self.element("away")).first_selected_option.get_attribute("value"))

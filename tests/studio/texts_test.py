@@ -172,6 +172,9 @@ class TheTexts(PageTest):
 
     def test_the_spanish_page_says_every_clash_the_match_and_the_palette_in_spanish_only(self):
         self.set_word(6, PANTS1, self.studio.words(6)[SHIRT1])
+        # Beside the demo's own clashes (its sky blue against white, yellow over white).
+        problems = self.studio.api("/api/clashes")[1]["problems"]
+        clashing = self.studio.api("/api/state")[1]["clashes"]
         english = re.compile(r"\b(apart|needed|Suggested|Apply|Shirts?|Shorts|clash(es)?|Back|palette|"
                              r"colours?|slots?|teams?|Replace|Merge|Near|Home|Away|wears?|used|times)\b")
         spanish = chromium("es")
@@ -184,23 +187,23 @@ class TheTexts(PageTest):
                         "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
                     spanish.get(self.studio.url)
                     wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
-                    wait.until(lambda b: shown("clash-count") == "⚠ 1 choque")
+                    wait.until(lambda b: shown("clash-count") == f"⚠ {len(problems)} choques")
                     spanish.find_element(By.ID, "clash-count").click()
                     wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, "#clash-list .apply-fix"))
                     view = shown("clash-view")
                     self.assertIn("Camiseta y pantalón de 6 España 1", view)
-                    self.assertIn("a 0 de distancia; hacen falta 48", view)
+                    self.assertIn("a 0 de distancia; hacen falta 35", view)
                     self.assertIn("Arreglo propuesto: Pantalón 1 de 6 España 1", view)
                     self.assertIsNone(english.search(view), view)
                     spanish.find_element(By.ID, "clash-back").click()
                     spanish.find_element(By.ID, "filter").send_keys("choque")
-                    wait.until(lambda b: "1 equipo en un choque" in shown("find-note"))
+                    wait.until(lambda b: f"{len(clashing)} equipos en algún choque" in shown("find-note"))
                     spanish.find_element(By.ID, "filter").clear()
                     spanish.find_element(By.ID, "team-6").click()
-                    wait.until(lambda b: "camiseta y pantalón a 0 de distancia; hacen falta 48" in shown("clashes"))
+                    wait.until(lambda b: "camiseta y pantalón a 0 de distancia; hacen falta 35" in shown("clashes"))
                     self.assertIsNone(english.search(shown("clashes")), shown("clashes"))
                     spanish.find_element(By.ID, "to-match").click()
-                    wait.until(lambda b: "hacen falta 48" in shown("away-kits"))
+                    wait.until(lambda b: "hacen falta 35" in shown("away-kits"))
                     self.assertIsNone(english.search(shown("match-view")), shown("match-view"))
                     spanish.find_element(By.ID, "match-back").click()
                     spanish.find_element(By.ID, "to-palette").click()

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rgb_rule.h"
+
 namespace {
 
 using table::Vision;
@@ -40,7 +42,7 @@ kit::TeamTable table_with(const std::vector<Kit>& kits) {
 // The clashes the rule finds, bit 15 set aside.
 std::vector<table::Finding> clashes(const kit::TeamTable& table, Vision vision = Vision::kNormal) {
   std::vector<table::Finding> found;
-  for (const table::Finding& f : table::check_table(table, 48, vision))
+  for (const table::Finding& f : table::check_table(table, rgb(48, vision)))
     if (f.kind != table::Finding::Kind::kBit15) found.push_back(f);
   return found;
 }
@@ -51,11 +53,11 @@ std::optional<table::Change> clash_fix(const kit::TeamTable& table,
   const std::vector<table::Finding> found = clashes(table, vision);
   EXPECT_EQ(1u, found.size());
   if (found.empty()) return std::nullopt;
-  return table::suggest_fix(table, found[0], 48, vision);
+  return table::suggest_fix(table, found[0], rgb(48, vision));
 }
 
 TEST(ClashFix, TakesTheLeastChangeThenTheSecondSlotThenTheLowerWord) {
-  ASSERT_TRUE(table::check_table(calm_table(), 48, Vision::kDeutan).empty());
+  ASSERT_TRUE(table::check_table(calm_table(), rgb(48, Vision::kDeutan)).empty());
   const struct {
     const char* what;
     std::vector<Kit> kits;
@@ -134,24 +136,24 @@ TEST(ClashFix, AFixInAVisionClearsItAndNormalVisionToo) {
 TEST(ClashFix, BitFifteenIsClearedAndTheColourKept) {
   kit::TeamTable table = calm_table();
   kit::set_slot_word(table, 3, 14, 0xA021);
-  const std::vector<table::Finding> findings = table::check_table(table, 48);
+  const std::vector<table::Finding> findings = table::check_table(table, rgb(48));
   ASSERT_EQ(1u, findings.size());
   const std::optional<table::Change> fix =
-      table::suggest_fix(table, findings[0], 48, Vision::kNormal);
+      table::suggest_fix(table, findings[0], rgb(48, Vision::kNormal));
   ASSERT_TRUE(fix);
   EXPECT_EQ(3, fix->team);
   EXPECT_EQ(14, fix->slot);
   EXPECT_EQ(0x2021, fix->after);
-  EXPECT_EQ(0, table::colour_distance(fix->before, fix->after));
+  EXPECT_EQ(0, rgb_distance(fix->before, fix->after));
 }
 
 TEST(ClashFix, NoColourClearsAThresholdPastBlackAndWhite) {
   const kit::TeamTable table = calm_table();
-  const std::vector<table::Finding> findings = table::check_table(table, 440);
+  const std::vector<table::Finding> findings = table::check_table(table, rgb(440));
   ASSERT_EQ(size_t(kit::kTeamCount + table::kit_pairs().size()), findings.size());
   for (const table::Finding& finding : findings)
-    EXPECT_FALSE(table::suggest_fix(table, finding, 440, Vision::kNormal));
-  const table::FixedTable fixed = table::fix_table(table, 440, Vision::kNormal);
+    EXPECT_FALSE(table::suggest_fix(table, finding, rgb(440, Vision::kNormal)));
+  const table::FixedTable fixed = table::fix_table(table, rgb(440, Vision::kNormal));
   EXPECT_TRUE(fixed.words.empty());
   EXPECT_EQ(findings.size(), fixed.left.size());
 }
@@ -162,10 +164,10 @@ TEST(ClashFix, TheTableIsFixedUntilNothingMoreCanBe) {
   kit::TeamTable table = table_with({{1, word(2, 0, 0), word(0, 0, 0)},
                                      {37, word(2, 0, 0), word(31, 31, 31)},
                                      {9, word(16, 16, 16), word(16, 16, 16 + 32)}});
-  ASSERT_EQ(4u, table::check_table(table, 48).size());  // 9's bit 15 among them
+  ASSERT_EQ(4u, table::check_table(table, rgb(48)).size());  // 9's bit 15 among them
   // The first clash's fix is the shirt's, unbound by the other kit's shirt, which it clashes with
   // already; then that clash is the other kit's to fix, now that 1's shirt clears its pants.
-  table::FixedTable fixed = table::fix_table(table, 48, Vision::kNormal);
+  table::FixedTable fixed = table::fix_table(table, rgb(48, Vision::kNormal));
   const std::vector<table::SlotWord> expected = {{1, kit::kShirt1, word(6, 0, 0)},
                                                  {9, kit::kPants1, word(16, 16, 10)},
                                                  {37, kit::kShirt1, word(0, 0, 0)}};
@@ -177,13 +179,13 @@ TEST(ClashFix, TheTableIsFixedUntilNothingMoreCanBe) {
   }
   EXPECT_TRUE(fixed.left.empty());
   table::apply(table, fixed.words);
-  EXPECT_TRUE(table::check_table(table, 48).empty());
+  EXPECT_TRUE(table::check_table(table, rgb(48)).empty());
 
   // Beside a clash that a colour clears, one that none does: no colour is 222 from the middle
   // grey, whose farthest corner, black, is 221.7 away.
   table = table_with(
       {{2, word(31, 31, 31), word(31, 31, 31)}, {36, word(16, 16, 16), word(16, 16, 16)}});
-  fixed = table::fix_table(table, 222, Vision::kNormal);
+  fixed = table::fix_table(table, rgb(222, Vision::kNormal));
   ASSERT_EQ(1u, fixed.words.size());
   EXPECT_EQ(2, fixed.words[0].team);
   EXPECT_EQ(kit::kPants1, fixed.words[0].slot);

@@ -4,14 +4,16 @@
 
 #include <algorithm>
 
+#include "rgb_rule.h"
+
 namespace {
 
 using Kind = table::Finding::Kind;
 
 TEST(Clash, DistanceIsEuclideanOnThePreviewScale) {
-  EXPECT_EQ(0, table::colour_distance(0x0000, 0x8000));  // bit 15 does not show
-  EXPECT_DOUBLE_EQ(248, table::colour_distance(0x0000, 0x001F));
-  EXPECT_NEAR(429.5, table::colour_distance(0x0000, 0x7FFF), 0.1);
+  EXPECT_EQ(0, rgb_distance(0x0000, 0x8000));  // bit 15 does not show
+  EXPECT_DOUBLE_EQ(248, rgb_distance(0x0000, 0x001F));
+  EXPECT_NEAR(429.5, rgb_distance(0x0000, 0x7FFF), 0.1);
 }
 
 // A red and a green of about one lightness, as kits have them: far apart to most eyes, almost one
@@ -38,17 +40,16 @@ TEST(Clash, DistancesInEachVision) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(table::vision_name(c.vision));
-    EXPECT_NEAR(c.distance, table::colour_distance(c.a, c.b, c.vision), 0.1);
-    EXPECT_DOUBLE_EQ(table::colour_distance(c.a, c.b, c.vision),
-                     table::colour_distance(c.b, c.a, c.vision));
+    EXPECT_NEAR(c.distance, rgb_distance(c.a, c.b, c.vision), 0.1);
+    EXPECT_DOUBLE_EQ(rgb_distance(c.a, c.b, c.vision), rgb_distance(c.b, c.a, c.vision));
   }
-  EXPECT_EQ(0, table::colour_distance(0x0000, 0x8000, Vision::kDeutan));  // bit 15 does not show
+  EXPECT_EQ(0, rgb_distance(0x0000, 0x8000, Vision::kDeutan));  // bit 15 does not show
   // What the simulation takes past the screen's range is clamped to its edge: a deutan's blue of
   // red comes out below 0, a protan's red of yellow past 1.
   EXPECT_EQ(0, table::seen_colour(kit::encode_word({31, 0, 0}), Vision::kDeutan)[2]);
   EXPECT_DOUBLE_EQ(255, table::seen_colour(kit::encode_word({31, 31, 0}), Vision::kProtan)[0]);
-  for (int i = 0; i < table::kVisionCount; ++i)
-    EXPECT_EQ(table::Vision(i), table::vision_by_name(table::kVisionNames[i]));
+  for (int i = 0; i < table::kDeficiencyCount; ++i)
+    EXPECT_EQ(table::kFullVisions[i], table::vision_by_name(table::kVisionNames[i]));
   EXPECT_FALSE(table::vision_by_name("Deutan"));
 }
 
@@ -62,9 +63,9 @@ TEST(Clash, ARedAndAGreenKitClashOnlyForADeutan) {
   kit::set_slot_word(table, 37, kit::kShirt1, kGreen);
   for (const auto& [first, second] : table::kit_pairs())
     if (first != 1) kit::set_slot_word(table, second, kit::kShirt1, 0);
-  EXPECT_TRUE(table::check_table(table, 48).empty());
-  EXPECT_TRUE(table::check_table(table, 48, table::Vision::kProtan).empty());
-  const auto findings = table::check_table(table, 48, table::Vision::kDeutan);
+  EXPECT_TRUE(table::check_table(table, rgb(48)).empty());
+  EXPECT_TRUE(table::check_table(table, rgb(48, table::Vision::kProtan)).empty());
+  const auto findings = table::check_table(table, rgb(48, table::Vision::kDeutan));
   ASSERT_EQ(1u, findings.size());
   EXPECT_EQ(Kind::kShirtsOfTwoKits, findings[0].kind);
   EXPECT_EQ(1, findings[0].team);
@@ -115,16 +116,15 @@ TEST(Clash, TheAwaySideTakesItsKitFarthestFromTheHomeShirt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const table::Match match = table::match_kits(table, c.home, c.away, 48, c.vision);
+    const table::Match match = table::match_kits(table, c.home, c.away, rgb(48, c.vision));
     std::vector<int> kits;
     std::vector<bool> clash;
     for (const table::MatchKit& kit : match.kits) {
       kits.push_back(kit.team);
       clash.push_back(kit.clash);
-      EXPECT_DOUBLE_EQ(
-          table::colour_distance(kit::slot_word(table, kit.team, kit::kShirt1),
-                                 kit::slot_word(table, c.home, kit::kShirt1), c.vision),
-          kit.distance);
+      EXPECT_DOUBLE_EQ(rgb_distance(kit::slot_word(table, kit.team, kit::kShirt1),
+                                    kit::slot_word(table, c.home, kit::kShirt1), c.vision),
+                       kit.distance);
     }
     EXPECT_EQ(c.kits, kits);
     EXPECT_EQ(c.clash, clash);
@@ -158,12 +158,12 @@ kit::TeamTable clear_of_clashes() {
 
 TEST(Clash, FindsBitFifteenShirtAgainstPantsAndShirtsOfTwoKits) {
   kit::TeamTable table = clear_of_clashes();
-  EXPECT_TRUE(table::check_table(table, 48).empty());
+  EXPECT_TRUE(table::check_table(table, rgb(48)).empty());
 
   kit::set_slot_word(table, 5, 14, 0x8000);
   kit::set_slot_word(table, 7, kit::kPants1, kit::encode_word({30, 0, 0}));
   kit::set_slot_word(table, 80, kit::kShirt1, kit::encode_word({31, 0, 0}));
-  const auto findings = table::check_table(table, 48);
+  const auto findings = table::check_table(table, rgb(48));
   ASSERT_EQ(3u, findings.size());
   EXPECT_EQ(Kind::kBit15, findings[0].kind);
   EXPECT_EQ(5, findings[0].team);
@@ -174,7 +174,7 @@ TEST(Clash, FindsBitFifteenShirtAgainstPantsAndShirtsOfTwoKits) {
   EXPECT_EQ(Kind::kShirtsOfTwoKits, findings[2].kind);
   EXPECT_EQ(73, findings[2].team);
   EXPECT_EQ(80, findings[2].other_team);
-  EXPECT_TRUE(table::check_table(table, 0).size() == 1) << "only bit 15 at threshold 0";
+  EXPECT_TRUE(table::check_table(table, rgb(0)).size() == 1) << "only bit 15 at threshold 0";
 }
 
 // What a page names of a finding is found again as the table stands: the same kind at the same
@@ -202,7 +202,7 @@ TEST(Clash, AFindingIsFoundAgainByItsKindAndPlaces) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::optional<table::Finding> now = table::current_finding(table, c.asked, 48);
+    const std::optional<table::Finding> now = table::current_finding(table, c.asked, rgb(48));
     ASSERT_EQ(c.found, now.has_value());
     if (!now) continue;
     EXPECT_EQ(c.asked.kind, now->kind);
@@ -211,13 +211,17 @@ TEST(Clash, AFindingIsFoundAgainByItsKindAndPlaces) {
     EXPECT_DOUBLE_EQ(c.distance, now->distance);
   }
   kit::set_slot_word(table, 7, kit::kPants1, kit::encode_word({0, 0, 31}));
-  EXPECT_FALSE(table::current_finding(table, {Kind::kShirtAndPants, 7, 0, 0, 0, 0}, 48));
-  // Two kits that clash only as a deutan sees them are found so, and only so.
+  EXPECT_FALSE(table::current_finding(table, {Kind::kShirtAndPants, 7, 0, 0, 0, 0}, rgb(48)));
+  // Two kits that clash only as a deutan sees them are found so, and only so: a clash is found
+  // again in the vision it was seen in.
   kit::set_slot_word(table, 1, kit::kShirt1, kRed);
   kit::set_slot_word(table, 37, kit::kShirt1, kGreen);
-  const table::Finding red_green = {Kind::kShirtsOfTwoKits, 1, 37, 0, 0, 0};
-  EXPECT_FALSE(table::current_finding(table, red_green, 48));
-  EXPECT_TRUE(table::current_finding(table, red_green, 48, table::Vision::kDeutan));
+  table::Finding red_green = {Kind::kShirtsOfTwoKits, 1, 37, 0, 0, 0};
+  EXPECT_FALSE(table::current_finding(table, red_green, rgb(48)));
+  EXPECT_FALSE(table::current_finding(table, red_green, rgb(48, table::Vision::kDeutan)));
+  red_green.vision = table::Vision::kDeutan;
+  EXPECT_FALSE(table::current_finding(table, red_green, rgb(48)));
+  EXPECT_TRUE(table::current_finding(table, red_green, rgb(48, table::Vision::kDeutan)));
 }
 
 }  // namespace

@@ -237,8 +237,7 @@ TEST_F(Studio, TheMarksAreWhatTheWholeTableSaysAfterAnyRunOfChanges) {
     for (const table::Change& c : table::changes_between(base, view.working))
       if (unsaved.empty() || unsaved.back() != c.team) unsaved.push_back(c.team);
     std::set<int> clashing;
-    for (const table::Finding& f :
-         table::check_table(view.working, table::kDefaultClashThreshold)) {
+    for (const table::Finding& f : table::check_table(view.working, table::default_rule())) {
       clashing.insert(f.team);
       if (f.other_team) clashing.insert(f.other_team);
     }
@@ -246,7 +245,7 @@ TEST_F(Studio, TheMarksAreWhatTheWholeTableSaysAfterAnyRunOfChanges) {
     ASSERT_EQ(std::vector<int>(clashing.begin(), clashing.end()), view.clashes) << "step " << step;
     // The findings themselves, kept one team or pair at a time, in the order of the whole rule.
     const std::vector<table::Finding> expected =
-        table::check_table(view.working, table::kDefaultClashThreshold);
+        table::check_table(view.working, table::default_rule());
     ASSERT_EQ(expected.size(), view.findings.size()) << "step " << step;
     for (size_t i = 0; i < expected.size(); ++i) {
       const table::Finding &a = expected[i], &b = view.findings[i];
@@ -268,15 +267,16 @@ TEST_F(Studio, AClashsFixIsOneStepWorkedOutOnTheTableAsItStands) {
   post("/api/edit", edit(6, "shirt1", 31, 0, 0));
   post("/api/edit", edit(6, "pants1", 30, 0, 0));
   const kit::TeamTable clashing = session->working();
-  const table::Finding finding =
-      *table::current_finding(clashing, {table::Finding::Kind::kShirtAndPants, 6, 0, 0, 0, 0}, 48);
-  const table::Change fix = *table::suggest_fix(clashing, finding, 48, table::Vision::kNormal);
+  const table::Finding finding = *table::current_finding(
+      clashing, {table::Finding::Kind::kShirtAndPants, 6, 0, 0, 0, 0}, table::default_rule());
+  const table::Change fix =
+      *table::suggest_fix(clashing, finding, table::default_rule({table::Vision::kNormal}));
   const studio::Response fixed = post("/api/fix", {{"kind", "shirt-and-pants"}, {"team", 6}});
   ASSERT_EQ(200, fixed.status) << fixed.body;
   EXPECT_EQ(fix.after, word(fix.team, fix.slot));
   EXPECT_EQ(6, Json::parse(fixed.body)["teams"][0]["team"]);
-  EXPECT_TRUE(table::check_table(session->working(), 48).size() <
-              table::check_table(clashing, 48).size());
+  EXPECT_TRUE(table::check_table(session->working(), table::default_rule()).size() <
+              table::check_table(clashing, table::default_rule()).size());
   EXPECT_TRUE(refused_as(post("/api/fix", {{"kind", "shirt-and-pants"}, {"team", 6}}), 409,
                          faults::Code::kNoSuchClash, {{"kind", "shirt-and-pants"}, {"team", 6}}));
   post("/api/undo", Json::object());
@@ -294,9 +294,12 @@ TEST_F(Studio, AClashsFixIsOneStepWorkedOutOnTheTableAsItStands) {
       handler->handle(request("POST", "/api/fix?vision=deutan", pair.dump()));
   ASSERT_EQ(200, deutan.status) << deutan.body;
   for (const table::Vision vision : {table::Vision::kNormal, table::Vision::kDeutan})
-    EXPECT_LE(48, table::colour_distance(word(1, kit::kShirt1), word(37, kit::kShirt1), vision));
+    EXPECT_LE(table::kCiede2000Threshold,
+              table::colour_distance(word(1, kit::kShirt1), word(37, kit::kShirt1), vision,
+                                     table::Measure::kCiede2000));
   std::vector<int> deutan_marks;
-  for (const table::Finding& f : table::check_table(session->working(), 48, table::Vision::kDeutan))
+  for (const table::Finding& f :
+       table::check_table(session->working(), table::default_rule({table::Vision::kDeutan})))
     for (int team : {f.team, f.other_team})
       if (team && std::find(deutan_marks.begin(), deutan_marks.end(), team) == deutan_marks.end())
         deutan_marks.push_back(team);
@@ -311,9 +314,9 @@ TEST_F(Studio, EveryFixIsOneStepAndAReplaceIsOneStepInTheTeamsGiven) {
   }
   const kit::TeamTable before = session->working();
   ASSERT_EQ(200, post("/api/fix-all", Json::object()).status);
-  EXPECT_EQ(table::fix_table(before, 48, table::Vision::kNormal).left.size(),
-            table::check_table(session->working(), 48).size());
-  EXPECT_TRUE(table::check_table(session->working(), 48).empty());
+  EXPECT_EQ(table::fix_table(before, table::default_rule({table::Vision::kNormal})).left.size(),
+            table::check_table(session->working(), table::default_rule()).size());
+  EXPECT_TRUE(table::check_table(session->working(), table::default_rule()).empty());
   post("/api/undo", Json::object());
   EXPECT_EQ(before, session->working());
 

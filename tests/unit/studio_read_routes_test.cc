@@ -63,33 +63,37 @@ TEST_F(Studio, TheFilesColoursOfATeamStayUntilASave) {
 }
 
 // A red and a green of about one lightness (#C82020, #409020): apart to most eyes, alike to a
-// viewer without green cones.
+// viewer without green cones or without red ones, and on a black-and-white screen.
 constexpr int kRed[] = {25, 4, 4};
 constexpr int kGreen[] = {8, 18, 4};
 
 TEST_F(Studio, TheStateGivesTheClashRulesFindingsInTheVisionAskedFor) {
   post("/api/edit", edit(1, "shirt1", kRed[0], kRed[1], kRed[2]));
   post("/api/edit", edit(37, "shirt1", kGreen[0], kGreen[1], kGreen[2]));
-  for (const char* vision : {"", "normal", "deutan", "protan"}) {
+  const struct {
+    const char* vision;
+    bool red_against_green;
+  } cases[] = {{"", false},       {"normal", false},   {"deutan", true}, {"protan", true},
+               {"tritan", false}, {"greyscale", true}, {"all", true}};
+  for (const auto& [vision, red_green_clash] : cases) {
     SCOPED_TRACE(vision);
     const studio::Response response =
         handler->handle(request("GET", std::string("/api/state?vision=") + vision));
     ASSERT_EQ(200, response.status) << response.body;
     const Json state = Json::parse(response.body);
-    const table::Vision seen = table::vision_by_name(*vision ? vision : "normal").value();
-    EXPECT_EQ(table::vision_name(seen), state["vision"]);
+    const std::vector<table::Vision> seen = *table::visions_by_name(*vision ? vision : "normal");
+    EXPECT_EQ(*vision ? vision : "normal", state["vision"]);
     const std::vector<table::Finding> expected =
-        table::check_table(session->working(), table::kDefaultClashThreshold, seen);
+        table::check_table(session->working(), table::default_rule(seen));
     ASSERT_EQ(expected.size(), state["findings"].size());
     std::set<int> clashing;
     bool red_against_green = false;
     for (size_t i = 0; i < expected.size(); ++i) {
       // The shape of `paletas check --json`, by the same function, with the fix it would give.
       const table::Finding& f = expected[i];
-      EXPECT_EQ(
-          Json(table::finding_json(
-              f, table::suggest_fix(session->working(), f, table::kDefaultClashThreshold, seen))),
-          state["findings"][i]);
+      EXPECT_EQ(Json(table::finding_json(
+                    f, table::suggest_fix(session->working(), f, table::default_rule(seen)))),
+                state["findings"][i]);
       clashing.insert(f.team);
       if (f.kind == table::Finding::Kind::kShirtsOfTwoKits) {
         clashing.insert(f.other_team);
@@ -97,7 +101,7 @@ TEST_F(Studio, TheStateGivesTheClashRulesFindingsInTheVisionAskedFor) {
       }
     }
     EXPECT_EQ(Json(std::vector<int>(clashing.begin(), clashing.end())), state["clashes"]);
-    EXPECT_EQ(seen == table::Vision::kDeutan, red_against_green);
+    EXPECT_EQ(red_green_clash, red_against_green);
   }
 }
 
@@ -111,12 +115,14 @@ TEST_F(Studio, TheMatchSaysWhichKitTheAwaySideShouldWear) {
     return Json::parse(response.body);
   };
   const auto distance = [&](int a, int b, table::Vision vision) {
-    return table::colour_distance(word(a, kit::kShirt1), word(b, kit::kShirt1), vision);
+    return table::colour_distance(word(a, kit::kShirt1), word(b, kit::kShirt1), vision,
+                                  table::Measure::kCiede2000);
   };
   // In normal vision the red first kit is the farther from green; a deutan sees it almost as the
   // home shirt, and takes the black one.
   EXPECT_EQ(Json({{"vision", "normal"},
-                  {"threshold", 48},
+                  {"measure", "ciede2000"},
+                  {"threshold", table::kCiede2000Threshold},
                   {"home", 7},
                   {"away", 6},
                   {"kits",
@@ -158,12 +164,14 @@ TEST_F(Studio, TheClashesAreTheToolsFindingsEachWithItsFixInTheVisionAskedFor) {
     ASSERT_EQ(200, response.status) << response.body;
     const Json answer = Json::parse(response.body);
     EXPECT_EQ(table::vision_name(vision), answer["vision"]);
-    EXPECT_EQ(48, answer["threshold"]);
+    EXPECT_EQ("ciede2000", answer["measure"]);
+    EXPECT_EQ(table::kCiede2000Threshold, answer["threshold"]);
     EXPECT_EQ(session->version(), answer["version"]);
     const kit::TeamTable table = session->working();
     Json expected = Json::array();
-    for (const table::Finding& f : table::check_table(table, 48, vision))
-      expected.push_back(Json(table::finding_json(f, table::suggest_fix(table, f, 48, vision))));
+    for (const table::Finding& f : table::check_table(table, table::default_rule({vision})))
+      expected.push_back(Json(
+          table::finding_json(f, table::suggest_fix(table, f, table::default_rule({vision})))));
     EXPECT_EQ(expected, answer["problems"]);
     const auto red_green =
         std::find_if(answer["problems"].begin(), answer["problems"].end(), [](const Json& p) {
@@ -227,8 +235,15 @@ TEST_F(Studio, BadParametersOfTheStateAndTheMatchAreRefusedWithWhatIsWrong) {
     const char* error;
     Code code;
   } cases[] = {
-      {"/api/state?vision=deuteranopia", "vision deuteranopia is not one of normal, deutan, protan",
+      {"/api/state?vision=deuteranopia",
+       "vision deuteranopia is not one of normal, deutan, protan, tritan, greyscale, all",
        Code::kUnknownVision},
+      {"/api/state?vision=deutan:0.65",
+       "vision deutan:0.65 has a severity that is not one of 0, 0.1, 0.2 ... 1",
+       Code::kBadSeverity},
+      {"/api/clashes?vision=greyscale:1", "vision greyscale:1 takes no severity: greyscale alone",
+       Code::kBadSeverity},
+      {"/api/state?vision=all:0.5", "vision all:0.5 is not one of", Code::kUnknownVision},
       {"/api/state?since=1&vision=Deutan", "vision Deutan is not one of", Code::kUnknownVision},
       {"/api/match?away=2", "the query has no home (home=1..89)", Code::kMissingField},
       {"/api/match?home=1", "the query has no away (away=1..89)", Code::kMissingField},
