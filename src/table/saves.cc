@@ -110,6 +110,23 @@ nlohmann::ordered_json saves_json(const std::vector<Save>& saves) {
   return list;
 }
 
+void write_saves(formats::JsonWriter& json, const std::vector<Save>& saves) {
+  json.begin_array();
+  for (const Save& save : saves) {
+    json.begin_object();
+    json.member("save", int64_t(save.number));
+    json.member("time", time_text(save.time, true));
+    json.member("program", save.program);
+    json.member("day", save.day);
+    json.key("changes");
+    json.begin_array();
+    for (const Change& change : save.changes) write_change(json, change);
+    json.end_array();
+    json.end_object();
+  }
+  json.end_array();
+}
+
 std::vector<TeamSave> team_saves(const std::vector<Save>& saves, const kit::TeamTable& now,
                                  int team) {
   // From the file as it stands back to the first save, each save of the team undone in turn.

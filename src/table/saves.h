@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/json_writer.h"
 #include "kit/file_io.h"
 #include "kit/history.h"
 #include "kit/kit_record.h"
@@ -50,6 +51,9 @@ std::string time_text(int64_t seconds, bool iso);
 // false, "changes": [a change, as diff --json writes one]}; and a list of them.
 nlohmann::ordered_json save_json(const Save& save);
 nlohmann::ordered_json saves_json(const std::vector<Save>& saves);
+// The same list written as it goes, laid out as saves_json's dump(2) is: a history of 10,000
+// saves is a document of 20,000 changes.
+void write_saves(formats::JsonWriter& json, const std::vector<Save>& saves);
 
 // A save of one team: its changes of that team alone, and all the team's words just before and
 // just after it.

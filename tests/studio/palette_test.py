@@ -156,6 +156,13 @@ FILE_SAID = {
 GPL = "GIMP Palette\nName: kits\nColumns: 4\n# made by hand\n241 209  35\tgold\n 32  80 192\tblue\n0 0 0 black\n240 208 32 gold again\n"
 
 
+def file_swatches(browser):
+    """The titles of the colours a dropped file put at hand, read in one step: the page draws the
+    swatches anew as a file comes in, and one read between two draws would find a swatch gone."""
+    return browser.execute_script(
+        "return [...document.querySelectorAll('#file-swatches .swatch-button')].map(s => s.title)")
+
+
 class ThePaletteFiles(PageTest):
     def catch_downloads(self):
         """Downloads the page offers, kept as [name, text] instead of being saved."""
@@ -201,11 +208,6 @@ class ThePaletteFiles(PageTest):
                             self.assertEqual(wanted, text)
                         self.assertIn("#081018", dict(offered)["tizal.1.gpl"])
 
-    def file_swatches(self):
-        # Read at once: the swatches are given their colours again as a file is taken.
-        return self.js("return [...document.querySelectorAll('#file-swatches .swatch-button')]"
-                       ".map((b) => b.title);")
-
     def test_a_palette_file_dropped_puts_its_colours_at_hand_each_the_games_nearest(self):
         for language in ("en", "es"):
             with self.speaking(language):
@@ -231,9 +233,9 @@ class ThePaletteFiles(PageTest):
                         self.until_server_has(6, SHIRT1, 4 | 10 << 5 | 24 << 10)
                         # A JASC file and a hex list are taken alike, and take the place of the last.
                         self.drop_file("two.pal", "JASC-PAL\r\n0100\r\n2\r\n255 0 0\r\n0 255 0\r\n")
-                        self.wait.until(lambda b: self.file_swatches() == ["#F80000", "#00F800"])
+                        self.wait.until(lambda b: file_swatches(b) == ["#F80000", "#00F800"])
                         self.drop_file("lospec.hex", "ff0044\n00ff88\n")
-                        self.wait.until(lambda b: self.file_swatches() == ["#F80048", "#00F888"])
+                        self.wait.until(lambda b: file_swatches(b) == ["#F80048", "#00F888"])
 
 
 if __name__ == "__main__":
