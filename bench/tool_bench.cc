@@ -109,6 +109,13 @@ int main(int argc, char** argv) {
        3.5,
        false},
       {"sheet (89 teams)", {"sheet", game, "-o", out}, Yardstick::kTeams, 5, false},
+      // The same to standard output: the picture without the durable write of its file.
+      {"render, to standard output",
+       {"render", game, "1", "--scale", "16", "-o", "-"},
+       Yardstick::kTeams,
+       3.5,
+       false},
+      {"sheet, to standard output", {"sheet", game, "-o", "-"}, Yardstick::kTeams, 5, false},
       {"import (a full pack)", {"import", other, pack}, Yardstick::kDurableWrite, 2, true},
       {"set (one word)",
        {"set", other, "1", "shirt1", "", "0", "0"},
@@ -183,7 +190,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", t == 0 ? PALETAS_EXE : argv[2]);
     for (size_t r = 0; r < std::size(rows); ++r) {
       const Row& row = rows[r];
-      std::printf("  %-24s %7.2f ms  %5.2f x %-13s", row.what, median(measured[t][r].times) * 1000,
+      std::printf("  %-27s %7.2f ms  %5.2f x %-13s", row.what, median(measured[t][r].times) * 1000,
                   median(measured[t][r].ratios), kYardstickNames[int(row.yardstick)]);
       char goal[32] = "";
       if (row.goal > 0) std::snprintf(goal, sizeof goal, "(goal <= %g)", row.goal);
