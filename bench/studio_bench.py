@@ -4,14 +4,14 @@ against a bare GET of a tiny resource from the same server, by two clients (Pyth
 whose own work of about 100 us a request hides much of the server's, and one raw kept-alive
 socket that writes each request's bytes and reads its answer to its length), for this build and,
 given one, an earlier build of the tool, taking turns; an edit's round trip (raw) against the GETs
-between them, and each studio's memory, once 10, 10,000 and 100,000 edits are in its history; the
-page's load until the overview's 89 players are on screen (the page marks it just after the frame
-they were drawn for) against a 404 page of the same server to its first paint, in turns; in the browser with
-performance.now(), a slider's move to after the frame that shows it against a bare slider in the
-same page, in turns, over 100 pairs, on one slot and on a whole garment; the game's palette of all 89 teams as the studio answers it
-(its round trip, and the page's time from asking to it drawn again), and the clash list with a
-fix for each of three clashes. Also saves screenshots of the team view at 1366x768 and on a
-phone's 390x844, and of every clash and the palette at 1366x768.
+between them, and each studio's memory, once 10, 10,000 and 100,000 edits are in its history;
+and in one browser, each build's page in turns, four rounds of: the page's load until the
+overview's 89 players are on screen (the page marks it just after the frame they were drawn for)
+against a 404 page of the same server to its first paint, in turns; a slider's move to after the
+frame that shows it against a bare slider in the same page, in turns, on one slot and on a whole
+garment (performance.now()); and the game's palette from asking to it drawn again. Also the
+palette's round trip, the clash list with a fix for each of three clashes, and screenshots of the
+team view at 1366x768 and on a phone's 390x844, and of every clash and the palette at 1366x768.
 Usage: bench/studio_bench.py [--before EARLIER_PALETAS] [--clashes PNG] [--palette PNG]
                              [SCREENSHOT.png [PHONE_SCREENSHOT.png]]"""
 import argparse
@@ -27,6 +27,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "studio"))
+import browser as browser_module  # noqa: E402
 from browser import TOOL, Studio, chromium  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -149,6 +150,16 @@ class Plain:
 CLIENTS = ("http.client", "raw socket")
 
 
+def studio_of(tool):
+    """The studio of the tool at `tool` on a demo folder of its own, for the browser."""
+    kept = browser_module.TOOL
+    browser_module.TOOL = tool
+    try:
+        return Studio()
+    finally:
+        browser_module.TOOL = kept
+
+
 def median_trip(studio, path, times=200):
     """The median round trip of a GET of `path`, in seconds."""
     return statistics.median(studio.call("GET", path)[0] for _ in range(times))
@@ -218,15 +229,14 @@ return paint ? paint.startTime : null;
 """
 
 
-def page_load(browser, studio, loads=5):
-    """Over `loads` pairs, each in turns first: (median of the page's times, median of a 404 page's
-    of the same server, median of the pairs' ratios), in ms from the start of the navigation.
-    The page's time ends where the page marks its overview ready, in a task just after the frame
-    its 89 players were drawn for (a build before this one marked it two frames later, and its
-    figure held that frame of waiting). The 404 page's ends at its first contentful paint, which
-    the browser times itself."""
+def page_load(browser, studio, loads):
+    """Over `loads` pairs, each in turns first: the page's times, a 404 page's of the same server,
+    and the pairs' ratios, in ms from the start of the navigation. The page's time ends where the
+    page marks its overview ready, in a task just after the frame its 89 players were drawn for (a
+    build before this one marked it two frames later, and its figure held that frame of waiting).
+    The 404 page's ends at its first contentful paint, which the browser times itself. Ends on
+    the page."""
     pages, missing, ratios = [], [], []
-    # Ending on the page, which the slider's moves go on with.
     for i in range(loads):
         times = {}
         for which in ("404", "page") if i % 2 == 0 else ("page", "404"):
@@ -248,11 +258,12 @@ def page_load(browser, studio, loads=5):
         browser.get(studio.url)
         WebDriverWait(browser, 15).until(
             lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
-    return statistics.median(pages), statistics.median(missing), statistics.median(ratios)
+    return pages, missing, ratios
 
 
 SLIDER = """
 const done = arguments[arguments.length - 1];
+const pairs = arguments[0];
 const page = document.getElementById('red');
 // A bare slider in the same page, over it, that nothing of the page's listens to: what a move
 // costs the browser alone, measured the same way.
@@ -285,7 +296,7 @@ function move(slider, into, next) {
 // A move of each a pair, each in turns first.
 let i = 0;
 function pair() {
-  if (i === 100) {
+  if (i === pairs) {
     bare.remove();
     done(times);
     return;
@@ -299,26 +310,25 @@ pair();
 """
 
 
-def slider_moves(browser):
-    """Of 100 pairs of moves, the page's slider and a bare one in turns first: the medians of the
-    page's listeners, of the page's move to after its frame, of the bare one's, and the median
-    of the pairs' ratios, in ms; and the page's slowest move to after its frame."""
-    times = browser.execute_async_script(SLIDER)
+def slider_moves(browser, pairs):
+    """Of `pairs` pairs of moves, the page's slider and a bare one in turns first: the page's
+    listeners, the page's moves to after their frames, the bare one's, and the pairs' ratios, in
+    ms."""
+    times = browser.execute_async_script(SLIDER, pairs)
     page, bare = times["page"], times["bare"]
-    ratios = [p / b for p, b in zip(page["shown"], bare["shown"])]
-    return {"listeners": statistics.median(page["listeners"]),
-            "shown": statistics.median(page["shown"]), "slowest": max(page["shown"]),
-            "bare": statistics.median(bare["shown"]), "ratio": statistics.median(ratios)}
+    return {"listeners": page["listeners"], "shown": page["shown"], "bare": bare["shown"],
+            "ratio": [p / b for p, b in zip(page["shown"], bare["shown"])]}
 
 
 PALETTE = """
 const done = arguments[arguments.length - 1];
+const asks = arguments[0];
 const view = document.getElementById('palette-view');
 const times = [];
 // From asking the studio to the palette drawn again, the view open: the page's own request and
 // drawing (its near groups are made again each time; its list of colours when they changed).
 function once() {
-  if (times.length === 21) { done(times); return; }
+  if (times.length === asks) { done(times); return; }
   const start = performance.now();
   new MutationObserver((_, observer) => {
     observer.disconnect();
@@ -331,11 +341,37 @@ once();
 """
 
 
-def palette_in_the_page(browser):
-    """Medians of 21: the page's time from asking for the palette to it drawn again, in ms."""
+def palette_in_the_page(browser, asks):
+    """The page's times from asking for the palette to it drawn again, in ms, `asks` of them; back
+    to the overview then."""
     browser.find_element(By.ID, "to-palette").click()
     WebDriverWait(browser, 10).until(lambda b: b.find_elements(By.CSS_SELECTOR, ".palette-colour"))
-    return statistics.median(browser.execute_async_script(PALETTE))
+    times = browser.execute_async_script(PALETTE, asks)
+    browser.find_element(By.ID, "palette-back").click()
+    return times
+
+
+def page_round(browser, studio, figures):
+    """One round of the page's figures on `studio`, added to `figures`: two loads beside a 404
+    page, 25 pairs of slider moves on one slot and 25 on a whole garment, 7 asks of the palette."""
+    pages, missing, ratios = page_load(browser, studio, 2)
+    figures.setdefault("load", []).extend(pages)
+    figures.setdefault("404", []).extend(missing)
+    figures.setdefault("load ratio", []).extend(ratios)
+    browser.find_element(By.ID, "team-6").click()
+    WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "team-view").is_displayed())
+    browser.set_script_timeout(60)
+    for what, whole in (("one slot", False), ("a whole garment", True)):
+        # With the whole part, each step sets the shirt's three slots.
+        browser.execute_script("const box = document.getElementById('whole-part');"
+                               "if (box.checked !== arguments[0]) box.click();", whole)
+        for key, values in slider_moves(browser, 25).items():
+            figures.setdefault((what, key), []).extend(values)
+    # Both were one gesture, so one step: undone, the next round starts from the same kit.
+    browser.find_element(By.ID, "undo").click()
+    WebDriverWait(browser, 10).until(lambda b: not b.find_element(By.ID, "undo").is_enabled())
+    browser.find_element(By.ID, "back").click()
+    figures.setdefault("palette", []).extend(palette_in_the_page(browser, 7))
 
 
 def view_screenshot(browser, studio, path, opener, ready, then=None):
@@ -404,22 +440,15 @@ def main():
         for studio in fresh.values():
             studio.stop()
 
-    studio = Studio()
+    # The page's figures of each build, the builds taking turns round by round in one browser.
+    page_studios = {name: studio_of(tool) for name, tool in tools.items()}
+    studio = page_studios["this build"]
     browser = chromium()
     try:
-        load, missing, load_ratio = page_load(browser, studio)
-        browser.find_element(By.ID, "team-6").click()
-        WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "team-view").is_displayed())
-        browser.set_script_timeout(60)
-        one_slot = slider_moves(browser)
-        # The same with "apply to the whole part" on: each step sets the shirt's three slots.
-        browser.execute_script("document.getElementById('whole-part').click()")
-        whole = slider_moves(browser)
-        # Both runs were one gesture, so one step: the screenshots show the kit as it was.
-        browser.find_element(By.ID, "undo").click()
-        WebDriverWait(browser, 10).until(lambda b: not b.find_element(By.ID, "undo").is_enabled())
-        browser.find_element(By.ID, "back").click()
-        palette_page = palette_in_the_page(browser)
+        pages = {name: {} for name in tools}
+        for r in range(4):
+            for name in tools if r % 2 == 0 else reversed(list(tools)):
+                page_round(browser, page_studios[name], pages[name])
         for path, (width, height) in ((arguments.screenshot, (1366, 768)),
                                       (arguments.phone_screenshot, (390, 844))):
             if path:
@@ -440,7 +469,8 @@ def main():
             fresh.stop()
     finally:
         browser.quit()
-        studio.stop()
+        for page_studio in page_studios.values():
+            page_studio.stop()
 
     for name in tools:
         for client in CLIENTS:
@@ -458,18 +488,23 @@ def main():
             print(f"{name}: an edit after {mark:>7,} in the history {edit * 1e6:5.0f} us = "
                   f"{edit / get:.2f} x the GET beside it (raw socket, medians of 500); "
                   f"{rss:.1f} MB resident, {peak:.1f} MB at most")
-    print(f"page load to its overview marked ready: {load:6.0f} ms, a 404 page of the same "
-          f"server to its first paint {missing:.0f} ms: {load_ratio:.2f} x (medians of 5 pairs; "
-          "goal <= 3); the page's figure ends just after the frame its 89 players are drawn for, "
-          "the 404's at its first contentful paint")
-    for what, moves in (("one slot", one_slot), ("a whole garment", whole)):
-        print(f"a slider move on {what}: {moves['shown']:.2f} ms to after the frame showing it "
-              f"(slowest {moves['slowest']:.2f}), against {moves['bare']:.2f} ms for a bare slider "
-              f"in the same page: {moves['ratio']:.2f} x (medians of 100 pairs; goal <= 2.5); "
-              f"{moves['listeners']:.2f} ms in the input event's listeners")
+    median = statistics.median
+    for name, f in pages.items():
+        print(f"{name}: page load to its overview marked ready {median(f['load']):.0f} ms, a 404 "
+              f"page of the same server to its first paint {median(f['404']):.0f} ms: "
+              f"{median(f['load ratio']):.2f} x (medians of 8 pairs; goal <= 3); the page's figure "
+              "ends just after the frame its 89 players are drawn for, the 404's at its first "
+              "contentful paint")
+        for what in ("one slot", "a whole garment"):
+            print(f"{name}: a slider move on {what}: {median(f[what, 'shown']):.2f} ms to after the "
+                  f"frame showing it (slowest {max(f[what, 'shown']):.2f}), against "
+                  f"{median(f[what, 'bare']):.2f} ms for a bare slider in the same page: "
+                  f"{median(f[what, 'ratio']):.2f} x (medians of 100 pairs; goal <= 2.5); "
+                  f"{median(f[what, 'listeners']):.2f} ms in the input event's listeners")
+        print(f"{name}: the palette in the page {median(f['palette']):.2f} ms from asking to it "
+              "drawn again (median of 28; goal <= 5)")
     print(f"the palette of all 89 teams, near groups too: {palette * 1e3:.2f} ms a round trip "
-          f"(median of 200; {palette / bare:.1f} x the bare GET); {palette_page:.2f} ms in the page "
-          "from asking to it drawn again (median of 21; goal <= 5)")
+          f"(median of 200; {palette / bare:.1f} x the bare GET)")
     print(f"every clash with its fix, three clashes: {clashes * 1e3:.2f} ms a round trip (median of 50)")
 
 

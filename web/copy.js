@@ -19,7 +19,7 @@ export function showCopy() {
   first.value = slot;
   putText(first, t.copySlot(slotName(state.slot)));
   if (wasSlot) part.selectedIndex = 0;
-  drawChosen();
+  drawChosen(false);
 }
 
 // Another slot selected, or a team opened: what to take is the slot's own colour again, unless
@@ -34,8 +34,15 @@ function fitChoice() {
   if (part.selectedIndex > 0 && !holds) part.selectedIndex = 0;
 }
 
-function drawChosen() {
+// The chosen team's player, drawn again when `always` or when its colours or the vision changed:
+// the open team's colours change many times a second while a slider is dragged.
+let chosenDrawn = "";
+
+function drawChosen(always = true) {
   const from = Number($("copy-from").value);
+  const drawn = `${from} ${state.vision} ${state.teams[from - 1].words.join(",")}`;
+  if (!always && drawn === chosenDrawn) return;
+  chosenDrawn = drawn;
   drawKit($("copy-player"), from, 1);
   $("copy-player").setAttribute("aria-label", t.player(heading(from)));
 }
