@@ -58,6 +58,9 @@ export const api = {
   match: (home, away, vision) =>
     call("GET", "/api/match" + query({ home, away, vision: visionOf(vision) })),
   clashes: (vision) => call("GET", "/api/clashes" + query({ vision: visionOf(vision) })),
+  // The fixtures of a group of `teams` (numbers), each side once, in `vision`.
+  fixtures: (teams, vision) =>
+    call("GET", "/api/fixtures" + query({ teams: teams.join(","), vision: visionOf(vision) })),
   palette: (near) => call("GET", "/api/palette" + query({ near })),
   // The palette as a file of `format` (gpl, pal, hex): {text, disposition} beside the JSON.
   paletteFile: (format) => call("GET", "/api/palette" + query({ format }), undefined, true),
@@ -89,6 +92,8 @@ export const requests = {
   // by the studio on the table as it stands.
   fix: ({ kind, team, other_team, slot }) => request("/api/fix", { kind, team, other_team, slot }),
   fixAll: () => request("/api/fix-all", {}),
+  // Every fixture of the group of `teams` that one colour can clear, cleared.
+  fixGroup: (teams) => request("/api/fix-group", { teams }),
   // Words as the studio writes them ("0x109A"); every team when `teams` is not given.
   replace: (from, to, teams) => request("/api/replace", { from, to, teams }),
 };

@@ -116,7 +116,7 @@ function showClashes() {
   const found = state.findings || [];
   $("clash-view-title").textContent = t.clashTitle(
     found.filter(isClash).length,
-    t.visions[state.vision],
+    t.visionWords(state.vision),
   );
   $("clash-rule").textContent = state.findings ? t.clashRule(state.threshold) : "";
   $("fix-all").disabled = !found.some((f) => f.fix);
