@@ -88,9 +88,10 @@ export const requests = {
   // keep: as a save's, for the words another program changed since the last run.
   bringBack: (overwrite, keep) =>
     request("/api/bring-back", keep ? { overwrite, keep } : { overwrite }),
-  // A finding as the clash rule gives it ({kind, team, other_team, slot}): its fix, worked out
-  // by the studio on the table as it stands.
-  fix: ({ kind, team, other_team, slot }) => request("/api/fix", { kind, team, other_team, slot }),
+  // A finding as the clash rule gives it ({kind, team, other_team, slot, vision}): its fix, worked
+  // out by the studio on the table as it stands, in the vision the clash is seen in.
+  fix: ({ kind, team, other_team, slot, vision }) =>
+    request("/api/fix", { kind, team, other_team, slot, vision }),
   fixAll: () => request("/api/fix-all", {}),
   // Every fixture of the group of `teams` that one colour can clear, cleared.
   fixGroup: (teams) => request("/api/fix-group", { teams }),

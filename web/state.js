@@ -145,6 +145,11 @@ export function findingsOf(team) {
   return (state.findings || []).filter((f) => f.team === team || f.other_team === team);
 }
 
+// The vision a clash is seen in, said after it when every vision is measured at once: " — as
+// with protanopia (red-green)"; "" otherwise.
+export const seenIn = (finding) =>
+  state.vision === "all" && finding.vision ? ` — ${t.visionWords(finding.vision)}` : "";
+
 // Whether a finding is a clash of colours (the others are words with bit 15 set).
 export const isClash = (finding) => finding.kind !== "bit15";
 

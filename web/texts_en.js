@@ -310,7 +310,7 @@ export const en = {
     [["#"], "type a colour (#F00 or #FF0000), then Enter"],
     [
       ["Esc"],
-      "back to all teams from a team; from the match, the clashes or the palette, back to where it was opened",
+      "back to all teams from a team; from the match, the clashes, the fixtures or the palette, back to where it was opened",
     ],
     [["Ctrl+Z"], "undo"],
     [["Ctrl+Shift+Z", "Ctrl+Y"], "redo"],

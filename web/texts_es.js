@@ -319,7 +319,7 @@ export const es = {
     [["#"], "escribir un color (#F00 o #FF0000) y luego Intro"],
     [
       ["Esc"],
-      "volver a todos los equipos desde un equipo; del partido, los choques o la paleta, a donde se abrió",
+      "volver a todos los equipos desde un equipo; del partido, los choques, los partidos o la paleta, a donde se abrió",
     ],
     [["Ctrl+Z"], "deshacer"],
     [["Ctrl+Mayús+Z", "Ctrl+Y"], "rehacer"],
