@@ -64,6 +64,8 @@ export const api = {
   palette: (near) => call("GET", "/api/palette" + query({ near })),
   // The palette as a file of `format` (gpl, pal, hex): {text, disposition} beside the JSON.
   paletteFile: (format) => call("GET", "/api/palette" + query({ format }), undefined, true),
+  // A team's saves as the file's history keeps them: {team, history, saves}.
+  timeline: (team) => call("GET", "/api/timeline" + query({ team })),
   // The kit code of `teams` (numbers) as the page shows them: {code, teams}.
   code: (teams) => call("GET", "/api/code" + query({ teams: teams.join(",") })),
   // A change of the table (one of `requests`), asked for in the vision the page sees in: its
@@ -84,10 +86,13 @@ export const requests = {
   importPack: (pack, name, apply) => request("/api/import", { pack, name, apply }),
   // keep: [{team, slot, keep: "file" | "studio"}] for the words both sides changed.
   save: (overwrite, keep) => request("/api/save", keep ? { overwrite, keep } : { overwrite }),
-  reload: () => request("/api/reload", {}),
-  // keep: as a save's, for the words another program changed since the last run.
-  bringBack: (overwrite, keep) =>
-    request("/api/bring-back", keep ? { overwrite, keep } : { overwrite }),
+  // keep: as a save's, for the words both the file and this page changed.
+  reload: (overwrite, keep) => request("/api/reload", keep ? { overwrite, keep } : { overwrite }),
+  // The pack of an earlier run's (`file`, as the state names it) brought back; keep: as a save's,
+  // for the words another program changed since that run.
+  bringBack: (file, overwrite, keep) =>
+    request("/api/bring-back", keep ? { file, overwrite, keep } : { file, overwrite }),
+  dropLastRun: (file) => request("/api/drop-last-run", { file }),
   // A finding as the clash rule gives it ({kind, team, other_team, slot, vision}): its fix, worked
   // out by the studio on the table as it stands, in the vision the clash is seen in.
   fix: ({ kind, team, other_team, slot, vision }) =>

@@ -9,7 +9,17 @@ import { parseHex, previewHex, splitComponents } from "./colour.js";
 import { setColour, setLevels } from "./editor.js";
 import { previewPack } from "./packs.js";
 import { $, t } from "./page.js";
-import { currentWords, endGesture, on, reached, say, settle, state, takeBase } from "./state.js";
+import {
+  currentWords,
+  endGesture,
+  fileWords,
+  on,
+  reached,
+  say,
+  settle,
+  state,
+  takeBase,
+} from "./state.js";
 
 const RECENT_MOST = 12;
 const RECENT_KEY = "paletas-recent-colours";
@@ -49,10 +59,11 @@ function fillSwatches(box, colours) {
   }
 }
 
-// "Back to the file's colour": a team with no unsaved change holds the file's colours.
+// "Back to the file's colour", as the file holds it: never a colour of this page's that the
+// studio has not taken.
 function showBaseButton() {
   const button = $("to-file");
-  const base = state.unsaved.has(state.open) ? state.base : currentWords();
+  const base = fileWords();
   button.hidden = !base;
   if (!base) return;
   const word = base[state.slot];
@@ -144,7 +155,7 @@ export function wireColoursAtHand() {
   $("copy-colour").addEventListener("click", copyColour);
   $("paste-colour").addEventListener("click", pasteColour);
   $("to-file").addEventListener("click", () => {
-    const word = state.base[state.slot];
+    const word = fileWords()[state.slot];
     setColour(splitComponents(word), "file");
     endGesture();
     settle();

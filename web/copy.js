@@ -22,6 +22,18 @@ export function showCopy() {
   drawChosen();
 }
 
+// Another slot selected, or a team opened: what to take is the slot's own colour again, unless
+// the part chosen holds that slot. A part chosen for another slot (the shirt, while Socks 1 is
+// selected) is never taken unseen.
+function fitChoice() {
+  const part = $("copy-part");
+  if (!state.open || !part.options.length) return;
+  showCopy();
+  const parts = (state.template && state.template.parts) || {};
+  const holds = (parts[part.value] || []).includes(state.slots[state.slot]);
+  if (part.selectedIndex > 0 && !holds) part.selectedIndex = 0;
+}
+
 function drawChosen() {
   const from = Number($("copy-from").value);
   drawKit($("copy-player"), from, 1);
@@ -99,6 +111,10 @@ export function wireCopy() {
   $("copy").addEventListener("click", copy);
 }
 
+on("slot", (was) => {
+  if (was !== state.slot) fitChoice();
+});
+on("opened", fitChoice);
 on("teams", (numbers) => {
   if (!$("copy-grid").children.length) return;
   for (const number of numbers) drawPicture(number);

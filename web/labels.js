@@ -3,7 +3,8 @@
 // the note under that; and the header's height, for what sticks below it.
 import { COMPONENTS } from "./colour.js";
 import { $, t } from "./page.js";
-import { isLost, on, pendingCount, state } from "./state.js";
+import { teamsOf } from "./changes.js";
+import { isLost, on, pendingCount, state, unsavedTeams } from "./state.js";
 
 export function putTexts() {
   document.documentElement.lang = t.language;
@@ -65,8 +66,8 @@ export function putTexts() {
     "save-choices": t.saveChoices,
     reload: t.reload,
     "bring-in": t.bringIn,
-    "bring-back": t.bringBack,
     "offer-dismiss": t.offerDismiss,
+    "offer-show": t.offerShow,
     keys: t.keys,
     "keys-title": t.keysTitle,
     "keys-close": t.keysClose,
@@ -91,6 +92,9 @@ export function putTexts() {
     "code-label": t.codeLabel,
     "code-close": t.codeClose,
     "import-players-title": t.importPlayers,
+    "to-timeline": t.toTimeline,
+    "timeline-back": t.goBack,
+    "timeline-part-label": t.timelinePart,
     "palette-back": t.goBack,
     "palette-title": t.paletteTitle,
     "replace-hex-label": t.replaceHex,
@@ -111,32 +115,43 @@ export function putTexts() {
 }
 
 // The status says what is true now: what the last action did until the next change, and else
-// what is unsaved and when this page last saved. The header counts the unsaved teams and the
-// title carries a mark while any is.
-// Nothing is said to be saved while colours of this page have not reached the studio, or the last
-// run's unsaved changes wait to be brought back.
+// what is unsaved and when this page last saved, and what another program saved into the file
+// that this page has not brought in. The header counts the unsaved teams and the title carries a
+// mark while any is.
+// Nothing is said to be saved while colours of this page have not reached the studio, the last
+// runs' unsaved changes wait to be brought back, or the file holds colours this page does not.
 export function showStatus() {
-  const n = state.unsaved.size;
+  const n = unsavedTeams().length;
   const pending = pendingCount();
-  const waiting = pending > 0 || Boolean(state.offer);
+  const offered = state.offers.length > 0;
+  const news = state.news && !state.news.replaced ? state.news.changes.length : 0;
+  const waiting = pending > 0 || offered;
   const summary = n
     ? t.unsavedTeams(n) + (state.savedAt ? " " + t.lastSavedAt(state.savedAt) : "")
     : pending
       ? t.pendingStatus(pending)
-      : state.offer
+      : offered
         ? t.offerWaitingStatus
         : state.savedAt
           ? t.savedAt(state.savedAt)
           : t.nothingUnsaved;
-  $("status").textContent = state.message || summary;
+  const newsSaid = state.news
+    ? " " +
+      (state.news.replaced
+        ? t.replaced(state.file)
+        : t.diskChanged(state.file, news, teamsOf(state.news.changes)))
+    : "";
+  $("status").textContent = state.message || summary + newsSaid;
   $("unsaved-count").textContent = n
     ? t.unsavedCount(n)
     : pending
       ? t.pendingCount(pending)
-      : state.offer
+      : offered
         ? t.offerWaitingCount
-        : t.allSaved;
-  $("unsaved-count").classList.toggle("pending", n > 0 || waiting);
+        : state.news
+          ? t.fileChangedCount
+          : t.allSaved;
+  $("unsaved-count").classList.toggle("pending", n > 0 || waiting || Boolean(state.news));
   document.title = (n || waiting ? t.unsavedTitleMark : "") + t.title;
 }
 
@@ -157,6 +172,8 @@ function showProblem() {
 }
 
 on("status", showStatus);
+// A change of this page the studio has not taken yet may make a team unsaved.
+on("teams", showStatus);
 on("reach", () => {
   showProblem();
   showStatus();

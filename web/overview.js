@@ -7,7 +7,17 @@ import { moveInGrid } from "./moves.js";
 import { drawKit } from "./kit_drawn.js";
 import { $, mark, t } from "./page.js";
 import { pickCard } from "./selection.js";
-import { findingsOf, heading, isClash, on, openMatch, openTeam, reached, state } from "./state.js";
+import {
+  findingsOf,
+  heading,
+  isClash,
+  isUnsaved,
+  on,
+  openMatch,
+  openTeam,
+  reached,
+  state,
+} from "./state.js";
 import { askLatest, latestDone } from "./sync.js";
 
 export function buildOverview() {
@@ -55,12 +65,13 @@ function drawThumbnail(number) {
   if (card) drawKit(card.querySelector("canvas"), number, 1);
 }
 
-// The marks of every card: each mark its own element, apart from the next.
-function markCards() {
-  for (const team of state.teams) {
+// The marks of every card, or of the teams numbered: each mark its own element, apart from the
+// next.
+function markCards(numbers = null) {
+  for (const team of numbers ? numbers.map((n) => state.teams[n - 1]) : state.teams) {
     const card = $(`card-${team.team}`);
     if (!card) continue;
-    const unsaved = state.unsaved.has(team.team),
+    const unsaved = isUnsaved(team.team),
       clash = state.clashes.has(team.team);
     card.classList.toggle("unsaved", unsaved);
     card.classList.toggle("clash", clash);
@@ -163,4 +174,5 @@ for (const news of ["marks", "findings"])
   });
 on("teams", (numbers) => {
   for (const number of numbers) drawThumbnail(number);
+  markCards(numbers); // a change the studio has not taken yet may make a team unsaved
 });

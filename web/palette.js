@@ -7,9 +7,10 @@
 // palette --format` writes it, of the table as the page shows it.
 import { api, requests } from "./api.js";
 import { offerDownload, offeredName } from "./download.js";
-import { encodeWord, hexOfLevels, joinComponents, limits, parseHex, splitWord } from "./colour.js";
+import { encodeWord, hexOfLevels, joinComponents, limits, splitWord } from "./colour.js";
 import { changedWords, wordsNow } from "./changes.js";
 import { drawKit } from "./kit_drawn.js";
+import { enteredLevels, wireHexEntry } from "./hex_entry.js";
 import { $, mark, refusal, t } from "./page.js";
 import { drawHighlight } from "./picture.js";
 import {
@@ -31,6 +32,7 @@ import {
 import { askLatest, change } from "./sync.js";
 
 const PLACE_SCALE = 2;
+const REPLACE_HEX = { field: "replace-hex", well: "replace-picker", note: "replace-hex-note" };
 const NEAR_LEVELS = 2; // the near groups a palette opens with: #E02020 beside #D02020
 
 const wordOf = (hex) => parseInt(hex.slice(2), 16);
@@ -164,10 +166,7 @@ function choose(word) {
 // The chosen colour made the one typed, in every team or in those selected; each slot keeps its
 // bit 15, as a colour set on many teams does.
 async function replaceChosen() {
-  const typed = $("replace-hex").value;
-  const levels = parseHex(typed);
-  $("replace-hex").setAttribute("aria-invalid", levels ? "false" : "true");
-  $("replace-hex-note").textContent = levels ? "" : t.hexInvalid(typed);
+  const levels = enteredLevels(REPLACE_HEX);
   if (!levels || !state.chosen) return;
   const from = colourOf(state.chosen);
   const to = hexWord(encodeWord(joinComponents(levels, splitWord(wordOf(from.word)).bit15)));
@@ -178,7 +177,8 @@ async function replaceChosen() {
   const changes = changedWords(before, answer.json.teams);
   const count = new Set(changes.map((c) => c.team)).size;
   say(t.colourReplaced(from.preview, hexOfLevels(levels), changes.length, count));
-  if (changes.length) followColour(to);
+  const kept = [...wordsNow().values()].some((words) => words.includes(wordOf(from.word)));
+  if (changes.length) followColour(to, kept);
 }
 
 // A group made its first colour, the most used: no colour moves more than the levels asked.
@@ -223,9 +223,7 @@ export function wirePalette() {
   $("replace-hex").addEventListener("keydown", (event) => {
     if (event.key === "Enter") replaceChosen();
   });
-  $("replace-picker").addEventListener("input", () => {
-    $("replace-hex").value = $("replace-picker").value.toUpperCase();
-  });
+  wireHexEntry(REPLACE_HEX);
 }
 
 on("view", () => {

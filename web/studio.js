@@ -4,6 +4,7 @@
 // This module starts it: the texts, the first answers of the studio, the views and their wiring.
 import { wireClashes } from "./clashes.js";
 import { wireCodes } from "./codes.js";
+import { wireTimeline } from "./timeline.js";
 import { setLimits, setVisions } from "./colour.js";
 import { wireColoursAtHand } from "./colours_at_hand.js";
 import { wireConflicts } from "./conflicts.js";
@@ -21,7 +22,7 @@ import { $, refusal, t } from "./page.js";
 import { wirePalette } from "./palette.js";
 import { wireSave } from "./save.js";
 import { fillBulkLists, wireSelection } from "./selection.js";
-import { say, state, takeFile, takeFull, takeNews, takeTemplate } from "./state.js";
+import { say, state, takeFile, takeFull, takeNews, takeTemplate, unsavedTeams } from "./state.js";
 import { busy, firstAnswers, startPolling } from "./sync.js";
 import { wireTeam } from "./team.js";
 
@@ -60,6 +61,7 @@ async function start() {
   wireKeys();
   wirePacks();
   wireCodes();
+  wireTimeline();
   wireMatch();
   wireClashes();
   wireFixtures();
@@ -70,7 +72,7 @@ async function start() {
   wireSave();
   wireOffer();
   window.addEventListener("beforeunload", (event) => {
-    if (state.unsaved.size === 0 && !busy()) return;
+    if (unsavedTeams().length === 0 && !busy()) return;
     event.preventDefault();
     event.returnValue = t.leave;
   });

@@ -18,6 +18,7 @@ import {
   garmentOf,
   goBack,
   heading,
+  isUnsaved,
   on,
   openMatch,
   openTeam,
@@ -207,7 +208,7 @@ function showClashes() {
 
 function markTeam() {
   if (!state.open) return;
-  $("team-unsaved").hidden = !state.unsaved.has(state.open);
+  $("team-unsaved").hidden = !isUnsaved(state.open);
   $("team-unsaved").textContent = "● " + t.unsaved;
 }
 
@@ -253,6 +254,7 @@ on("findings", () => {
 });
 on("teams", () => {
   if (state.view === "team") showTeam(false);
+  markTeam(); // a change the studio has not taken yet may make the team unsaved
 });
 on("compare", () => {
   if (state.open) drawPlayer();

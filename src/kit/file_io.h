@@ -159,10 +159,12 @@ class FileSystem {
   // How many names in `folder` are names of the file `id` (hard links, not symbolic ones), or -1
   // when it cannot be told.
   virtual int64_t names_in_folder(const char*, const FileId&) { return -1; }
-  // Opens for reading the regular file that is `name` itself: a link is never followed, and what
-  // is checked is the file opened, not the name, so that nothing swapped in meanwhile is taken
-  // for it. When it is not one, null, with `kind` saying what stands there.
-  virtual std::unique_ptr<File> open_unfollowed(const char* name, Kind& kind);
+  // Opens the regular file that is `name` itself, for reading unless `access` says otherwise: a
+  // link is never followed, and what is checked is the file opened, not the name, so that nothing
+  // swapped in meanwhile is taken for it. When it is not one, null, with `kind` saying what stands
+  // there.
+  virtual std::unique_ptr<File> open_unfollowed(const char* name, Kind& kind,
+                                                Access access = Access::kRead);
   // Why the last call that failed failed, in the system's words ("No such file or directory",
   // "Is a directory").
   virtual std::string error() const = 0;

@@ -78,6 +78,34 @@ bool take_lock(File& file, const Operation& op, LockKind kind, const Deadline& d
   return false;
 }
 
+// Whether `name`, and the file's own name `real`, still lead to the file `id`.
+bool still_leads_to(FileSystem& files, const char* name, const std::string& real,
+                    const FileId& id) {
+  FileStatus by_name, by_real;
+  return files.status(name, by_name) && by_name.id == id && files.status(real.c_str(), by_real) &&
+         by_real.id == id;
+}
+
+// Opens the file and takes its lock. What is locked is what the name leads to once the lock is
+// had: a name that came to lead to another file meanwhile (a link turned while the lock was
+// waited for) is let go of and opened again. `real` is then the locked file's own name, links
+// resolved, beside which its journals are.
+std::unique_ptr<File> open_locked(FileSystem& files, const Operation& op, Access access,
+                                  LockKind kind, const Deadline& deadline, Report& report,
+                                  std::string& real) {
+  for (;;) {
+    std::unique_ptr<File> file = open_file(files, op, access, deadline, report);
+    if (!file || !take_lock(*file, op, kind, deadline, report)) return nullptr;
+    FileId id;
+    real = files.real_name(op.name);
+    if (!file->identify(id) || still_leads_to(files, op.name, real, id)) return file;
+    if (deadline.left() <= 0) {
+      fail(report, op, Code::kFileReplaced);
+      return nullptr;
+    }
+  }
+}
+
 void not_read(Report& report, const Operation& op, const std::string& why) {
   fail(report, op, Code::kNotRead, {{"reason", why}});
 }
@@ -174,6 +202,9 @@ Recovery recover(FileSystem& files, const std::string& real, const Operation& op
       }
       now = back;
     }
+    // A save that left the blocks as they were did not happen: nor does its record.
+    if (journal.whole && with_colour_words(now, journal.old_blocks) == now)
+      unrecord_save(files, real, file, journal.old_blocks, journal.new_blocks);
     if (!files.remove(journal.name.c_str())) {
       fail(report, op, Code::kJournalNotRemoved,
            {{"journal", journal.name}, {"reason", files.error()}});
@@ -215,19 +246,20 @@ TeamTable merge_words(const TeamTable& base, const TeamTable& mine, const TeamTa
   return merged;
 }
 
-Report read_game_file(FileSystem& files, const char* name, TeamTable& table, double seconds) {
+Report read_game_file(FileSystem& files, const char* name, TeamTable& table, double seconds,
+                      FoundHistory* history) {
   const Deadline deadline(seconds);
   const Operation op{name, false};
   Report report;
-  const std::string real = files.real_name(name);
+  std::string real;
   // A journal found under the shared lock is one that no running save owns: it is dealt with
   // under the exclusive lock, and the file read again.
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::string journal;
     {
-      std::unique_ptr<File> file = open_file(files, op, Access::kRead, deadline, report);
+      std::unique_ptr<File> file =
+          open_locked(files, op, Access::kRead, LockKind::kShared, deadline, report, real);
       if (!file) return report;
-      if (!take_lock(*file, op, LockKind::kShared, deadline, report)) return report;
       if (!long_enough(*file, op, report)) return report;
       TeamTable read{};
       std::string why;
@@ -239,6 +271,7 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
       leave_unfit(beside, read);
       if (beside.journals.empty()) {
         say_left(beside, op, report);
+        if (history) *history = find_history(files, real, *file);
         file->identify(report.id);
         file->close();
         table = read;
@@ -253,7 +286,9 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
       fail(report, op, Code::kJournalNeedsWrite, {{"journal", journal}, {"reason", reason}});
       return report;
     }
-    if (!take_lock(*file, op, LockKind::kExclusive, deadline, report)) return report;
+    file.reset();
+    file = open_locked(files, op, Access::kReadWrite, LockKind::kExclusive, deadline, report, real);
+    if (!file) return report;
     if (!long_enough(*file, op, report)) return report;
     const Recovery recovery = recover(files, real, op, *file, report);
     if (!report.ok()) return report;
@@ -268,16 +303,16 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
   const Deadline deadline(options.lock_seconds);
   const Operation op{name, true};
   Report report;
-  std::unique_ptr<File> file = open_file(files, op, Access::kReadWrite, deadline, report);
+  std::string real;
+  std::unique_ptr<File> file =
+      open_locked(files, op, Access::kReadWrite, LockKind::kExclusive, deadline, report, real);
   if (!file) return report;
-  if (!take_lock(*file, op, LockKind::kExclusive, deadline, report)) return report;
   file->identify(report.id);
   if (options.expected && report.id != *options.expected) {
     fail(report, op, Code::kFileReplaced);
     return report;
   }
   if (!long_enough(*file, op, report)) return report;
-  const std::string real = files.real_name(name);
   report.recovery = recover(files, real, op, *file, report);
   if (!report.ok()) return report;
 
@@ -306,6 +341,7 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
         journaled == WriteResult::kNameTaken ? "unguarded.taken" : "unguarded.unwritten",
         {{"journal", journal}, {"reason", files.error()}});
 
+  report.unrecorded = record_save(files, real, *file, disk, write, options.program, options.now);
   bool written = false;
   if (!write_checked(*file, write, written)) {
     const std::string reason = file->error();
@@ -316,6 +352,7 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
     bool put_back = false;
     if (write_checked(*file, disk, put_back)) {
       fail(report, op, Code::kNotWritten, std::move(values));
+      unrecord_save(files, real, *file, disk, write);
       if (journaled == WriteResult::kWritten) files.remove(journal.c_str());
     } else if (written) {
       fail(report, op, Code::kNotVerified);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 
+#include "kit/checksum.h"
 #include "kit/game_file.h"
 
 namespace kit {
@@ -34,15 +35,6 @@ constexpr size_t kMagicSize = 16;
 constexpr size_t kIdAt = kMagicSize;
 const Format kFormat = {"paletas-journal2", kIdAt + 20, true};
 const Format kEarlierFormat = {"paletas-journal1", kMagicSize, false};
-
-uint32_t crc32(const char* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= uint8_t(data[i]);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
 
 void put(std::string& bytes, size_t at, uint64_t value, int size) {
   for (int i = 0; i < size; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);

@@ -1,6 +1,6 @@
 // The kit's file interface over POSIX calls, for Linux: open(2) and friends, and flock(2) and an
-// open-file-description lock of fcntl(2) for the lock. Whole-file writes have a file of their
-// own (whole_write_posix.cc).
+// open-file-description lock of fcntl(2) for the lock, waited for in lock_wait_posix.cc. Whole-file
+// writes have a file of their own (whole_write_posix.cc).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "platform/files.h"
+#include "platform/lock_wait.h"
 #include "platform/posix_file.h"
 
 namespace platform {
@@ -75,29 +75,32 @@ class PosixFile : public kit::File {
 
   // Two locks of one kind: flock, which other programs of ours take, and a lock of fcntl's
   // kind, which Wine takes for a Windows program's LockFileEx, so that the window editor under
-  // Wine and the tool on Linux keep out of each other's way too. Both go with the descriptor.
+  // Wine and the tool on Linux keep out of each other's way too. Both go with the descriptor, and
+  // each is waited for in a blocking call, which takes it as soon as it is let go.
   bool lock(kit::LockKind kind, double seconds) override {
     const bool exclusive = kind == kit::LockKind::kExclusive;
+    struct flock whole = {};
+    whole.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    const int operation = exclusive ? LOCK_EX : LOCK_SH;
+    // First without waiting: most locks are free, and a free one needs no timer.
+    if (::flock(fd_, operation | LOCK_NB) == 0 && ::fcntl(fd_, F_OFD_SETLK, &whole) == 0)
+      return true;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    bool flocked = false;
-    for (;;) {
-      if (!flocked) flocked = ::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
-      if (flocked) {
-        struct flock whole = {};
-        whole.l_type = exclusive ? F_WRLCK : F_RDLCK;
-        whole.l_whence = SEEK_SET;
-        if (::fcntl(fd_, F_OFD_SETLK, &whole) == 0) return true;
-      }
-      if (errno != EWOULDBLOCK && errno != EAGAIN && errno != EACCES && errno != EINTR)
-        return check(false);
-      if (std::chrono::steady_clock::now() >= end) {
-        if (flocked) ::flock(fd_, LOCK_UN);
-        holder_ = lock_holder();
-        error_ = "Locked by another program";
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const auto left = [&] {
+      const std::chrono::duration<double> rest = end - std::chrono::steady_clock::now();
+      return rest.count();
+    };
+    int failed = wait_for_lock(left(), [&] { return ::flock(fd_, operation); });
+    if (failed == 0)
+      failed = wait_for_lock(left(), [&] { return ::fcntl(fd_, F_OFD_SETLKW, &whole); });
+    if (failed == 0) return true;
+    ::flock(fd_, LOCK_UN);
+    if (failed != ETIMEDOUT && failed != EWOULDBLOCK && failed != EAGAIN && failed != EACCES)
+      return check_code(failed);
+    holder_ = lock_holder();
+    error_ = "Locked by another program";
+    return false;
   }
 
   bool flush() override { return check(::fsync(fd_) == 0); }
@@ -145,6 +148,10 @@ class PosixFile : public kit::File {
   bool check(bool ok) {
     if (!ok) error_ = system_error(errno);
     return ok;
+  }
+  bool check_code(int code) {
+    error_ = system_error(code);
+    return false;
   }
 
   // Repeats the call until all is moved, the end of the file is reached or an error comes.

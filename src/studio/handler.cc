@@ -24,6 +24,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/api/fixtures", false, 0, get_fixtures},
     {"GET", "/api/palette", false, 0, get_palette},
     {"GET", "/api/code", false, 0, get_code},
+    {"GET", "/api/timeline", false, 0, get_timeline},
     {"POST", "/api/edit", true, kMaxBody, post_edit},
     {"POST", "/api/undo", true, kMaxBody, post_undo},
     {"POST", "/api/redo", true, kMaxBody, post_redo},
@@ -39,8 +40,8 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/bring-back", true, kMaxBody, post_bring_back},
     {"POST", "/api/drop-last-run", true, kMaxBody, post_drop_last_run},
 };
-static_assert(std::size(kRoutes) == 24,
-              "twenty-four routes besides the page's files and the sign-in");
+static_assert(std::size(kRoutes) == 25,
+              "twenty-five routes besides the page's files and the sign-in");
 
 Response page_file_answer(const Asset& asset, bool head) {
   Response response =

@@ -245,7 +245,7 @@ SaveOutcome Session::save(bool overwrite, const std::vector<ConflictChoice>& cho
                              merged = merged_for_save(base, mine, disk, overwrite, choices);
                              disk = merged;
                            },
-                           {false, backup, table::kLockSeconds, &id});
+                           {false, backup, table::kLockSeconds, &id, "paletas studio"});
     outcome.note = update.note;
     if (!update.elsewhere.empty())
       outcome.note += (outcome.note.empty() ? "" : "; ") + update.elsewhere;
@@ -430,5 +430,7 @@ DropOutcome Session::drop_last_run(const std::string& file) {
                    "): it is offered no more in this run, but the next one offers it again";
   return outcome;
 }
+
+table::Saves Session::saves() const { return table::load_saves(files_, path_); }
 
 }  // namespace studio

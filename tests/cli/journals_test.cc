@@ -1,11 +1,15 @@
 // The journal of a save cut short, found by the file whatever name the file is opened by, and
 // believed only when it is provably the file's own: saves killed for real at a block write, and
 // things that are not the file's journal (some put there by another local user) at its place.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "cli_fixture.h"
 #include "local_user.h"
@@ -97,6 +101,54 @@ TEST_F(Journals, ASaveCutShortThroughASymbolicLinkIsPutRightThroughTheFilesOwnNa
       return words;
     }());
   }
+}
+
+// The file's name is a link, turned to another file while a save waits for the lock: the save
+// lets go of the file it opened and starts again on the one the name leads to now, its journal
+// beside that one. Killed at its second block write, it leaves the file the name led to first as
+// it was, and the next program puts the other right.
+TEST_F(Journals, ALinkTurnedWhileASaveWaitsForTheLockSendsTheSaveWhereItLeadsNow) {
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
+  for (const char* folder : {"A", "B"}) fs::create_directory(dir.file(folder));
+  const Bytes first = game_file(70), second = game_file(71);
+  put("A/tizal.1", first);
+  put("B/tizal.1", second);
+  fs::create_symlink("A/tizal.1", dir.file("tizal.1"));
+  // Another program holds A's lock. Close-on-exec: the writer must not inherit it.
+  const int held = ::open(dir.file("A/tizal.1").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(0, ::flock(held, LOCK_EX));
+  FILE* writer =
+      popen(("cd '" + dir.path().string() +
+             "' && PALETAS_LOCK_SECONDS=240 strace -f -o /dev/null -P \"$(realpath B/tizal.1)\" "
+             "-e trace=write -e inject=write:signal=KILL:when=2 " PALETAS_EXE
+             " set tizal.1 all hair 1 2 3 >/dev/null 2>&1; echo $?")
+                .c_str(),
+            "r");
+  ASSERT_NE(nullptr, writer);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!cli_fixture::lock_awaited(dir.file("A/tizal.1")) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(cli_fixture::lock_awaited(dir.file("A/tizal.1"))) << "the save never waited";
+  fs::create_symlink("B/tizal.1", dir.file("tizal.1.new"));
+  fs::rename(dir.file("tizal.1.new"), dir.file("tizal.1"));
+  ::close(held);
+  char status[16] = "";
+  ASSERT_NE(nullptr, fgets(status, sizeof status, writer));
+  pclose(writer);
+  ASSERT_STREQ("137\n", status) << "killed at its second block write into B";
+
+  EXPECT_TRUE(first == get("A/tizal.1"))
+      << differing(first, get("A/tizal.1")).size() << " bytes of A differ";
+  EXPECT_EQ(std::vector<std::string>{}, journals_in("A"));
+  EXPECT_EQ(std::vector<std::string>{"tizal.1-journal"}, journals_in("B"));
+  const Outcome shown = paletas("show tizal.1 1 89");
+  ASSERT_EQ(0, shown.exit) << shown.err;
+  EXPECT_NE(std::string::npos, shown.err.find("a save was cut short")) << shown.err;
+  EXPECT_TRUE(second == get("B/tizal.1"))
+      << differing(second, get("B/tizal.1")).size() << " bytes of B differ";
+  const Outcome saved = paletas("set B/tizal.1 1 hair 4 5 6");
+  EXPECT_EQ(0, saved.exit) << saved.err;
 }
 
 // The game (or anything) changes its own bytes of a record, 30..33, after the crash: the colours

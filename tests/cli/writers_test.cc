@@ -22,6 +22,7 @@ using cli_fixture::Background;
 using cli_fixture::Bytes;
 using cli_fixture::Cli;
 using cli_fixture::Outcome;
+using cli_fixture::strace_works;
 
 TEST_F(Cli, TwoHundredWritersAtOnceLoseNothing) {
   const Bytes original = game_file(30);
@@ -55,6 +56,54 @@ TEST_F(Cli, TwoHundredWritersAtOnceLoseNothing) {
   for (int team = 1; team <= kit::kTeamCount; ++team)
     for (int slot = 3; slot < kit::kSlotCount; ++slot)
       EXPECT_EQ(word_at(original, team, slot), word_at(after, team, slot));
+}
+
+// A writer that finds the lock held waits for it in one call that blocks, not by asking again
+// and again: the kernel hands it the lock as soon as it is let go. The holder lets go only once
+// strace shows the writer in that call, and the writer then saves at once.
+TEST_F(Cli, AWriterWaitsForTheLockInOneCallAndTakesItWhenItIsLetGo) {
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
+  put("t.1", game_file(33));
+  // Close-on-exec: the writer started below must not inherit the lock.
+  const int fd = ::open(dir.file("t.1").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(0, ::flock(fd, LOCK_EX));
+  const std::string log = dir.file("strace.log");
+  // The sanitizers' leak check cannot run under a tracer.
+  FILE* writer = popen(("cd '" + dir.path().string() +
+                        "' && PALETAS_LOCK_SECONDS=240 ASAN_OPTIONS=detect_leaks=0 strace -o "
+                        "strace.log -e trace=flock " +
+                        PALETAS_EXE " set t.1 1 shirt1 31 0 0 2>&1")
+                           .c_str(),
+                       "r");
+  ASSERT_NE(nullptr, writer);
+  // strace writes a call's name as the call begins and its result as it returns.
+  const auto waiting = [&] {
+    const Bytes bytes = test_files::read_file(log);
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t last = text.rfind("flock(");
+    return last != std::string::npos && text.find("LOCK_EX", last) != std::string::npos &&
+           text.find("LOCK_NB", last) == std::string::npos &&
+           text.find(" = ", last) == std::string::npos;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!waiting() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(waiting()) << "the writer never waited in a call of its own";
+  ::close(fd);
+  std::string said;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, writer)) > 0) said.append(buffer, n);
+  EXPECT_EQ(0, WEXITSTATUS(pclose(writer))) << said;
+  EXPECT_EQ(0x001F, word_at(get("t.1"), 1, 6));
+  const Bytes bytes = test_files::read_file(log);
+  std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+  std::string line;
+  int tries = 0;
+  while (std::getline(lines, line))
+    if (line.find("flock(") != std::string::npos && line.find("LOCK_NB") != std::string::npos)
+      ++tries;
+  EXPECT_LE(tries, 1) << "the lock was asked for again and again without waiting";
 }
 
 // The tests' lock wait, when it is not one: said, and nothing written.

@@ -215,7 +215,8 @@ class MemoryFileSystem : public kit::FileSystem {
 
   int64_t names_in_folder(const char*, const kit::FileId&) override { return 1; }
 
-  std::unique_ptr<kit::File> open_unfollowed(const char* name, kit::Kind& kind) override {
+  std::unique_ptr<kit::File> open_unfollowed(const char* name, kit::Kind& kind,
+                                             kit::Access = kit::Access::kRead) override {
     kind = symlinks.count(name)
                ? (files.count(symlinks.at(name)) ? kit::Kind::kLink : kit::Kind::kDanglingLink)
            : folders.count(name)    ? kit::Kind::kFolder

@@ -200,7 +200,9 @@ TEST_F(GameIo, EachKindOfFileFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
        Code::kWriteFailed,
        {{"file", "t.1"}, {"reason", "No space left on device"}, {"journal", "t.1-journal"}}},
       {"a write that fails once",
-       [](fakes::MemoryFileSystem& f) { f.fail_at = 2; },
+       [](fakes::MemoryFileSystem& f) {
+         f.fail_at = 3;
+       },  // the first block, after the journal and the history's record
        true,
        Code::kNotWritten,
        {{"file", "t.1"}, {"reason", "No space left on device"}}},

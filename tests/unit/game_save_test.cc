@@ -135,7 +135,7 @@ TEST(GameSave, WhatAJournalSaysIsDoneByTheNextProgramToOpenTheFile) {
   // A journal of a save of 0x7777, left by a program killed right after it was written.
   fakes::MemoryFileSystem donor;
   donor.files["t.1"] = original;
-  donor.kill_at = 2;  // the journal is in, no block yet
+  donor.kill_at = 2;  // the journal is in, no record and no block yet
   EXPECT_THROW(save_words(donor, 0x7777), fakes::Killed);
   const Bytes journal = donor.files.at("t.1-journal");
   fakes::MemoryFileSystem done;
@@ -202,11 +202,11 @@ TEST(GameSave, RecoveryGoesByTheColourWordsAndLeavesTheGamesBytesAsTheyStand) {
   const kit::TeamTable &old_table = save.before, &new_table = save.after;
   const struct {
     const char* what;
-    int kill_at;  // the journal is step 1, the blocks 2 to 4
+    int kill_at;  // the journal is step 1, the history's record 2, the blocks 3 to 5
     kit::Recovery recovery;
     const kit::TeamTable& colours;
   } cases[] = {
-      {"cut short after the first block", 3, kit::Recovery::kPutBack, old_table},
+      {"cut short after the first block", 4, kit::Recovery::kPutBack, old_table},
       {"finished, killed before the journal went", save.steps, kit::Recovery::kCleared, new_table},
   };
   for (const auto& c : cases) {
@@ -245,7 +245,7 @@ TEST(GameSave, AJournalIsBelievedOnlyWhenNoOneCouldHaveWrittenItWhoCannotWriteTh
   const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 10);
   fakes::MemoryFileSystem donor;
   donor.files["t.1"] = original;
-  donor.kill_at = 3;  // the journal and the first block are in
+  donor.kill_at = 4;  // the journal, the history's record and the first block are in
   EXPECT_THROW(save_words(donor, 0x7777), fakes::Killed);
   const Bytes torn = donor.files.at("t.1");
   const Bytes journal = donor.files.at("t.1-journal");
@@ -348,7 +348,7 @@ TEST(GameSave, AnEarlierVersionsJournalIsActedOnWhereItFitsAndLeftAloneWhereItDo
   fakes::MemoryFileSystem donor;
   donor.files["t.1"] = original;
   const kit::TeamTable old_table = table_of(donor);
-  donor.kill_at = 3;  // the journal and the first block are in
+  donor.kill_at = 4;  // the journal, the history's record and the first block are in
   EXPECT_THROW(save_words(donor, 0x7777), fakes::Killed);
   const Bytes half = donor.files.at("t.1");
   donor.kill_at = 0;
@@ -423,7 +423,7 @@ TEST(GameSave, EachNameOfACrowdedFolderIsLookedAtOnceAndNotAgainstEveryOther) {
   const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 13);
   fakes::MemoryFileSystem donor;
   donor.files["t.1"] = original;
-  donor.kill_at = 2;  // the journal is in, no block yet
+  donor.kill_at = 2;  // the journal is in, no record and no block yet
   EXPECT_THROW(save_words(donor, 0x7777), fakes::Killed);
   // Its magic and the file's identity, and no more.
   const Bytes cut(donor.files.at("t.1-journal").begin(),
@@ -500,7 +500,7 @@ TEST(GameSave, AFailedWriteIsPutBackSoThatNothingChanges) {
   fakes::MemoryFileSystem files;
   const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 8);
   files.files["t.1"] = original;
-  files.writes_left = 2;  // the journal and block 1; block 2 fails half-way
+  files.writes_left = 3;  // the journal, the history's record and block 1; block 2 fails half-way
   const kit::Report failed = save_words(files, 0x0F0F);
   EXPECT_EQ(faults::Code::kWriteFailed, failed.code());
   // The disk has room again: the next program puts the old blocks back before anything else.
@@ -514,7 +514,7 @@ TEST(GameSave, AFailedWriteIsPutBackSoThatNothingChanges) {
   // nothing changes, at once.
   fakes::MemoryFileSystem once;
   once.files["t.1"] = original;
-  once.fail_at = 3;  // the journal, block 1, then block 2
+  once.fail_at = 4;  // the journal, the history's record, block 1, then block 2
   const kit::Report put_back = save_words(once, 0x0F0F);
   EXPECT_EQ(faults::Code::kNotWritten, put_back.code());
   EXPECT_EQ(
