@@ -8,9 +8,11 @@
 // before the rest of the page has loaded.
 import { credentialHeaders } from "./credential.js";
 
-// With `asText`, the answer's text and the name it offers as a download, beside its JSON.
-async function call(method, path, body, asText = false) {
+// With `asText`, the answer's text and the name it offers as a download, beside its JSON; with
+// `priority`, the browser's priority of the request ("high" goes ahead of the page's modules).
+async function call(method, path, body, { asText = false, priority } = {}) {
   const options = { method, headers: credentialHeaders(), credentials: "omit" };
+  if (priority) options.priority = priority;
   if (body !== undefined) {
     options.headers["Content-Type"] = "application/json";
     options.body = JSON.stringify(body);
@@ -50,11 +52,20 @@ const visionOf = (vision) => (vision && vision !== "normal" ? vision : undefined
 export const api = {
   state: (since, vision) => call("GET", "/api/state" + query({ since, vision: visionOf(vision) })),
   template: () => call("GET", "/api/template"),
+  // The template and the whole state as the page starts, ahead of its modules still on their way:
+  // a browser takes six requests at a time to one server, and the first picture needs both.
+  first: () =>
+    Promise.all([
+      call("GET", "/api/template", undefined, { priority: "high" }),
+      call("GET", "/api/state", undefined, { priority: "high" }),
+    ]),
   find: (text) => call("GET", "/api/find" + query({ q: text })),
   base: (team) => call("GET", "/api/base" + query({ team })),
   // The table as a pack, or what is unsaved of it: {text, disposition} beside the JSON.
   exportPack: (unsaved) =>
-    call("GET", "/api/export" + query({ only: unsaved ? "unsaved" : undefined }), undefined, true),
+    call("GET", "/api/export" + query({ only: unsaved ? "unsaved" : undefined }), undefined, {
+      asText: true,
+    }),
   match: (home, away, vision) =>
     call("GET", "/api/match" + query({ home, away, vision: visionOf(vision) })),
   clashes: (vision) => call("GET", "/api/clashes" + query({ vision: visionOf(vision) })),
@@ -63,7 +74,8 @@ export const api = {
     call("GET", "/api/fixtures" + query({ teams: teams.join(","), vision: visionOf(vision) })),
   palette: (near) => call("GET", "/api/palette" + query({ near })),
   // The palette as a file of `format` (gpl, pal, hex): {text, disposition} beside the JSON.
-  paletteFile: (format) => call("GET", "/api/palette" + query({ format }), undefined, true),
+  paletteFile: (format) =>
+    call("GET", "/api/palette" + query({ format }), undefined, { asText: true }),
   // A team's saves as the file's history keeps them: {team, history, saves}.
   timeline: (team) => call("GET", "/api/timeline" + query({ team })),
   // The kit code of `teams` (numbers) as the page shows them: {code, teams}.

@@ -5,7 +5,7 @@ import { requests } from "./api.js";
 import { changedWords, wordsNow } from "./changes.js";
 import { moveInGrid } from "./moves.js";
 import { drawKit } from "./kit_drawn.js";
-import { $, t } from "./page.js";
+import { $, putText, t } from "./page.js";
 import { heading, on, say, slotName, state } from "./state.js";
 import { change } from "./sync.js";
 
@@ -17,7 +17,7 @@ export function showCopy() {
   const first = part.options[0];
   const wasSlot = part.selectedIndex === 0;
   first.value = slot;
-  first.textContent = t.copySlot(slotName(state.slot));
+  putText(first, t.copySlot(slotName(state.slot)));
   if (wasSlot) part.selectedIndex = 0;
   drawChosen();
 }

@@ -2,7 +2,7 @@
 // says what is true now; the problem under it while the studio cannot take this page's changes;
 // the note under that; and the header's height, for what sticks below it.
 import { COMPONENTS } from "./colour.js";
-import { $, t } from "./page.js";
+import { $, putText, t } from "./page.js";
 import { teamsOf } from "./changes.js";
 import { isLost, on, pendingCount, state, unsavedTeams } from "./state.js";
 
@@ -141,18 +141,22 @@ export function showStatus() {
         ? t.replaced(state.file)
         : t.diskChanged(state.file, news, teamsOf(state.news.changes)))
     : "";
-  $("status").textContent = state.message || summary + newsSaid;
-  $("unsaved-count").textContent = n
-    ? t.unsavedCount(n)
-    : pending
-      ? t.pendingCount(pending)
-      : offered
-        ? t.offerWaitingCount
-        : state.news
-          ? t.fileChangedCount
-          : t.allSaved;
+  putText($("status"), state.message || summary + newsSaid);
+  putText(
+    $("unsaved-count"),
+    n
+      ? t.unsavedCount(n)
+      : pending
+        ? t.pendingCount(pending)
+        : offered
+          ? t.offerWaitingCount
+          : state.news
+            ? t.fileChangedCount
+            : t.allSaved,
+  );
   $("unsaved-count").classList.toggle("pending", n > 0 || waiting || Boolean(state.news));
-  document.title = (n || waiting ? t.unsavedTitleMark : "") + t.title;
+  const title = (n || waiting ? t.unsavedTitleMark : "") + t.title;
+  if (document.title !== title) document.title = title;
 }
 
 // While the studio cannot take this page's changes: why, how many colours it has not taken, and

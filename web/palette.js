@@ -11,7 +11,7 @@ import { encodeWord, hexOfLevels, joinComponents, limits, splitWord } from "./co
 import { changedWords, wordsNow } from "./changes.js";
 import { drawKit } from "./kit_drawn.js";
 import { enteredLevels, wireHexEntry } from "./hex_entry.js";
-import { $, mark, refusal, t } from "./page.js";
+import { $, mark, putText, refusal, t } from "./page.js";
 import { drawHighlight } from "./picture.js";
 import {
   chooseColour,
@@ -63,9 +63,19 @@ function swatch(preview) {
   return span;
 }
 
+// The list is made again only when its colours or the one chosen changed: another distance of the
+// near groups, or a table newer in other ways, leaves it as it is.
+let coloursShown = "";
+
 function showColours() {
   const list = $("palette-colours");
-  list.textContent = "";
+  const shown = JSON.stringify([
+    state.chosen,
+    state.palette.colours.map((c) => [c.word, c.count, c.preview, c.bit15]),
+  ]);
+  if (shown === coloursShown && list.children.length) return;
+  coloursShown = shown;
+  const items = document.createDocumentFragment();
   for (const colour of state.palette.colours) {
     const item = document.createElement("li");
     const button = document.createElement("button");
@@ -83,8 +93,9 @@ function showColours() {
     );
     button.addEventListener("click", () => choose(colour.word === state.chosen ? "" : colour.word));
     item.append(button);
-    list.append(item);
+    items.append(item);
   }
+  list.replaceChildren(items);
 }
 
 // The teams that use the chosen colour, each player with what that colour paints highlighted.
@@ -149,7 +160,7 @@ function showPalette() {
   const palette = state.palette;
   if (state.view !== "palette" || !palette) return;
   const slots = palette.colours.reduce((sum, c) => sum + c.count, 0);
-  $("palette-summary").textContent = t.paletteSummary(palette.colours.length, slots);
+  putText($("palette-summary"), t.paletteSummary(palette.colours.length, slots));
   showColours();
   const colour = state.chosen && colourOf(state.chosen);
   $("palette-chosen").hidden = !colour;

@@ -26,7 +26,8 @@ import { say, state, takeFile, takeFull, takeNews, takeTemplate, unsavedTeams } 
 import { busy, firstAnswers, startPolling } from "./sync.js";
 import { wireTeam } from "./team.js";
 
-const frame = () => new Promise((done) => requestAnimationFrame(done));
+// A task posted in a frame's callback runs once that frame is drawn.
+const afterFrame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
 
 async function start() {
   putTexts();
@@ -76,10 +77,9 @@ async function start() {
     event.preventDefault();
     event.returnValue = t.leave;
   });
-  // When the overview's 89 players were first on screen, for the benchmark: the frame after the
-  // one they were drawn for has been painted.
-  await frame();
-  await frame();
+  // When the overview's 89 players were first on screen, for the benchmark: just after the frame
+  // they were drawn for.
+  await afterFrame();
   document.body.dataset.readyAt = String(performance.now());
   fillCopyList();
   fillBulkLists();

@@ -414,7 +414,9 @@ class PageTest(unittest.TestCase):
 
     def team_clashes(self):
         """What the team view lists as the open team's clashes, each without its fix."""
-        return [e.text for e in self.browser.find_elements(By.CSS_SELECTOR, "#clashes li > span:first-child")]
+        # Read at once: the list is made again when a change's answer comes.
+        return self.js("return [...document.querySelectorAll('#clashes li > span:first-child')]"
+                       ".map((e) => e.innerText);")
 
     def until_server_has(self, team, slot, word):
         self.wait.until(lambda b: self.studio.words(team)[slot] == word)
