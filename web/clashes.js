@@ -5,7 +5,7 @@
 import { requests } from "./api.js";
 import { changedWords, describeChanges, wordsNow } from "./changes.js";
 import { drawKit } from "./kit_drawn.js";
-import { $, mark, t } from "./page.js";
+import { $, mark, putText, t } from "./page.js";
 import { goBack, heading, isClash, on, openSide, openTeam, say, state } from "./state.js";
 import { change } from "./sync.js";
 
@@ -74,11 +74,11 @@ function showCount() {
   const found = state.findings;
   const button = $("clash-count");
   if (!found) {
-    button.textContent = t.clashes;
+    putText(button, t.clashes);
     return;
   }
   const clashes = found.filter(isClash).length;
-  button.textContent = t.clashCount(clashes, found.length - clashes);
+  putText(button, t.clashCount(clashes, found.length - clashes));
   button.classList.toggle("pending", found.length > 0);
 }
 

@@ -39,8 +39,10 @@ export const state = {
   canUndo: false,
   canRedo: false,
   news: null, // what other programs saved since this page's last load or save
-  offer: null, // the last run's unsaved changes the server offers back, or none
-  offerDismissed: false, // the offer is not to be shown again on this page
+  // The unsaved changes earlier runs left that the server offers back, newest first: [{file,
+  // time, teams}].
+  offers: [],
+  offerDismissed: false, // the offers are folded away on this page, until shown again
   vision: "normal", // the page is seen in it, and every change's clash marks are measured in it
   template: null,
   file: "", // the file's name, without its folder
@@ -52,6 +54,9 @@ export const state = {
   // The edits the studio has not taken yet, by team and slot ("6/shirt1"), the latest of each:
   // the page's to keep, and to offer as a pack, while the studio cannot take them.
   untaken: new Map(),
+  // By team, its words as the studio last gave them, kept from the first change of this page the
+  // studio has not taken: while the studio counts the team saved, they are the file's.
+  confirmed: new Map(),
 
   // --- What the page shows ----------------------------------------------------------------------
   view: "overview",
@@ -71,6 +76,9 @@ export const state = {
   match: { home: 0, away: 0, answer: null },
   palette: null, // the studio's last answer for the palette: {version, colours, near, groups}
   chosen: "", // the palette's colour chosen ("0x109A"), "" for none
+  // The palette's last replace, {from, to, fromLeft} (whether any slot kept `from`): undone, or
+  // redone, the choice follows its colour.
+  replaced: null,
   importing: null, // {text, name} of the pack previewed
   // The colours of a palette file dropped on the page, each the game's nearest ("#F0D020"), to
   // choose beside the colour controls: {name, colours}, or null.
@@ -91,8 +99,10 @@ export const state = {
 // --- What changed, for the views -----------------------------------------------------------------
 // "status": the message, the unsaved teams or the time of the last save. "marks": the marks and
 //   the ends of the history, with whether the open team's colours in the file are to be asked again.
-// "teams": the words of the teams numbered. "offer": the last run's unsaved changes, or none.
-// "news": what other programs saved. "findings": the clash rule's findings, each with its fix.
+// "teams": the words of the teams numbered. "offer": the earlier runs' unsaved changes offered,
+//   or whether they are folded away. "news": what other programs saved. "asking": the dialog of
+//   the words both sides changed opened or closed. "findings": the clash rule's findings, each
+//   with its fix.
 // "reach": whether the studio is reached or knows this page, or how many edits it has not taken.
 // "view": the view shown, entered (again); it renders itself. "opened": a team was opened, not
 //   gone back to. "left": the team view was left for the overview, with the team's number.
@@ -156,6 +166,28 @@ export function untakenEdits() {
 // How many colours changed on this page the studio cannot take now: none while it can.
 export const pendingCount = () => (isLost() ? state.untaken.size : 0);
 
+// Whether `team` differs from the file as far as this page knows: the studio says so, or a change
+// of this page that the studio has not taken yet makes it differ from the file's words.
+export function isUnsaved(team) {
+  if (state.unsaved.has(team)) return true;
+  const before = state.confirmed.get(team);
+  return Boolean(before) && state.teams[team - 1].words.some((word, slot) => word !== before[slot]);
+}
+
+// The teams that differ from the file, in team order.
+export function unsavedTeams() {
+  const teams = new Set(state.unsaved);
+  for (const team of state.confirmed.keys()) if (isUnsaved(team)) teams.add(team);
+  return [...teams].sort((a, b) => a - b);
+}
+
+// The open team's words as the file holds them, or null while they are not known: the studio's
+// answer for a team it counts unsaved, else the words it last gave.
+export function fileWords() {
+  if (state.unsaved.has(state.open)) return state.base;
+  return state.confirmed.get(state.open) || currentWords();
+}
+
 // The teams selected, in team order.
 export const selectedTeams = () => [...state.selected].sort((a, b) => a - b);
 
@@ -202,7 +234,7 @@ export function takeFull(json) {
     state.pairs.set(b, a);
   }
   takeMarks(json);
-  takeOffer(json.last_run);
+  takeOffers(json.last_runs || (json.last_run ? [json.last_run] : []));
   tell(
     "teams",
     state.teams.map((team) => team.team),
@@ -221,6 +253,10 @@ export function takeDelta(json) {
 
 function takeMarks(json) {
   state.version = json.version;
+  // What the studio now says of a team holds once it has taken every change of this page to it.
+  const pending = new Set(untakenEdits().map((edit) => edit.team));
+  for (const team of [...state.confirmed.keys()])
+    if (!pending.has(team)) state.confirmed.delete(team);
   const wasUnsaved = state.unsaved.has(state.open);
   state.unsaved = new Set(json.unsaved);
   state.clashes = new Set(json.clashes);
@@ -239,15 +275,21 @@ export function takeFindings(json) {
   tell("findings");
 }
 
-// The last run's unsaved changes, as the server offers them, or none any more.
-export function takeOffer(offer) {
-  state.offer = offer || null;
+// The earlier runs' unsaved changes, as the server offers them, newest first.
+export function takeOffers(offers) {
+  state.offers = offers;
   tell("offer");
   tell("status");
 }
 
-export function dismissOffer() {
-  state.offerDismissed = true;
+// The offer of pack `file` is gone: brought back or dropped.
+export function offerGone(file) {
+  takeOffers(state.offers.filter((offer) => offer.file !== file));
+}
+
+// The offers folded away ("Not now"), or shown again.
+export function foldOffers(folded) {
+  state.offerDismissed = folded;
   tell("offer");
 }
 
@@ -259,9 +301,14 @@ export function takeFile(path) {
   state.file = path.split(/[\\/]/).pop();
 }
 
+// What other programs saved, as the server last looked: news of it takes the status from what
+// the last action did.
 export function takeNews(disk) {
-  state.news = disk || null;
+  const news = disk || null;
+  if (JSON.stringify(news) !== JSON.stringify(state.news) && news) state.message = "";
+  state.news = news;
   tell("news");
+  tell("status");
 }
 
 // The open team's words as the file holds them.
@@ -275,10 +322,16 @@ export function takeMatch(json) {
   tell("match");
 }
 
-// The palette as the studio counts it; a colour chosen that no slot uses any more is let go.
+// The palette as the studio counts it. A colour chosen that no slot uses any more is let go, but
+// for the last replace's: undone, or redone, the choice follows it to the colour it became; and a
+// colour replaced everywhere that comes back (the replace undone) is chosen again.
 export function takePalette(json) {
   state.palette = json;
-  if (state.chosen && !json.colours.some((c) => c.word === state.chosen)) state.chosen = "";
+  const used = (word) => json.colours.some((c) => c.word === word);
+  const r = state.replaced;
+  const other = !r ? "" : r.to === state.chosen ? r.from : r.from === state.chosen ? r.to : "";
+  if (state.chosen && !used(state.chosen)) state.chosen = other && used(other) ? other : "";
+  else if (r && state.chosen === r.to && !r.fromLeft && used(r.from)) state.chosen = r.from;
   tell("palette");
 }
 
@@ -417,9 +470,10 @@ export function chooseColour(word) {
   tell("palette");
 }
 
-// The colour chosen was replaced by `word`: the choice follows it, shown once the palette's next
-// answer, which has it, comes.
-export function followColour(word) {
+// The colour chosen was replaced by `word` (`fromLeft`: some slots keep the colour chosen): the
+// choice follows it, shown once the palette's next answer, which has it, comes.
+export function followColour(word, fromLeft) {
+  state.replaced = { from: state.chosen, to: word, fromLeft };
   state.chosen = word;
 }
 
@@ -442,6 +496,7 @@ export function notePackFault(words) {
 // What the dialog of the words both sides changed is for, or null once it is closed.
 export function askingAbout(purpose) {
   state.asking = purpose;
+  tell("asking");
 }
 
 // The change of the slot is over: the halves end, and its colour is settled.
@@ -477,6 +532,7 @@ export function setWords(set) {
   const team = state.open,
     slot = state.slot;
   const words = state.teams[team - 1].words;
+  if (!state.confirmed.has(team)) state.confirmed.set(team, words.slice());
   if (!state.compare || state.compare.team !== team || state.compare.slot !== slot)
     state.compare = { team, slot, words: words.slice() };
   for (const { slot: at, word } of set) words[at] = word;

@@ -4,6 +4,7 @@
 // This module starts it: the texts, the first answers of the studio, the views and their wiring.
 import { wireClashes } from "./clashes.js";
 import { wireCodes } from "./codes.js";
+import { wireTimeline } from "./timeline.js";
 import { setLimits } from "./colour.js";
 import { wireColoursAtHand } from "./colours_at_hand.js";
 import { wireConflicts } from "./conflicts.js";
@@ -20,11 +21,12 @@ import { $, refusal, t } from "./page.js";
 import { wirePalette } from "./palette.js";
 import { wireSave } from "./save.js";
 import { fillBulkLists, wireSelection } from "./selection.js";
-import { say, state, takeFile, takeFull, takeNews, takeTemplate } from "./state.js";
+import { say, state, takeFile, takeFull, takeNews, takeTemplate, unsavedTeams } from "./state.js";
 import { busy, firstAnswers, startPolling } from "./sync.js";
 import { wireTeam } from "./team.js";
 
-const frame = () => new Promise((done) => requestAnimationFrame(done));
+// A task posted in a frame's callback runs once that frame is drawn.
+const afterFrame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
 
 async function start() {
   putTexts();
@@ -58,6 +60,7 @@ async function start() {
   wireKeys();
   wirePacks();
   wireCodes();
+  wireTimeline();
   wireMatch();
   wireClashes();
   wirePalette();
@@ -67,14 +70,13 @@ async function start() {
   wireSave();
   wireOffer();
   window.addEventListener("beforeunload", (event) => {
-    if (state.unsaved.size === 0 && !busy()) return;
+    if (unsavedTeams().length === 0 && !busy()) return;
     event.preventDefault();
     event.returnValue = t.leave;
   });
-  // When the overview's 89 players were first on screen, for the benchmark: the frame after the
-  // one they were drawn for has been painted.
-  await frame();
-  await frame();
+  // When the overview's 89 players were first on screen, for the benchmark: just after the frame
+  // they were drawn for.
+  await afterFrame();
   document.body.dataset.readyAt = String(performance.now());
   fillCopyList();
   fillBulkLists();

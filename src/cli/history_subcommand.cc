@@ -10,6 +10,7 @@
 #include "cli/output.h"
 #include "cli/subcommand_parts.h"
 #include "cli/subcommands.h"
+#include "formats/json_writer.h"
 #include "kit/history.h"
 #include "table/saves.h"
 #include "table/selectors.h"
@@ -52,10 +53,21 @@ Action setup_history(CLI::App& command) {
         o->teams.empty() ? all.saves
                          : table::saves_of_teams(all.saves, table::parse_teams(o->teams));
     if (o->json) {
-      Json report = {{"file", o->path},
-                     {"history", all.history.empty() ? Json(nullptr) : Json(all.history)},
-                     {"saves", table::saves_json(saves)}};
-      out(json_text(report));
+      // Written as it goes: a history of 10,000 saves is 20,000 changes.
+      std::string text;
+      text.reserve(saves.size() * 600);
+      formats::JsonWriter json(text);
+      json.begin_object();
+      json.member("file", o->path);
+      if (all.history.empty())
+        json.plain_member("history", "null");
+      else
+        json.member("history", all.history);
+      json.key("saves");
+      table::write_saves(json, saves);
+      json.end_object();
+      text += '\n';
+      out(text);
       return 0;
     }
     if (all.history.empty()) {

@@ -23,6 +23,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/api/clashes", false, 0, get_clashes},
     {"GET", "/api/palette", false, 0, get_palette},
     {"GET", "/api/code", false, 0, get_code},
+    {"GET", "/api/timeline", false, 0, get_timeline},
     {"POST", "/api/edit", true, kMaxBody, post_edit},
     {"POST", "/api/undo", true, kMaxBody, post_undo},
     {"POST", "/api/redo", true, kMaxBody, post_redo},
@@ -37,8 +38,8 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/bring-back", true, kMaxBody, post_bring_back},
     {"POST", "/api/drop-last-run", true, kMaxBody, post_drop_last_run},
 };
-static_assert(std::size(kRoutes) == 22,
-              "twenty-two routes besides the page's files and the sign-in");
+static_assert(std::size(kRoutes) == 23,
+              "twenty-three routes besides the page's files and the sign-in");
 
 Response page_file_answer(const Asset& asset, bool head) {
   Response response =

@@ -15,6 +15,7 @@
 #include "table/palette.h"
 #include "table/palette_files.h"
 #include "table/palette_json.h"
+#include "table/saves.h"
 #include "table/selectors.h"
 
 namespace studio {
@@ -223,6 +224,18 @@ std::optional<Response> get_code(RouteContext& context) {
   }
   return json_reply(200, {{"code", table::write_code(context.session.working(), chosen)},
                           {"teams", Json(chosen)}});
+}
+
+// A team's saves as the file's history keeps them (team=6), oldest first, each with the team's
+// words before and after it, for the page's timeline: of the file, not of the page's unsaved
+// changes, which no save holds yet.
+std::optional<Response> get_timeline(RouteContext& context) {
+  const int team = team_query(context.query, "team");
+  const table::Saves saves = context.session.saves();
+  return json_reply(
+      200, {{"team", team},
+            {"history", saves.history.empty() ? Json(nullptr) : Json(saves.history)},
+            {"saves", table::team_saves_json(table::team_saves(saves.saves, saves.table, team))}});
 }
 
 }  // namespace studio

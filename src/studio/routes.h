@@ -59,6 +59,7 @@ std::optional<Response> get_export(RouteContext& context);
 std::optional<Response> get_clashes(RouteContext& context);
 std::optional<Response> get_palette(RouteContext& context);
 std::optional<Response> get_code(RouteContext& context);
+std::optional<Response> get_timeline(RouteContext& context);
 // Changing it.
 std::optional<Response> post_edit(RouteContext& context);
 std::optional<Response> post_undo(RouteContext& context);

@@ -431,4 +431,6 @@ DropOutcome Session::drop_last_run(const std::string& file) {
   return outcome;
 }
 
+table::Saves Session::saves() const { return table::load_saves(files_, path_); }
+
 }  // namespace studio

@@ -25,6 +25,7 @@
 #include "table/clash.h"
 #include "table/edits.h"
 #include "table/game_io.h"
+#include "table/saves.h"
 
 namespace studio {
 
@@ -94,6 +95,9 @@ class Session {
   Session(kit::FileSystem& files, std::string path, bool backup);
 
   const std::string& path() const { return path_; }
+  // The file's saves as its history keeps them, and the file as it stands, read under its lock
+  // (table/saves.h).
+  table::Saves saves() const;
   // What was done about an interrupted save when the file was loaded ("" when nothing).
   const std::string& load_note() const { return load_note_; }
   // What was left alone at a journal's place when the file was loaded, if anything.

@@ -110,6 +110,56 @@ nlohmann::ordered_json saves_json(const std::vector<Save>& saves) {
   return list;
 }
 
+void write_saves(formats::JsonWriter& json, const std::vector<Save>& saves) {
+  json.begin_array();
+  for (const Save& save : saves) {
+    json.begin_object();
+    json.member("save", int64_t(save.number));
+    json.member("time", time_text(save.time, true));
+    json.member("program", save.program);
+    json.member("day", save.day);
+    json.key("changes");
+    json.begin_array();
+    for (const Change& change : save.changes) write_change(json, change);
+    json.end_array();
+    json.end_object();
+  }
+  json.end_array();
+}
+
+std::vector<TeamSave> team_saves(const std::vector<Save>& saves, const kit::TeamTable& now,
+                                 int team) {
+  // From the file as it stands back to the first save, each save of the team undone in turn.
+  std::array<uint16_t, kit::kSlotCount> words{};
+  for (int slot = 0; slot < kit::kSlotCount; ++slot) words[slot] = kit::slot_word(now, team, slot);
+  std::vector<TeamSave> of;
+  for (auto it = saves.rbegin(); it != saves.rend(); ++it) {
+    TeamSave one;
+    one.save = *it;
+    one.save.changes.clear();
+    for (const Change& c : it->changes)
+      if (c.team == team) one.save.changes.push_back(c);
+    if (one.save.changes.empty()) continue;
+    one.after = words;
+    for (const Change& c : one.save.changes) words[c.slot] = c.before;
+    one.before = words;
+    of.push_back(std::move(one));
+  }
+  std::reverse(of.begin(), of.end());
+  return of;
+}
+
+nlohmann::ordered_json team_saves_json(const std::vector<TeamSave>& saves) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const TeamSave& s : saves) {
+    nlohmann::ordered_json one = save_json(s.save);
+    one["before"] = s.before;
+    one["after"] = s.after;
+    list.push_back(std::move(one));
+  }
+  return list;
+}
+
 std::vector<SlotWord> restore_words(const kit::FoundHistory& history, const kit::TeamTable& now,
                                     const std::vector<int>& teams, size_t number,
                                     const std::string& path) {

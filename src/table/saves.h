@@ -3,12 +3,14 @@
 // the saves that changed some teams; and teams put back as they were just after a save.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "formats/json_writer.h"
 #include "kit/file_io.h"
 #include "kit/history.h"
 #include "kit/kit_record.h"
@@ -49,6 +51,25 @@ std::string time_text(int64_t seconds, bool iso);
 // false, "changes": [a change, as diff --json writes one]}; and a list of them.
 nlohmann::ordered_json save_json(const Save& save);
 nlohmann::ordered_json saves_json(const std::vector<Save>& saves);
+// The same list written as it goes, laid out as saves_json's dump(2) is: a history of 10,000
+// saves is a document of 20,000 changes.
+void write_saves(formats::JsonWriter& json, const std::vector<Save>& saves);
+
+// A save of one team: its changes of that team alone, and all the team's words just before and
+// just after it.
+struct TeamSave {
+  Save save;
+  std::array<uint16_t, kit::kSlotCount> before{}, after{};
+};
+
+// The saves that changed `team`, oldest first, each with the team's words before and after it,
+// the file standing as `now` after the last.
+std::vector<TeamSave> team_saves(const std::vector<Save>& saves, const kit::TeamTable& now,
+                                 int team);
+
+// As team_saves lists a team's saves: a save's shape, and "before" and "after", the team's
+// fifteen words as numbers in slot order (as the studio's teams carry them).
+nlohmann::ordered_json team_saves_json(const std::vector<TeamSave>& saves);
 
 // The words that put `teams` back as they were just after save `number` of `history` (0: as the
 // history began), the table standing as `now`. Throws Failure, placed at `path`, with
