@@ -20,4 +20,8 @@ std::string narrow_of(const std::wstring& text, Names names);
 
 kit::FileId id_of(const BY_HANDLE_FILE_INFORMATION& info);
 
+// Who may change what `handle` holds: its owner (whether the user, an account the system knows,
+// the system's own) and whom its access control list lets write it. The handle needs READ_CONTROL.
+bool keepers_of(HANDLE handle, kit::Keepers& keepers);
+
 }  // namespace platform

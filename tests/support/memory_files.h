@@ -190,6 +190,13 @@ class MemoryFileSystem : public kit::FileSystem {
     return own;
   }
 
+  bool keepers_at(const char* name, kit::Keepers& keepers) override {
+    if (!files.count(name) && !folders.count(name) && !pipes.count(name) && !devices.count(name))
+      return refuse("No such file or directory");
+    keepers = keepers_of(name);
+    return true;
+  }
+
   std::string real_name(const char* name) override {
     std::string at = name;
     for (int hops = 0; hops < 40 && symlinks.count(at); ++hops) at = symlinks.at(at);
