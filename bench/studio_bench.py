@@ -5,12 +5,11 @@ whose own work of about 100 us a request hides much of the server's, and one raw
 socket that writes each request's bytes and reads its answer to its length), for this build and,
 given one, an earlier build of the tool, taking turns; an edit's round trip (raw) against the GETs
 between them, and each studio's memory, once 10, 10,000 and 100,000 edits are in its history; the
-page's load until the overview's 89 players are on screen (the page marks the frame after the one
-they were drawn for, two animation frames after drawing, so the figure holds those frames of
-waiting) against a 404 page of the same server to its first paint, in turns; in the browser with
+page's load until the overview's 89 players are on screen (the page marks it just after the frame
+they were drawn for) against a 404 page of the same server to its first paint, in turns; in the browser with
 performance.now(), a slider's move to after the frame that shows it against a bare slider in the
 same page, in turns, over 100 pairs, on one slot and on a whole garment; the game's palette of all 89 teams as the studio answers it
-(its round trip, and the page's time from asking to the list drawn), and the clash list with a
+(its round trip, and the page's time from asking to it drawn again), and the clash list with a
 fix for each of three clashes. Also saves screenshots of the team view at 1366x768 and on a
 phone's 390x844, and of every clash and the palette at 1366x768.
 Usage: bench/studio_bench.py [--before EARLIER_PALETAS] [--clashes PNG] [--palette PNG]
@@ -31,7 +30,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "studi
 from browser import TOOL, Studio, chromium  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
-from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
 
 class RawConnection:
@@ -222,10 +221,10 @@ return paint ? paint.startTime : null;
 def page_load(browser, studio, loads=5):
     """Over `loads` pairs, each in turns first: (median of the page's times, median of a 404 page's
     of the same server, median of the pairs' ratios), in ms from the start of the navigation.
-    The page's time ends where the page marks its overview ready: the 89 players drawn, then two
-    animation frames waited, so that the frame after the one they were drawn for has been painted;
-    it holds those frames of waiting. The 404 page's ends at its first contentful paint, which the
-    browser times itself."""
+    The page's time ends where the page marks its overview ready, in a task just after the frame
+    its 89 players were drawn for (a build before this one marked it two frames later, and its
+    figure held that frame of waiting). The 404 page's ends at its first contentful paint, which
+    the browser times itself."""
     pages, missing, ratios = [], [], []
     # Ending on the page, which the slider's moves go on with.
     for i in range(loads):
@@ -314,9 +313,10 @@ def slider_moves(browser):
 
 PALETTE = """
 const done = arguments[arguments.length - 1];
-const list = document.getElementById('palette-colours');
+const view = document.getElementById('palette-view');
 const times = [];
-// From asking the studio to the list drawn, the view open: the page's own request and drawing.
+// From asking the studio to the palette drawn again, the view open: the page's own request and
+// drawing (its near groups are made again each time; its list of colours when they changed).
 function once() {
   if (times.length === 21) { done(times); return; }
   const start = performance.now();
@@ -324,7 +324,7 @@ function once() {
     observer.disconnect();
     times.push(performance.now() - start);
     setTimeout(once, 20);
-  }).observe(list, {childList: true});
+  }).observe(view, {childList: true, subtree: true});
   document.getElementById('near-levels').dispatchEvent(new Event('input', {bubbles: true}));
 }
 once();
@@ -332,10 +332,31 @@ once();
 
 
 def palette_in_the_page(browser):
-    """Medians of 21: the page's time from asking for the palette to its colours drawn, in ms."""
+    """Medians of 21: the page's time from asking for the palette to it drawn again, in ms."""
     browser.find_element(By.ID, "to-palette").click()
     WebDriverWait(browser, 10).until(lambda b: b.find_elements(By.CSS_SELECTOR, ".palette-colour"))
     return statistics.median(browser.execute_async_script(PALETTE))
+
+
+def fixtures_in_the_page(browser, vision, sixteen=range(1, 17), times=7):
+    """Medians of `times`: the page's time from choosing the fixtures of sixteen teams to their grid
+    drawn (240 fixtures, 480 players), in `vision`, in ms."""
+    Select(browser.find_element(By.ID, "vision")).select_by_value(vision)
+    for team in sixteen:
+        if not browser.find_element(By.ID, f"pick-{team}").is_selected():
+            browser.execute_script(f"document.getElementById('pick-{team}').click()")
+    drawn = []
+    for _ in range(times):
+        browser.execute_script("delete document.body.dataset.fixturesDrawnAt")
+        browser.find_element(By.ID, "to-fixtures").click()
+        WebDriverWait(browser, 30).until(lambda b: len(b.find_elements(
+            By.CSS_SELECTOR, "#fixtures-grid .fixture")) == 240)
+        data = browser.execute_script("return [document.body.dataset.fixturesAskedAt, "
+                                      "document.body.dataset.fixturesDrawnAt]")
+        drawn.append(float(data[1]) - float(data[0]))
+        browser.find_element(By.ID, "fixtures-back").click()
+        WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "overview").is_displayed())
+    return statistics.median(drawn)
 
 
 def view_screenshot(browser, studio, path, opener, ready, then=None):
@@ -376,6 +397,7 @@ def main():
     parser.add_argument("--before", help="an earlier build of paletas to measure beside this one")
     parser.add_argument("--clashes", help="a screenshot of every clash, to write")
     parser.add_argument("--palette", help="a screenshot of the game's palette, to write")
+    parser.add_argument("--fixtures", help="a screenshot of eight teams' fixtures, to write")
     parser.add_argument("screenshot", nargs="?")
     parser.add_argument("phone_screenshot", nargs="?")
     arguments = parser.parse_args()
@@ -420,6 +442,10 @@ def main():
         WebDriverWait(browser, 10).until(lambda b: not b.find_element(By.ID, "undo").is_enabled())
         browser.find_element(By.ID, "back").click()
         palette_page = palette_in_the_page(browser)
+        browser.find_element(By.ID, "palette-back").click()
+        fixtures_page = {vision: fixtures_in_the_page(browser, vision)
+                         for vision in ("normal", "deutan", "all")}
+        Select(browser.find_element(By.ID, "vision")).select_by_value("normal")
         for path, (width, height) in ((arguments.screenshot, (1366, 768)),
                                       (arguments.phone_screenshot, (390, 844))):
             if path:
@@ -432,6 +458,13 @@ def main():
                 choose = lambda b: b.find_elements(By.CSS_SELECTOR, ".palette-colour")[1].click()
                 view_screenshot(browser, fresh, arguments.palette, "to-palette", ".palette-colour",
                                 choose)
+            if arguments.fixtures:
+                def eight(b):
+                    for team in range(1, 9):
+                        b.execute_script(f"document.getElementById('pick-{team}').click()")
+                    b.find_element(By.ID, "to-fixtures").click()
+                    WebDriverWait(b, 10).until(lambda d: d.find_elements(By.CSS_SELECTOR, "#fixtures-grid .fixture"))
+                view_screenshot(browser, fresh, arguments.fixtures, "filter", "#teams", eight)
             if arguments.clashes:
                 make_clashes(fresh.api)
                 view_screenshot(browser, fresh, arguments.clashes, "clash-count",
@@ -460,8 +493,8 @@ def main():
                   f"{rss:.1f} MB resident, {peak:.1f} MB at most")
     print(f"page load to its overview marked ready: {load:6.0f} ms, a 404 page of the same "
           f"server to its first paint {missing:.0f} ms: {load_ratio:.2f} x (medians of 5 pairs; "
-          "goal <= 3); the page's figure holds the two animation frames it waits once the 89 "
-          "players are drawn, so that the frame after theirs is painted")
+          "goal <= 3); the page's figure ends just after the frame its 89 players are drawn for, "
+          "the 404's at its first contentful paint")
     for what, moves in (("one slot", one_slot), ("a whole garment", whole)):
         print(f"a slider move on {what}: {moves['shown']:.2f} ms to after the frame showing it "
               f"(slowest {moves['slowest']:.2f}), against {moves['bare']:.2f} ms for a bare slider "
@@ -469,8 +502,11 @@ def main():
               f"{moves['listeners']:.2f} ms in the input event's listeners")
     print(f"the palette of all 89 teams, near groups too: {palette * 1e3:.2f} ms a round trip "
           f"(median of 200; {palette / bare:.1f} x the bare GET); {palette_page:.2f} ms in the page "
-          "from asking to the list drawn (median of 21; goal <= 5)")
+          "from asking to it drawn again (median of 21; goal <= 5)")
     print(f"every clash with its fix, three clashes: {clashes * 1e3:.2f} ms a round trip (median of 50)")
+    print("the fixtures of sixteen teams, from choosing them to their grid drawn in the page: " +
+          ", ".join(f"{ms:.0f} ms in {vision} vision" for vision, ms in fixtures_page.items()) +
+          " (medians of 7; goal <= 100)")
 
 
 if __name__ == "__main__":

@@ -140,9 +140,10 @@ int main(int argc, char** argv) {
         const size_t t = this_first ? k : tools.size() - 1 - k;
         const std::string& tool = tools[t];
         std::vector<std::string> arguments = row.arguments;
-        // One word, another colour each time and for each tool, so that every run writes.
+        // One word, another colour each time and for each tool, so that every run writes: a level
+        // 0..31 in the unmeasured round -1 too, where a negative one was refused.
         if (!arguments.empty() && arguments[0] == "set")
-          arguments[4] = std::to_string((2 * round + int(t)) % 32);
+          arguments[4] = std::to_string((2 * (round + 1) + int(t)) % 32);
         if (row.fresh_copy)
           std::filesystem::copy_file(game, other,
                                      std::filesystem::copy_options::overwrite_existing);

@@ -8,8 +8,18 @@ import { holdsCode } from "./codes.js";
 import { parseHex, previewHex, splitComponents } from "./colour.js";
 import { setColour, setLevels } from "./editor.js";
 import { previewPack } from "./packs.js";
-import { $, t } from "./page.js";
-import { currentWords, endGesture, on, reached, say, settle, state, takeBase } from "./state.js";
+import { $, putText, t } from "./page.js";
+import {
+  currentWords,
+  endGesture,
+  fileWords,
+  on,
+  reached,
+  say,
+  settle,
+  state,
+  takeBase,
+} from "./state.js";
 
 const RECENT_MOST = 12;
 const RECENT_KEY = "paletas-recent-colours";
@@ -35,28 +45,36 @@ function showFileColours() {
   fillSwatches($("file-swatches"), file.colours);
 }
 
+// The swatches of `colours` in `box`, the buttons already there given their new colours: a drag
+// changes one colour of the team's many times a second.
 function fillSwatches(box, colours) {
-  box.textContent = "";
-  for (const hex of colours) {
+  while (box.children.length > colours.length) box.lastChild.remove();
+  while (box.children.length < colours.length) {
     const button = document.createElement("button");
     button.type = "button";
     button.className = "swatch-button";
+    button.addEventListener("click", () => setLevels(parseHex(button.hex), "swatch"));
+    box.append(button);
+  }
+  colours.forEach((hex, i) => {
+    const button = box.children[i];
+    if (button.hex === hex) return;
+    button.hex = hex;
     button.style.background = hex;
     button.title = hex;
     button.setAttribute("aria-label", t.swatch(hex));
-    button.addEventListener("click", () => setLevels(parseHex(hex), "swatch"));
-    box.append(button);
-  }
+  });
 }
 
-// "Back to the file's colour": a team with no unsaved change holds the file's colours.
+// "Back to the file's colour", as the file holds it: never a colour of this page's that the
+// studio has not taken.
 function showBaseButton() {
   const button = $("to-file");
-  const base = state.unsaved.has(state.open) ? state.base : currentWords();
+  const base = fileWords();
   button.hidden = !base;
   if (!base) return;
   const word = base[state.slot];
-  button.textContent = t.toFile(wordText(word));
+  putText(button, t.toFile(wordText(word)));
   button.disabled = word === currentWords()[state.slot];
 }
 
@@ -144,7 +162,7 @@ export function wireColoursAtHand() {
   $("copy-colour").addEventListener("click", copyColour);
   $("paste-colour").addEventListener("click", pasteColour);
   $("to-file").addEventListener("click", () => {
-    const word = state.base[state.slot];
+    const word = fileWords()[state.slot];
     setColour(splitComponents(word), "file");
     endGesture();
     settle();

@@ -5,7 +5,7 @@ import { requests } from "./api.js";
 import { changedWords, wordsNow } from "./changes.js";
 import { moveInGrid } from "./moves.js";
 import { drawKit } from "./kit_drawn.js";
-import { $, t } from "./page.js";
+import { $, putText, t } from "./page.js";
 import { heading, on, say, slotName, state } from "./state.js";
 import { change } from "./sync.js";
 
@@ -17,9 +17,21 @@ export function showCopy() {
   const first = part.options[0];
   const wasSlot = part.selectedIndex === 0;
   first.value = slot;
-  first.textContent = t.copySlot(slotName(state.slot));
+  putText(first, t.copySlot(slotName(state.slot)));
   if (wasSlot) part.selectedIndex = 0;
   drawChosen();
+}
+
+// Another slot selected, or a team opened: what to take is the slot's own colour again, unless
+// the part chosen holds that slot. A part chosen for another slot (the shirt, while Socks 1 is
+// selected) is never taken unseen.
+function fitChoice() {
+  const part = $("copy-part");
+  if (!state.open || !part.options.length) return;
+  showCopy();
+  const parts = (state.template && state.template.parts) || {};
+  const holds = (parts[part.value] || []).includes(state.slots[state.slot]);
+  if (part.selectedIndex > 0 && !holds) part.selectedIndex = 0;
 }
 
 function drawChosen() {
@@ -99,6 +111,10 @@ export function wireCopy() {
   $("copy").addEventListener("click", copy);
 }
 
+on("slot", (was) => {
+  if (was !== state.slot) fitChoice();
+});
+on("opened", fitChoice);
 on("teams", (numbers) => {
   if (!$("copy-grid").children.length) return;
   for (const number of numbers) drawPicture(number);

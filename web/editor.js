@@ -14,7 +14,7 @@ import {
   splitWord,
   typedHex,
 } from "./colour.js";
-import { $, t } from "./page.js";
+import { $, putText, t } from "./page.js";
 import {
   currentWords,
   endCompare,
@@ -44,33 +44,37 @@ function clearNotes(source) {
 // The selected slot in the sliders, number fields, bit 15, hex field and picker; the control in
 // use keeps what the user is doing with it, unless `all`. A hex being typed stays as typed.
 export function showSlot(all = false) {
-  $("slot-title").textContent = slotName(state.slot);
+  putText($("slot-title"), slotName(state.slot));
   const word = currentWords()[state.slot];
   const c = splitWord(word);
   const idle = (id) => all || document.activeElement !== $(id);
+  const put = (field, value) => {
+    if (field.value !== String(value)) field.value = value;
+  };
   for (const component of COMPONENTS) {
     // A slider shows the colour held unless a pointer is dragging it; a focused one shows it too.
-    if (all || state.held !== component) $(component).value = c[component];
-    if (idle(`${component}-number`)) $(`${component}-number`).value = c[component];
+    if (all || state.held !== component) put($(component), c[component]);
+    if (idle(`${component}-number`)) put($(`${component}-number`), c[component]);
   }
   $("bit15").checked = c.bit15;
   const hex = previewHex(word);
-  if (state.hex.typed === null && idle("hex")) $("hex").value = hex;
+  if (state.hex.typed === null && idle("hex")) put($("hex"), hex);
   else if (hexSettled() && $("hex").value !== hex) {
     // Focused, but showing the page's colour (an undo from the field): the colour now, ready to be
     // typed over as after Enter.
     $("hex").value = hex;
     $("hex").select();
   }
-  if (idle("picker")) $("picker").value = previewHex(word).toLowerCase();
+  if (idle("picker")) put($("picker"), previewHex(word).toLowerCase());
   showTracks(c);
   const garment = garmentOf(state.slot);
   $("whole-part-box").hidden = !garment;
   if (!garment) $("whole-part").checked = false;
-  else $("whole-part-label").textContent = t.wholePart[garment];
+  else putText($("whole-part-label"), t.wholePart[garment]);
 }
 
-// Each slider's track shows the colour each of its values would give, the other two kept.
+// Each slider's track shows the colour each of its values would give, the other two kept; set
+// again only when it changes (a slider's own track does not change as it moves).
 function showTracks(levels) {
   const n = limits.level + 1;
   for (const component of COMPONENTS) {
@@ -82,7 +86,11 @@ function showTracks(levels) {
       const to = v === limits.level ? 100 : ((v + 0.5) / limits.level) * 100;
       stops.push(`${colour} ${from.toFixed(2)}% ${to.toFixed(2)}%`);
     }
-    $(component).style.setProperty("--track", `linear-gradient(to right, ${stops.join(", ")})`);
+    const track = `linear-gradient(to right, ${stops.join(", ")})`;
+    const slider = $(component);
+    if (slider.track === track) continue;
+    slider.track = track;
+    slider.style.setProperty("--track", track);
   }
 }
 

@@ -2,8 +2,9 @@
 // says what is true now; the problem under it while the studio cannot take this page's changes;
 // the note under that; and the header's height, for what sticks below it.
 import { COMPONENTS } from "./colour.js";
-import { $, t } from "./page.js";
-import { isLost, on, pendingCount, state } from "./state.js";
+import { $, putText, t } from "./page.js";
+import { teamsOf } from "./changes.js";
+import { isLost, on, pendingCount, state, unsavedTeams } from "./state.js";
 
 export function putTexts() {
   document.documentElement.lang = t.language;
@@ -18,6 +19,7 @@ export function putTexts() {
     "export-unsaved": t.exportUnsaved,
     "download-pending": t.downloadPending,
     "vision-label": t.vision,
+    "severity-label": t.severity,
     "overview-title": t.overview,
     "filter-label": t.filter,
     "select-shown": t.selectShown,
@@ -64,8 +66,8 @@ export function putTexts() {
     "save-choices": t.saveChoices,
     reload: t.reload,
     "bring-in": t.bringIn,
-    "bring-back": t.bringBack,
     "offer-dismiss": t.offerDismiss,
+    "offer-show": t.offerShow,
     keys: t.keys,
     "keys-title": t.keysTitle,
     "keys-close": t.keysClose,
@@ -81,11 +83,18 @@ export function putTexts() {
     "palette-files-title": t.paletteDownloads,
     "copy-code": t.copyCode,
     "copy-code-selected": t.copyCodeSelected,
+    "to-fixtures": t.toFixtures,
+    "fixtures-back": t.goBack,
+    "fix-group": t.fixGroup,
+    "fixtures-legend": t.fixturesLegend,
     "code-title": t.codeTitle,
     "code-note": t.codeShown,
     "code-label": t.codeLabel,
     "code-close": t.codeClose,
     "import-players-title": t.importPlayers,
+    "to-timeline": t.toTimeline,
+    "timeline-back": t.goBack,
+    "timeline-part-label": t.timelinePart,
     "palette-back": t.goBack,
     "palette-title": t.paletteTitle,
     "replace-hex-label": t.replaceHex,
@@ -99,39 +108,55 @@ export function putTexts() {
   $("bulk-picker").setAttribute("aria-label", t.bulkPicker);
   $("replace-picker").setAttribute("aria-label", t.replacePicker);
   for (const option of $("vision").options) option.textContent = t.visions[option.value];
+  for (const option of $("severity").options) option.textContent = t.severityName(option.value);
   for (const option of $("swap-part").options) option.textContent = t.swapChoices[option.value];
   for (const [part, name] of Object.entries(t.parts))
     $("bulk-part").append(new Option(name, part, part === "uniform", part === "uniform"));
 }
 
 // The status says what is true now: what the last action did until the next change, and else
-// what is unsaved and when this page last saved. The header counts the unsaved teams and the
-// title carries a mark while any is.
-// Nothing is said to be saved while colours of this page have not reached the studio, or the last
-// run's unsaved changes wait to be brought back.
+// what is unsaved and when this page last saved, and what another program saved into the file
+// that this page has not brought in. The header counts the unsaved teams and the title carries a
+// mark while any is.
+// Nothing is said to be saved while colours of this page have not reached the studio, the last
+// runs' unsaved changes wait to be brought back, or the file holds colours this page does not.
 export function showStatus() {
-  const n = state.unsaved.size;
+  const n = unsavedTeams().length;
   const pending = pendingCount();
-  const waiting = pending > 0 || Boolean(state.offer);
+  const offered = state.offers.length > 0;
+  const news = state.news && !state.news.replaced ? state.news.changes.length : 0;
+  const waiting = pending > 0 || offered;
   const summary = n
     ? t.unsavedTeams(n) + (state.savedAt ? " " + t.lastSavedAt(state.savedAt) : "")
     : pending
       ? t.pendingStatus(pending)
-      : state.offer
+      : offered
         ? t.offerWaitingStatus
         : state.savedAt
           ? t.savedAt(state.savedAt)
           : t.nothingUnsaved;
-  $("status").textContent = state.message || summary;
-  $("unsaved-count").textContent = n
-    ? t.unsavedCount(n)
-    : pending
-      ? t.pendingCount(pending)
-      : state.offer
-        ? t.offerWaitingCount
-        : t.allSaved;
-  $("unsaved-count").classList.toggle("pending", n > 0 || waiting);
-  document.title = (n || waiting ? t.unsavedTitleMark : "") + t.title;
+  const newsSaid = state.news
+    ? " " +
+      (state.news.replaced
+        ? t.replaced(state.file)
+        : t.diskChanged(state.file, news, teamsOf(state.news.changes)))
+    : "";
+  putText($("status"), state.message || summary + newsSaid);
+  putText(
+    $("unsaved-count"),
+    n
+      ? t.unsavedCount(n)
+      : pending
+        ? t.pendingCount(pending)
+        : offered
+          ? t.offerWaitingCount
+          : state.news
+            ? t.fileChangedCount
+            : t.allSaved,
+  );
+  $("unsaved-count").classList.toggle("pending", n > 0 || waiting || Boolean(state.news));
+  const title = (n || waiting ? t.unsavedTitleMark : "") + t.title;
+  if (document.title !== title) document.title = title;
 }
 
 // While the studio cannot take this page's changes: why, how many colours it has not taken, and
@@ -151,6 +176,8 @@ function showProblem() {
 }
 
 on("status", showStatus);
+// A change of this page the studio has not taken yet may make a team unsaved.
+on("teams", showStatus);
 on("reach", () => {
   showProblem();
   showStatus();

@@ -7,7 +7,17 @@ import { moveInGrid } from "./moves.js";
 import { drawKit } from "./kit_drawn.js";
 import { $, mark, t } from "./page.js";
 import { pickCard } from "./selection.js";
-import { findingsOf, heading, isClash, on, openMatch, openTeam, reached, state } from "./state.js";
+import {
+  findingsOf,
+  heading,
+  isClash,
+  isUnsaved,
+  on,
+  openMatch,
+  openTeam,
+  reached,
+  state,
+} from "./state.js";
 import { askLatest, latestDone } from "./sync.js";
 
 export function buildOverview() {
@@ -55,16 +65,21 @@ function drawThumbnail(number) {
   if (card) drawKit(card.querySelector("canvas"), number, 1);
 }
 
-// The marks of every card: each mark its own element, apart from the next.
-function markCards() {
-  for (const team of state.teams) {
+// The marks of every card, or of the teams numbered: each mark its own element, apart from the
+// next. Every change's answer brings the marks of all 89, mostly as they were: a card's are made
+// again only when they change.
+function markCards(numbers = null) {
+  for (const team of numbers ? numbers.map((n) => state.teams[n - 1]) : state.teams) {
     const card = $(`card-${team.team}`);
     if (!card) continue;
-    const unsaved = state.unsaved.has(team.team),
+    const unsaved = isUnsaved(team.team),
       clash = state.clashes.has(team.team);
     card.classList.toggle("unsaved", unsaved);
     card.classList.toggle("clash", clash);
     const marks = card.querySelector(".marks");
+    const shown = `${unsaved} ${clash && inAClash(team.team)} ${clash}`;
+    if (marks.shown === shown) continue;
+    marks.shown = shown;
     marks.textContent = "";
     if (unsaved) marks.append(mark("span", "unsaved-mark", "● " + t.unsaved));
     if (unsaved && clash) marks.append(" ");
@@ -152,7 +167,16 @@ export function wireOverview() {
   $("filter").addEventListener("keydown", searchKeys);
 }
 
-on("view", () => ($("overview").hidden = state.view !== "overview"));
+// The cards of teams changed while the overview was hidden, drawn once it shows: a drag in the
+// team view changes one team many times a second.
+const undrawn = new Set();
+
+on("view", () => {
+  $("overview").hidden = state.view !== "overview";
+  if (state.view !== "overview") return;
+  for (const number of undrawn) drawThumbnail(number);
+  undrawn.clear();
+});
 // Back from a team, its card has the focus.
 on("left", (team) => $(`team-${team}`).focus());
 // The marks, and the findings that tell a clash from bit 15 just after them.
@@ -162,5 +186,8 @@ for (const news of ["marks", "findings"])
     if (asksForClashes($("filter").value)) showClashing(); // the teams in a clash now
   });
 on("teams", (numbers) => {
-  for (const number of numbers) drawThumbnail(number);
+  for (const number of numbers)
+    if (state.view === "overview") drawThumbnail(number);
+    else undrawn.add(number);
+  markCards(numbers); // a change the studio has not taken yet may make a team unsaved
 });

@@ -7,10 +7,11 @@
 // palette --format` writes it, of the table as the page shows it.
 import { api, requests } from "./api.js";
 import { offerDownload, offeredName } from "./download.js";
-import { encodeWord, hexOfLevels, joinComponents, limits, parseHex, splitWord } from "./colour.js";
+import { encodeWord, hexOfLevels, joinComponents, limits, splitWord } from "./colour.js";
 import { changedWords, wordsNow } from "./changes.js";
 import { drawKit } from "./kit_drawn.js";
-import { $, mark, refusal, t } from "./page.js";
+import { enteredLevels, wireHexEntry } from "./hex_entry.js";
+import { $, mark, putText, refusal, t } from "./page.js";
 import { drawHighlight } from "./picture.js";
 import {
   chooseColour,
@@ -31,6 +32,7 @@ import {
 import { askLatest, change } from "./sync.js";
 
 const PLACE_SCALE = 2;
+const REPLACE_HEX = { field: "replace-hex", well: "replace-picker", note: "replace-hex-note" };
 const NEAR_LEVELS = 2; // the near groups a palette opens with: #E02020 beside #D02020
 
 const wordOf = (hex) => parseInt(hex.slice(2), 16);
@@ -61,9 +63,19 @@ function swatch(preview) {
   return span;
 }
 
+// The list is made again only when its colours or the one chosen changed: another distance of the
+// near groups, or a table newer in other ways, leaves it as it is.
+let coloursShown = "";
+
 function showColours() {
   const list = $("palette-colours");
-  list.textContent = "";
+  const shown = JSON.stringify([
+    state.chosen,
+    state.palette.colours.map((c) => [c.word, c.count, c.preview, c.bit15]),
+  ]);
+  if (shown === coloursShown && list.children.length) return;
+  coloursShown = shown;
+  const items = document.createDocumentFragment();
   for (const colour of state.palette.colours) {
     const item = document.createElement("li");
     const button = document.createElement("button");
@@ -81,8 +93,9 @@ function showColours() {
     );
     button.addEventListener("click", () => choose(colour.word === state.chosen ? "" : colour.word));
     item.append(button);
-    list.append(item);
+    items.append(item);
   }
+  list.replaceChildren(items);
 }
 
 // The teams that use the chosen colour, each player with what that colour paints highlighted.
@@ -147,7 +160,7 @@ function showPalette() {
   const palette = state.palette;
   if (state.view !== "palette" || !palette) return;
   const slots = palette.colours.reduce((sum, c) => sum + c.count, 0);
-  $("palette-summary").textContent = t.paletteSummary(palette.colours.length, slots);
+  putText($("palette-summary"), t.paletteSummary(palette.colours.length, slots));
   showColours();
   const colour = state.chosen && colourOf(state.chosen);
   $("palette-chosen").hidden = !colour;
@@ -164,10 +177,7 @@ function choose(word) {
 // The chosen colour made the one typed, in every team or in those selected; each slot keeps its
 // bit 15, as a colour set on many teams does.
 async function replaceChosen() {
-  const typed = $("replace-hex").value;
-  const levels = parseHex(typed);
-  $("replace-hex").setAttribute("aria-invalid", levels ? "false" : "true");
-  $("replace-hex-note").textContent = levels ? "" : t.hexInvalid(typed);
+  const levels = enteredLevels(REPLACE_HEX);
   if (!levels || !state.chosen) return;
   const from = colourOf(state.chosen);
   const to = hexWord(encodeWord(joinComponents(levels, splitWord(wordOf(from.word)).bit15)));
@@ -178,7 +188,8 @@ async function replaceChosen() {
   const changes = changedWords(before, answer.json.teams);
   const count = new Set(changes.map((c) => c.team)).size;
   say(t.colourReplaced(from.preview, hexOfLevels(levels), changes.length, count));
-  if (changes.length) followColour(to);
+  const kept = [...wordsNow().values()].some((words) => words.includes(wordOf(from.word)));
+  if (changes.length) followColour(to, kept);
 }
 
 // A group made its first colour, the most used: no colour moves more than the levels asked.
@@ -223,9 +234,7 @@ export function wirePalette() {
   $("replace-hex").addEventListener("keydown", (event) => {
     if (event.key === "Enter") replaceChosen();
   });
-  $("replace-picker").addEventListener("input", () => {
-    $("replace-hex").value = $("replace-picker").value.toUpperCase();
-  });
+  wireHexEntry(REPLACE_HEX);
 }
 
 on("view", () => {

@@ -53,7 +53,7 @@ function showConflict(json) {
 // What other programs saved since this page's last load or save, as the server last looked.
 function showNews() {
   const disk = state.news;
-  if (!disk) {
+  if (!disk || state.asking) {
     $("disk-news").hidden = true;
     return;
   }
@@ -64,21 +64,45 @@ function showNews() {
   $("disk-news").hidden = false;
 }
 
-// Brings in what other programs saved; the page's own unsaved colours stay.
-async function reload() {
-  const answer = await change(requests.reload());
+// Brings in what other programs saved; the page's own unsaved colours stay. A colour the other
+// program saved where this page changed it too is asked about as a save asks: nothing is brought
+// in over it until the user has chosen.
+async function reload(overwrite = false, keep = undefined) {
+  const answer = await change(requests.reload(overwrite, keep));
+  if (answer.status === 409 && !answer.json.replaced) {
+    askAbout(answer.json, {
+      title: t.conflictTitle,
+      text: t.reloadConflict,
+      mine: t.keepMineChoice,
+      keepMine: t.keepMineAndBringIn,
+      keepFile: t.keepFileAndBringIn,
+      choose: t.bringInChoices,
+      decide: reload,
+    });
+    say(t.reloadConflictStatus);
+    return;
+  }
   if (!answer.ok) return;
   closeConflicts();
   takeNews(answer.json.disk);
   const brought = answer.json.brought_in || [];
-  say(brought.length ? t.broughtIn(brought.length, teamsOf(brought)) : t.broughtInNothing);
+  const decided = overwrite || Boolean(keep);
+  say(
+    brought.length
+      ? t.broughtIn(brought.length, teamsOf(brought))
+      : decided
+        ? t.keptMineOnly
+        : t.broughtInNothing,
+  );
   if (state.open) askBase();
 }
 
 export function wireSave() {
   $("save").addEventListener("click", () => save(false));
-  $("reload").addEventListener("click", reload);
-  $("bring-in").addEventListener("click", reload);
+  $("reload").addEventListener("click", () => reload());
+  $("bring-in").addEventListener("click", () => reload());
 }
 
 on("news", showNews);
+// While the words both sides changed are asked about, that is the one choice shown.
+on("asking", showNews);

@@ -1,15 +1,8 @@
 // Many teams at once: the teams selected in the overview, and one colour (on a slot, or on its
 // whole garment) or one team's part set on all of them as one step of the history.
 import { requests } from "./api.js";
-import {
-  hexOfLevels,
-  joinComponents,
-  limits,
-  parseHex,
-  splitComponents,
-  splitWord,
-  typedHex,
-} from "./colour.js";
+import { hexOfLevels, joinComponents, splitComponents, splitWord } from "./colour.js";
+import { enteredLevels, wireHexEntry } from "./hex_entry.js";
 import { $, t } from "./page.js";
 import {
   OPEN_SLOT,
@@ -55,13 +48,8 @@ function showSelection() {
 // A slot's colour, or its garment's when the whole part is asked for, onto every selected team,
 // as one edit and so one step of the history; each slot keeps its bit 15 as it is.
 async function bulkSet() {
-  const typed = $("bulk-hex").value;
-  const levels = parseHex(typed);
-  $("bulk-hex").setAttribute("aria-invalid", levels ? "false" : "true");
-  if (!levels) {
-    $("bulk-hex-note").textContent = t.hexInvalid(typed);
-    return;
-  }
+  const levels = enteredLevels(BULK_HEX);
+  if (!levels) return;
   const slot = Number($("bulk-slot").value);
   const garment = garmentOf(slot);
   const whole = garment && $("bulk-whole").checked;
@@ -107,37 +95,20 @@ async function bulkCopy() {
   if (answer.ok) say(t.bulkCopyDone(t.parts[part], heading(from), teams.length));
 }
 
-// What was typed or picked, and the game's nearest colour beside it where it differs; the colour
-// well shows what a typed colour sets. A fault is said once the entry is done.
-function showBulkHex(source, done = false) {
-  const typed = source === "picker" ? $("bulk-picker").value : $("bulk-hex").value;
-  const levels = parseHex(typed);
-  $("bulk-hex").setAttribute("aria-invalid", levels || !typed || !done ? "false" : "true");
-  if (source === "picker") $("bulk-hex").value = typedHex(typed);
-  if (!levels) {
-    $("bulk-hex-note").textContent = typed && done ? t.hexInvalid(typed) : "";
-    return;
-  }
-  const nearest = hexOfLevels(levels);
-  if (source !== "picker") $("bulk-picker").value = nearest.toLowerCase();
-  $("bulk-hex-note").textContent =
-    nearest === typedHex(typed) ? "" : t.hexNearest(typedHex(typed), nearest, limits.level + 1);
-}
+const BULK_HEX = { field: "bulk-hex", well: "bulk-picker", note: "bulk-hex-note" };
 
 export function wireSelection() {
   $("select-shown").addEventListener("click", () => pickTeams(shownTeams()));
   $("select-none").addEventListener("click", () => pickTeams([]));
   $("bulk-set").addEventListener("click", bulkSet);
   $("bulk-copy").addEventListener("click", bulkCopy);
-  $("bulk-hex").addEventListener("input", () => showBulkHex("text"));
-  $("bulk-hex").addEventListener("change", () => showBulkHex("text", true));
+  wireHexEntry(BULK_HEX);
   $("bulk-hex").addEventListener("keydown", (event) => {
     if (event.key !== "Enter") return;
     event.preventDefault();
     bulkSet();
   });
   $("bulk-slot").addEventListener("change", showBulkWhole);
-  $("bulk-picker").addEventListener("input", () => showBulkHex("picker"));
 }
 
 // The lists of the selection's teams and slots, filled once the overview is on screen.

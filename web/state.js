@@ -39,8 +39,10 @@ export const state = {
   canUndo: false,
   canRedo: false,
   news: null, // what other programs saved since this page's last load or save
-  offer: null, // the last run's unsaved changes the server offers back, or none
-  offerDismissed: false, // the offer is not to be shown again on this page
+  // The unsaved changes earlier runs left that the server offers back, newest first: [{file,
+  // time, teams}].
+  offers: [],
+  offerDismissed: false, // the offers are folded away on this page, until shown again
   vision: "normal", // the page is seen in it, and every change's clash marks are measured in it
   template: null,
   file: "", // the file's name, without its folder
@@ -52,6 +54,9 @@ export const state = {
   // The edits the studio has not taken yet, by team and slot ("6/shirt1"), the latest of each:
   // the page's to keep, and to offer as a pack, while the studio cannot take them.
   untaken: new Map(),
+  // By team, its words as the studio last gave them, kept from the first change of this page the
+  // studio has not taken: while the studio counts the team saved, they are the file's.
+  confirmed: new Map(),
 
   // --- What the page shows ----------------------------------------------------------------------
   view: "overview",
@@ -69,8 +74,15 @@ export const state = {
   // The match view's sides, each a team's kit, and the studio's answer for them (null until it
   // comes, or when refused).
   match: { home: 0, away: 0, answer: null },
+  // The group of the fixtures view, its sides by their first kits, and the studio's answer of its
+  // fixtures in the vision chosen (null until it comes).
+  group: [],
+  fixtures: null,
   palette: null, // the studio's last answer for the palette: {version, colours, near, groups}
   chosen: "", // the palette's colour chosen ("0x109A"), "" for none
+  // The palette's last replace, {from, to, fromLeft} (whether any slot kept `from`): undone, or
+  // redone, the choice follows its colour.
+  replaced: null,
   importing: null, // {text, name} of the pack previewed
   // The colours of a palette file dropped on the page, each the game's nearest ("#F0D020"), to
   // choose beside the colour controls: {name, colours}, or null.
@@ -91,14 +103,17 @@ export const state = {
 // --- What changed, for the views -----------------------------------------------------------------
 // "status": the message, the unsaved teams or the time of the last save. "marks": the marks and
 //   the ends of the history, with whether the open team's colours in the file are to be asked again.
-// "teams": the words of the teams numbered. "offer": the last run's unsaved changes, or none.
-// "news": what other programs saved. "findings": the clash rule's findings, each with its fix.
+// "teams": the words of the teams numbered. "offer": the earlier runs' unsaved changes offered,
+//   or whether they are folded away. "news": what other programs saved. "asking": the dialog of
+//   the words both sides changed opened or closed. "findings": the clash rule's findings, each
+//   with its fix.
 // "reach": whether the studio is reached or knows this page, or how many edits it has not taken.
 // "view": the view shown, entered (again); it renders itself. "opened": a team was opened, not
 //   gone back to. "left": the team view was left for the overview, with the team's number.
 // "slot": the slot selected, with the one before. "selection": the teams selected.
 // "match": the match's sides or the studio's answer for them. "palette": the palette's answer or
-//   its colour chosen.
+//   its colour chosen. "fixtures": the studio's answer of the group's fixtures. "vision": the
+//   vision the page is seen in was chosen.
 // "colours": the colours of a palette file dropped on the page.
 // "compare": the halves of before and now end. "used": a colour set by the user settled (the end
 //   of a drag, not its stops), with the colour. "step": a change other than the slot editor's
@@ -140,6 +155,11 @@ export function findingsOf(team) {
   return (state.findings || []).filter((f) => f.team === team || f.other_team === team);
 }
 
+// The vision a clash is seen in, said after it when every vision is measured at once: " — as
+// with protanopia (red-green)"; "" otherwise.
+export const seenIn = (finding) =>
+  state.vision === "all" && finding.vision ? ` — ${t.visionWords(finding.vision)}` : "";
+
 // Whether a finding is a clash of colours (the others are words with bit 15 set).
 export const isClash = (finding) => finding.kind !== "bit15";
 
@@ -155,6 +175,28 @@ export function untakenEdits() {
 
 // How many colours changed on this page the studio cannot take now: none while it can.
 export const pendingCount = () => (isLost() ? state.untaken.size : 0);
+
+// Whether `team` differs from the file as far as this page knows: the studio says so, or a change
+// of this page that the studio has not taken yet makes it differ from the file's words.
+export function isUnsaved(team) {
+  if (state.unsaved.has(team)) return true;
+  const before = state.confirmed.get(team);
+  return Boolean(before) && state.teams[team - 1].words.some((word, slot) => word !== before[slot]);
+}
+
+// The teams that differ from the file, in team order.
+export function unsavedTeams() {
+  const teams = new Set(state.unsaved);
+  for (const team of state.confirmed.keys()) if (isUnsaved(team)) teams.add(team);
+  return [...teams].sort((a, b) => a - b);
+}
+
+// The open team's words as the file holds them, or null while they are not known: the studio's
+// answer for a team it counts unsaved, else the words it last gave.
+export function fileWords() {
+  if (state.unsaved.has(state.open)) return state.base;
+  return state.confirmed.get(state.open) || currentWords();
+}
 
 // The teams selected, in team order.
 export const selectedTeams = () => [...state.selected].sort((a, b) => a - b);
@@ -202,7 +244,7 @@ export function takeFull(json) {
     state.pairs.set(b, a);
   }
   takeMarks(json);
-  takeOffer(json.last_run);
+  takeOffers(json.last_runs || (json.last_run ? [json.last_run] : []));
   tell(
     "teams",
     state.teams.map((team) => team.team),
@@ -221,6 +263,10 @@ export function takeDelta(json) {
 
 function takeMarks(json) {
   state.version = json.version;
+  // What the studio now says of a team holds once it has taken every change of this page to it.
+  const pending = new Set(untakenEdits().map((edit) => edit.team));
+  for (const team of [...state.confirmed.keys()])
+    if (!pending.has(team)) state.confirmed.delete(team);
   const wasUnsaved = state.unsaved.has(state.open);
   state.unsaved = new Set(json.unsaved);
   state.clashes = new Set(json.clashes);
@@ -239,15 +285,21 @@ export function takeFindings(json) {
   tell("findings");
 }
 
-// The last run's unsaved changes, as the server offers them, or none any more.
-export function takeOffer(offer) {
-  state.offer = offer || null;
+// The earlier runs' unsaved changes, as the server offers them, newest first.
+export function takeOffers(offers) {
+  state.offers = offers;
   tell("offer");
   tell("status");
 }
 
-export function dismissOffer() {
-  state.offerDismissed = true;
+// The offer of pack `file` is gone: brought back or dropped.
+export function offerGone(file) {
+  takeOffers(state.offers.filter((offer) => offer.file !== file));
+}
+
+// The offers folded away ("Not now"), or shown again.
+export function foldOffers(folded) {
+  state.offerDismissed = folded;
   tell("offer");
 }
 
@@ -259,14 +311,26 @@ export function takeFile(path) {
   state.file = path.split(/[\\/]/).pop();
 }
 
+// What other programs saved, as the server last looked: news of it takes the status from what
+// the last action did.
 export function takeNews(disk) {
-  state.news = disk || null;
+  const news = disk || null;
+  if (JSON.stringify(news) !== JSON.stringify(state.news) && news) state.message = "";
+  state.news = news;
   tell("news");
+  tell("status");
 }
 
 // The open team's words as the file holds them.
 export function takeBase(words) {
   state.base = words;
+}
+
+// A group's fixtures as the studio chose the kits, in the vision they were asked in.
+export function takeFixtures(json) {
+  if (json.vision !== state.vision) return; // asked before the vision changed
+  state.fixtures = json;
+  tell("fixtures");
 }
 
 // The studio's measure of the match's sides, or null for none (refused).
@@ -275,10 +339,16 @@ export function takeMatch(json) {
   tell("match");
 }
 
-// The palette as the studio counts it; a colour chosen that no slot uses any more is let go.
+// The palette as the studio counts it. A colour chosen that no slot uses any more is let go, but
+// for the last replace's: undone, or redone, the choice follows it to the colour it became; and a
+// colour replaced everywhere that comes back (the replace undone) is chosen again.
 export function takePalette(json) {
   state.palette = json;
-  if (state.chosen && !json.colours.some((c) => c.word === state.chosen)) state.chosen = "";
+  const used = (word) => json.colours.some((c) => c.word === word);
+  const r = state.replaced;
+  const other = !r ? "" : r.to === state.chosen ? r.from : r.from === state.chosen ? r.to : "";
+  if (state.chosen && !used(state.chosen)) state.chosen = other && used(other) ? other : "";
+  else if (r && state.chosen === r.to && !r.fromLeft && used(r.from)) state.chosen = r.from;
   tell("palette");
 }
 
@@ -309,6 +379,7 @@ export function chooseVision(vision) {
   state.vision = vision;
   state.findings = null;
   state.findingsAt = 0;
+  tell("vision");
 }
 
 // --- What the page shows -------------------------------------------------------------------------
@@ -332,15 +403,24 @@ export function openMatch(home, away) {
   openSide("match");
 }
 
-// The list of every clash ("clashes") or the palette ("palette"), opened from any view.
+// The fixtures of a group of sides (each by its first kit), opened from the overview.
+export function openFixtures(sides) {
+  state.group = sides;
+  state.fixtures = null;
+  openSide("fixtures");
+}
+
+// The list of every clash ("clashes"), the palette ("palette") or a group's fixtures
+// ("fixtures"), opened from any view.
 export function openSide(view) {
   if (state.view !== view) state.backTo = state.view;
   state.view = view;
   tell("view");
 }
 
-// Back from the view shown (Esc, or its back button): the team to all teams, another view to the
-// team it was opened from if that team is still open, else to all teams.
+// Back from the view shown (Esc, or its back button): the team to all teams, a fixture's match to
+// its group, another view to the team it was opened from if that team is still open, else to all
+// teams.
 export function goBack() {
   if (state.view === "overview") return;
   if (state.view === "team") {
@@ -349,6 +429,11 @@ export function goBack() {
     if (left) tell("left", left);
   } else if (state.backTo === "team" && state.open) {
     state.view = "team";
+    tell("view");
+  } else if (state.backTo === "fixtures" && state.view === "match") {
+    // A fixture's match goes back to its group, which goes back to all teams.
+    state.view = "fixtures";
+    state.backTo = "overview";
     tell("view");
   } else {
     toOverview();
@@ -417,9 +502,10 @@ export function chooseColour(word) {
   tell("palette");
 }
 
-// The colour chosen was replaced by `word`: the choice follows it, shown once the palette's next
-// answer, which has it, comes.
-export function followColour(word) {
+// The colour chosen was replaced by `word` (`fromLeft`: some slots keep the colour chosen): the
+// choice follows it, shown once the palette's next answer, which has it, comes.
+export function followColour(word, fromLeft) {
+  state.replaced = { from: state.chosen, to: word, fromLeft };
   state.chosen = word;
 }
 
@@ -442,6 +528,7 @@ export function notePackFault(words) {
 // What the dialog of the words both sides changed is for, or null once it is closed.
 export function askingAbout(purpose) {
   state.asking = purpose;
+  tell("asking");
 }
 
 // The change of the slot is over: the halves end, and its colour is settled.
@@ -477,6 +564,7 @@ export function setWords(set) {
   const team = state.open,
     slot = state.slot;
   const words = state.teams[team - 1].words;
+  if (!state.confirmed.has(team)) state.confirmed.set(team, words.slice());
   if (!state.compare || state.compare.team !== team || state.compare.slot !== slot)
     state.compare = { team, slot, words: words.slice() };
   for (const { slot: at, word } of set) words[at] = word;

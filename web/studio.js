@@ -4,15 +4,17 @@
 // This module starts it: the texts, the first answers of the studio, the views and their wiring.
 import { wireClashes } from "./clashes.js";
 import { wireCodes } from "./codes.js";
-import { setLimits } from "./colour.js";
+import { wireTimeline } from "./timeline.js";
+import { setLimits, setVisions } from "./colour.js";
 import { wireColoursAtHand } from "./colours_at_hand.js";
 import { wireConflicts } from "./conflicts.js";
 import { fillCopyList, wireCopy } from "./copy.js";
+import { wireFixtures } from "./fixtures.js";
 import { wireEditor } from "./editor.js";
 import { wireHistory } from "./history.js";
 import { wireKeys } from "./keys.js";
 import { followBarHeight, putTexts, showNote, showStatus } from "./labels.js";
-import { fillMatchLists, setVision, wireMatch } from "./match.js";
+import { fillMatchLists, wireMatch, wireVision } from "./match.js";
 import { wireOffer } from "./offer.js";
 import { buildOverview, showFound, wireOverview } from "./overview.js";
 import { wirePacks } from "./packs.js";
@@ -20,11 +22,12 @@ import { $, refusal, t } from "./page.js";
 import { wirePalette } from "./palette.js";
 import { wireSave } from "./save.js";
 import { fillBulkLists, wireSelection } from "./selection.js";
-import { say, state, takeFile, takeFull, takeNews, takeTemplate } from "./state.js";
+import { say, state, takeFile, takeFull, takeNews, takeTemplate, unsavedTeams } from "./state.js";
 import { busy, firstAnswers, startPolling } from "./sync.js";
 import { wireTeam } from "./team.js";
 
-const frame = () => new Promise((done) => requestAnimationFrame(done));
+// A task posted in a frame's callback runs once that frame is drawn.
+const afterFrame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
 
 async function start() {
   putTexts();
@@ -37,6 +40,7 @@ async function start() {
   }
   takeTemplate(template.json);
   setLimits(template.json.limits);
+  setVisions(template.json.visions);
   const notice = template.json.notice ? ` (${refusal(template.json.notice)})` : "";
   if (!template.json.available) showNote(`${t.noTemplate}${notice}`);
   else if (template.json.note) showNote(`${t.templateWarning}${notice}`);
@@ -58,23 +62,24 @@ async function start() {
   wireKeys();
   wirePacks();
   wireCodes();
+  wireTimeline();
   wireMatch();
   wireClashes();
+  wireFixtures();
   wirePalette();
   wireOverview();
-  $("vision").addEventListener("change", () => setVision($("vision").value));
+  wireVision();
   wireConflicts();
   wireSave();
   wireOffer();
   window.addEventListener("beforeunload", (event) => {
-    if (state.unsaved.size === 0 && !busy()) return;
+    if (unsavedTeams().length === 0 && !busy()) return;
     event.preventDefault();
     event.returnValue = t.leave;
   });
-  // When the overview's 89 players were first on screen, for the benchmark: the frame after the
-  // one they were drawn for has been painted.
-  await frame();
-  await frame();
+  // When the overview's 89 players were first on screen, for the benchmark: just after the frame
+  // they were drawn for.
+  await afterFrame();
   document.body.dataset.readyAt = String(performance.now());
   fillCopyList();
   fillBulkLists();

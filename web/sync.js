@@ -113,12 +113,28 @@ export async function latestDone(name) {
 }
 
 // --- Changes -----------------------------------------------------------------------------------
-// Edits go to the server one request at a time, in order; the newest edit of a gesture on the
-// same colours (one slot, or a garment's) replaces one still waiting, so that a fast drag neither
-// floods the server nor arrives out of order. An edit that cannot reach the server is sent again,
-// later and later, until it arrives; one the server refuses is drawn back as the server holds it.
+// Edits go to the server one request at a time, in order, each just after the next frame has been
+// drawn: the page shows a step before it sends it, and sends at most one edit a frame. The newest
+// edit of a gesture on the same colours (one slot, or a garment's) replaces one still waiting, so
+// that a fast drag neither floods the server nor arrives out of order, and its last value is the
+// one sent last. An edit that cannot reach the server is sent again, later and later, until it
+// arrives; one the server refuses is drawn back as the server holds it.
 const queue = []; // [{edits, coalesce}] not yet answered, the first one perhaps under way
 let sending = false;
+
+// Just after the next frame has been drawn; or in a tenth of a second when the page is hidden and
+// draws none.
+function afterNextFrame() {
+  return new Promise((done) => {
+    const go = () => {
+      clearTimeout(timer);
+      cancelAnimationFrame(frame);
+      setTimeout(done, 0);
+    };
+    const timer = setTimeout(go, 100);
+    const frame = requestAnimationFrame(go);
+  });
+}
 
 // Whether a change of this page has not been answered yet.
 export const busy = () => sending || queue.length > 0;
@@ -142,6 +158,7 @@ async function send() {
   let wait = RETRY_FIRST_MS,
     refused = false;
   while (queue.length && !state.signedOut) {
+    await afterNextFrame();
     const item = queue[0];
     const answer = await api.change(requests.edit(item.edits, item.coalesce), state.vision);
     if (!reached(answer)) {

@@ -10,7 +10,7 @@ import { showColoursAtHand } from "./colours_at_hand.js";
 import { showCopy } from "./copy.js";
 import { showSlot } from "./editor.js";
 import { drawKit } from "./kit_drawn.js";
-import { $, mark, t } from "./page.js";
+import { $, mark, putAttribute, putText, t } from "./page.js";
 import { drawOutline, drawTeam, paints, slotAt } from "./picture.js";
 import {
   currentWords,
@@ -18,9 +18,11 @@ import {
   garmentOf,
   goBack,
   heading,
+  isUnsaved,
   on,
   openMatch,
   openTeam,
+  seenIn,
   selectSlot,
   slotName,
   state,
@@ -30,66 +32,79 @@ import { change } from "./sync.js";
 const PLAYER_SCALE = 4;
 
 // The team shown again; `fresh` builds its slot list anew, `all` puts the selected slot into every
-// colour control, the one in use too.
+// colour control, the one in use too. What already shows what it must is left as it is, so that a
+// slider's move lays out only what it changes.
 function showTeam(fresh, all = false) {
   const team = state.teams[state.open - 1];
-  $("team-title").textContent = heading(team.team);
+  putText($("team-title"), heading(team.team));
   drawPlayer();
-  $("player").setAttribute("aria-label", t.player(heading(team.team)));
+  putAttribute($("player"), "aria-label", t.player(heading(team.team)));
   const partner = state.pairs.get(team.team);
   $("partner-figure").hidden = !partner;
   $("swap-box").hidden = !partner;
   if (partner) {
-    drawKit($("partner"), partner, 4);
-    $("partner-name").textContent = `${t.partner}: ${heading(partner)}`;
-    $("partner").setAttribute("aria-label", t.player(heading(partner)));
-    $("partner-open").setAttribute("aria-label", t.openTeam(heading(partner)));
+    drawPartner(partner);
+    putText($("partner-name"), `${t.partner}: ${heading(partner)}`);
+    putAttribute($("partner"), "aria-label", t.player(heading(partner)));
+    putAttribute($("partner-open"), "aria-label", t.openTeam(heading(partner)));
   }
   const list = $("slots");
-  if (fresh || list.children.length !== state.slots.length) {
-    list.textContent = "";
-    state.slots.forEach((name, slot) => {
-      const item = document.createElement("li");
-      const button = document.createElement("button");
-      button.type = "button";
-      button.id = `slot-${name}`;
-      button.dataset.slot = slot;
-      button.addEventListener("click", () => {
-        selectSlot(slot);
-        // On a narrow screen the slot's controls are not beside the list.
-        if (window.matchMedia("(max-width: 899px)").matches) bringControls();
-      });
-      button.addEventListener("keydown", (event) => moveInSlots(event, slot));
-      for (const event of ["mouseenter", "focus"])
-        button.addEventListener(event, () => outline(slot));
-      for (const event of ["mouseleave", "blur"]) button.addEventListener(event, () => outline(-1));
-      item.append(button);
-      list.append(item);
-    });
-  }
+  if (fresh || list.children.length !== state.slots.length) buildSlots(list);
   state.slots.forEach((name, slot) => {
     const button = $(`slot-${name}`);
     const word = team.words[slot];
-    button.textContent = "";
-    const swatch = document.createElement("span");
-    swatch.className = "swatch";
-    swatch.style.background = previewHex(word);
-    const text = document.createElement("span");
-    text.className = "slot-name";
+    const [swatch, text, value] = button.children;
+    if (swatch.shown !== word) {
+      swatch.shown = word;
+      swatch.style.background = previewHex(word);
+    }
     const part = paints(state.template, slot) ? t.slotPaints[name] : t.notPainted;
-    text.textContent = t.slotLabel(t.slotNames[name], part);
-    const value = document.createElement("span");
-    value.className = "slot-value";
-    value.textContent = wordText(word);
-    button.append(swatch, text, value);
-    button.setAttribute("aria-pressed", slot === state.slot ? "true" : "false");
+    putText(text, t.slotLabel(t.slotNames[name], part));
+    putText(value, wordText(word));
+    putAttribute(button, "aria-pressed", slot === state.slot ? "true" : "false");
     // One stop of the Tab key, the selected slot's; the arrow keys move in the list.
-    button.tabIndex = slot === state.slot ? 0 : -1;
+    const stop = slot === state.slot ? 0 : -1;
+    if (button.tabIndex !== stop) button.tabIndex = stop;
   });
   showClashes();
   markTeam();
   showEditor(all);
   showCopy();
+}
+
+// The slot list, each slot a button of its swatch, its name and what it paints, and its word.
+function buildSlots(list) {
+  list.textContent = "";
+  state.slots.forEach((name, slot) => {
+    const item = document.createElement("li");
+    const button = document.createElement("button");
+    button.type = "button";
+    button.id = `slot-${name}`;
+    button.dataset.slot = slot;
+    button.addEventListener("click", () => {
+      selectSlot(slot);
+      // On a narrow screen the slot's controls are not beside the list.
+      if (window.matchMedia("(max-width: 899px)").matches) bringControls();
+    });
+    button.addEventListener("keydown", (event) => moveInSlots(event, slot));
+    for (const event of ["mouseenter", "focus"])
+      button.addEventListener(event, () => outline(slot));
+    for (const event of ["mouseleave", "blur"]) button.addEventListener(event, () => outline(-1));
+    button.append(mark("span", "swatch", ""), mark("span", "slot-name", ""));
+    button.append(mark("span", "slot-value", ""));
+    item.append(button);
+    list.append(item);
+  });
+}
+
+// The partner kit's player, drawn again only when its colours or the vision changed.
+let partnerDrawn = "";
+
+function drawPartner(partner) {
+  const drawn = `${partner} ${state.vision} ${state.teams[partner - 1].words.join(",")}`;
+  if (drawn === partnerDrawn && $("partner").width) return;
+  partnerDrawn = drawn;
+  drawKit($("partner"), partner, 4);
 }
 
 // The player, in halves of before and now while a slot is being changed, and a note that says
@@ -111,16 +126,19 @@ function drawPlayer() {
     compare && compare.words,
   );
   if (!compare) {
-    $("compare-note").textContent = "";
+    putText($("compare-note"), "");
     return;
   }
   const slot = compare.slot;
   const garment = garmentOf(slot);
   const whole = garment && $("whole-part").checked;
-  $("compare-note").textContent = t.compare(
-    whole ? t.garments[garment] : slotName(slot),
-    previewHex(compare.words[slot]),
-    previewHex(words[slot]),
+  putText(
+    $("compare-note"),
+    t.compare(
+      whole ? t.garments[garment] : slotName(slot),
+      previewHex(compare.words[slot]),
+      previewHex(words[slot]),
+    ),
   );
 }
 
@@ -169,13 +187,22 @@ function showEditor(all) {
 
 // The team's clashes, each with what it is and its fix, and for two kits a way to the match view.
 // They follow every change: the studio's findings come just after the change's answer.
+// The list is made again only when what it says changed: a drag of a colour far from any clash
+// leaves it as it is.
+let clashesShown = "";
+
 function showClashes() {
   const list = $("clashes");
-  list.textContent = "";
   const team = state.open;
   // The marks come with a change's answer, the findings just after: a team the marks no longer
   // name has no clash, whatever findings of an older table say.
   const found = state.clashes.has(team) ? findingsOf(team) : [];
+  // Until the studio has said the findings of the table as it is now, the mark says what it knows.
+  const known = state.findings && state.findingsAt >= state.version;
+  const shown = JSON.stringify([team, found, state.threshold, state.clashes.has(team) && !known]);
+  if (shown === clashesShown && list.children.length) return;
+  clashesShown = shown;
+  list.textContent = "";
   found.forEach((f, i) => {
     const item = document.createElement("li");
     const what = mark("span", "", "");
@@ -185,29 +212,27 @@ function showClashes() {
       const link = mark(
         "button",
         "link",
-        t.findingShirts(f.distance, state.threshold, heading(other)),
+        t.findingShirts(f.distance, state.threshold, heading(other)) + seenIn(f),
       );
       link.type = "button";
       link.addEventListener("click", () => openMatch(team, other));
       what.append(link);
     } else if (f.kind === "shirt-and-pants") {
-      what.textContent = t.findingShirtAndPants(f.distance, state.threshold);
+      what.textContent = t.findingShirtAndPants(f.distance, state.threshold) + seenIn(f);
     } else {
       what.textContent = t.findingBit15(t.slotNames[f.slot]);
     }
     item.append(what, fixLine(f, what.id));
     list.append(item);
   });
-  // Until the studio has said the findings of the table as it is now, the mark says what it knows.
-  const known = state.findings && state.findingsAt >= state.version;
   if (!found.length)
     list.append(mark("li", "", state.clashes.has(team) && !known ? t.clashesUnknown : t.noClashes));
 }
 
 function markTeam() {
   if (!state.open) return;
-  $("team-unsaved").hidden = !state.unsaved.has(state.open);
-  $("team-unsaved").textContent = "● " + t.unsaved;
+  $("team-unsaved").hidden = !isUnsaved(state.open);
+  putText($("team-unsaved"), "● " + t.unsaved);
 }
 
 export function wireTeam() {
@@ -252,6 +277,7 @@ on("findings", () => {
 });
 on("teams", () => {
   if (state.view === "team") showTeam(false);
+  markTeam(); // a change the studio has not taken yet may make the team unsaved
 });
 on("compare", () => {
   if (state.open) drawPlayer();

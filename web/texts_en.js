@@ -2,6 +2,20 @@
 const plural = (n, one, many) => (n === 1 ? one : many);
 // A distance as the page says it: whole, and never rounded up to the threshold it falls short of.
 const whole = (distance) => Math.floor(distance);
+// The visions the page can be seen in, and the milder ones of a severity below the full.
+const visions = {
+  normal: "with normal vision",
+  deutan: "as with deuteranopia (red-green)",
+  protan: "as with protanopia (red-green)",
+  tritan: "as with tritanopia (blue-yellow)",
+  greyscale: "on a black-and-white screen",
+  all: "in every vision at once",
+};
+const anomalies = {
+  deutan: "deuteranomaly (red-green)",
+  protan: "protanomaly (red-green)",
+  tritan: "tritanomaly (blue-yellow)",
+};
 
 export const en = {
   language: "en",
@@ -22,11 +36,14 @@ export const en = {
   exportAll: "Export all",
   exportUnsaved: "Export unsaved changes",
   vision: "See the colours",
-  visions: {
-    normal: "with normal vision",
-    deutan: "as with deuteranopia (red-green)",
-    protan: "as with protanopia (red-green)",
+  visions,
+  // "deutan:0.6" as the page says it.
+  visionWords: (vision) => {
+    const [kind, severity] = vision.split(":");
+    return severity ? `as with ${anomalies[kind]} of severity ${severity}` : visions[kind];
   },
+  severity: "Severity",
+  severityName: (severity) => (severity === "1" ? "1 (the full)" : severity),
   overview: "All teams",
   filter: "Search by name, number or range (for example 1-36)",
   findNothing: "Nothing matches.",
@@ -176,6 +193,29 @@ export const en = {
   codeTitle: "The kit code",
   codeLabel: "Code",
   codeClose: "Close",
+  // A team's timeline: its saves as the file's history keeps them.
+  toTimeline: "Saves of this team",
+  timelineTitle: (name) => `The saves of ${name}`,
+  timelineNote: (n) =>
+    `${n === 1 ? "1 save" : `${n} saves`} of this team, newest first, as the file's history keeps them. Putting one back is one step (Undo takes it back); then save as usual.`,
+  timelineNone: "The file has no history yet: its first save starts one.",
+  timelineNoneOfTeam: "No save kept changed this team.",
+  timelinePart: "Put back",
+  timelineParts: {
+    all: "the whole team",
+    shirt: "the shirt alone",
+    pants: "the shorts alone",
+    socks: "the socks alone",
+  },
+  timelineSave: (n, time, program) => `Save ${n} · ${time} · ${program}`,
+  timelineDay: (programs) => `${programs} (the saves of that day, joined)`,
+  timelineBegan: "As the history began",
+  timelineRestore: (save) => (save ? `Put back as after save ${save}` : "Put back as it began"),
+  timelineRestored: (save, part, n) =>
+    `Put back ${part} as ${save ? `after save ${save}` : "the history began"}: ${n === 1 ? "1 colour" : `${n} colours`} (one step: Undo takes it back; save to keep it).`,
+  timelineSame: (save) =>
+    `The team already stands as ${save ? `after save ${save}` : "the history began"}.`,
+  playerBegan: (name) => `${name} as the history began`,
   // A palette file dropped: its colours at hand beside the colour controls.
   fileColours: (name) => `From ${name}`,
   paletteFileTaken: (name, n) =>
@@ -205,13 +245,23 @@ export const en = {
   broughtIn: (count, teams) =>
     `Brought in ${count} ${plural(count, "change", "changes")} from the file: ${teams}.`,
   broughtInNothing: "The file held nothing new.",
+  reloadConflict:
+    "Another program saved other colours into the file where this page changed them too. Choose which to keep for each; nothing has been brought in yet.",
+  reloadConflictStatus: "Not brought in: some colours were changed on both sides.",
+  keepMineAndBringIn: "Keep all mine and bring in the rest",
+  keepFileAndBringIn: "Keep all the file's and bring them in",
+  bringInChoices: "Bring in with these choices",
+  keptMineOnly: "Kept your colours where both sides changed them; the file held nothing else new.",
+  fileChangedCount: "● The file changed",
   savedBrought: (time, count, teams) =>
     `Saved at ${time}; brought in ${count} ${plural(count, "change", "changes")} another program saved: ${teams}.`,
   noTemplate:
     "No template (mitad.bmp beside the file): the players are drawn black, as in the editor.",
   templateWarning: "The template has something unusual; the players may not look as in the game.",
   recoveryNote: "A save that was cut short was completed or undone before going on.",
-  packNotRemoved: "The pack of the last run could not be removed; remove it by hand.",
+  packNotRemoved: (file) => `${file} could not be removed; remove it by hand.`,
+  packStays: (file) =>
+    `${file} could not be removed yet: the next run offers it again, unless these colours are saved first.`,
   drawnBack: "The colour is shown again as the studio holds it.",
   leave: "There are unsaved changes.",
   signedOut:
@@ -237,10 +287,23 @@ export const en = {
   offerWaitingCount: "● Last run's changes wait",
   notReached:
     "The studio did not answer, so this may not have been done; the page shows what the studio holds as soon as it answers again.",
-  offer: (file, teams) =>
-    `The last run of the studio on this file ended with unsaved changes of ${teams}. They are kept in ${file}.`,
-  bringBack: "Bring back the unsaved changes of the last run",
+  offers: (n) =>
+    n === 1
+      ? "The last run of the studio on this file ended with unsaved changes:"
+      : `${n} earlier runs of the studio on this file ended with unsaved changes, the newest first:`,
+  offersFolded: (n) =>
+    n === 1
+      ? "The unsaved changes of the last run wait to be brought back."
+      : `The unsaved changes of ${n} earlier runs wait to be brought back.`,
+  offerItem: (teams, when, file) => `${teams}, left ${when}, kept in ${file}.`,
+  bringBack: "Bring back",
+  drop: "Drop…",
+  dropAsk: "Drop them for good?",
+  dropYes: "Drop for good",
+  dropNo: "Keep them",
+  dropped: (teams, file) => `Dropped the unsaved changes of ${teams}: ${file} is removed.`,
   offerDismiss: "Not now",
+  offerShow: "Show them",
   bringBackConflictTitle: "Colours changed since the last run",
   bringBackConflict:
     "Another program saved other colours into the file where the last run had changed them too. Choose which to keep for each; nothing has been brought back yet.",
@@ -250,7 +313,7 @@ export const en = {
   keepFileAndBringBack: "Keep all the file's and bring back the rest",
   bringBackChoices: "Bring back with these choices",
   broughtBack: (teams) =>
-    `Brought back the unsaved changes of the last run: ${teams}. Undo takes them back.`,
+    `Brought back the unsaved changes of an earlier run: ${teams}. Undo takes them back.`,
   undid: (what) => `Undone: ${what}.`,
   redid: (what) => `Redone: ${what}.`,
   nothingTo: "There was nothing to undo or redo.",
@@ -293,7 +356,7 @@ export const en = {
     [["#"], "type a colour (#F00 or #FF0000), then Enter"],
     [
       ["Esc"],
-      "back to all teams from a team; from the match, the clashes or the palette, back to where it was opened",
+      "back to all teams from a team; from the match, the clashes, the fixtures or the palette, back to where it was opened",
     ],
     [["Ctrl+Z"], "undo"],
     [["Ctrl+Shift+Z", "Ctrl+Y"], "redo"],
@@ -321,6 +384,25 @@ export const en = {
   noFix: "No colour of the game fixes it.",
   fixed: (what) => `Fixed: ${what}.`,
   fixedAll: (what) => `Fixed: ${what} (one step of undo).`,
+  // A group's fixtures.
+  toFixtures: "Fixtures of the selected",
+  fixturesTitle: (n, vision) => `Fixtures of ${n} sides, measured ${vision}`,
+  fixturesMeasuring: "Measuring the fixtures…",
+  fixturesRule: (needed, none) =>
+    `At home each side wears its first kit; away, the first that is ${needed} from the home ` +
+    `shirt and shorts: its first kit, its other, or a mix of the two. ` +
+    (none
+      ? `No kit clears ${none} ${plural(none, "fixture", "fixtures")}.`
+      : "Every fixture clears."),
+  fixturesCorner: "Home ↓ · away →",
+  fixturesLegend:
+    "Striped: no kit of the away side clears the home kit. Each fixture opens its match view.",
+  fixtureChoices: { first: "first kit", other: "other kit", mixed: "mixed", none: "no kit clears" },
+  fixtureMixed: (shirt, pants) => `the shirt of ${shirt} with the shorts of ${pants}`,
+  fixtureCell: (home, away, worn) => `${home} at home to ${away}: ${worn}`,
+  fixGroup: "Fix the group (one step of undo)",
+  fixedGroup: (what) => `Fixed the group: ${what} (one step of undo).`,
+  nothingFixedInGroup: "No fixture of the group that one colour clears is left.",
   nothingFixed: "There was nothing a colour could fix.",
   openTeam: (name) => `Open ${name}`,
   // The game's palette.

@@ -3,6 +3,22 @@ const plural = (n, one, many) => (n === 1 ? one : many);
 // A distance as the page says it: whole, and never rounded up to the threshold it falls short of.
 const whole = (distance) => Math.floor(distance);
 
+// Las visiones con que se puede ver la página, y las más leves, de gravedad por debajo de la
+// completa.
+const visions = {
+  normal: "con visión normal",
+  deutan: "como con deuteranopía (rojo-verde)",
+  protan: "como con protanopía (rojo-verde)",
+  tritan: "como con tritanopía (azul-amarillo)",
+  greyscale: "en una pantalla en blanco y negro",
+  all: "con todas las visiones a la vez",
+};
+const anomalies = {
+  deutan: "deuteranomalía (rojo-verde)",
+  protan: "protanomalía (rojo-verde)",
+  tritan: "tritanomalía (azul-amarillo)",
+};
+
 export const es = {
   language: "es",
   title: "paletas: estudio de uniformes",
@@ -22,11 +38,16 @@ export const es = {
   exportAll: "Exportar todo",
   exportUnsaved: "Exportar lo no guardado",
   vision: "Ver los colores",
-  visions: {
-    normal: "con visión normal",
-    deutan: "como con deuteranopía (rojo-verde)",
-    protan: "como con protanopía (rojo-verde)",
+  visions,
+  // "deutan:0.6" como lo dice la página.
+  visionWords: (vision) => {
+    const [kind, severity] = vision.split(":");
+    return severity
+      ? `como con ${anomalies[kind]} de gravedad ${severity.replace(".", ",")}`
+      : visions[kind];
   },
+  severity: "Gravedad",
+  severityName: (severity) => (severity === "1" ? "1 (la completa)" : severity.replace(".", ",")),
   overview: "Todos los equipos",
   filter: "Buscar por nombre, número o rango (por ejemplo, 1-36)",
   findNothing: "Ningún equipo coincide.",
@@ -179,6 +200,29 @@ export const es = {
   codeTitle: "El código de uniformes",
   codeLabel: "Código",
   codeClose: "Cerrar",
+  toTimeline: "Guardados de este equipo",
+  timelineTitle: (name) => `Los guardados de ${name}`,
+  timelineNote: (n) =>
+    `${n} ${plural(n, "guardado", "guardados")} de este equipo, el más reciente primero, tal como los guarda la historia del archivo. Volver a uno es un solo paso (Deshacer lo revierte); luego guarde como siempre.`,
+  timelineNone: "El archivo aún no tiene historia: su primer guardado la empieza.",
+  timelineNoneOfTeam: "Ningún guardado de la historia cambió este equipo.",
+  timelinePart: "Volver",
+  timelineParts: {
+    all: "el equipo entero",
+    shirt: "solo la camiseta",
+    pants: "solo el pantalón",
+    socks: "solo las medias",
+  },
+  timelineSave: (n, time, program) => `Guardado ${n} · ${time} · ${program}`,
+  timelineDay: (programs) => `${programs} (los guardados de ese día, juntos)`,
+  timelineBegan: "Como empezó la historia",
+  timelineRestore: (save) =>
+    save ? `Volver a como quedó tras el guardado ${save}` : "Volver a como empezó",
+  timelineRestored: (save, part, n) =>
+    `Se volvió ${part} a como ${save ? `quedó tras el guardado ${save}` : "empezó la historia"}: ${n} ${plural(n, "color", "colores")} (un solo paso: Deshacer lo revierte; guarde para conservarlo).`,
+  timelineSame: (save) =>
+    `El equipo ya está como ${save ? `quedó tras el guardado ${save}` : "empezó la historia"}.`,
+  playerBegan: (name) => `${name} como empezó la historia`,
   fileColours: (name) => `De ${name}`,
   paletteFileTaken: (name, n) =>
     `${n === 1 ? "El color" : `Los ${n} colores`} de ${name}, cada uno el más cercano del juego, ${n === 1 ? "está" : "están"} a mano junto a los controles de color de un equipo.`,
@@ -207,6 +251,15 @@ export const es = {
   broughtIn: (count, teams) =>
     `Se ${count === 1 ? "trajo 1 cambio" : `trajeron ${count} cambios`} del archivo: ${teams}.`,
   broughtInNothing: "El archivo no tenía nada nuevo.",
+  reloadConflict:
+    "Otro programa guardó en el archivo otros colores en los mismos sitios que cambió esta página. Elija cuál conservar en cada uno; todavía no se ha traído nada.",
+  reloadConflictStatus: "No se trajo nada: hay colores cambiados en los dos lados.",
+  keepMineAndBringIn: "Conservar todos los míos y traer el resto",
+  keepFileAndBringIn: "Conservar todos los del archivo y traerlos",
+  bringInChoices: "Traer con lo elegido",
+  keptMineOnly:
+    "Se conservaron sus colores donde cambiaron los dos lados; el archivo no tenía nada más nuevo.",
+  fileChangedCount: "● El archivo cambió",
   savedBrought: (time, count, teams) =>
     `Guardado a las ${time}; se ${count === 1 ? "trajo 1 cambio" : `trajeron ${count} cambios`} que otro programa guardó: ${teams}.`,
   noTemplate:
@@ -214,7 +267,9 @@ export const es = {
   templateWarning:
     "La plantilla tiene algo raro; puede que los jugadores no se vean como en el juego.",
   recoveryNote: "Un guardado que quedó a medias se completó o deshizo antes de seguir.",
-  packNotRemoved: "No se pudo borrar el paquete de la última vez; bórrelo a mano.",
+  packNotRemoved: (file) => `No se pudo borrar ${file}; bórrelo a mano.`,
+  packStays: (file) =>
+    `${file} no se pudo borrar todavía: el próximo uso lo vuelve a ofrecer, salvo que antes se guarden estos colores.`,
   drawnBack: "Se muestra de nuevo el color que tiene el estudio.",
   leave: "Hay cambios sin guardar.",
   signedOut:
@@ -241,10 +296,24 @@ export const es = {
   offerWaitingCount: "● Cambios de la última vez pendientes",
   notReached:
     "El estudio no respondió, así que puede que esto no se haya hecho; la página muestra lo que tiene el estudio en cuanto vuelva a responder.",
-  offer: (file, teams) =>
-    `La última vez que se usó el estudio con este archivo terminó con cambios sin guardar de ${teams}. Se conservan en ${file}.`,
-  bringBack: "Recuperar los cambios sin guardar de la última vez",
+  offers: (n) =>
+    n === 1
+      ? "La última vez que se usó el estudio con este archivo terminó con cambios sin guardar:"
+      : `${n} usos anteriores del estudio con este archivo terminaron con cambios sin guardar, el más reciente primero:`,
+  offersFolded: (n) =>
+    n === 1
+      ? "Los cambios sin guardar de la última vez esperan a ser recuperados."
+      : `Los cambios sin guardar de ${n} usos anteriores esperan a ser recuperados.`,
+  offerItem: (teams, when, file) => `${teams}, de ${when}, conservados en ${file}.`,
+  bringBack: "Recuperar",
+  drop: "Descartar…",
+  dropAsk: "¿Descartarlos para siempre?",
+  dropYes: "Descartar para siempre",
+  dropNo: "Conservarlos",
+  dropped: (teams, file) =>
+    `Se descartaron los cambios sin guardar de ${teams}: ${file} se ha borrado.`,
   offerDismiss: "Ahora no",
+  offerShow: "Mostrarlos",
   bringBackConflictTitle: "Colores cambiados desde la última vez",
   bringBackConflict:
     "Otro programa guardó en el archivo otros colores en los mismos sitios que cambió la última vez. Elija cuál conservar en cada uno; todavía no se ha recuperado nada.",
@@ -254,7 +323,7 @@ export const es = {
   keepFileAndBringBack: "Conservar todos los del archivo y recuperar el resto",
   bringBackChoices: "Recuperar con lo elegido",
   broughtBack: (teams) =>
-    `Se recuperaron los cambios sin guardar de la última vez: ${teams}. Deshacer los quita.`,
+    `Se recuperaron cambios sin guardar de un uso anterior: ${teams}. Deshacer los quita.`,
   undid: (what) => `Se deshizo: ${what}.`,
   redid: (what) => `Se rehízo: ${what}.`,
   nothingTo: "No había nada que deshacer o rehacer.",
@@ -298,7 +367,7 @@ export const es = {
     [["#"], "escribir un color (#F00 o #FF0000) y luego Intro"],
     [
       ["Esc"],
-      "volver a todos los equipos desde un equipo; del partido, los choques o la paleta, a donde se abrió",
+      "volver a todos los equipos desde un equipo; del partido, los choques, los partidos o la paleta, a donde se abrió",
     ],
     [["Ctrl+Z"], "deshacer"],
     [["Ctrl+Mayús+Z", "Ctrl+Y"], "rehacer"],
@@ -328,6 +397,30 @@ export const es = {
   applyFix: "Aplicar el arreglo",
   noFix: "Ningún color del juego lo arregla.",
   fixed: (what) => `Arreglado: ${what}.`,
+  // Los partidos de un grupo.
+  toFixtures: "Partidos de los seleccionados",
+  fixturesTitle: (n, vision) => `Partidos de ${n} equipos, medidos ${vision}`,
+  fixturesMeasuring: "Midiendo los partidos…",
+  fixturesRule: (needed, none) =>
+    `En casa cada equipo lleva su primer uniforme; fuera, el primero que esté a ${needed} de la ` +
+    `camiseta y el pantalón del local: su primer uniforme, el otro o una mezcla de los dos. ` +
+    (none
+      ? `${none} ${plural(none, "partido", "partidos")} sin ningún uniforme que se distinga.`
+      : "Todos los partidos se distinguen."),
+  fixturesCorner: "Local ↓ · visitante →",
+  fixturesLegend:
+    "A rayas: ningún uniforme del visitante se distingue del local. Cada partido abre su vista de partido.",
+  fixtureChoices: {
+    first: "primer uniforme",
+    other: "otro uniforme",
+    mixed: "mezcla",
+    none: "ninguno vale",
+  },
+  fixtureMixed: (shirt, pants) => `la camiseta de ${shirt} con el pantalón de ${pants}`,
+  fixtureCell: (home, away, worn) => `${home} en casa contra ${away}: ${worn}`,
+  fixGroup: "Arreglar el grupo (un solo paso de deshacer)",
+  fixedGroup: (what) => `Arreglado el grupo: ${what} (un solo paso de deshacer).`,
+  nothingFixedInGroup: "No queda ningún partido del grupo que arregle un solo color.",
   fixedAll: (what) => `Arreglado: ${what} (un solo paso de deshacer).`,
   nothingFixed: "No había nada que un color arreglase.",
   openTeam: (name) => `Abrir ${name}`,

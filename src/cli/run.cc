@@ -49,12 +49,13 @@ std::vector<Action> build_command_line(CLI::App& app, const char* only) {
       "Exit status: 0 done (or, for diff, check and dry runs, nothing found), 1 failed (or "
       "found), 2 a wrong command line (or, where 1 means found, trouble). See paletas "
       "SUBCOMMAND --help.");
-  std::vector<Action> actions;
-  for (const Subcommand& row : kSubcommands) {
+  std::vector<Action> actions(std::size(kSubcommands));
+  for (size_t i = 0; i < std::size(kSubcommands); ++i) {
+    const Subcommand& row = kSubcommands[i];
+    if (only && std::string(only) != row.name) continue;
     CLI::App* command = app.add_subcommand(row.name, row.help);
     command->footer(exit_codes(row.exit_style));
-    const bool wanted = !only || std::string(only) == row.name;
-    actions.push_back(wanted ? row.setup(*command) : Action());
+    actions[i] = row.setup(*command);
   }
   return actions;
 }
@@ -87,9 +88,10 @@ int run(int argc, char** argv) {
     err("paletas: " + parse_error(e, *where) + "\n" + usage_of(where) + "\n");
     return 2;
   }
+  // require_subcommand(1): the one parsed is the one run.
+  const CLI::App* command = app.get_subcommands().front();
   size_t chosen = 0;
-  while (!app.got_subcommand(kSubcommands[chosen].name)) ++chosen;
-  const CLI::App* command = app.get_subcommand(kSubcommands[chosen].name);
+  while (command->get_name() != kSubcommands[chosen].name) ++chosen;
   ExitStyle style = kSubcommands[chosen].exit_style;
   if (style == ExitStyle::kFindingsUnlessFix)
     style = command->count("--fix") > 0 ? ExitStyle::kFindingsWhenDryRun : ExitStyle::kFindings;

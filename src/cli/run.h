@@ -14,8 +14,9 @@ class App;
 namespace cli {
 
 // The tool's command line: every subcommand of the table, and its action, in the table's order.
-// With `only`, the options are set up for that subcommand alone (the one being run: setting up
-// all of them costs a tenth of a short command), and the others' actions are empty.
+// With `only`, that subcommand alone (the one being run): the others are not made at all, and
+// their actions are empty. Making every subcommand, each a CLI11 app of its own, was half of what
+// `paletas teams` did; the help, the man page and the completion come from the whole tree.
 std::vector<Action> build_command_line(CLI::App& app, const char* only = nullptr);
 
 // Runs the tool; returns the exit code (see ExitStyle).

@@ -74,6 +74,7 @@ void add_template(CLI::App& command, std::string& path) {
 }
 
 EditFlags add_edit_flags(CLI::App& command, EditOptions& o) {
+  o.program = "paletas " + command.get_name();
   return {command.add_flag("--dry-run", o.dry_run, "List the changes and write nothing"),
           command.add_flag(
               "--backup", o.backup,
@@ -103,15 +104,17 @@ double lock_seconds() {
 
 }  // namespace
 
-int edit_game(const EditOptions& o, const std::function<void(kit::TeamTable&)>& edit) {
-  const table::Update update =
-      table::update_game(system_files(), o.path, edit, {o.dry_run, o.backup, lock_seconds()});
+namespace {
+
+// Says what an update did, once it is on disk; the exit code.
+int report_update(const EditOptions& o, const table::Update& update) {
   note(o.path, update.note);
   note("warning: " + o.path, update.warning);
   note("warning: " + o.path, update.elsewhere);
   if (!update.unguarded.empty())
     note("warning: " + o.path, "no journal guarded this save (" + update.unguarded +
                                    "); a crash during it could have left it half-written");
+  note("warning: " + o.path, update.unrecorded);
   const size_t count = update.changes.size();
   if (count == 0) {
     out("no changes\n");
@@ -128,6 +131,21 @@ int edit_game(const EditOptions& o, const std::function<void(kit::TeamTable&)>& 
   }
   outf("%zu slot%s changed in %s\n", count, plural(count), o.path.c_str());
   return 0;
+}
+
+}  // namespace
+
+int edit_game(const EditOptions& o, const std::function<void(kit::TeamTable&)>& edit) {
+  return report_update(
+      o, table::update_game(system_files(), o.path, edit,
+                            {o.dry_run, o.backup, lock_seconds(), nullptr, o.program}));
+}
+
+int edit_game(const EditOptions& o,
+              const std::function<void(const kit::FoundHistory&, kit::TeamTable&)>& edit) {
+  return report_update(
+      o, table::update_game(system_files(), o.path, edit,
+                            {o.dry_run, o.backup, lock_seconds(), nullptr, o.program}));
 }
 
 }  // namespace cli

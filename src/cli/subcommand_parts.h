@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/history.h"
 #include "kit/kit_record.h"
 
 namespace CLI {
@@ -49,13 +50,14 @@ struct EditOptions {
   std::string path;
   bool dry_run = false;
   bool backup = false;
+  std::string program;  // as FILE's history names the save: "paletas set"
 };
 
 struct EditFlags {
   CLI::Option* dry_run;
   CLI::Option* backup;
 };
-// --dry-run and --backup.
+// --dry-run and --backup; and the program's name for the history, from the subcommand's.
 EditFlags add_edit_flags(CLI::App& command, EditOptions& o);
 // FILE changed in place, --dry-run and --backup.
 void add_edit_options(CLI::App& command, EditOptions& o);
@@ -63,5 +65,8 @@ void add_edit_options(CLI::App& command, EditOptions& o);
 // Changes FILE with `edit` under its lock; then, with the change on disk, says what it was. The
 // exit code: 0 done; with --dry-run 0 nothing to change, 1 changes pending.
 int edit_game(const EditOptions& o, const std::function<void(kit::TeamTable&)>& edit);
+// The same, `edit` given FILE's history too, read under the same lock.
+int edit_game(const EditOptions& o,
+              const std::function<void(const kit::FoundHistory&, kit::TeamTable&)>& edit);
 
 }  // namespace cli

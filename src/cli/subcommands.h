@@ -54,6 +54,8 @@ Action setup_copy(CLI::App& command);
 Action setup_export(CLI::App& command);
 Action setup_import(CLI::App& command);
 Action setup_code(CLI::App& command);
+Action setup_history(CLI::App& command);
+Action setup_restore(CLI::App& command);
 Action setup_diff(CLI::App& command);
 Action setup_check(CLI::App& command);
 Action setup_fixtures(CLI::App& command);
@@ -75,6 +77,10 @@ inline constexpr Subcommand kSubcommands[] = {
      ExitStyle::kFindingsWhenDryRun, setup_import},
     {"code", "Print teams' colours as a kit code: one line to paste in a chat or a post",
      ExitStyle::kPlain, setup_code},
+    {"history", "List the saves that FILE's history keeps, each with what it changed",
+     ExitStyle::kPlain, setup_history},
+    {"restore", "Put teams back as they were just after a save of FILE's history",
+     ExitStyle::kFindingsWhenDryRun, setup_restore},
     {"diff", "Slots whose colours differ between two game files", ExitStyle::kFindings, setup_diff},
     {"check", "Look for bit 15 and kit clashes, and fix them", ExitStyle::kFindingsUnlessFix,
      setup_check},

@@ -21,8 +21,8 @@ std::string FileSystem::folder_of(const char* name) {
 }
 
 // Where nothing finer is known: what opens as a file is one, whatever stands at the name.
-std::unique_ptr<File> FileSystem::open_unfollowed(const char* name, Kind& kind) {
-  std::unique_ptr<File> file = open_existing(name, Access::kRead);
+std::unique_ptr<File> FileSystem::open_unfollowed(const char* name, Kind& kind, Access access) {
+  std::unique_ptr<File> file = open_existing(name, access);
   kind = file ? Kind::kFile : Kind::kMissing;
   return file;
 }

@@ -32,6 +32,9 @@ class Deadline {
   std::chrono::steady_clock::time_point end_;
 };
 
+// How many names a save tries for its journal before it goes on without one.
+constexpr int kJournalNames = 100;
+
 // What a read or a save is, for the faults it meets: the file as it was named, and whether it
 // reads or writes (the page says "nothing read" or "nothing written" by it).
 struct Operation {
@@ -82,6 +85,34 @@ bool take_lock(File& file, const Operation& op, LockKind kind, const Deadline& d
   return false;
 }
 
+// Whether `name`, and the file's own name `real`, still lead to the file `id`.
+bool still_leads_to(FileSystem& files, const char* name, const std::string& real,
+                    const FileId& id) {
+  FileStatus by_name, by_real;
+  return files.status(name, by_name) && by_name.id == id && files.status(real.c_str(), by_real) &&
+         by_real.id == id;
+}
+
+// Opens the file and takes its lock. What is locked is what the name leads to once the lock is
+// had: a name that came to lead to another file meanwhile (a link turned while the lock was
+// waited for) is let go of and opened again. `real` is then the locked file's own name, links
+// resolved, beside which its journals are.
+std::unique_ptr<File> open_locked(FileSystem& files, const Operation& op, Access access,
+                                  LockKind kind, const Deadline& deadline, Report& report,
+                                  std::string& real) {
+  for (;;) {
+    std::unique_ptr<File> file = open_file(files, op, access, deadline, report);
+    if (!file || !take_lock(*file, op, kind, deadline, report)) return nullptr;
+    FileId id;
+    real = files.real_name(op.name);
+    if (!file->identify(id) || still_leads_to(files, op.name, real, id)) return file;
+    if (deadline.left() <= 0) {
+      fail(report, op, Code::kFileReplaced);
+      return nullptr;
+    }
+  }
+}
+
 void not_read(Report& report, const Operation& op, const std::string& why) {
   fail(report, op, Code::kNotRead, {{"reason", why}});
 }
@@ -122,28 +153,30 @@ void leave_unfit(Beside& beside, const TeamTable& now) {
       ++it;
       continue;
     }
-    if (beside.left.empty()) {
-      beside.left = it->name;
-      beside.distrust = Distrust::kEarlierUnfit;
-    }
+    if (beside.left.name.empty()) beside.left = {it->name, Distrust::kEarlierUnfit, ""};
     it = beside.journals.erase(it);
   }
 }
 
-// What was left alone beside the file: a reader's warning, a writer's refusal.
+Values left_values(const Left& left) {
+  Values values = {{"journal", left.name}, {"standing", std::string(standing_name(left.distrust))}};
+  if (left.distrust == Distrust::kOtherOwner) values.push_back({"owner", left.detail});
+  if (left.distrust == Distrust::kUnreadable) values.push_back({"reason", left.detail});
+  return values;
+}
+
+// What was left alone beside the file: a warning, for a reader and a save alike; but a save
+// refuses beside what may be the file's own journal all the same.
 void say_left(const Beside& beside, const Operation& op, Report& report) {
-  if (beside.left.empty()) return;
-  Values values = {{"journal", beside.left},
-                   {"standing", std::string(standing_name(beside.distrust))}};
-  if (beside.distrust == Distrust::kOtherOwner) values.push_back({"owner", beside.detail});
-  if (beside.distrust == Distrust::kUnreadable) values.push_back({"reason", beside.detail});
-  if (!op.saving) {
-    values.push_back({"file", std::string(op.name)});
-    report.warning = faults::tool_phrase("read_past", values);
+  if (op.saving && !beside.blocking.name.empty()) {
+    report.found_journal = beside.blocking.name;
+    fail(report, op, Code::kJournalUntrusted, left_values(beside.blocking));
     return;
   }
-  report.found_journal = beside.left;
-  fail(report, op, Code::kJournalUntrusted, std::move(values));
+  if (beside.left.name.empty()) return;
+  Values values = left_values(beside.left);
+  values.push_back({"file", std::string(op.name)});
+  report.warning = faults::tool_phrase(op.saving ? "saved_past" : "read_past", values);
 }
 
 // A save cut short: the file may hold part of it, until its journal, when it has one, puts the
@@ -178,6 +211,9 @@ Recovery recover(FileSystem& files, const std::string& real, const Operation& op
       }
       now = back;
     }
+    // A save that left the blocks as they were did not happen: nor does its record.
+    if (journal.whole && with_colour_words(now, journal.old_blocks) == now)
+      unrecord_save(files, real, file, journal.old_blocks, journal.new_blocks);
     if (!files.remove(journal.name.c_str())) {
       fail(report, op, Code::kJournalNotRemoved,
            {{"journal", journal.name}, {"reason", files.error()}});
@@ -219,19 +255,20 @@ TeamTable merge_words(const TeamTable& base, const TeamTable& mine, const TeamTa
   return merged;
 }
 
-Report read_game_file(FileSystem& files, const char* name, TeamTable& table, double seconds) {
+Report read_game_file(FileSystem& files, const char* name, TeamTable& table, double seconds,
+                      FoundHistory* history) {
   const Deadline deadline(seconds);
   const Operation op{name, false};
   Report report;
-  const std::string real = files.real_name(name);
+  std::string real;
   // A journal found under the shared lock is one that no running save owns: it is dealt with
   // under the exclusive lock, and the file read again.
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::string journal;
     {
-      std::unique_ptr<File> file = open_file(files, op, Access::kRead, deadline, report);
+      std::unique_ptr<File> file =
+          open_locked(files, op, Access::kRead, LockKind::kShared, deadline, report, real);
       if (!file) return report;
-      if (!take_lock(*file, op, LockKind::kShared, deadline, report)) return report;
       if (!long_enough(*file, op, report)) return report;
       TeamTable read{};
       std::string why;
@@ -243,6 +280,7 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
       leave_unfit(beside, read);
       if (beside.journals.empty()) {
         say_left(beside, op, report);
+        if (history) *history = find_history(files, real, *file);
         file->identify(report.id);
         file->close();
         table = read;
@@ -257,7 +295,9 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
       fail(report, op, Code::kJournalNeedsWrite, {{"journal", journal}, {"reason", reason}});
       return report;
     }
-    if (!take_lock(*file, op, LockKind::kExclusive, deadline, report)) return report;
+    file.reset();
+    file = open_locked(files, op, Access::kReadWrite, LockKind::kExclusive, deadline, report, real);
+    if (!file) return report;
     if (!long_enough(*file, op, report)) return report;
     const Recovery recovery = recover(files, real, op, *file, report);
     if (!report.ok()) return report;
@@ -272,16 +312,16 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
   const Deadline deadline(options.lock_seconds);
   const Operation op{name, true};
   Report report;
-  std::unique_ptr<File> file = open_file(files, op, Access::kReadWrite, deadline, report);
+  std::string real;
+  std::unique_ptr<File> file =
+      open_locked(files, op, Access::kReadWrite, LockKind::kExclusive, deadline, report, real);
   if (!file) return report;
-  if (!take_lock(*file, op, LockKind::kExclusive, deadline, report)) return report;
   file->identify(report.id);
   if (options.expected && report.id != *options.expected) {
     fail(report, op, Code::kFileReplaced);
     return report;
   }
   if (!long_enough(*file, op, report)) return report;
-  const std::string real = files.real_name(name);
   report.recovery = recover(files, real, op, *file, report);
   if (!report.ok()) return report;
 
@@ -301,15 +341,22 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
   }
 
   report.elsewhere = names_elsewhere(files, real, *file, report.id);
-  const std::string journal = journal_name(real);
+  // Under a name of its own: what stands at the journal's place (another user's, in a shared
+  // folder) is not this save's to remove, and journals are found by the file they record.
+  const std::string bytes = journal_bytes(report.id, disk, write);
+  std::string journal;
+  WriteResult journaled = WriteResult::kNameTaken;
+  for (int n = 1; n <= kJournalNames && journaled == WriteResult::kNameTaken; ++n) {
+    journal = journal_name(real, n);
+    journaled = files.write_file(journal.c_str(), bytes, Replace::kNever, real.c_str());
+  }
   report.journal_written = journal;
-  const WriteResult journaled = files.write_file(
-      journal.c_str(), journal_bytes(report.id, disk, write), Replace::kNever, real.c_str());
   if (journaled != WriteResult::kWritten)
     report.unguarded = faults::tool_phrase(
         journaled == WriteResult::kNameTaken ? "unguarded.taken" : "unguarded.unwritten",
-        {{"journal", journal}, {"reason", files.error()}});
+        {{"journal", journal_name(real)}, {"reason", files.error()}});
 
+  report.unrecorded = record_save(files, real, *file, disk, write, options.program, options.now);
   bool written = false;
   if (!write_checked(*file, write, written)) {
     const std::string reason = file->error();
@@ -320,6 +367,7 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
     bool put_back = false;
     if (write_checked(*file, disk, put_back)) {
       fail(report, op, Code::kNotWritten, std::move(values));
+      unrecord_save(files, real, *file, disk, write);
       if (journaled == WriteResult::kWritten) files.remove(journal.c_str());
     } else if (written) {
       fail(report, op, Code::kNotVerified);

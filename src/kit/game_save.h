@@ -7,17 +7,21 @@
 // Saving, under an exclusive lock: the blocks are read again as they stand now; the caller decides
 // from them what the blocks are to hold (a merge of its own changes into what is on disk); bytes
 // 30..33 of every record keep what is on disk whatever the caller says; then
-//   1. the journal FILE-journal is written whole beside the file itself and pushed to the disk:
-//      the file's identity, the blocks as they were and as they are to be, with a checksum;
-//   2. the blocks are written in place, pushed to the disk and read back;
-//   3. the journal is removed.
+//   1. the journal FILE-journal (or the first free FILE-n-journal) is written whole beside the
+//      file itself and pushed to the disk: the file's identity, the blocks as they were and as
+//      they are to be, with a checksum;
+//   2. a record of what the save changes is added to the file's history (kit/history.h);
+//   3. the blocks are written in place, pushed to the disk and read back;
+//   4. the journal is removed.
 // A program killed at any moment leaves the file as it was or as it was to be: whichever program
 // next opens the file, by any of its names in its folder, finds the journal (kit/journal.h) and,
-// under the exclusive lock, puts the old colour words back (or, when the new ones are all in,
-// just removes the journal). A journal that is not whole was never acted on: it is removed.
-// Anything at a journal's place that is not provably the file's own is left as it is: a reader
-// reads with a warning that names it, a writer refuses. Where no journal can be made (a folder
-// the user may not write into) the save goes on without one and says why.
+// under the exclusive lock, puts the old colour words back, taking the save's record out of the
+// history (or, when the new ones are all in, just removes the journal). A journal that is not whole
+// was never acted on: it is removed. Anything at a journal's place that is not provably the file's
+// own is left as it is, and a reader and a save say it: a save writes its journal under a free name
+// of its own, and refuses only beside what may be the file's own journal all the same (of one who
+// may write the file). Where no journal can be made (a folder the user may not write into) the save
+// goes on without one and says why.
 //
 // Locks wait up to kLockSeconds for another program, and so does an open that another program's
 // way of holding the file refuses (a sharing violation on Windows).
@@ -30,6 +34,7 @@
 
 #include "faults/fault.h"
 #include "kit/file_io.h"
+#include "kit/history.h"
 #include "kit/journal.h"
 #include "kit/kit_record.h"
 
@@ -54,6 +59,8 @@ struct Report {
   // For a save: that the file has names in other folders, through which a save cut short is not
   // put right.
   std::string elsewhere;
+  // For a save: why it is not in the file's history ("" when it is, or changed nothing).
+  std::string unrecorded;
   bool ok() const { return !fault; }
   std::optional<faults::Code> code() const {
     return fault ? std::optional<faults::Code>(fault->code) : std::nullopt;
@@ -61,14 +68,19 @@ struct Report {
 };
 
 // Reads the three blocks of `name` into `table` under a shared lock, putting back first what an
-// interrupted save left. `table` changes only when the report is ok().
+// interrupted save left; with `history`, the file's history too, under the same lock. `table`
+// changes only when the report is ok().
 Report read_game_file(FileSystem& files, const char* name, TeamTable& table,
-                      double seconds = kLockSeconds);
+                      double seconds = kLockSeconds, FoundHistory* history = nullptr);
 
 struct SaveOptions {
   double lock_seconds = kLockSeconds;
   // When set, the name must still stand for this file (a file swapped in meanwhile is refused).
   const FileId* expected = nullptr;
+  // The program saving, as the file's history names it ("paletas set", "editor_paletas").
+  std::string program;
+  // When the save is made, in seconds since 1970 (UTC); 0 for the system's clock.
+  int64_t now = 0;
 };
 
 // Given the file open under the exclusive lock and its blocks as they stand (`disk`, also the

@@ -30,7 +30,9 @@ class Files : public kit::FileSystem {
   bool list_folder(const char* folder, const char* ending,
                    std::vector<std::string>& names) override;
   int64_t names_in_folder(const char* folder, const kit::FileId& id) override;
-  std::unique_ptr<kit::File> open_unfollowed(const char* name, kit::Kind& kind) override;
+  bool keepers_at(const char* name, kit::Keepers& keepers) override;
+  std::unique_ptr<kit::File> open_unfollowed(const char* name, kit::Kind& kind,
+                                             kit::Access access = kit::Access::kRead) override;
   bool busy() const override { return busy_; }
   bool marked_read_only() const override { return read_only_; }
   std::string error() const override;

@@ -69,7 +69,18 @@ int64_t Files::names_in_folder(const char* folder, const kit::FileId& id) {
   return count;
 }
 
-std::unique_ptr<kit::File> Files::open_unfollowed(const char* name, kit::Kind& kind) {
+bool Files::keepers_at(const char* name, kit::Keepers& keepers) {
+  struct stat st;
+  if (::lstat(name, &st) != 0) {
+    error_ = system_error(errno);
+    return false;
+  }
+  keepers = keepers_of(st);
+  return true;
+}
+
+std::unique_ptr<kit::File> Files::open_unfollowed(const char* name, kit::Kind& kind,
+                                                  kit::Access access) {
   struct stat st;
   if (::lstat(name, &st) != 0) {
     kind = errno == ENOENT || errno == ENOTDIR ? kit::Kind::kMissing : kit::Kind::kUnreadable;
@@ -86,7 +97,10 @@ std::unique_ptr<kit::File> Files::open_unfollowed(const char* name, kit::Kind& k
     return nullptr;
   }
   // Whatever took the name since the look above is what the checks below see.
-  const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int mode = access == kit::Access::kRead    ? O_RDONLY
+                   : access == kit::Access::kWrite ? O_WRONLY
+                                                   : O_RDWR;
+  const int fd = ::open(name, mode | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     kind = errno == ELOOP    ? kit::Kind::kLink
            : errno == ENOENT ? kit::Kind::kMissing

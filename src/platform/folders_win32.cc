@@ -94,7 +94,22 @@ int64_t Files::names_in_folder(const char* folder, const kit::FileId& id) {
   return count;
 }
 
-std::unique_ptr<kit::File> Files::open_unfollowed(const char* name, kit::Kind& kind) {
+bool Files::keepers_at(const char* name, kit::Keepers& keepers) {
+  const HANDLE handle =
+      CreateFileW(wide_of(name, names_).c_str(), READ_CONTROL,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    note_failure(GetLastError());
+    return false;
+  }
+  const bool told = keepers_of(handle, keepers);
+  CloseHandle(handle);
+  return told;
+}
+
+std::unique_ptr<kit::File> Files::open_unfollowed(const char* name, kit::Kind& kind,
+                                                  kit::Access access) {
   const std::wstring wide = wide_of(name, names_);
   const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -117,7 +132,10 @@ std::unique_ptr<kit::File> Files::open_unfollowed(const char* name, kit::Kind& k
     return nullptr;
   }
   // What the handle holds is what is checked: a link or a folder swapped in since is not taken.
-  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+  const DWORD rights = access == kit::Access::kRead    ? GENERIC_READ
+                       : access == kit::Access::kWrite ? GENERIC_WRITE
+                                                       : GENERIC_READ | GENERIC_WRITE;
+  const HANDLE handle = CreateFileW(wide.c_str(), rights, sharing, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();

@@ -63,10 +63,15 @@ std::string pack_field(const Json& json) {
 }
 
 Refusal nothing_offered(const std::string& file) {
-  return {409, Code::kNothingToBringBack,
-          file.empty()
-              ? "there are no unsaved changes of a last run to bring back (any more)"
-              : "no unsaved changes kept in " + formats::echoed(file) + " are offered (any more)"};
+  if (file.empty())
+    return {409, Code::kNothingToBringBack,
+            "there are no unsaved changes of a last run to bring back (any more)"};
+  return {409,
+          Code::kNoSuchOffer,
+          "no unsaved changes of an earlier run kept in " + formats::echoed(file) +
+              " are offered (any more)",
+          "",
+          {{"file", formats::echoed(file)}}};
 }
 
 }  // namespace

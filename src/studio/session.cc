@@ -245,10 +245,10 @@ SaveOutcome Session::save(bool overwrite, const std::vector<ConflictChoice>& cho
                              merged = merged_for_save(base, mine, disk, overwrite, choices);
                              disk = merged;
                            },
-                           {false, backup, table::kLockSeconds, &id});
+                           {false, backup, table::kLockSeconds, &id, "paletas studio"});
     outcome.note = update.note;
-    if (!update.elsewhere.empty())
-      outcome.note += (outcome.note.empty() ? "" : "; ") + update.elsewhere;
+    for (const std::string* more : {&update.warning, &update.elsewhere})
+      if (!more->empty()) outcome.note += (outcome.note.empty() ? "" : "; ") + *more;
   } catch (const Undecided& undecided) {
     outcome.conflicts = undecided.conflicts;
     return outcome;
@@ -430,5 +430,7 @@ DropOutcome Session::drop_last_run(const std::string& file) {
                    "): it is offered no more in this run, but the next one offers it again";
   return outcome;
 }
+
+table::Saves Session::saves() const { return table::load_saves(files_, path_); }
 
 }  // namespace studio

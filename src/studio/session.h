@@ -25,6 +25,7 @@
 #include "table/clash.h"
 #include "table/edits.h"
 #include "table/game_io.h"
+#include "table/saves.h"
 
 namespace studio {
 
@@ -94,6 +95,9 @@ class Session {
   Session(kit::FileSystem& files, std::string path, bool backup);
 
   const std::string& path() const { return path_; }
+  // The file's saves as its history keeps them, and the file as it stands, read under its lock
+  // (table/saves.h).
+  table::Saves saves() const;
   // What was done about an interrupted save when the file was loaded ("" when nothing).
   const std::string& load_note() const { return load_note_; }
   // What was left alone at a journal's place when the file was loaded, if anything.
@@ -126,6 +130,8 @@ class Session {
             std::vector<table::Change>& changes);
   // Every fix of the table (table::fix_table), as one step.
   std::vector<table::Change> fix_all(const table::Rule& rule);
+  // Every fix of a group's fixtures (table::fix_group), as one step.
+  std::vector<table::Change> fix_group(const std::vector<int>& sides, const table::Rule& rule);
   // Every slot of `teams` whose word is one of `from` made `to` (table::replace_words): one step,
   // however many teams and slots it changes.
   std::vector<table::Change> replace(const std::vector<uint16_t>& from, uint16_t to,

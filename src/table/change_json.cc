@@ -78,4 +78,19 @@ void write_word(formats::JsonWriter& json, uint16_t word) {
   word_members(word, put);
 }
 
+void write_change(formats::JsonWriter& json, const Change& change) {
+  json.begin_object();
+  write_team(json, change.team);
+  json.member("slot", std::string(kit::kSlots[change.slot].name));
+  json.key("from");
+  json.begin_object();
+  write_word(json, change.before);
+  json.end_object();
+  json.key("to");
+  json.begin_object();
+  write_word(json, change.after);
+  json.end_object();
+  json.end_object();
+}
+
 }  // namespace table

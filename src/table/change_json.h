@@ -40,6 +40,8 @@ nlohmann::ordered_json changes_json(const std::vector<Change>& changes);
 // The team's and the word's members, into the object being written.
 void write_team(formats::JsonWriter& json, int team);
 void write_word(formats::JsonWriter& json, uint16_t word);
+// A change as change_json makes it, written as it goes.
+void write_change(formats::JsonWriter& json, const Change& change);
 
 // --- The definitions ---------------------------------------------------------------------------
 template <class Put>

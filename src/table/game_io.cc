@@ -46,9 +46,11 @@ void check_report(const kit::Report& report, const std::string& path, bool savin
   throw Failure(fault.code, path, message, fault.values);
 }
 
-Game load_game(kit::FileSystem& files, const std::string& path, double lock_seconds) {
+Game load_game(kit::FileSystem& files, const std::string& path, double lock_seconds,
+               kit::FoundHistory* history) {
   Game game{};
-  const kit::Report report = kit::read_game_file(files, path.c_str(), game.table, lock_seconds);
+  const kit::Report report =
+      kit::read_game_file(files, path.c_str(), game.table, lock_seconds, history);
   check_report(report, path, false);
   game.length = report.length;
   game.id = report.id;
@@ -57,13 +59,19 @@ Game load_game(kit::FileSystem& files, const std::string& path, double lock_seco
   return game;
 }
 
-Update update_game(kit::FileSystem& files, const std::string& path,
-                   const std::function<void(kit::TeamTable&)>& edit, const UpdateOptions& options) {
+namespace {
+
+// An edit of the table, given the file's history when it asks for it.
+using Edit = std::function<void(const kit::FoundHistory*, kit::TeamTable&)>;
+
+Update update(kit::FileSystem& files, const std::string& path, const Edit& edit, bool with_history,
+              const UpdateOptions& options) {
   Update update;
+  kit::FoundHistory history;
   if (options.dry_run) {
-    Game game = load_game(files, path, options.lock_seconds);
+    Game game = load_game(files, path, options.lock_seconds, with_history ? &history : nullptr);
     const kit::TeamTable before = game.table;
-    edit(game.table);
+    edit(with_history ? &history : nullptr, game.table);
     kit::keep_game_bytes(before, game.table);
     update.changes = changes_between(before, game.table);
     update.note = game.note;
@@ -75,19 +83,40 @@ Update update_game(kit::FileSystem& files, const std::string& path,
   const kit::Report report = kit::save_game_file(
       files, path.c_str(),
       [&](kit::File& file, int64_t length, const kit::TeamTable& disk, kit::TeamTable& write) {
-        edit(write);
+        if (with_history) history = kit::find_history(files, files.real_name(path.c_str()), file);
+        edit(with_history ? &history : nullptr, write);
         kit::keep_game_bytes(disk, write);
         update.changes = changes_between(disk, write);
         if (update.changes.empty()) return false;
         if (options.backup) update.backup = make_backup(files, file, length, path);
         return true;
       },
-      {options.lock_seconds, options.expected});
+      {options.lock_seconds, options.expected, options.program});
   update.note = kit::describe_recovery(report);
+  update.warning = report.warning;
   update.unguarded = report.unguarded;
   update.elsewhere = report.elsewhere;
+  update.unrecorded = report.unrecorded;
   check_report(report, path, true);
   return update;
+}
+
+}  // namespace
+
+Update update_game(kit::FileSystem& files, const std::string& path,
+                   const std::function<void(kit::TeamTable&)>& edit, const UpdateOptions& options) {
+  return update(
+      files, path, [&](const kit::FoundHistory*, kit::TeamTable& table) { edit(table); }, false,
+      options);
+}
+
+Update update_game(kit::FileSystem& files, const std::string& path,
+                   const std::function<void(const kit::FoundHistory&, kit::TeamTable&)>& edit,
+                   const UpdateOptions& options) {
+  return update(
+      files, path,
+      [&](const kit::FoundHistory* history, kit::TeamTable& table) { edit(*history, table); }, true,
+      options);
 }
 
 }  // namespace table

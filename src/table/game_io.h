@@ -32,9 +32,11 @@ struct Game {
   std::string warning;  // what was left alone at a journal's place, read past (kit::Report)
 };
 
-// Reads the team records of FILE under a shared lock. Throws Failure with the system's reason
-// when it cannot be opened, locked or read, or when it is too short to be the game's data file.
-Game load_game(kit::FileSystem& files, const std::string& path, double lock_seconds = kLockSeconds);
+// Reads the team records of FILE under a shared lock, and with `history` its history under the
+// same lock. Throws Failure with the system's reason when it cannot be opened, locked or read, or
+// when it is too short to be the game's data file.
+Game load_game(kit::FileSystem& files, const std::string& path, double lock_seconds = kLockSeconds,
+               kit::FoundHistory* history = nullptr);
 
 struct UpdateOptions {
   bool dry_run = false;  // read and report, write nothing
@@ -43,6 +45,8 @@ struct UpdateOptions {
   // When set, FILE must still be this file: another one swapped in under its name is refused
   // with FileReplaced.
   const kit::FileId* expected = nullptr;
+  // The program changing FILE, as its history names it ("paletas set", "paletas studio").
+  std::string program;
 };
 
 // A change refused because FILE is no longer the file that was read.
@@ -58,6 +62,7 @@ struct Update {
   std::string warning;          // a dry run's: what was left alone at a journal's place
   std::string unguarded;        // why the save had no journal, when it had none
   std::string elsewhere;        // that FILE has names in other folders, not guarded there
+  std::string unrecorded;       // why the save is not in FILE's history, when it is not
 };
 
 // Changes FILE: `edit` gets the team table as it stands on disk under the lock and changes it (or
@@ -67,6 +72,10 @@ struct Update {
 // Only colour words are ever written: bytes 30..33 of each record keep what is on disk.
 Update update_game(kit::FileSystem& files, const std::string& path,
                    const std::function<void(kit::TeamTable&)>& edit, const UpdateOptions& options);
+// The same, `edit` given FILE's history too (kit/history.h), read under the same lock.
+Update update_game(kit::FileSystem& files, const std::string& path,
+                   const std::function<void(const kit::FoundHistory&, kit::TeamTable&)>& edit,
+                   const UpdateOptions& options);
 
 // Throws the Failure that says what `report` means for FILE, when it is not ok().
 void check_report(const kit::Report& report, const std::string& path, bool saving);

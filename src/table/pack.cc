@@ -413,10 +413,12 @@ class PackReader {
           twice(key, offset, [&](const auto& make) { shape_fault(make, ""); });
         draft_.filling().push_back({*slot, std::string(key), kPending, false, {}, std::nullopt});
         draft_.filling().back().components.reserve(3);
-      } else {
+      } else if (shape_tells()) {
         // The names near it are looked for only for a fault that is told.
         const std::string name(key);
         shape_fault([&] { return unknown_slot(offset, name); }, formats::echoed(name));
+      } else {
+        ++untold_;
       }
     }
   }
@@ -432,10 +434,14 @@ class PackReader {
             Code::kUnknownSlot, std::move(values)};
   }
 
-  // A fault of the entry's shape, made only when the entry's faults are told.
+  // A fault of the entry's shape, made only when the entry's faults are told and it may be among
+  // the first told: they come in the order of their places, and only the first few can be.
+  bool shape_tells() const {
+    return draft_.telling && draft_.shape_faults.size() < kPackMostFaults;
+  }
   template <typename Make>
   void shape_fault(const Make& make, const std::string& slot) {
-    if (draft_.telling)
+    if (shape_tells())
       draft_.shape_faults.push_back({make(), slot});
     else
       ++untold_;
@@ -443,14 +449,20 @@ class PackReader {
 
   void finish_team() {
     // Each of the entry's faults, made only when they are told; told, they go in the order of
-    // their places.
+    // their places. Each stream of them (the number, the shape, the name, the slots' colours, the
+    // base's) comes in the order of its places, so that only the first few of a stream can be
+    // among the first told: those alone are made, the rest counted, however many a megabyte holds.
     std::vector<Fault> found;
-    auto consider = [&](const auto& make) {
-      if (draft_.telling)
+    auto consider_in = [&](size_t& made, const auto& make) {
+      if (draft_.telling && made < kPackMostFaults) {
+        ++made;
         found.push_back(make());
-      else
+      } else {
         ++untold_;
+      }
     };
+    size_t of_number = 0, of_shape = 0, of_name = 0, of_slots = 0, of_base = 0, of_unset = 0;
+    auto consider = [&](const auto& make) { consider_in(of_number, make); };
     // The team the entry is about, as every message of it starts: "team 6", or the number as the
     // pack gave it when it is none of the 89, or "the entry" without one.
     std::string where = "the entry";
@@ -490,28 +502,32 @@ class PackReader {
       seen_teams_[team] = true;
     }
     // The faults below name the team first, when it is one.
-    auto about_team = [&](const auto& make) {
-      consider([&] {
+    auto about_team = [&](size_t& made, const auto& make) {
+      consider_in(made, [&] {
         Fault f = make();
         if (team != 0) f.values.insert(f.values.begin(), {"team", team});
         return f;
       });
     };
     for (const auto& [shape, slot] : draft_.shape_faults)
-      about_team([&, &shape = shape, &slot = slot] {
+      about_team(of_shape, [&, &shape = shape, &slot = slot] {
         Fault f = shape;
         f.reason = where + (slot.empty() ? "" : ", slot \"" + slot + "\"") + ": " + f.reason;
         return f;
       });
-    if (draft_.name && team != 0) name_fault(*draft_.name, team, where, about_team);
+    auto of_the_name = [&](const auto& make) { about_team(of_name, make); };
+    auto of_the_slots = [&](const auto& make) { about_team(of_slots, make); };
+    auto of_the_base = [&](const auto& make) { about_team(of_base, make); };
+    if (draft_.name && team != 0) name_fault(*draft_.name, team, where, of_the_name);
     std::vector<SlotWord> words, bases;
-    colours(draft_.slots, team, where + ", slot \"", words, about_team);
-    colours(draft_.base, team, where + ", base of \"", bases, about_team);
+    colours(draft_.slots, team, where + ", slot \"", words, of_the_slots);
+    colours(draft_.base, team, where + ", base of \"", bases, of_the_base);
     // A base is what a slot the entry sets held: one of another slot says nothing.
+    uint32_t set = 0;
+    for (const TeamDraft::Slot& slot : draft_.slots) set |= 1u << slot.slot;
     for (const TeamDraft::Slot& slot : draft_.base)
-      if (std::none_of(draft_.slots.begin(), draft_.slots.end(),
-                       [&](const TeamDraft::Slot& set) { return set.slot == slot.slot; }))
-        about_team([&] {
+      if (!(set >> slot.slot & 1u))
+        about_team(of_unset, [&] {
           return Fault{slot.offset,
                        where + ", base of \"" + slot.name + "\": the entry does not set that slot",
                        Code::kUnknownSlot,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,24 @@ namespace cli_fixture {
 // Whether strace may trace here (it needs ptrace), for the tests that fault or kill real calls.
 inline bool strace_works() {
   return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+// Whether a program waits in the kernel for a lock of `path` that another holds: /proc/locks
+// lists each waiting request, after "->", with the inode it waits for.
+inline bool lock_awaited(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  FILE* locks = std::fopen("/proc/locks", "r");
+  if (!locks) return false;
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  char line[512];
+  bool awaited = false;
+  while (!awaited && std::fgets(line, sizeof line, locks)) {
+    const std::string text = line;
+    awaited = text.find("->") != std::string::npos && text.find(inode) != std::string::npos;
+  }
+  std::fclose(locks);
+  return awaited;
 }
 
 using test_files::Bytes;

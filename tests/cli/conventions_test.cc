@@ -1,7 +1,9 @@
 // The tool's conventions: "-" for standard input and output, exit codes that tell "found" from
 // "trouble", JSON where a script wants it, and subcommands that say what they did.
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "cli/run.h"
 #include "cli/subcommands.h"
 #include "cli_fixture.h"
 
@@ -61,6 +63,30 @@ TEST_F(Cli, ExitCodesTellFoundFromTrouble) {
     EXPECT_NE(std::string::npos,
               paletas(std::string(sub.name) + " --help").out.find("Exit status:"))
         << sub.name;
+}
+
+// The tool makes only the subcommand it runs; each one's help is still the help that the whole
+// command line, which the man page and the completion are made from, gives it, and a wrong
+// command line is still told as the whole one tells it.
+TEST_F(Cli, EachSubcommandAloneIsAsInTheWholeCommandLine) {
+  CLI::App whole;
+  cli::build_command_line(whole);
+  for (const cli::Subcommand& sub : cli::kSubcommands) {
+    SCOPED_TRACE(sub.name);
+    EXPECT_EQ(whole.get_subcommand(sub.name)->help("paletas"),
+              paletas(std::string(sub.name) + " --help").out);
+    CLI::App alone;
+    const std::vector<cli::Action> actions = cli::build_command_line(alone, sub.name);
+    ASSERT_EQ(1u, alone.get_subcommands({}).size());
+    for (size_t i = 0; i < actions.size(); ++i)
+      EXPECT_EQ(cli::kSubcommands[i].name == std::string(sub.name), bool(actions[i])) << i;
+  }
+  EXPECT_EQ(whole.help(), paletas("--help").out);
+  const Outcome wrong = paletas("teams show");
+  EXPECT_EQ(2, wrong.exit);
+  EXPECT_EQ(
+      "paletas: The following argument was not expected: show\nUsage: paletas teams [OPTIONS]\n",
+      wrong.err);
 }
 
 TEST_F(Cli, JsonForScriptsAndEachTeamOnce) {

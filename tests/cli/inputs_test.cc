@@ -118,9 +118,11 @@ TEST_F(Cli, AGameFileWhoseReadFailsSaysWhyAndNothingIsWritten) {
     for (const auto& c : commands) {
       SCOPED_TRACE(std::string(c.command) + ", " + f.fault);
       put("t.1", original);
-      const Outcome run =
-          shell("strace -f -o /dev/null -P \"$(realpath t.1)\" -e trace=read -e inject=read:" +
-                std::string(f.fault) + ":when=1 \"$P\" " + c.command);
+      // LeakSanitizer cannot run under ptrace: the sanitizers' build checks no leak here.
+      const Outcome run = shell(
+          "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P \"$(realpath t.1)\" "
+          "-e trace=read -e inject=read:" +
+          std::string(f.fault) + ":when=1 \"$P\" " + c.command);
       EXPECT_EQ(c.exit, run.exit);
       EXPECT_EQ("paletas: t.1: the team records cannot be read: " + std::string(f.why) + "; " +
                     c.nothing + "\n",

@@ -1,11 +1,15 @@
 // The journal of a save cut short, found by the file whatever name the file is opened by, and
 // believed only when it is provably the file's own: saves killed for real at a block write, and
 // things that are not the file's journal (some put there by another local user) at its place.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "cli_fixture.h"
 #include "local_user.h"
@@ -99,6 +103,54 @@ TEST_F(Journals, ASaveCutShortThroughASymbolicLinkIsPutRightThroughTheFilesOwnNa
   }
 }
 
+// The file's name is a link, turned to another file while a save waits for the lock: the save
+// lets go of the file it opened and starts again on the one the name leads to now, its journal
+// beside that one. Killed at its second block write, it leaves the file the name led to first as
+// it was, and the next program puts the other right.
+TEST_F(Journals, ALinkTurnedWhileASaveWaitsForTheLockSendsTheSaveWhereItLeadsNow) {
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
+  for (const char* folder : {"A", "B"}) fs::create_directory(dir.file(folder));
+  const Bytes first = game_file(70), second = game_file(71);
+  put("A/tizal.1", first);
+  put("B/tizal.1", second);
+  fs::create_symlink("A/tizal.1", dir.file("tizal.1"));
+  // Another program holds A's lock. Close-on-exec: the writer must not inherit it.
+  const int held = ::open(dir.file("A/tizal.1").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(0, ::flock(held, LOCK_EX));
+  FILE* writer =
+      popen(("cd '" + dir.path().string() +
+             "' && PALETAS_LOCK_SECONDS=240 strace -f -o /dev/null -P \"$(realpath B/tizal.1)\" "
+             "-e trace=write -e inject=write:signal=KILL:when=2 " PALETAS_EXE
+             " set tizal.1 all hair 1 2 3 >/dev/null 2>&1; echo $?")
+                .c_str(),
+            "r");
+  ASSERT_NE(nullptr, writer);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!cli_fixture::lock_awaited(dir.file("A/tizal.1")) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(cli_fixture::lock_awaited(dir.file("A/tizal.1"))) << "the save never waited";
+  fs::create_symlink("B/tizal.1", dir.file("tizal.1.new"));
+  fs::rename(dir.file("tizal.1.new"), dir.file("tizal.1"));
+  ::close(held);
+  char status[16] = "";
+  ASSERT_NE(nullptr, fgets(status, sizeof status, writer));
+  pclose(writer);
+  ASSERT_STREQ("137\n", status) << "killed at its second block write into B";
+
+  EXPECT_TRUE(first == get("A/tizal.1"))
+      << differing(first, get("A/tizal.1")).size() << " bytes of A differ";
+  EXPECT_EQ(std::vector<std::string>{}, journals_in("A"));
+  EXPECT_EQ(std::vector<std::string>{"tizal.1-journal"}, journals_in("B"));
+  const Outcome shown = paletas("show tizal.1 1 89");
+  ASSERT_EQ(0, shown.exit) << shown.err;
+  EXPECT_NE(std::string::npos, shown.err.find("a save was cut short")) << shown.err;
+  EXPECT_TRUE(second == get("B/tizal.1"))
+      << differing(second, get("B/tizal.1")).size() << " bytes of B differ";
+  const Outcome saved = paletas("set B/tizal.1 1 hair 4 5 6");
+  EXPECT_EQ(0, saved.exit) << saved.err;
+}
+
 // The game (or anything) changes its own bytes of a record, 30..33, after the crash: the colours
 // are put back all the same, and those bytes keep what it wrote.
 TEST_F(Journals, ASaveCutShortThroughAHardLinkIsPutRightThroughAnyNameInItsFolder) {
@@ -154,7 +206,8 @@ TEST_F(Journals, ASaveSaysOnceThatNamesOutsideTheFilesFolderAreNotGuarded) {
 }
 
 // Another local user may write into a shared folder, and so may put there a journal that is
-// whole, checks out and names the file: it is not acted on, for reading or for writing.
+// whole, checks out and names the file: it is not acted on, for reading or for writing, and it
+// stops no save.
 TEST_F(Journals, AJournalAnotherUserPutInASharedFolderIsLeftAloneAndSaid) {
   if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
   const local_user::LocalUser user;
@@ -187,17 +240,24 @@ TEST_F(Journals, AJournalAnotherUserPutInASharedFolderIsLeftAloneAndSaid) {
     const Outcome shown = paletas("show shared/tizal.1 1");
     EXPECT_EQ(0, shown.exit) << shown.err;
     EXPECT_NE(std::string::npos, shown.err.find("warning: shared/tizal.1: " + words)) << shown.err;
-    const Outcome saved = paletas("set shared/tizal.1 1 hair 9 9 9");
-    EXPECT_EQ(1, saved.exit) << saved.err;
-    EXPECT_NE(std::string::npos, saved.err.find("shared/tizal.1: " + words + "; nothing written"))
-        << saved.err;
     EXPECT_TRUE(torn == get("shared/tizal.1"))
         << differing(torn, get("shared/tizal.1")).size() << " bytes differ";
+    // The other user may not write the file, and so could never have written its journal: no
+    // obstacle to a save, which goes on under a journal name of its own, and says what it passed.
+    const Outcome saved = paletas("set shared/tizal.1 1 hair 9 9 9");
+    EXPECT_EQ(0, saved.exit) << saved.err;
+    EXPECT_NE(std::string::npos,
+              saved.err.find("warning: shared/tizal.1: " + words +
+                             "; shared/tizal.1 was saved beside it, with a journal of its own"))
+        << saved.err;
+    EXPECT_EQ(kit::encode_word({9, 9, 9}), word_at(get("shared/tizal.1"), 1, kHair));
+    EXPECT_EQ(std::vector<std::string>{"tizal.1-journal"}, journals_in("shared"));
     struct stat st;
     ASSERT_EQ(0, ::lstat(dir.file("shared/tizal.1-journal").c_str(), &st));
     EXPECT_EQ(user.uid(), st.st_uid);
 
     // The same journal as its owner's own is put back.
+    put("shared/tizal.1", torn);
     fs::remove(dir.file("shared/tizal.1-journal"));
     fs::rename(dir.file("journal"), dir.file("shared/tizal.1-journal"));
     const Outcome again = paletas("show shared/tizal.1 1");
@@ -269,8 +329,9 @@ TEST_F(Journals, AJournalThatCannotTakeTheFilesGroupIsStillBelievedAsTheFilesOwn
 }
 
 // Whatever stands at the journal's place that is not the file's own journal is named for what it
-// is, left as it is, and the file is not touched: a reader reads it as it stands and says so, a
-// writer refuses.
+// is and left as it is: a reader reads the file as it stands and says so; a writer refuses beside
+// what may be the file's own journal all the same, and saves beside anything else, under a journal
+// name of its own.
 TEST_F(Journals, WhatIsNotTheFilesOwnJournalAtItsPlaceIsSaidAndLeftAlone) {
   if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
   // Root reads every file: a journal it cannot read is one of another user, read by that user.
@@ -293,22 +354,27 @@ TEST_F(Journals, WhatIsNotTheFilesOwnJournalAtItsPlaceIsSaidAndLeftAlone) {
     const char* said;
     bool as_other_user;  // read and written by another user, to whom t.1 and the journal belong
     bool needs_root;     // only root makes a device
+    // It may be the file's own journal all the same: a save refuses beside it. Else it is none
+    // of the file's, and a save goes on under a journal name of its own.
+    bool blocks_a_save;
   } cases[] = {
-      {"a folder", "mkdir t.1-journal", "is a folder, not a journal", false, false},
-      {"a FIFO", "mkfifo t.1-journal", "is a FIFO (a named pipe), not a journal", false, false},
-      {"a device", "mknod t.1-journal c 1 3", "is a device, not a journal", false, true},
+      {"a folder", "mkdir t.1-journal", "is a folder, not a journal", false, false, false},
+      {"a FIFO", "mkfifo t.1-journal", "is a FIFO (a named pipe), not a journal", false, false,
+       false},
+      {"a device", "mknod t.1-journal c 1 3", "is a device, not a journal", false, true, false},
       {"a link to the file's journal", "ln -s journal.t t.1-journal",
-       "is a symbolic link, not a journal", false, false},
+       "is a symbolic link, not a journal", false, false, false},
       {"a link to nothing", "ln -s nowhere t.1-journal",
-       "is a symbolic link to nothing, not a journal", false, false},
-      {"a file of other words", "echo notes > t.1-journal", "is not a journal", false, false},
+       "is a symbolic link to nothing, not a journal", false, false, false},
+      {"a file of other words", "echo notes > t.1-journal", "is not a journal", false, false,
+       false},
       {"the file's journal, which every user may write",
        "cp journal.t t.1-journal && chmod 0666 t.1-journal",
-       "may be written by users who may not write t.1", false, false},
+       "may be written by users who may not write t.1", false, false, true},
       {"another file's journal", "cp journal.u t.1-journal",
-       "is the journal of another file, not of t.1", false, false},
+       "is the journal of another file, not of t.1", false, false, false},
       {"the file's journal, unreadable", "cp journal.t t.1-journal && chmod 0200 t.1-journal",
-       "cannot be read (Permission denied)", root, false},
+       "cannot be read (Permission denied)", root, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -333,10 +399,20 @@ TEST_F(Journals, WhatIsNotTheFilesOwnJournalAtItsPlaceIsSaidAndLeftAlone) {
     EXPECT_EQ(0, shown.exit) << shown.err;
     EXPECT_NE(std::string::npos, shown.err.find("warning: t.1: " + words)) << shown.err;
     const Outcome saved = run("set t.1 1 hair 9 9 9");
-    EXPECT_EQ(1, saved.exit) << saved.err;
-    EXPECT_NE(std::string::npos, saved.err.find("t.1: " + words + "; nothing written"))
-        << saved.err;
-    EXPECT_TRUE(torn == get("t.1")) << differing(torn, get("t.1")).size() << " bytes differ";
+    if (c.blocks_a_save) {
+      EXPECT_EQ(1, saved.exit) << saved.err;
+      EXPECT_NE(std::string::npos, saved.err.find("t.1: " + words + "; nothing written"))
+          << saved.err;
+      EXPECT_TRUE(torn == get("t.1")) << differing(torn, get("t.1")).size() << " bytes differ";
+    } else {
+      EXPECT_EQ(0, saved.exit) << saved.err;
+      EXPECT_NE(std::string::npos,
+                saved.err.find("warning: t.1: " + words +
+                               "; t.1 was saved beside it, with a journal of its own"))
+          << saved.err;
+      EXPECT_EQ(kit::encode_word({9, 9, 9}), word_at(get("t.1"), 1, kHair));
+      EXPECT_FALSE(fs::exists(dir.file("t.1-2-journal")));
+    }
     struct stat after;
     ASSERT_EQ(0, ::lstat(place.c_str(), &after));
     EXPECT_EQ(before.st_mode, after.st_mode);

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """./test.sh as one runs a part of it: the stages named run alone, with the same set-up and closing
 line and a temporary folder of the run's own in the TMPDIR given; a stage that is none is refused
-before anything runs; --list names each suite's tests as the suite itself runs them; and every
-Python suite is a program that runs alone."""
+before anything runs; --list names each suite's tests as the suite itself runs them, and every
+native test in the unit stage or the cli one; and every Python suite is a program that runs
+alone."""
 import glob
 import os
 import re
@@ -83,6 +84,25 @@ class Listing(unittest.TestCase):
         self.assertEqual(["== format", "the C++ formatting", "the page's ESLint and Prettier",
                           "== fuzz"] + ["fuzz " + target for target in targets],
                          done.stdout.rstrip("\n").split("\n"))
+
+    def test_the_unit_and_cli_stages_list_every_native_test_between_them_each_once(self):
+        done = subprocess.run([TEST_SH, "--list", "cli", "unit"], stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True)
+        self.assertEqual(0, done.returncode, done.stderr)
+        stages, stage = {}, None
+        for line in done.stdout.rstrip("\n").split("\n"):
+            if line.startswith("== "):
+                stage = stages.setdefault(line[3:], [])
+            else:
+                stage.append(line)
+        self.assertEqual(["unit", "cli"], list(stages))
+        # Every test of the native build, as ctest names it, in one stage or the other.
+        every = subprocess.run(["ctest", "--preset", "native", "-N"], cwd=ROOT,
+                               capture_output=True, text=True, check=True).stdout
+        named = re.findall(r"^ *Test +#[0-9]+: (.*)$", every, re.M)
+        self.assertEqual(sorted(named), sorted(stages["unit"] + stages["cli"]))
+        self.assertIn("Readme.ListsEverySubcommandOfTheTable", stages["cli"])
+        self.assertIn("Codec.EncodesBlueAboveThirtyOneIntoBitFifteen", stages["unit"])
 
 
 class Suites(unittest.TestCase):

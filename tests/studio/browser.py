@@ -291,6 +291,23 @@ class PageTest(unittest.TestCase):
         self.leave_the_page()
         self.studio.stop()
 
+    @contextlib.contextmanager
+    def in_language(self, language):
+        """The block's page in a browser of `language` ("es"), of its own, which goes after it;
+        "en" is the suite's own browser."""
+        if language == "en":
+            yield
+            return
+        suite, self.browser = self.browser, chromium(language)
+        self.wait = WebDriverWait(self.browser, DEADLINE)
+        try:
+            yield
+        finally:
+            self.leave_the_page()
+            self.browser.quit()
+            self.browser = suite
+            self.wait = WebDriverWait(self.browser, DEADLINE)
+
     def sized(self, size):
         """The page at `size` (width, height), as a phone's or a laptop's screen shows it."""
         self.emulate(size)
@@ -397,7 +414,9 @@ class PageTest(unittest.TestCase):
 
     def team_clashes(self):
         """What the team view lists as the open team's clashes, each without its fix."""
-        return [e.text for e in self.browser.find_elements(By.CSS_SELECTOR, "#clashes li > span:first-child")]
+        # Read at once: the list is made again when a change's answer comes.
+        return self.js("return [...document.querySelectorAll('#clashes li > span:first-child')]"
+                       ".map((e) => e.innerText);")
 
     def until_server_has(self, team, slot, word):
         self.wait.until(lambda b: self.studio.words(team)[slot] == word)

@@ -13,7 +13,49 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import PHONE, PageTest, SHIRT1, WIDE, hex_of, png_pixels, preview, tool, until  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+from browser import DEADLINE, PHONE, PageTest, SHIRT1, WIDE, chromium, hex_of, png_pixels, preview, tool, until  # noqa: E402
+
+# The page's requests counted as they go, so that a test can wait until none is under way.
+COUNT_REQUESTS = """
+if (!window.realFetch) {
+  window.realFetch = window.fetch;
+  window.underWay = 0;
+  window.fetch = (...request) => {
+    window.underWay++;
+    return window.realFetch(...request).finally(() => window.underWay--);
+  };
+}
+"""
+
+# Done once the page has nothing under way and nothing left to do: no request out when it is next
+# idle, and none after the frame that follows.
+SETTLED = """
+const done = arguments[arguments.length - 1];
+const idle = () => new Promise((go) => requestIdleCallback(go));
+const afterFrame = () => new Promise((go) => requestAnimationFrame(() => setTimeout(go, 0)));
+(async () => {
+  for (;;) {
+    await idle();
+    if (window.underWay) continue;
+    await afterFrame();
+    if (!window.underWay) break;
+  }
+  done();
+})();
+"""
+
+# `arguments[0]` steps of the red slider in one go, as a fast drag gives them within one frame;
+# done after the frame that shows the last.
+MOVES = """
+const done = arguments[arguments.length - 1];
+const red = document.getElementById('red');
+for (let i = 0; i < arguments[0]; i++) {
+  red.value = String(Number(red.value) + 1);
+  red.dispatchEvent(new Event('input', {bubbles: true}));
+}
+requestAnimationFrame(() => setTimeout(done, 0));
+"""
 
 
 class TheSlotEditor(PageTest):
@@ -45,6 +87,61 @@ class TheSlotEditor(PageTest):
     def halves(self, left, right):
         """The player's colours at a pixel of its left half and one of its right half."""
         return [self.canvas_pixel("player", x * 4, y * 4) for x, y in (left, right)]
+
+    def test_a_slider_step_lays_out_once_and_a_drag_sends_one_edit_a_frame_its_last_value_last(self):
+        spanish = chromium("es")
+        try:
+            for browser, language in ((self.browser, "en"), (spanish, "es")):
+                for size in (WIDE, PHONE):
+                    with self.subTest(language=language, size=size):
+                        self.steps_in(browser, size)
+        finally:
+            spanish.quit()
+
+    def steps_in(self, browser, size):
+        """Steps of team 6's hair colour in `browser` at `size`: one step lays out the page once,
+        in the frame that shows it, and the answer that says what the page already shows lays
+        out nothing; many steps within one frame go as one edit, of the last value."""
+        width, height = size
+        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+        browser.get(self.studio.url)
+        wait = WebDriverWait(browser, DEADLINE)
+        wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+        browser.find_element(By.ID, "team-6").click()
+        wait.until(lambda b: b.find_element(By.ID, "team-view").is_displayed())
+        browser.find_element(By.ID, "slot-hair").click()
+        browser.execute_script(COUNT_REQUESTS)
+        browser.execute_cdp_cmd("Performance.enable", {})
+
+        def layouts():
+            metrics = browser.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
+            return next(m["value"] for m in metrics if m["name"] == "LayoutCount")
+
+        def red():
+            return int(browser.find_element(By.ID, "red").get_attribute("value"))
+        browser.execute_script("document.getElementById('red').value = '0';")
+        # The first step makes the team unsaved, which the marks show: the steps measured follow.
+        browser.execute_async_script(MOVES, 1)
+        browser.execute_async_script(SETTLED)
+        before = layouts()
+        browser.execute_async_script(MOVES, 1)
+        shown = layouts()
+        self.assertEqual(1, shown - before, "the step to the frame that shows it")
+        browser.execute_async_script(SETTLED)
+        self.wait.until(lambda b: self.red_of(6, 0) == 2)
+        self.assertEqual(0, layouts() - shown, "the answers that say what the page shows")
+
+        browser.execute_script("performance.clearResourceTimings();")
+        browser.execute_async_script(MOVES, 25)
+        browser.execute_async_script(SETTLED)
+        self.assertEqual(27, red())
+        self.wait.until(lambda b: self.red_of(6, 0) == 27)
+        edits = browser.execute_script("return performance.getEntriesByType('resource')"
+                                       ".filter((e) => e.name.endsWith('/api/edit')).length;")
+        self.assertEqual(1, edits)
+        browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        browser.execute_script("window.onbeforeunload = null;")
 
     def test_an_edit_shows_as_render_draws_the_saved_file_and_changes_only_its_word(self):
         self.open_spain()

@@ -161,15 +161,20 @@ class PageAndItsStudio(unittest.TestCase):
                 self.next_studio()
                 self.open_page()
                 self.wait.until(lambda b: self.element("offer").is_displayed())
-                self.assertIn("The last run of the studio on this file ended with unsaved changes of 6 España 1",
-                              self.element("offer-text").text)
+                self.assertEqual("The last run of the studio on this file ended with unsaved changes:",
+                                 self.element("offer-text").text)
+                self.assertTrue(self.element("offer-what-1").text.startswith("6 España 1, left "))
                 self.assertNotIn("All saved", self.text_of("unsaved-count"))
                 self.assertNotIn("No changes", self.text_of("status"))
                 self.element("offer-dismiss").click()
                 self.assertNotIn("All saved", self.text_of("unsaved-count"), "the offer still stands")
                 self.assertTrue(self.browser.title.startswith("●"))
-                self.open_page()
-                self.element("bring-back").click()
+                # "Not now" is taken back in place, without loading the page again.
+                self.assertEqual("The unsaved changes of the last run wait to be brought back.",
+                                 self.element("offer-text").text)
+                self.assertFalse(self.element("bring-back-1").is_displayed())
+                self.element("offer-show").click()
+                self.element("bring-back-1").click()
                 self.wait.until(lambda b: self.studio.words(6)[SHIRT1] == edited)
                 self.wait.until(lambda b: "1 team unsaved" in self.text_of("unsaved-count"))
                 self.studio.api("/api/undo", {})
@@ -186,7 +191,7 @@ class PageAndItsStudio(unittest.TestCase):
         self.next_studio()
         self.open_page()
         self.wait.until(lambda b: self.element("offer").is_displayed())
-        self.element("bring-back").click()
+        self.element("bring-back-1").click()
         self.wait.until(lambda b: self.element("conflict").is_displayed())
         self.assertEqual("Colours changed since the last run", self.element("conflict-title").text)
         self.assertIn("the last run's", self.element("conflict-words").text)

@@ -94,6 +94,49 @@ class ThePalette(PageTest):
                 self.element("select-none").click()
 
 
+    def test_the_replaces_entry_shows_what_it_sets_and_an_undone_replace_keeps_the_colour_chosen(self):
+        nearest = {"en": "#F0D021 → #F0D020, the game's nearest (32 levels a channel).",
+                   "es": "#F0D021 → #F0D020, el más cercano del juego (32 niveles por canal)."}
+        invalid = {"en": "“#F0D0” is not a colour: type # and six hex digits, as #C82020, or three, as #F00.",
+                   "es": "«#F0D0» no es un color: escriba # y seis cifras hexadecimales, como #C82020, o tres, como #F00."}
+        chosen = self.studio.api("/api/palette?near=2")[1]["colours"][1]
+        for language in ("en", "es"):
+            for size in (WIDE, PHONE):
+                with self.subTest(language=language, size=size), self.in_language(language):
+                    self.reload_at(size)
+                    self.element("to-palette").click()
+                    chips = lambda: self.browser.find_elements(By.CSS_SELECTOR, ".palette-colour")
+                    self.wait.until(lambda b: len(chips()) > 1)
+                    chips()[1].click()
+                    self.wait.until(lambda b: self.element("palette-chosen").is_displayed())
+                    field, well, note = (self.element(id) for id in
+                                         ("replace-hex", "replace-picker", "replace-hex-note"))
+                    # Typed: the well follows, and the game's nearest is said.
+                    field.send_keys("#F0D021")
+                    self.assertEqual("#f0d020", well.get_attribute("value"))
+                    self.assertEqual(nearest[language], note.text)
+                    # Not a colour: said once the entry is done, and gone once it is one.
+                    field.clear()
+                    field.send_keys("#F0D0", Keys.TAB)
+                    self.assertEqual(invalid[language], note.text)
+                    self.assertEqual("true", field.get_attribute("aria-invalid"))
+                    self.assertEqual([], self.axe_violations(), "an entry that is no colour")
+                    field.send_keys(Keys.SHIFT, Keys.TAB)
+                    field.send_keys(Keys.END, "20")
+                    self.assertEqual("", note.text)
+                    self.assertEqual("false", field.get_attribute("aria-invalid"))
+                    self.assertEqual("#f0d020", well.get_attribute("value"))
+                    # Replaced, then undone: the colour chosen is shown again, where it is now.
+                    self.element("replace").click()
+                    self.wait.until(lambda b: chosen["word"] not in
+                                    [c["word"] for c in self.studio.api("/api/palette")[1]["colours"]])
+                    self.wait.until(lambda b: self.text_of("chosen-title").startswith("#F0D020"))
+                    self.element("undo").click()
+                    self.wait.until(lambda b: self.text_of("chosen-title").startswith(chosen["preview"]))
+                    self.assertTrue(self.element("palette-chosen").is_displayed())
+                    self.assertEqual("true", chips()[1].get_attribute("aria-pressed"))
+                    self.assertEqual([], self.axe_violations(), "the colour chosen, after the undo")
+
 def colour_of(colours, word):
     """The colour of a palette answer whose word is `word` ("0x109A")."""
     return next(c for c in colours if c["word"] == word)
@@ -111,6 +154,13 @@ FILE_SAID = {
 # A palette as GIMP writes one: three colours, two of which the game shows as one of its levels
 # away (#F1D123 is #F0D020's nearest), and a fourth that is the first again.
 GPL = "GIMP Palette\nName: kits\nColumns: 4\n# made by hand\n241 209  35\tgold\n 32  80 192\tblue\n0 0 0 black\n240 208 32 gold again\n"
+
+
+def file_swatches(browser):
+    """The titles of the colours a dropped file put at hand, read in one step: the page draws the
+    swatches anew as a file comes in, and one read between two draws would find a swatch gone."""
+    return browser.execute_script(
+        "return [...document.querySelectorAll('#file-swatches .swatch-button')].map(s => s.title)")
 
 
 class ThePaletteFiles(PageTest):
@@ -183,11 +233,9 @@ class ThePaletteFiles(PageTest):
                         self.until_server_has(6, SHIRT1, 4 | 10 << 5 | 24 << 10)
                         # A JASC file and a hex list are taken alike, and take the place of the last.
                         self.drop_file("two.pal", "JASC-PAL\r\n0100\r\n2\r\n255 0 0\r\n0 255 0\r\n")
-                        self.wait.until(lambda b: [s.get_attribute("title") for s in self.browser.find_elements(
-                            By.CSS_SELECTOR, "#file-swatches .swatch-button")] == ["#F80000", "#00F800"])
+                        self.wait.until(lambda b: file_swatches(b) == ["#F80000", "#00F800"])
                         self.drop_file("lospec.hex", "ff0044\n00ff88\n")
-                        self.wait.until(lambda b: [s.get_attribute("title") for s in self.browser.find_elements(
-                            By.CSS_SELECTOR, "#file-swatches .swatch-button")] == ["#F80048", "#00F888"])
+                        self.wait.until(lambda b: file_swatches(b) == ["#F80048", "#00F888"])
 
 
 if __name__ == "__main__":

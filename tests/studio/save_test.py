@@ -13,7 +13,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import PageTest, SHIRT1, Studio, tool, until  # noqa: E402
+from browser import PHONE, PageTest, SHIRT1, Studio, WIDE, tool, until  # noqa: E402
 
 
 class TheSave(PageTest):
@@ -58,6 +58,73 @@ class TheSave(PageTest):
         with open(self.studio.file, "rb") as f:
             self.assertEqual(by_the_tool, f.read())
         self.assertEqual([], self.studio.api("/api/state")[1]["unsaved"])
+
+    def test_bringing_in_another_programs_save_asks_about_a_colour_both_changed_as_a_save_does(self):
+        for size, hair in ((WIDE, (1, 2, 3)), (PHONE, (4, 5, 6))):
+            with self.subTest(size=size):
+                self.reload_at(size)
+                self.open_spain()
+                self.element("red").send_keys(Keys.ARROW_LEFT)
+                self.wait.until(lambda b: 6 in self.studio.api("/api/state")[1]["unsaved"])
+                mine = self.studio.words(6)[SHIRT1]
+                theirs = hair[0] | hair[1] << 5 | hair[2] << 10
+                # Another program saves Shirt 1 its own way, and a colour of another team.
+                tool("set", self.studio.file, "6", "shirt1", "31", "31", "0")
+                tool("set", self.studio.file, "30", "hair", *map(str, hair))
+                with open(self.studio.file, "rb") as f:
+                    by_the_tool = f.read()
+                # Said in the pinned header, seen wherever the page is scrolled to.
+                self.js("scrollTo(0, document.body.scrollHeight)")
+                self.wait.until(lambda b: "Another program saved 2 colours into tizal.1: "
+                                "6 España 1, 30 All Star 1." in self.element("status").text)
+                self.assertTrue(self.in_viewport("status"))
+                self.assertNotEqual("All saved", self.text_of("unsaved-count"))
+                self.click_back("bring-in")
+                self.wait.until(lambda b: self.element("conflict").is_displayed())
+                self.assertEqual("Colours changed on both sides", self.element("conflict-title").text)
+                self.assertIn("nothing has been brought in yet", self.element("conflict-text").text)
+                self.assertIn("6 España 1 · Shirt 1", self.element("conflict-words").text)
+                self.assertFalse(self.element("disk-news").is_displayed(), "one choice at a time")
+                self.assertEqual(mine, self.studio.words(6)[SHIRT1], "nothing brought in unasked")
+                self.assertNotEqual(theirs, self.studio.words(30)[0])
+                self.assertEqual([], self.axe_violations(), "the question")
+                # Keeping this page's colour brings in the rest; a save then writes it, asking
+                # nothing more.
+                self.element("keep-mine").click()
+                self.until_said("Brought in 1 change from the file: 30 All Star 1.")
+                self.assertFalse(self.element("conflict").is_displayed())
+                self.assertEqual(mine, self.studio.words(6)[SHIRT1])
+                self.assertEqual(theirs, self.studio.words(30)[0])
+                with open(self.studio.file, "rb") as f:
+                    self.assertEqual(by_the_tool, f.read(), "nothing written by bringing in")
+                self.element("save").click()
+                self.wait.until(lambda b: self.element("status").text.startswith("Saved at "))
+                self.assertIn(f"(0x{mine:04X})", tool("show", self.studio.file, "6").stdout)
+                self.assertEqual([], self.studio.api("/api/state")[1]["unsaved"])
+
+    def test_the_spanish_page_asks_the_same_in_spanish_alone(self):
+        english = ["the ", "another", "saved", "bring", "keep", "mine", "file's", "choices"]
+        with self.in_language("es"):
+            for size in (WIDE, PHONE):
+                with self.subTest(size=size):
+                    self.reload_at(size)
+                    self.open_spain()
+                    self.element("red").send_keys(Keys.ARROW_LEFT)
+                    self.wait.until(lambda b: 6 in self.studio.api("/api/state")[1]["unsaved"])
+                    tool("set", self.studio.file, "6", "shirt1", "31", "31", str(size[0] % 7))
+                    self.wait.until(lambda b: "Otro programa guardó 1 color en tizal.1: 6 España 1."
+                                    in self.element("status").text)
+                    self.click_back("bring-in")
+                    self.wait.until(lambda b: self.element("conflict").is_displayed())
+                    said = " ".join(self.element(id).text for id in ("status", "conflict"))
+                    self.assertIn("todavía no se ha traído nada", said)
+                    self.assertEqual([], [w for w in english if w in said.lower()], said)
+                    self.assertEqual("Conservar todos los míos y traer el resto",
+                                     self.element("keep-mine").text)
+                    self.assertEqual([], self.axe_violations(), "la pregunta")
+                    self.element("keep-file").click()
+                    self.wait.until(lambda b: not self.element("conflict").is_displayed())
+                    self.until_said("Se trajo 1 cambio del archivo: 6 España 1.")
 
     def test_a_file_replaced_under_its_name_is_said_to_be_replaced_not_a_conflict_of_colours(self):
         self.open_spain()
@@ -143,9 +210,9 @@ class TheSave(PageTest):
         self.leave_the_page(self.studio.url)
         self.until_ready()
         self.wait.until(lambda b: self.element("offer").is_displayed())
-        self.assertIn("6 España 1", self.element("offer-text").text)
-        self.assertIn("tizal.1.studio-unsaved.json", self.element("offer-text").text)
-        self.element("bring-back").click()
+        self.assertIn("6 España 1", self.element("offer-what-1").text)
+        self.assertIn("tizal.1.studio-unsaved.json", self.element("offer-what-1").text)
+        self.element("bring-back-1").click()
         self.until_server_has(6, SHIRT1, edited)
         self.wait.until(lambda b: not self.element("offer").is_displayed())
         self.assertIn("Brought back", self.element("status").text)

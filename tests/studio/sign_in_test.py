@@ -81,6 +81,58 @@ class TheSignIn(PageTest):
             opened.stop()
             shutil.rmtree(stub_folder, ignore_errors=True)
 
+    def test_a_page_of_another_origin_that_opens_the_studio_gets_no_signed_in_studio(self):
+        """The tab held the studio, then went to a page of another origin, which opens the studio
+        in a window of its own: Chromium gives that window a copy of the tab's session storage,
+        the studio's key among them, which the studio's page does not use. Signing in there with
+        the studio's address still works."""
+        page = (b'<!doctype html><html lang="en"><meta charset="utf-8"><title>another page</title>'
+                b'<button id="open" onclick="window.open(\'' + self.studio.base.encode() +
+                b'/\', \'studio\')">open</button></html>')
+
+        class Opener(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(page)))
+                self.end_headers()
+                self.wfile.write(page)
+
+            def log_message(self, *arguments):
+                pass
+
+        other = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Opener)
+        threading.Thread(target=other.serve_forever, daemon=True).start()
+        said = {"en": "not signed in", "es": "no tiene sesión en el estudio"}
+        try:
+            for language in ("en", "es"):
+                with self.subTest(language=language), self.in_language(language):
+                    self.browser.get(self.studio.url)
+                    self.until_ready()
+                    self.assertTrue(self.js("return sessionStorage.getItem('paletas-studio-key')"))
+                    tab = self.browser.current_window_handle
+                    self.browser.get(f"http://127.0.0.1:{other.server_address[1]}/")
+                    self.element("open").click()
+                    self.wait.until(lambda b: len(b.window_handles) == 2)
+                    self.browser.switch_to.window(next(h for h in self.browser.window_handles if h != tab))
+                    try:
+                        self.wait.until(lambda b: said[language] in self.element("problem").text)
+                        self.assertEqual(0, len(self.browser.find_elements(By.CSS_SELECTOR, ".team .label")))
+                        self.assertIsNone(self.js("return sessionStorage.getItem('paletas-studio-key')"))
+                        self.assertIsNone(self.js("return window.opener"))
+                        self.assertEqual([], self.axe_violations(), "the page opened by a stranger")
+                        # The studio's own address signs that window in, as any other.
+                        self.browser.get(self.studio.url)
+                        self.until_ready()
+                        self.assertEqual(89, len(self.browser.find_elements(By.CSS_SELECTOR, ".team .label")))
+                    finally:
+                        self.leave_the_page()
+                        self.browser.close()
+                        self.browser.switch_to.window(tab)
+        finally:
+            other.shutdown()
+            other.server_close()
+
     def test_another_server_of_this_machine_collects_nothing_usable(self):
         """A server on another port of 127.0.0.1 (another local user's, say) that the user's
         browser visits once, with a page that tries what a page of its origin can: it collects

@@ -8,7 +8,7 @@ import unittest
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from browser import PageTest, SHIRT1  # noqa: E402
+from browser import PHONE, PageTest, SHIRT1, WIDE, hex_of  # noqa: E402
 
 
 class TheExchange(PageTest):
@@ -57,6 +57,42 @@ class TheExchange(PageTest):
         # And the next edit goes through.
         self.element("red").send_keys(Keys.ARROW_RIGHT)
         self.wait.until(lambda b: self.red_of(6, SHIRT1) == 4)
+
+    def test_while_the_studio_does_not_answer_the_page_says_what_differs_from_the_file(self):
+        # Two teams unsaved in the studio; then, offline, a third changed here: the header counts
+        # three, the third's title and card are marked, and its way back goes to the file's colour,
+        # not to the one just typed.
+        for team in (1, 2):
+            self.set_word(team, 0, 0x0421)
+        file_colour = hex_of(self.studio.words(6)[SHIRT1])
+        texts = {"en": ("● 3 teams unsaved", "unsaved", "Back to the file's colour"),
+                 "es": ("● 3 equipos sin guardar", "sin guardar", "Volver al color del archivo")}
+        cases = [(language, size, *texts[language]) for language in texts for size in (WIDE, PHONE)]
+        for language, size, count, mark, back in cases:
+            with self.subTest(language=language, size=size), self.in_language(language):
+                self.reload_at(size)
+                self.wait.until(lambda b: self.text_of("unsaved-count") == count.replace("3", "2"))
+                self.open_spain()
+                self.browser.set_network_conditions(offline=True, latency=0, download_throughput=0,
+                                                    upload_throughput=0)
+                try:
+                    self.element("hex").send_keys(Keys.CONTROL, "a")
+                    self.element("hex").send_keys("#F0D020", Keys.ENTER)
+                    self.wait.until(lambda b: self.element("problem").is_displayed())
+                    self.assertEqual(count, self.text_of("unsaved-count"))
+                    self.assertTrue(self.element("team-unsaved").is_displayed())
+                    self.assertEqual("● " + mark, self.element("team-unsaved").text)
+                    self.assertEqual(f"{back} ({file_colour})", self.element("to-file").text)
+                    self.assertEqual([], self.axe_violations(), "a change not taken")
+                    self.click_back()
+                    self.wait.until(lambda b: "unsaved" in self.element("card-6").get_attribute("class"))
+                finally:
+                    self.browser.delete_network_conditions()
+                self.wait.until(lambda b: self.studio.words(6)[SHIRT1] == 30 | 26 << 5 | 4 << 10)
+                self.wait.until(lambda b: not self.element("problem").is_displayed())
+                self.assertEqual(count, self.text_of("unsaved-count"), "as the studio counts them")
+                self.studio.api("/api/undo", {})
+                self.wait.until(lambda b: self.text_of("unsaved-count") == count.replace("3", "2"))
 
     def test_a_page_the_studio_no_longer_knows_says_what_to_do(self):
         # As when the page's key is of an earlier run of a studio on this port.

@@ -190,6 +190,37 @@ class TheTeamView(PageTest):
                 self.assertEqual(spain, self.studio.words(6))
 
 
+    def test_what_is_taken_is_what_is_shown_chosen_after_another_slot_is_chosen(self):
+        # The shirt chosen to take for Shirt 1; then Socks 1 chosen in the list: what to take is
+        # Socks 1 alone, as it then says, never the shirt unseen. A part that holds the slot chosen
+        # stays chosen.
+        texts = {"en": ("Socks 1 only", "the uniform", "Took Socks 1 of 29 Brasil 1."),
+                 "es": ("solo Medias 1", "el uniforme", "Se copió Medias 1 de 29 Brasil 1.")}
+        socks1 = 12
+        for language in texts:
+            for size in (WIDE, PHONE):
+                only, uniform, took = texts[language]
+                with self.subTest(language=language, size=size), self.in_language(language):
+                    self.reload_at(size)
+                    self.open_spain()
+                    spain, brazil = self.studio.words(6), self.studio.words(29)
+                    part = Select(self.element("copy-part"))
+                    part.select_by_value("shirt")
+                    self.element("slot-socks1").click()
+                    self.assertEqual(only, part.first_selected_option.text)
+                    Select(self.element("copy-from")).select_by_value("29")
+                    self.assertEqual(only, part.first_selected_option.text)
+                    self.element("copy").click()
+                    self.until_said(took)
+                    self.assertEqual(spain[:socks1] + [brazil[socks1]] + spain[socks1 + 1:],
+                                     self.studio.words(6))
+                    part.select_by_value("uniform")
+                    self.element("slot-socks2").click()
+                    self.assertEqual(uniform, part.first_selected_option.text)
+                    self.assertEqual([], self.axe_violations(), "the copy box")
+                    self.element("undo").click()
+                    self.wait.until(lambda b: self.studio.words(6) == spain)
+
 def t_slot_title(name):
     english = {"hair": "Hair", "footwear": "Footwear", "shirt3": "Shirt 3", "socks2": "Socks 2", "pants2": "Shorts 2"}
     return english[name]

@@ -194,6 +194,13 @@ class MemoryFileSystem : public kit::FileSystem {
     return own;
   }
 
+  bool keepers_at(const char* name, kit::Keepers& keepers) override {
+    if (!files.count(name) && !folders.count(name) && !pipes.count(name) && !devices.count(name))
+      return refuse("No such file or directory");
+    keepers = keepers_of(name);
+    return true;
+  }
+
   std::string real_name(const char* name) override {
     std::string at = name;
     for (int hops = 0; hops < 40 && symlinks.count(at); ++hops) at = symlinks.at(at);
@@ -219,7 +226,8 @@ class MemoryFileSystem : public kit::FileSystem {
 
   int64_t names_in_folder(const char*, const kit::FileId&) override { return 1; }
 
-  std::unique_ptr<kit::File> open_unfollowed(const char* name, kit::Kind& kind) override {
+  std::unique_ptr<kit::File> open_unfollowed(const char* name, kit::Kind& kind,
+                                             kit::Access = kit::Access::kRead) override {
     kind = symlinks.count(name)
                ? (files.count(symlinks.at(name)) ? kit::Kind::kLink : kit::Kind::kDanglingLink)
            : folders.count(name)    ? kit::Kind::kFolder

@@ -397,8 +397,8 @@ TEST_F(Studio, EveryEarlierPackIsOfferedUntilBroughtBackOrDropped) {
 
   for (const char* route : {"/api/bring-back", "/api/drop-last-run"}) {
     SCOPED_TRACE(route);
-    EXPECT_TRUE(refused_as(post(route, {{"file", "tizal.1.unsaved.json"}}), 409,
-                           Code::kNothingToBringBack, Json::object()));
+    EXPECT_TRUE(refused_as(post(route, {{"file", "tizal.1.unsaved.json"}}), 409, Code::kNoSuchOffer,
+                           {{"file", "tizal.1.unsaved.json"}}));
   }
   EXPECT_TRUE(refused_as(post("/api/drop-last-run", Json::object()), 400, Code::kWrongType,
                          {{"field", "file"}, {"expected", "string"}}, "request body"));
@@ -449,6 +449,63 @@ TEST_F(Studio, TheFileFaultsOfASaveOrReloadAndTheTemplatesNoteCarryTheirCodes) {
     as_refusal.body = notice.dump();
     EXPECT_TRUE(refused_as(as_refusal, 200, c.code, c.values));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Each program's saves are in the file's one history under its own name: the studio's and the
+// editor's beside each other.
+TEST_F(Studio, TheStudiosSavesAreInTheFilesHistoryUnderItsName) {
+  other_program_sets(files, 9, 0, 0x1234);  // the editor's save
+  ASSERT_EQ(200, post("/api/reload", Json::object()).status);
+  ASSERT_EQ(200, post("/api/edit", edit(6, "shirt1", 1, 2, 3)).status);
+  ASSERT_EQ(200, post("/api/save", {{"overwrite", false}}).status);
+  kit::TeamTable table{};
+  kit::FoundHistory history;
+  ASSERT_TRUE(kit::read_game_file(files, "tizal.1", table, kit::kLockSeconds, &history).ok());
+  ASSERT_EQ(2u, history.records.size());
+  EXPECT_EQ("editor_paletas", history.records[0].program);
+  EXPECT_EQ("paletas studio", history.records[1].program);
+  ASSERT_EQ(1u, history.records[1].changes.size());
+  EXPECT_EQ(6, history.records[1].changes[0].team);
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), history.records[1].changes[0].after);
+}
+
+}  // namespace
+
+namespace {
+
+// A team's timeline: each save of it as the file's history keeps it, with all its words before
+// and after, whichever program made it; the file's, not the page's unsaved changes.
+TEST_F(Studio, ATeamsTimelineHasEachSaveOfItWithItsWordsBeforeAndAfter) {
+  std::vector<uint16_t> start;
+  for (int slot = 0; slot < kit::kSlotCount; ++slot) start.push_back(file_word(files, 6, slot));
+  ASSERT_EQ(200, post("/api/edit", edit(6, "shirt1", 1, 2, 3)).status);
+  ASSERT_EQ(200, post("/api/save", {{"overwrite", false}}).status);
+  other_program_sets(files, 6, 9, 0x8421);  // the editor's, bit 15 set
+  other_program_sets(files, 7, 9, 0x0001);  // not of team 6
+  ASSERT_EQ(200, post("/api/reload", Json::object()).status);
+  ASSERT_EQ(200, post("/api/edit", edit(6, "hair", 4, 5, 6)).status);  // unsaved
+  const studio::Response answer = handler->handle(request("GET", "/api/timeline?team=6"));
+  ASSERT_EQ(200, answer.status) << answer.body;
+  const Json timeline = Json::parse(answer.body);
+  EXPECT_EQ(6, timeline["team"]);
+  EXPECT_EQ("tizal.1-history", timeline["history"]);
+  const Json& saves = timeline["saves"];
+  ASSERT_EQ(2u, saves.size());
+  EXPECT_EQ(1, saves[0]["save"]);
+  EXPECT_EQ("paletas studio", saves[0]["program"]);
+  EXPECT_EQ(2, saves[1]["save"]);
+  EXPECT_EQ("editor_paletas", saves[1]["program"]);
+  EXPECT_EQ(Json(start), saves[0]["before"]);
+  EXPECT_EQ(saves[0]["after"], saves[1]["before"]);
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), saves[0]["after"][kit::kShirt1]);
+  EXPECT_EQ(0x8421, saves[1]["after"][kit::kPants1]);
+  EXPECT_EQ(file_word(files, 6, 0), saves[1]["after"][0]) << "the file's hair, not the page's";
+  EXPECT_EQ("shirt1", saves[0]["changes"][0]["slot"]);
+  EXPECT_EQ(400, handler->handle(request("GET", "/api/timeline?team=90")).status);
 }
 
 }  // namespace

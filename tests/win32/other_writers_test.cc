@@ -119,6 +119,24 @@ TEST_F(OtherWriters, ASaveKeepsWhatAnotherProgramSavedAfterTheEditorLoadedAndWin
   EXPECT_EQ("", first_difference(want, folder_.read("tizal.1")));
 }
 
+// Each program's save is in the file's one history under its own name, the editor's beside the
+// tool's, as paletas.exe lists them.
+TEST_F(OtherWriters, TheEditorsSaveIsInTheFilesHistoryUnderItsNameBesideTheTools) {
+  start_editor();
+  ASSERT_EQ(0u, run_tool("set tizal.1 5 shirt1 31 31 0"));
+  step_red();
+  editor().click(IDC_SAVE);
+  EXPECT_EQ(nullptr, editor().find_box("Error", 0.5));
+  std::string out;
+  ASSERT_EQ(0u, driver::run_program(PALETAS_CLI_EXE, folder_.path(), "history tizal.1", out))
+      << out;
+  const size_t tool = out.find("  paletas set, 1 word");
+  const size_t editor_save = out.find("  editor_paletas, 1 word");
+  EXPECT_NE(std::string::npos, tool) << out;
+  EXPECT_NE(std::string::npos, editor_save) << out;
+  EXPECT_LT(tool, editor_save) << out;
+}
+
 // A program holds the lock when the editor saves; the tool comes to save another team meanwhile.
 // Neither may finish while the lock is held, and once it is let go both changes are in, whichever
 // went first.
