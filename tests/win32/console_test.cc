@@ -65,19 +65,6 @@ bool holds_in_order(const std::vector<std::string>& whole, const std::vector<std
   return false;
 }
 
-// The characters of the longest line of UTF-8 `text`. console_peek gives a row filled to its last
-// column as a line that goes on in the next one, so a line as long as the rows means a word cut.
-size_t longest_line(const std::string& text) {
-  size_t longest = 0, length = 0;
-  for (unsigned char c : text) {
-    if (c == '\n')
-      length = 0;
-    else if ((c & 0xC0) != 0x80)
-      longest = std::max(longest, ++length);
-  }
-  return longest;
-}
-
 TEST(Console, TheToolsWordsShowWholeWithTheirAccents) {
   driver::Folder folder;
   ASSERT_NO_FATAL_FAILURE(demo(folder));
@@ -100,7 +87,7 @@ TEST(Console, TheToolsWordsShowWholeWithTheirAccents) {
       shell, [](const std::string& text) { return text.find(kPause) != std::string::npos; });
   EXPECT_EQ(0u, text.find(shown)) << text;
   EXPECT_TRUE(holds_in_order(words_of(text), words_of(refused))) << text;
-  EXPECT_GT(80u, longest_line(text)) << text;
+  EXPECT_GT(80u, driver::longest_line(text)) << text;
   ASSERT_TRUE(shell.type_a_key());
   EXPECT_TRUE(shell.ended(30.0));
 }
@@ -123,7 +110,8 @@ TEST(Console, LinesBreakAtWordsToTheConsolesWidth) {
     SCOPED_TRACE(testing::Message() << c.arguments << " in " << c.columns << " columns");
     DWORD code = 0;
     const std::string in_a_file = run_tool(folder, c.arguments, code);
-    ASSERT_LT(size_t(c.columns), longest_line(in_a_file)) << "nothing to break:\n" << in_a_file;
+    ASSERT_LT(size_t(c.columns), driver::longest_line(in_a_file)) << "nothing to break:\n"
+                                                                  << in_a_file;
     // Made as wide as the case wants while the first pause waits, before the tool runs.
     driver::OwnConsole shell(
         kCmd.c_str(), "cmd.exe /c pause & " + kTool + " " + c.arguments + " & pause", folder);
@@ -137,7 +125,7 @@ TEST(Console, LinesBreakAtWordsToTheConsolesWidth) {
     text = text.substr(text.find(kPause) + kPause.size());
     text = text.substr(0, text.find(kPause));
     EXPECT_EQ(words_of(in_a_file), words_of(text)) << text;
-    EXPECT_GT(size_t(c.columns), longest_line(text)) << text;
+    EXPECT_GT(size_t(c.columns), driver::longest_line(text)) << text;
     ASSERT_TRUE(shell.type_a_key());
     EXPECT_TRUE(shell.ended(30.0));
   }

@@ -591,8 +591,10 @@ TEST(ExplorerStart, AnythingElseDroppedGetsWordsThatWaitForAKey) {
     driver::OwnConsole tool(PALETAS_CLI_EXE, "paletas.exe " + c.arguments, folder);
     ASSERT_TRUE(tool.started());
     ASSERT_TRUE(tool.titled("paletas", 30.0));
-    const std::string shown = driver::flat(text_once(tool, kPressAKey));
+    const std::string text = text_once(tool, kPressAKey), shown = driver::flat(text);
     EXPECT_NE(std::string::npos, shown.find(c.says + " " + takes + " " + kPressAKey)) << shown;
+    // Broken at words in the console's 80 columns, none cut.
+    EXPECT_GT(80u, driver::longest_line(text)) << text;
     EXPECT_FALSE(tool.ended(0.5)) << "the window went before the message could be read";
     ASSERT_TRUE(tool.type_a_key());
     ASSERT_TRUE(tool.ended(30.0));

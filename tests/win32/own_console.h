@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -25,6 +26,19 @@ inline std::string flat(const std::string& text) {
       words += ' ';
   }
   return words;
+}
+
+// The characters of the longest line of UTF-8 `text`. console_peek gives a row filled to its last
+// column as a line that goes on in the next one, so a line as long as the rows means a word cut.
+inline size_t longest_line(const std::string& text) {
+  size_t longest = 0, length = 0;
+  for (unsigned char c : text) {
+    if (c == '\n')
+      length = 0;
+    else if ((c & 0xC0) != 0x80)
+      longest = std::max(longest, ++length);
+  }
+  return longest;
 }
 
 // The tool, or cmd.exe, in a console of its own, as Explorer starts a program; ended at the end
