@@ -1,6 +1,6 @@
-// The tool's words in a console window, as cmd.exe shows them: whole, with their accents (the
-// very picture that `type` of the same UTF-8 text shows), and broken at words to the console's
-// width, whatever its code page.
+// The release's paletas.exe in a console window, as cmd.exe shows its words: whole, with their
+// accents (the very picture that `type` of the same UTF-8 text shows), and broken at words to the
+// console's width, whatever its code page.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -22,11 +22,12 @@ std::string backslashed(std::string path) {
   return path;
 }
 
-const std::string kTool = backslashed(PALETAS_CLI_EXE);
+// The release's own, as a modder unpacks it.
+const std::string kTool = backslashed(PALETAS_RELEASE_DIR "\\paletas.exe");
 
 std::string run_tool(const driver::Folder& folder, const std::string& arguments, DWORD& code) {
   std::string out;
-  code = driver::run_program(PALETAS_CLI_EXE, folder.path(), arguments, out);
+  code = driver::run_program(kTool.c_str(), folder.path(), arguments, out);
   return out;
 }
 

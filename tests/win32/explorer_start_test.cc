@@ -537,7 +537,9 @@ TEST(ExplorerStart, AFileDroppedOnTheExeOpensTheStudioOnItInItsFolder) {
     ASSERT_EQ(0u, driver::run_program(PALETAS_CLI_EXE, game, "demo .", out)) << out;
     const std::string log = root.file("browser.txt");
     StubBrowser browser(log);
-    driver::OwnConsole tool(PALETAS_CLI_EXE, "paletas.exe \"" + game + "\\tizal.1\"", elsewhere);
+    // The release's own, where it was unpacked.
+    const std::string exe = std::string(PALETAS_RELEASE_DIR) + "\\paletas.exe";
+    driver::OwnConsole tool(exe.c_str(), "paletas.exe \"" + game + "\\tizal.1\"", elsewhere);
     ASSERT_TRUE(tool.started());
     Served at;
     ASSERT_TRUE(served(log, at)) << tool.text();
