@@ -21,15 +21,6 @@
 namespace cli {
 namespace {
 
-std::string utf8_of(const std::wstring& wide) {
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(size_t(size > 0 ? size : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), size, nullptr,
-                      nullptr);
-  return utf8;
-}
-
 std::wstring wide_of(const std::string& utf8) {
   const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
   std::wstring wide(size_t(size > 0 ? size : 0), L'\0');
@@ -73,12 +64,6 @@ int say_and_wait(const std::string& words, int code) {
   err(words);
   wait_for_a_key();
   return code;
-}
-
-std::string current_folder() {
-  std::wstring folder(32768, L'\0');
-  folder.resize(GetCurrentDirectoryW(DWORD(folder.size()), folder.data()));
-  return utf8_of(folder);
 }
 
 // What else the exe can be given, for words that end in it.

@@ -26,7 +26,7 @@ std::wstring own_file() {
   return name;
 }
 
-std::wstring current_folder() {
+std::wstring current_wide_folder() {
   std::wstring folder(32768, L'\0');
   folder.resize(GetCurrentDirectoryW(DWORD(folder.size()), folder.data()));
   return folder;
@@ -45,7 +45,8 @@ std::string command_name() {
   const std::wstring file = own_file();
   const size_t cut = file.find_last_of(L"\\/");
   const std::wstring folder = cut == std::wstring::npos ? L"" : file.substr(0, cut);
-  if (CompareStringOrdinal(folder.c_str(), -1, current_folder().c_str(), -1, TRUE) == CSTR_EQUAL)
+  if (CompareStringOrdinal(folder.c_str(), -1, current_wide_folder().c_str(), -1, TRUE) ==
+      CSTR_EQUAL)
     return ".\\" + own_name();
   return quoted(utf8_of(file));
 }
@@ -61,6 +62,10 @@ std::string own_name() {
   return "paletas";
 #endif
 }
+
+#ifdef _WIN32
+std::string current_folder() { return utf8_of(current_wide_folder()); }
+#endif
 
 std::string shown_path(const std::string& path) {
 #ifdef _WIN32

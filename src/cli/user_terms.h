@@ -17,6 +17,11 @@ std::string command_line(const std::vector<std::string>& arguments);
 // A path as the system writes it: on Windows with backslashes (".\tizal.1").
 std::string shown_path(const std::string& path);
 
+#ifdef _WIN32
+// The folder the tool runs in, as Windows names it.
+std::string current_folder();
+#endif
+
 // The tool was started from Explorer, not typed in a console: its words speak of Explorer's ways.
 void use_explorer_terms();
 bool explorer_terms();
