@@ -114,9 +114,8 @@ std::optional<Response> get_template(RouteContext& context) {
   for (table::Deficiency kind :
        {table::Deficiency::kDeutan, table::Deficiency::kProtan, table::Deficiency::kTritan})
     severities[table::kVisionNames[int(kind)]] = table::severity_matrices(kind);
-  const Json visions = {{"kinds", table::kVisionNames},
-                        {"severities", severities},
-                        {"luminance", table::kLuminance}};
+  const Json visions = {
+      {"kinds", table::kVisionNames}, {"severities", severities}, {"luminance", table::kLuminance}};
   return json_reply(
       200, {{"available", page_template.available},
             {"note", page_template.note},
