@@ -65,6 +65,7 @@ export const state = {
   slot: 0,
   base: null, // the open team's words as the file holds them
   savedAt: "", // the time of this page's last save, as shown
+  saves: 0, // how many saves this page has made: a new one is news even within the same minute
   message: "", // what the last action did, shown until the next change
   // {team, slot, words}: the team before the change of its slot (or the slot's garment) began, for
   // the halves of before and now while the change is being made.
@@ -370,6 +371,7 @@ export function forgetMessage() {
 
 export function noteSaved(time) {
   state.savedAt = time;
+  state.saves += 1;
   state.message = "";
   tell("status");
 }
