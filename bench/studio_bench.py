@@ -31,7 +31,7 @@ import browser as browser_module  # noqa: E402
 from browser import TOOL, Studio, chromium  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
-from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
 
 class RawConnection:
@@ -374,6 +374,27 @@ def page_round(browser, studio, figures):
     figures.setdefault("palette", []).extend(palette_in_the_page(browser, 7))
 
 
+def fixtures_in_the_page(browser, vision, sixteen=range(1, 17), times=7):
+    """Medians of `times`: the page's time from choosing the fixtures of sixteen teams to their grid
+    drawn (240 fixtures, 480 players), in `vision`, in ms."""
+    Select(browser.find_element(By.ID, "vision")).select_by_value(vision)
+    for team in sixteen:
+        if not browser.find_element(By.ID, f"pick-{team}").is_selected():
+            browser.execute_script(f"document.getElementById('pick-{team}').click()")
+    drawn = []
+    for _ in range(times):
+        browser.execute_script("delete document.body.dataset.fixturesDrawnAt")
+        browser.find_element(By.ID, "to-fixtures").click()
+        WebDriverWait(browser, 30).until(lambda b: len(b.find_elements(
+            By.CSS_SELECTOR, "#fixtures-grid .fixture")) == 240)
+        data = browser.execute_script("return [document.body.dataset.fixturesAskedAt, "
+                                      "document.body.dataset.fixturesDrawnAt]")
+        drawn.append(float(data[1]) - float(data[0]))
+        browser.find_element(By.ID, "fixtures-back").click()
+        WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "overview").is_displayed())
+    return statistics.median(drawn)
+
+
 def view_screenshot(browser, studio, path, opener, ready, then=None):
     """A view of the whole table at 1366x768, opened by the button `opener`, once `ready`."""
     browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
@@ -412,6 +433,7 @@ def main():
     parser.add_argument("--before", help="an earlier build of paletas to measure beside this one")
     parser.add_argument("--clashes", help="a screenshot of every clash, to write")
     parser.add_argument("--palette", help="a screenshot of the game's palette, to write")
+    parser.add_argument("--fixtures", help="a screenshot of eight teams' fixtures, to write")
     parser.add_argument("screenshot", nargs="?")
     parser.add_argument("phone_screenshot", nargs="?")
     arguments = parser.parse_args()
@@ -449,6 +471,13 @@ def main():
         for r in range(4):
             for name in tools if r % 2 == 0 else reversed(list(tools)):
                 page_round(browser, page_studios[name], pages[name])
+        # The fixtures of sixteen teams on this build's page.
+        browser.get(studio.url)
+        WebDriverWait(browser, 15).until(
+            lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+        fixtures_page = {vision: fixtures_in_the_page(browser, vision)
+                         for vision in ("normal", "deutan", "all")}
+        Select(browser.find_element(By.ID, "vision")).select_by_value("normal")
         for path, (width, height) in ((arguments.screenshot, (1366, 768)),
                                       (arguments.phone_screenshot, (390, 844))):
             if path:
@@ -461,6 +490,13 @@ def main():
                 choose = lambda b: b.find_elements(By.CSS_SELECTOR, ".palette-colour")[1].click()
                 view_screenshot(browser, fresh, arguments.palette, "to-palette", ".palette-colour",
                                 choose)
+            if arguments.fixtures:
+                def eight(b):
+                    for team in range(1, 9):
+                        b.execute_script(f"document.getElementById('pick-{team}').click()")
+                    b.find_element(By.ID, "to-fixtures").click()
+                    WebDriverWait(b, 10).until(lambda d: d.find_elements(By.CSS_SELECTOR, "#fixtures-grid .fixture"))
+                view_screenshot(browser, fresh, arguments.fixtures, "filter", "#teams", eight)
             if arguments.clashes:
                 make_clashes(fresh.api)
                 view_screenshot(browser, fresh, arguments.clashes, "clash-count",
@@ -506,6 +542,9 @@ def main():
     print(f"the palette of all 89 teams, near groups too: {palette * 1e3:.2f} ms a round trip "
           f"(median of 200; {palette / bare:.1f} x the bare GET)")
     print(f"every clash with its fix, three clashes: {clashes * 1e3:.2f} ms a round trip (median of 50)")
+    print("the fixtures of sixteen teams, from choosing them to their grid drawn in the page: " +
+          ", ".join(f"{ms:.0f} ms in {vision} vision" for vision, ms in fixtures_page.items()) +
+          " (medians of 7; goal <= 100)")
 
 
 if __name__ == "__main__":

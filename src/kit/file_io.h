@@ -54,9 +54,17 @@ enum class Kind {
 struct Keepers {
   std::string owner;           // in the system's own terms: a user number, a SID
   bool owner_is_user = false;  // owned by the user this program runs as
-  std::string group;           // the group `group_writes` speaks of ("" where there is none)
-  bool group_writes = false;   // members of `group` may write it
-  bool others_write = false;   // every user may write it
+  // Its owner is an account the system knows as one: not Wine's stand-in for every other Unix
+  // user (S-1-5-7, anonymous), nor a SID that names no account.
+  bool owner_is_account = true;
+  bool owner_is_admin = false;            // the system's own (root), who may write any file
+  std::vector<std::string> owner_groups;  // the groups its owner is in, where the system tells
+  std::string group;                      // the group `group_writes` speaks of ("" where none)
+  bool group_writes = false;              // members of `group` may write it
+  bool others_write = false;              // every user may write it
+  // Windows: whom its access control list lets write it besides its owner, as SIDs (a group that
+  // takes in every user counts as `others_write` too).
+  std::vector<std::string> writers;
 };
 
 // Who held the lock that could not be had, as far as the system tells.
@@ -130,6 +138,10 @@ class FileSystem {
   // Whether the last open failed only because another program holds the file open in a way that
   // lets nobody else have it so (a sharing violation on Windows): it may work later.
   virtual bool busy() const { return false; }
+  // Whether the last open failed for writing because the file is marked read-only: its attribute
+  // on Windows (which every user keeps to there, its administrators too), or on Linux no write
+  // permission for anyone, or a file system mounted read-only.
+  virtual bool marked_read_only() const { return false; }
   // Opens as open_existing does, trying again for up to `seconds` while the file is busy().
   virtual std::unique_ptr<File> open_waiting(const char* name, Access access, double seconds);
   // Makes `name` a file of `bytes`, all or nothing: the bytes go to a new file beside it, are
@@ -159,6 +171,9 @@ class FileSystem {
   // How many names in `folder` are names of the file `id` (hard links, not symbolic ones), or -1
   // when it cannot be told.
   virtual int64_t names_in_folder(const char*, const FileId&) { return -1; }
+  // Who may change what stands at `name` itself, a link not followed; false when the system does
+  // not tell (for a file this program may not open, whose owner says whose it is).
+  virtual bool keepers_at(const char*, Keepers&) { return false; }
   // Opens the regular file that is `name` itself, for reading unless `access` says otherwise: a
   // link is never followed, and what is checked is the file opened, not the name, so that nothing
   // swapped in meanwhile is taken for it. When it is not one, null, with `kind` saying what stands

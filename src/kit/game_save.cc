@@ -32,6 +32,9 @@ class Deadline {
   std::chrono::steady_clock::time_point end_;
 };
 
+// How many names a save tries for its journal before it goes on without one.
+constexpr int kJournalNames = 100;
+
 // What a read or a save is, for the faults it meets: the file as it was named, and whether it
 // reads or writes (the page says "nothing read" or "nothing written" by it).
 struct Operation {
@@ -59,6 +62,10 @@ std::unique_ptr<File> open_file(FileSystem& files, const Operation& op, Access a
   std::unique_ptr<File> file = files.open_waiting(op.name, access, deadline.left());
   if (file) return file;
   const std::string reason = files.error();
+  if (files.marked_read_only() && op.saving) {
+    fail(report, op, Code::kReadOnly);
+    return nullptr;
+  }
   if (!files.busy()) {
     fail(report, op, Code::kNotOpened, {{"access", op.access()}, {"reason", reason}});
     return nullptr;
@@ -146,28 +153,30 @@ void leave_unfit(Beside& beside, const TeamTable& now) {
       ++it;
       continue;
     }
-    if (beside.left.empty()) {
-      beside.left = it->name;
-      beside.distrust = Distrust::kEarlierUnfit;
-    }
+    if (beside.left.name.empty()) beside.left = {it->name, Distrust::kEarlierUnfit, ""};
     it = beside.journals.erase(it);
   }
 }
 
-// What was left alone beside the file: a reader's warning, a writer's refusal.
+Values left_values(const Left& left) {
+  Values values = {{"journal", left.name}, {"standing", std::string(standing_name(left.distrust))}};
+  if (left.distrust == Distrust::kOtherOwner) values.push_back({"owner", left.detail});
+  if (left.distrust == Distrust::kUnreadable) values.push_back({"reason", left.detail});
+  return values;
+}
+
+// What was left alone beside the file: a warning, for a reader and a save alike; but a save
+// refuses beside what may be the file's own journal all the same.
 void say_left(const Beside& beside, const Operation& op, Report& report) {
-  if (beside.left.empty()) return;
-  Values values = {{"journal", beside.left},
-                   {"standing", std::string(standing_name(beside.distrust))}};
-  if (beside.distrust == Distrust::kOtherOwner) values.push_back({"owner", beside.detail});
-  if (beside.distrust == Distrust::kUnreadable) values.push_back({"reason", beside.detail});
-  if (!op.saving) {
-    values.push_back({"file", std::string(op.name)});
-    report.warning = faults::tool_phrase("read_past", values);
+  if (op.saving && !beside.blocking.name.empty()) {
+    report.found_journal = beside.blocking.name;
+    fail(report, op, Code::kJournalUntrusted, left_values(beside.blocking));
     return;
   }
-  report.found_journal = beside.left;
-  fail(report, op, Code::kJournalUntrusted, std::move(values));
+  if (beside.left.name.empty()) return;
+  Values values = left_values(beside.left);
+  values.push_back({"file", std::string(op.name)});
+  report.warning = faults::tool_phrase(op.saving ? "saved_past" : "read_past", values);
 }
 
 // A save cut short: the file may hold part of it, until its journal, when it has one, puts the
@@ -332,14 +341,20 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
   }
 
   report.elsewhere = names_elsewhere(files, real, *file, report.id);
-  const std::string journal = journal_name(real);
+  // Under a name of its own: what stands at the journal's place (another user's, in a shared
+  // folder) is not this save's to remove, and journals are found by the file they record.
+  const std::string bytes = journal_bytes(report.id, disk, write);
+  std::string journal;
+  WriteResult journaled = WriteResult::kNameTaken;
+  for (int n = 1; n <= kJournalNames && journaled == WriteResult::kNameTaken; ++n) {
+    journal = journal_name(real, n);
+    journaled = files.write_file(journal.c_str(), bytes, Replace::kNever, real.c_str());
+  }
   report.journal_written = journal;
-  const WriteResult journaled = files.write_file(
-      journal.c_str(), journal_bytes(report.id, disk, write), Replace::kNever, real.c_str());
   if (journaled != WriteResult::kWritten)
     report.unguarded = faults::tool_phrase(
         journaled == WriteResult::kNameTaken ? "unguarded.taken" : "unguarded.unwritten",
-        {{"journal", journal}, {"reason", files.error()}});
+        {{"journal", journal_name(real)}, {"reason", files.error()}});
 
   report.unrecorded = record_save(files, real, *file, disk, write, options.program, options.now);
   bool written = false;

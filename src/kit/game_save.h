@@ -7,8 +7,9 @@
 // Saving, under an exclusive lock: the blocks are read again as they stand now; the caller decides
 // from them what the blocks are to hold (a merge of its own changes into what is on disk); bytes
 // 30..33 of every record keep what is on disk whatever the caller says; then
-//   1. the journal FILE-journal is written whole beside the file itself and pushed to the disk:
-//      the file's identity, the blocks as they were and as they are to be, with a checksum;
+//   1. the journal FILE-journal (or the first free FILE-n-journal) is written whole beside the
+//      file itself and pushed to the disk: the file's identity, the blocks as they were and as
+//      they are to be, with a checksum;
 //   2. a record of what the save changes is added to the file's history (kit/history.h);
 //   3. the blocks are written in place, pushed to the disk and read back;
 //   4. the journal is removed.
@@ -17,9 +18,10 @@
 // under the exclusive lock, puts the old colour words back, taking the save's record out of the
 // history (or, when the new ones are all in, just removes the journal). A journal that is not whole
 // was never acted on: it is removed. Anything at a journal's place that is not provably the file's
-// own is left as it is: a reader reads with a warning that names it, a writer refuses. Where no
-// journal can be made (a folder the user may not write into) the save goes on without one and says
-// why.
+// own is left as it is, and a reader and a save say it: a save writes its journal under a free name
+// of its own, and refuses only beside what may be the file's own journal all the same (of one who
+// may write the file). Where no journal can be made (a folder the user may not write into) the save
+// goes on without one and says why.
 //
 // Locks wait up to kLockSeconds for another program, and so does an open that another program's
 // way of holding the file refuses (a sharing violation on Windows).

@@ -123,7 +123,9 @@ Distrust distrust_of_kind(Kind kind) {
 
 }  // namespace
 
-std::string journal_name(const std::string& name) { return name + "-journal"; }
+std::string journal_name(const std::string& name, int n) {
+  return n > 1 ? name + "-" + std::to_string(n) + "-journal" : name + "-journal";
+}
 
 std::string journal_bytes(const FileId& id, const TeamTable& old_blocks,
                           const TeamTable& new_blocks) {
@@ -166,12 +168,29 @@ const char* standing_name(Distrust distrust) {
 }
 
 Distrust distrust_of(const Keepers& journal, const Keepers& file) {
+  if (!journal.owner_is_account) return Distrust::kOwnerUnknown;
   if (!journal.owner_is_user && (file.owner.empty() || journal.owner != file.owner))
     return Distrust::kOtherOwner;
   const bool group_may = !journal.group_writes || file.others_write ||
                          (file.group_writes && !file.group.empty() && journal.group == file.group);
   const bool others_may = !journal.others_write || file.others_write;
-  return group_may && others_may ? Distrust::kNone : Distrust::kOpenToOthers;
+  // Each one the access control list lets write the journal may write the file too.
+  const bool each_may =
+      std::all_of(journal.writers.begin(), journal.writers.end(), [&](const std::string& writer) {
+        return writer == journal.owner || writer == file.owner ||
+               std::find(file.writers.begin(), file.writers.end(), writer) != file.writers.end();
+      });
+  return group_may && others_may && each_may ? Distrust::kNone : Distrust::kOpenToOthers;
+}
+
+bool may_write(const Keepers& someone, const Keepers& file) {
+  const auto among = [](const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+  };
+  return someone.owner_is_user || someone.owner_is_admin ||
+         (!file.owner.empty() && someone.owner == file.owner) || file.others_write ||
+         (file.group_writes && !file.group.empty() && among(someone.owner_groups, file.group)) ||
+         among(file.writers, someone.owner);
 }
 
 Beside find_journals(FileSystem& files, const std::string& real, File& file) {
@@ -194,39 +213,47 @@ Beside find_journals(FileSystem& files, const std::string& real, File& file) {
   std::vector<FileId> seen;
   for (size_t i = 0; i < names.size(); ++i) {
     const bool at_place = i == 0;
-    const auto leave = [&](Distrust why, const std::string& detail) {
-      if (!beside.left.empty()) return;
-      beside.left = names[i];
-      beside.distrust = why;
-      beside.detail = detail;
+    // `may_be_own`: of one who may write the file, and so perhaps its own journal all the same.
+    const auto leave = [&](Distrust why, const std::string& detail, bool may_be_own) {
+      const Left left{names[i], why, detail};
+      if (beside.left.name.empty()) beside.left = left;
+      if (may_be_own && beside.blocking.name.empty()) beside.blocking = left;
     };
     Kind kind = Kind::kMissing;
     std::unique_ptr<File> journal = files.open_unfollowed(names[i].c_str(), kind);
     if (!journal) {
-      if (at_place && kind != Kind::kMissing) leave(distrust_of_kind(kind), files.error());
+      if (!at_place || kind == Kind::kMissing) continue;
+      // A file this program may not read may be a journal of one who may write the file.
+      const std::string reason = files.error();
+      Keepers there;
+      const bool unreadable_own =
+          kind == Kind::kUnreadable &&
+          (!files.keepers_at(names[i].c_str(), there) || may_write(there, keepers));
+      leave(distrust_of_kind(kind), reason, unreadable_own);
       continue;
     }
     // Who may have written it is asked before anything of it is read: once one thing is left
-    // alone and said, a file that would not be believed has nothing more to say and is not read,
-    // however many of them another user put in the folder.
+    // alone and said, a file of one who may not write the file has nothing more to say and is
+    // not read, however many of them another user put in the folder.
     Keepers journal_keepers;
     const bool told = journal->keepers(journal_keepers);
     const Distrust distrust =
         told ? distrust_of(journal_keepers, keepers) : Distrust::kOwnerUnknown;
-    if (distrust != Distrust::kNone && !beside.left.empty()) continue;
+    const bool may_be_own = !told || may_write(journal_keepers, keepers);
+    if (distrust != Distrust::kNone && !may_be_own && !beside.left.name.empty()) continue;
     const Parsed parsed = parse(read_up_to(*journal, kFormat.size() + 1));
     if (!parsed.format) {
-      if (at_place) leave(Distrust::kNotJournal, "");
+      if (at_place) leave(Distrust::kNotJournal, "", false);
       continue;
     }
     // Only its own place speaks for a journal that records no identity, or not yet one.
     if (parsed.has_id && !(identified && same_file(parsed.id, id))) {
-      if (at_place) leave(Distrust::kOtherFile, "");
+      if (at_place) leave(Distrust::kOtherFile, "", false);
       continue;
     }
     if (!parsed.has_id && !at_place) continue;
     if (distrust != Distrust::kNone) {
-      leave(distrust, told ? journal_keepers.owner : "");
+      leave(distrust, told ? journal_keepers.owner : "", may_be_own);
       continue;
     }
     FileId journal_id;

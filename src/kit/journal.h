@@ -1,7 +1,8 @@
 // The journal of a save: what it holds, where it is found, and when it is believed.
 //
 // A save writes its journal beside the file itself, a symbolic link resolved, named after the
-// name the file was given there with "-journal" after it; the journal records the file's identity
+// name the file was given there with "-journal" after it (or, when something else has that name,
+// the first free of "-2-journal", "-3-journal" and on); the journal records the file's identity
 // (device and inode, or volume serial and file index). A program opening the file looks at every
 // "*-journal" in that folder and takes those that record this file, so that a save cut short is
 // put right whatever name the file is opened by: a link's, a hard link's in the same folder,
@@ -9,9 +10,10 @@
 //
 // A journal is believed only when it is provably the file's own: a regular file (never a link,
 // and the file opened is what is checked, not the name), owned by the file's owner or by the user
-// running, writable by no one who may not write the file, and recording this file. Anything else
-// at the journal's place is left as it is, and said. Recovery decides on the colour words alone
-// (bytes 0..29 of each record) and puts back only those: the game's four bytes are its own.
+// running, an account the system knows, writable by no one who may not write the file, and
+// recording this file. Anything else at the journal's place is left as it is, and said. Recovery
+// decides on the colour words alone (bytes 0..29 of each record) and puts back only those: the
+// game's four bytes are its own.
 #pragma once
 
 #include <string>
@@ -22,8 +24,9 @@
 
 namespace kit {
 
-// The journal's name for a file of `name`: the name with "-journal" after it.
-std::string journal_name(const std::string& name);
+// The journal's name for a file of `name`: the name with "-journal" after it; with `n` above 1,
+// "-n-journal", for a save that finds the names before it taken by something else.
+std::string journal_name(const std::string& name, int n = 1);
 
 // The bytes of a journal of the file `id`: its blocks as they were and as they are to be.
 std::string journal_bytes(const FileId& id, const TeamTable& old_blocks,
@@ -68,12 +71,22 @@ struct Journal {
   TeamTable new_blocks{};
 };
 
-// What stands beside a file: its journals, and the first thing left alone.
-struct Beside {
-  std::vector<Journal> journals;
-  std::string left;  // the name of the first thing left alone, "" when none
+// Something left alone beside a file.
+struct Left {
+  std::string name;  // "" when there is none
   Distrust distrust = Distrust::kNone;
   std::string detail;  // its owner, or the system's words
+};
+
+// What stands beside a file: its journals, the first thing left alone (which a reader and a save
+// say), and the first of them that may be the file's own journal all the same: not believed, but
+// of one who may write the file (a save refuses then: what the file holds may want putting right,
+// and that is the user's to decide). What is no journal of the file, or is of one who may not write
+// the file, is no obstacle: a save writes its journal under a free name of its own.
+struct Beside {
+  std::vector<Journal> journals;
+  Left left;
+  Left blocking;
 };
 
 // Finds the journals of `file`, open under its lock, whose own name is `real` (links resolved):
@@ -81,9 +94,14 @@ struct Beside {
 Beside find_journals(FileSystem& files, const std::string& real, File& file);
 
 // Whether a journal owned and writable as `journal` is may be believed beside a file owned and
-// writable as `file`: owned by its owner or the user, and writable by no one else who may not
-// write it. kNone when it may, or why not.
+// writable as `file`: owned by its owner or the user, an account the system knows, and writable by
+// no one else who may not write it. kNone when it may, or why not.
 Distrust distrust_of(const Keepers& journal, const Keepers& file);
+
+// Whether the owner of what is kept as `someone` may write the file kept as `file`: the user, the
+// file's owner, the system's own, a member of a group that may write it, or anyone when everyone
+// may. One who may not could never have written a journal of the file's own.
+bool may_write(const Keepers& someone, const Keepers& file);
 
 // What a journal says is to be done with blocks that stand as `now`: kCleared, kPutBack, kTorn or
 // kForeign; kNone for an earlier version's journal that does not fit them, to be left alone.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/lock_wait.h"
@@ -27,6 +28,70 @@ kit::Kind kind_of(const struct stat& st) {
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return kit::Kind::kDevice;
   if (S_ISLNK(st.st_mode)) return kit::Kind::kLink;
   return kit::Kind::kOther;
+}
+
+namespace {
+
+// The fields of each line of the colon-separated file `path` (/etc/passwd, /etc/group).
+std::vector<std::vector<std::string>> entries_of(const char* path) {
+  std::vector<std::vector<std::string>> entries;
+  FILE* in = std::fopen(path, "re");
+  if (!in) return entries;
+  char line[4096];
+  while (std::fgets(line, sizeof line, in)) {
+    std::vector<std::string> fields{""};
+    for (const char* c = line; *c && *c != '\n'; ++c) {
+      if (*c == ':')
+        fields.emplace_back();
+      else
+        fields.back() += *c;
+    }
+    entries.push_back(std::move(fields));
+  }
+  std::fclose(in);
+  return entries;
+}
+
+// The groups the user `uid` is in, as numbers: from the files of the user database themselves.
+// The tool is linked statically, and a static program cannot safely load the C library's modules
+// for other user databases (systemd's crashed one): a user only they know is taken as in no group.
+std::vector<std::string> groups_of(uid_t uid) {
+  std::string name, primary;
+  for (const auto& user : entries_of("/etc/passwd"))
+    if (user.size() > 3 && user[2] == std::to_string(uid)) {
+      name = user[0];
+      primary = user[3];
+      break;
+    }
+  std::vector<std::string> groups;
+  if (name.empty()) return groups;
+  groups.push_back(primary);
+  for (const auto& group : entries_of("/etc/group")) {
+    if (group.size() < 4 || group[2] == primary) continue;
+    std::string members = group[3] + ",";
+    for (size_t at = 0, comma; (comma = members.find(',', at)) != std::string::npos; at = comma + 1)
+      if (members.compare(at, comma - at, name) == 0) {
+        groups.push_back(group[2]);
+        break;
+      }
+  }
+  return groups;
+}
+
+}  // namespace
+
+kit::Keepers keepers_of(const struct stat& st) {
+  kit::Keepers keepers;
+  keepers.owner = "uid " + std::to_string(st.st_uid);
+  keepers.owner_is_user = st.st_uid == ::geteuid();
+  keepers.owner_is_admin = st.st_uid == 0;
+  keepers.group = std::to_string(st.st_gid);
+  keepers.group_writes = (st.st_mode & S_IWGRP) != 0;
+  keepers.others_write = (st.st_mode & S_IWOTH) != 0;
+  // Asked of the user database only for another user's file, which is seldom looked at.
+  if (!keepers.owner_is_user && !keepers.owner_is_admin)
+    keepers.owner_groups = groups_of(st.st_uid);
+  return keepers;
 }
 
 namespace {
@@ -120,11 +185,7 @@ class PosixFile : public kit::File {
   bool keepers(kit::Keepers& keepers) override {
     struct stat st;
     if (!check(::fstat(fd_, &st) == 0)) return false;
-    keepers.owner = "uid " + std::to_string(st.st_uid);
-    keepers.owner_is_user = st.st_uid == ::geteuid();
-    keepers.group = std::to_string(st.st_gid);
-    keepers.group_writes = (st.st_mode & S_IWGRP) != 0;
-    keepers.others_write = (st.st_mode & S_IWOTH) != 0;
+    keepers = keepers_of(st);
     return true;
   }
 
@@ -183,6 +244,7 @@ std::unique_ptr<kit::File> posix_file(int fd) { return std::make_unique<PosixFil
 
 thread_local std::string Files::error_;
 thread_local bool Files::busy_ = false;
+thread_local bool Files::read_only_ = false;
 thread_local unsigned long Files::error_code_ = 0;
 
 std::string Files::error() const { return error_; }
@@ -193,8 +255,15 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
                                                    : O_RDWR;
   // Without O_NONBLOCK, opening a FIFO waits for its other end for ever.
   const int fd = ::open(name, mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  read_only_ = false;
   if (fd < 0) {
-    error_ = system_error(errno);
+    const int code = errno;
+    error_ = system_error(code);
+    // Refused to all alike, not to this user alone: a read-only disk, or a file nobody may write.
+    struct stat st;
+    read_only_ =
+        mode != O_RDONLY && (code == EROFS || (code == EACCES && ::stat(name, &st) == 0 &&
+                                               S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0));
     return nullptr;
   }
   struct stat st;

@@ -45,9 +45,6 @@ std::wstring wide_of(const char* text, Names names) {
   return out;
 }
 
-namespace {
-
-// The system's words for an error code, without the closing full stop and line break.
 std::string system_error(DWORD code) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
@@ -60,6 +57,8 @@ std::string system_error(DWORD code) {
     words.pop_back();
   return words;
 }
+
+namespace {
 
 bool is_folder(const std::wstring& name) {
   const DWORD attributes = GetFileAttributesW(name.c_str());
@@ -76,29 +75,83 @@ kit::FileId id_of(const BY_HANDLE_FILE_INFORMATION& info) {
 
 namespace {
 
-// The owner of what `handle` holds, as a SID's text; false when it cannot be told.
-bool owner_of(HANDLE handle, std::string& owner, bool& is_user) {
-  PSID sid = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &sid, nullptr, nullptr,
-                      nullptr, &descriptor) != ERROR_SUCCESS)
-    return false;
+std::string sid_text(PSID sid) {
   char* text = nullptr;
-  const bool named = ConvertSidToStringSidA(sid, &text) != 0;
-  if (named) owner = text;
-  if (text) LocalFree(text);
-  is_user = false;
+  if (!ConvertSidToStringSidA(sid, &text)) return "";
+  std::string out = text;
+  LocalFree(text);
+  return out;
+}
+
+bool is_user(PSID sid) {
+  bool same = false;
   HANDLE token = nullptr;
   if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
     alignas(TOKEN_USER) unsigned char buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
     DWORD size = 0;
     if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
-      is_user = EqualSid(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, sid) != 0;
+      same = EqualSid(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, sid) != 0;
     CloseHandle(token);
   }
-  LocalFree(descriptor);
-  return named;
+  return same;
 }
+
+// SYSTEM and the administrators, who may write any file and own what elevated programs make.
+bool is_admin(const std::string& sid) { return sid == "S-1-5-18" || sid == "S-1-5-32-544"; }
+
+// Whether `sid` is an account the system knows as one: a user, or the system's own. Wine stands
+// every other Unix user's files under one well-known SID, anonymous (S-1-5-7), which names no one;
+// a SID of an account removed since names none either.
+bool is_account(PSID sid, const std::string& text) {
+  if (is_admin(text)) return true;
+  char name[256], domain[256];
+  DWORD name_size = sizeof name, domain_size = sizeof domain;
+  SID_NAME_USE use;
+  return LookupAccountSidA(nullptr, sid, name, &name_size, domain, &domain_size, &use) &&
+         use == SidTypeUser;
+}
+
+// A group that takes in every user, or every one who may sign in.
+bool is_everyone(const std::string& sid) {
+  return sid == "S-1-1-0" || sid == "S-1-5-11" || sid == "S-1-5-32-545" || sid == "S-1-5-4";
+}
+
+}  // namespace
+
+bool keepers_of(HANDLE handle, kit::Keepers& keepers) {
+  keepers = kit::Keepers();
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(handle, SE_FILE_OBJECT,
+                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                      &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  keepers.owner = sid_text(owner);
+  keepers.owner_is_user = is_user(owner);
+  keepers.owner_is_account = is_account(owner, keepers.owner);
+  keepers.owner_is_admin = is_admin(keepers.owner);
+  constexpr DWORD kWriting =
+      FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_WRITE | GENERIC_ALL | WRITE_DAC | WRITE_OWNER;
+  for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace)) continue;
+    const ACE_HEADER* header = static_cast<ACE_HEADER*>(ace);
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE))
+      continue;
+    const ACCESS_ALLOWED_ACE* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    if (!(allowed->Mask & kWriting)) continue;
+    const std::string writer = sid_text(const_cast<DWORD*>(&allowed->SidStart));
+    keepers.writers.push_back(writer);
+    if (is_everyone(writer)) keepers.others_write = true;
+  }
+  // No access control list at all lets everyone in.
+  if (!dacl) keepers.others_write = true;
+  LocalFree(descriptor);
+  return !keepers.owner.empty();
+}
+
+namespace {
 
 class Win32File : public kit::File {
  public:
@@ -174,12 +227,7 @@ class Win32File : public kit::File {
                                                                   : -1;
   }
 
-  // The owner only: who else may write the file is in its access control list, which is not
-  // read, so both are taken as writable by no one else.
-  bool keepers(kit::Keepers& keepers) override {
-    keepers = kit::Keepers();
-    return owner_of(handle_, keepers.owner, keepers.owner_is_user);
-  }
+  bool keepers(kit::Keepers& keepers) override { return keepers_of(handle_, keepers); }
 
   std::string error() const override { return error_; }
 
@@ -238,6 +286,7 @@ std::wstring temporary_name(const std::wstring& target) {
 
 thread_local std::string Files::error_;
 thread_local bool Files::busy_ = false;
+thread_local bool Files::read_only_ = false;
 
 thread_local unsigned long Files::error_code_ = 0;
 
@@ -253,9 +302,19 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
                        : access == kit::Access::kWrite ? GENERIC_WRITE
                                                        : GENERIC_READ | GENERIC_WRITE;
   const std::wstring wide = wide_of(name, names_);
+  busy_ = read_only_ = false;
   if (is_folder(wide)) {
     error_code_ = 0;
     error_ = "Is a directory";
+    return nullptr;
+  }
+  // Windows refuses to write a file marked read-only to every user, administrators too; Wine
+  // lets root write it: it is refused here alike.
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (access != kit::Access::kRead && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY)) {
+    read_only_ = true;
+    note_failure(ERROR_ACCESS_DENIED);
     return nullptr;
   }
   // Others may read and write meanwhile: the locks, not the sharing mode, say who goes first,
@@ -267,7 +326,6 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
           : CreateFileW(wide.c_str(), rights, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
   // Taken before anything else: reaching this thread's own error and flag can itself reset it.
   const DWORD code = handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-  busy_ = false;
   if (handle == INVALID_HANDLE_VALUE) {
     busy_ = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
     note_failure(code);

@@ -69,6 +69,16 @@ int64_t Files::names_in_folder(const char* folder, const kit::FileId& id) {
   return count;
 }
 
+bool Files::keepers_at(const char* name, kit::Keepers& keepers) {
+  struct stat st;
+  if (::lstat(name, &st) != 0) {
+    error_ = system_error(errno);
+    return false;
+  }
+  keepers = keepers_of(st);
+  return true;
+}
+
 std::unique_ptr<kit::File> Files::open_unfollowed(const char* name, kit::Kind& kind,
                                                   kit::Access access) {
   struct stat st;

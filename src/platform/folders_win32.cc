@@ -94,6 +94,20 @@ int64_t Files::names_in_folder(const char* folder, const kit::FileId& id) {
   return count;
 }
 
+bool Files::keepers_at(const char* name, kit::Keepers& keepers) {
+  const HANDLE handle =
+      CreateFileW(wide_of(name, names_).c_str(), READ_CONTROL,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    note_failure(GetLastError());
+    return false;
+  }
+  const bool told = keepers_of(handle, keepers);
+  CloseHandle(handle);
+  return told;
+}
+
 std::unique_ptr<kit::File> Files::open_unfollowed(const char* name, kit::Kind& kind,
                                                   kit::Access access) {
   const std::wstring wide = wide_of(name, names_);

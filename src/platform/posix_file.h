@@ -18,6 +18,10 @@ std::string system_error(int code);
 
 kit::Kind kind_of(const struct stat& st);
 
+// Who may change the file of `st`: its owner (and the groups its owner is in, for another user's),
+// and whether its group and others may write it.
+kit::Keepers keepers_of(const struct stat& st);
+
 // The folder part of `name`, with its last slash ("" for a name in the working folder).
 std::string folder_of(const std::string& name);
 

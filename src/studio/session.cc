@@ -247,8 +247,8 @@ SaveOutcome Session::save(bool overwrite, const std::vector<ConflictChoice>& cho
                            },
                            {false, backup, table::kLockSeconds, &id, "paletas studio"});
     outcome.note = update.note;
-    if (!update.elsewhere.empty())
-      outcome.note += (outcome.note.empty() ? "" : "; ") + update.elsewhere;
+    for (const std::string* more : {&update.warning, &update.elsewhere})
+      if (!more->empty()) outcome.note += (outcome.note.empty() ? "" : "; ") + *more;
   } catch (const Undecided& undecided) {
     outcome.conflicts = undecided.conflicts;
     return outcome;

@@ -93,6 +93,7 @@ Update update(kit::FileSystem& files, const std::string& path, const Edit& edit,
       },
       {options.lock_seconds, options.expected, options.program});
   update.note = kit::describe_recovery(report);
+  update.warning = report.warning;
   update.unguarded = report.unguarded;
   update.elsewhere = report.elsewhere;
   update.unrecorded = report.unrecorded;

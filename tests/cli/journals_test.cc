@@ -206,7 +206,8 @@ TEST_F(Journals, ASaveSaysOnceThatNamesOutsideTheFilesFolderAreNotGuarded) {
 }
 
 // Another local user may write into a shared folder, and so may put there a journal that is
-// whole, checks out and names the file: it is not acted on, for reading or for writing.
+// whole, checks out and names the file: it is not acted on, for reading or for writing, and it
+// stops no save.
 TEST_F(Journals, AJournalAnotherUserPutInASharedFolderIsLeftAloneAndSaid) {
   if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
   const local_user::LocalUser user;
@@ -239,17 +240,24 @@ TEST_F(Journals, AJournalAnotherUserPutInASharedFolderIsLeftAloneAndSaid) {
     const Outcome shown = paletas("show shared/tizal.1 1");
     EXPECT_EQ(0, shown.exit) << shown.err;
     EXPECT_NE(std::string::npos, shown.err.find("warning: shared/tizal.1: " + words)) << shown.err;
-    const Outcome saved = paletas("set shared/tizal.1 1 hair 9 9 9");
-    EXPECT_EQ(1, saved.exit) << saved.err;
-    EXPECT_NE(std::string::npos, saved.err.find("shared/tizal.1: " + words + "; nothing written"))
-        << saved.err;
     EXPECT_TRUE(torn == get("shared/tizal.1"))
         << differing(torn, get("shared/tizal.1")).size() << " bytes differ";
+    // The other user may not write the file, and so could never have written its journal: no
+    // obstacle to a save, which goes on under a journal name of its own, and says what it passed.
+    const Outcome saved = paletas("set shared/tizal.1 1 hair 9 9 9");
+    EXPECT_EQ(0, saved.exit) << saved.err;
+    EXPECT_NE(std::string::npos,
+              saved.err.find("warning: shared/tizal.1: " + words +
+                             "; shared/tizal.1 was saved beside it, with a journal of its own"))
+        << saved.err;
+    EXPECT_EQ(kit::encode_word({9, 9, 9}), word_at(get("shared/tizal.1"), 1, kHair));
+    EXPECT_EQ(std::vector<std::string>{"tizal.1-journal"}, journals_in("shared"));
     struct stat st;
     ASSERT_EQ(0, ::lstat(dir.file("shared/tizal.1-journal").c_str(), &st));
     EXPECT_EQ(user.uid(), st.st_uid);
 
     // The same journal as its owner's own is put back.
+    put("shared/tizal.1", torn);
     fs::remove(dir.file("shared/tizal.1-journal"));
     fs::rename(dir.file("journal"), dir.file("shared/tizal.1-journal"));
     const Outcome again = paletas("show shared/tizal.1 1");
@@ -321,8 +329,9 @@ TEST_F(Journals, AJournalThatCannotTakeTheFilesGroupIsStillBelievedAsTheFilesOwn
 }
 
 // Whatever stands at the journal's place that is not the file's own journal is named for what it
-// is, left as it is, and the file is not touched: a reader reads it as it stands and says so, a
-// writer refuses.
+// is and left as it is: a reader reads the file as it stands and says so; a writer refuses beside
+// what may be the file's own journal all the same, and saves beside anything else, under a journal
+// name of its own.
 TEST_F(Journals, WhatIsNotTheFilesOwnJournalAtItsPlaceIsSaidAndLeftAlone) {
   if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
   // Root reads every file: a journal it cannot read is one of another user, read by that user.
@@ -345,22 +354,27 @@ TEST_F(Journals, WhatIsNotTheFilesOwnJournalAtItsPlaceIsSaidAndLeftAlone) {
     const char* said;
     bool as_other_user;  // read and written by another user, to whom t.1 and the journal belong
     bool needs_root;     // only root makes a device
+    // It may be the file's own journal all the same: a save refuses beside it. Else it is none
+    // of the file's, and a save goes on under a journal name of its own.
+    bool blocks_a_save;
   } cases[] = {
-      {"a folder", "mkdir t.1-journal", "is a folder, not a journal", false, false},
-      {"a FIFO", "mkfifo t.1-journal", "is a FIFO (a named pipe), not a journal", false, false},
-      {"a device", "mknod t.1-journal c 1 3", "is a device, not a journal", false, true},
+      {"a folder", "mkdir t.1-journal", "is a folder, not a journal", false, false, false},
+      {"a FIFO", "mkfifo t.1-journal", "is a FIFO (a named pipe), not a journal", false, false,
+       false},
+      {"a device", "mknod t.1-journal c 1 3", "is a device, not a journal", false, true, false},
       {"a link to the file's journal", "ln -s journal.t t.1-journal",
-       "is a symbolic link, not a journal", false, false},
+       "is a symbolic link, not a journal", false, false, false},
       {"a link to nothing", "ln -s nowhere t.1-journal",
-       "is a symbolic link to nothing, not a journal", false, false},
-      {"a file of other words", "echo notes > t.1-journal", "is not a journal", false, false},
+       "is a symbolic link to nothing, not a journal", false, false, false},
+      {"a file of other words", "echo notes > t.1-journal", "is not a journal", false, false,
+       false},
       {"the file's journal, which every user may write",
        "cp journal.t t.1-journal && chmod 0666 t.1-journal",
-       "may be written by users who may not write t.1", false, false},
+       "may be written by users who may not write t.1", false, false, true},
       {"another file's journal", "cp journal.u t.1-journal",
-       "is the journal of another file, not of t.1", false, false},
+       "is the journal of another file, not of t.1", false, false, false},
       {"the file's journal, unreadable", "cp journal.t t.1-journal && chmod 0200 t.1-journal",
-       "cannot be read (Permission denied)", root, false},
+       "cannot be read (Permission denied)", root, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -385,10 +399,20 @@ TEST_F(Journals, WhatIsNotTheFilesOwnJournalAtItsPlaceIsSaidAndLeftAlone) {
     EXPECT_EQ(0, shown.exit) << shown.err;
     EXPECT_NE(std::string::npos, shown.err.find("warning: t.1: " + words)) << shown.err;
     const Outcome saved = run("set t.1 1 hair 9 9 9");
-    EXPECT_EQ(1, saved.exit) << saved.err;
-    EXPECT_NE(std::string::npos, saved.err.find("t.1: " + words + "; nothing written"))
-        << saved.err;
-    EXPECT_TRUE(torn == get("t.1")) << differing(torn, get("t.1")).size() << " bytes differ";
+    if (c.blocks_a_save) {
+      EXPECT_EQ(1, saved.exit) << saved.err;
+      EXPECT_NE(std::string::npos, saved.err.find("t.1: " + words + "; nothing written"))
+          << saved.err;
+      EXPECT_TRUE(torn == get("t.1")) << differing(torn, get("t.1")).size() << " bytes differ";
+    } else {
+      EXPECT_EQ(0, saved.exit) << saved.err;
+      EXPECT_NE(std::string::npos,
+                saved.err.find("warning: t.1: " + words +
+                               "; t.1 was saved beside it, with a journal of its own"))
+          << saved.err;
+      EXPECT_EQ(kit::encode_word({9, 9, 9}), word_at(get("t.1"), 1, kHair));
+      EXPECT_FALSE(fs::exists(dir.file("t.1-2-journal")));
+    }
     struct stat after;
     ASSERT_EQ(0, ::lstat(place.c_str(), &after));
     EXPECT_EQ(before.st_mode, after.st_mode);

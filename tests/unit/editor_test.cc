@@ -328,8 +328,12 @@ TEST_F(EditorTest, TheFailedSaveBoxSaysWhatHappenedToTheFile) {
        [](fakes::MemoryFileSystem& f) { f.lock_held.insert("tizal.1"); },
        "No se ha guardado nada: \"tizal.1\" lo tiene bloqueado otro programa; se esper\xf3 5 "
        "segundos. Los cambios siguen en el editor."},
-      {"a folder at the journal's place",
-       [](fakes::MemoryFileSystem& f) { f.folders.insert("tizal.1-journal"); },
+      // May be the file's own journal, of one who may write the file: not the save's to pass.
+      {"a file at the journal's place that cannot be read",
+       [](fakes::MemoryFileSystem& f) {
+         f.files["tizal.1-journal"] = {1, 2, 3};
+         f.unreadable.insert("tizal.1-journal");
+       },
        "No se ha guardado nada: \"tizal.1\" tiene al lado \"tizal.1-journal\", que no es un "
        "diario suyo del que fiarse, y se dej\xf3 como estaba: mire qu\xe9 es y ap\xe1rtelo o "
        "b\xf3rrelo. Los cambios siguen en el editor."},

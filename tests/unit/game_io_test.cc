@@ -184,6 +184,11 @@ TEST_F(GameIo, EachKindOfFileFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
         {"reason",
          "The process cannot access the file because it is being used by another "
          "process"}}},
+      {"marked read-only, for a save",
+       [](fakes::MemoryFileSystem& f) { f.read_only_marks.insert("t.1"); },
+       true,
+       Code::kReadOnly,
+       {{"file", "t.1"}}},
       {"too short",
        [](fakes::MemoryFileSystem& f) { f.files["t.1"].resize(300245); },
        false,
@@ -228,10 +233,15 @@ TEST_F(GameIo, EachKindOfFileFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
        false,
        Code::kJournalNeedsWrite,
        {{"file", "t.1"}, {"journal", "t.1-journal"}}},
-      {"a journal another user owns, for a save",
+      {"a journal another user owns who may write the file, for a save",
        [&](fakes::MemoryFileSystem& f) {
          f.files["t.1-journal"] = journal;
+         f.keepers["t.1"] = f.keepers_of("t.1");
+         f.keepers["t.1"].group = "staff";
+         f.keepers["t.1"].group_writes = true;
          f.keepers["t.1-journal"].owner = "uid 1001";
+         f.keepers["t.1-journal"].owner_is_user = false;
+         f.keepers["t.1-journal"].owner_groups = {"staff"};
        },
        true,
        Code::kJournalUntrusted,
@@ -239,11 +249,17 @@ TEST_F(GameIo, EachKindOfFileFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
         {"journal", "t.1-journal"},
         {"standing", "other_owner"},
         {"owner", "uid 1001"}}},
-      {"a folder at the journal's place, for a save",
-       [](fakes::MemoryFileSystem& f) { f.folders.insert("t.1-journal"); },
+      {"a file at the journal's place that cannot be read, for a save",
+       [](fakes::MemoryFileSystem& f) {
+         f.files["t.1-journal"] = {1, 2, 3};
+         f.unreadable.insert("t.1-journal");
+       },
        true,
        Code::kJournalUntrusted,
-       {{"file", "t.1"}, {"journal", "t.1-journal"}, {"standing", "folder"}}},
+       {{"file", "t.1"},
+        {"journal", "t.1-journal"},
+        {"standing", "unreadable"},
+        {"reason", "Permission denied"}}},
       {"a journal to act on, and the disk full",
        [&](fakes::MemoryFileSystem& f) {
          f.files["t.1"] = half;

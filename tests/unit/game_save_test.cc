@@ -264,26 +264,129 @@ TEST(GameSave, AJournalIsBelievedOnlyWhenNoOneCouldHaveWrittenItWhoCannotWriteTh
     k.others_write = others_write;
     return k;
   };
+  // As Windows keeps them: an owner's SID and the SIDs its access control list lets write.
+  const auto windows = [](const char* owner, bool is_user, bool is_account,
+                          std::vector<std::string> writers) {
+    kit::Keepers k;
+    k.owner = owner;
+    k.owner_is_user = is_user;
+    k.owner_is_account = is_account;
+    k.writers = std::move(writers);
+    return k;
+  };
+  const auto in_groups = [](kit::Keepers k, std::vector<std::string> groups) {
+    k.owner_groups = std::move(groups);
+    return k;
+  };
   const struct {
     const char* what;
     kit::Keepers journal;
     bool file_group_writes, file_others_write;
-    const char* distrust;  // "" when believed
+    std::vector<std::string> file_writers;  // Windows
+    const char* distrust;                   // "" when believed
+    bool blocks_a_save;  // of one who may write the file: perhaps its own, all the same
   } cases[] = {
-      {"the file's owner's", keepers("owner", false, "staff", false, false), false, false, ""},
-      {"the user's own", keepers("me", true, "me", false, false), false, false, ""},
-      {"another user's", keepers("them", false, "them", false, false), false, false,
-       "t.1-journal is owned by another user (them), not by the owner of t.1 or by you"},
-      {"writable by the file's own group", keepers("owner", false, "staff", true, false), true,
-       false, ""},
-      {"writable by another group", keepers("owner", false, "games", true, false), true, false,
-       "t.1-journal may be written by users who may not write t.1"},
-      {"writable by a group, the file by none", keepers("owner", false, "staff", true, false),
-       false, false, "t.1-journal may be written by users who may not write t.1"},
-      {"writable by all, as the file is", keepers("owner", false, "x", true, true), false, true,
-       ""},
-      {"writable by all, the file by its group", keepers("owner", false, "staff", true, true), true,
-       false, "t.1-journal may be written by users who may not write t.1"},
+      {"the file's owner's",
+       keepers("owner", false, "staff", false, false),
+       false,
+       false,
+       {},
+       "",
+       false},
+      {"the user's own", keepers("me", true, "me", false, false), false, false, {}, "", false},
+      {"another user's, who may not write the file",
+       keepers("them", false, "them", false, false),
+       false,
+       false,
+       {},
+       "t.1-journal is owned by another user (them), not by the owner of t.1 or by you",
+       false},
+      {"another user's, in the group that may write the file",
+       in_groups(keepers("them", false, "them", false, false), {"them", "staff"}),
+       true,
+       false,
+       {},
+       "t.1-journal is owned by another user (them), not by the owner of t.1 or by you",
+       true},
+      {"another user's, in a group that may not write the file",
+       in_groups(keepers("them", false, "them", false, false), {"them", "staff"}),
+       false,
+       false,
+       {},
+       "t.1-journal is owned by another user (them), not by the owner of t.1 or by you",
+       false},
+      {"another user's, when every user may write the file",
+       keepers("them", false, "them", false, false),
+       false,
+       true,
+       {},
+       "t.1-journal is owned by another user (them), not by the owner of t.1 or by you",
+       true},
+      {"writable by the file's own group",
+       keepers("owner", false, "staff", true, false),
+       true,
+       false,
+       {},
+       "",
+       false},
+      {"writable by another group",
+       keepers("owner", false, "games", true, false),
+       true,
+       false,
+       {},
+       "t.1-journal may be written by users who may not write t.1",
+       true},
+      {"writable by a group, the file by none",
+       keepers("owner", false, "staff", true, false),
+       false,
+       false,
+       {},
+       "t.1-journal may be written by users who may not write t.1",
+       true},
+      {"writable by all, as the file is",
+       keepers("owner", false, "x", true, true),
+       false,
+       true,
+       {},
+       "",
+       false},
+      {"writable by all, the file by its group",
+       keepers("owner", false, "staff", true, true),
+       true,
+       false,
+       {},
+       "t.1-journal may be written by users who may not write t.1",
+       true},
+      // Wine names every other Unix user's file with one SID, anonymous: the file's owner's too
+      // when the file is another user's, so that owning it proves nothing.
+      {"of Wine's anonymous owner, as the file is",
+       windows("owner", false, false, {}),
+       false,
+       false,
+       {},
+       "t.1-journal has an owner that the system does not tell",
+       true},
+      {"of Wine's anonymous owner, the file the user's",
+       windows("S-1-5-7", false, false, {"S-1-5-7"}),
+       false,
+       false,
+       {},
+       "t.1-journal has an owner that the system does not tell",
+       false},
+      {"let written by everyone, the file by its owner alone",
+       windows("owner", false, true, {"owner", "S-1-1-0"}),
+       false,
+       false,
+       {"owner"},
+       "t.1-journal may be written by users who may not write t.1",
+       true},
+      {"let written by those who may write the file",
+       windows("owner", false, true, {"owner", "S-1-5-32-545"}),
+       false,
+       false,
+       {"owner", "S-1-5-32-545"},
+       "",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -293,6 +396,7 @@ TEST(GameSave, AJournalIsBelievedOnlyWhenNoOneCouldHaveWrittenItWhoCannotWriteTh
     files.keepers["t.1"] = file_keepers;
     files.keepers["t.1"].group_writes = c.file_group_writes;
     files.keepers["t.1"].others_write = c.file_others_write;
+    files.keepers["t.1"].writers = c.file_writers;
     files.keepers["t.1-journal"] = c.journal;
     kit::TeamTable table{};
     const kit::Report read = kit::read_game_file(files, "t.1", table);
@@ -309,10 +413,18 @@ TEST(GameSave, AJournalIsBelievedOnlyWhenNoOneCouldHaveWrittenItWhoCannotWriteTh
     EXPECT_EQ(words + "; t.1 was read as it stands", read.warning);
     EXPECT_EQ(kit::Recovery::kNone, read.recovery);
     const kit::Report saved = save_words(files, 0x0101);
-    EXPECT_EQ(faults::Code::kJournalUntrusted, saved.code());
-    EXPECT_EQ(words + "; nothing written", kit::describe(saved, true));
-    EXPECT_EQ(torn, files.files["t.1"]);
     EXPECT_EQ(journal, files.files["t.1-journal"]);
+    if (c.blocks_a_save) {
+      EXPECT_EQ(faults::Code::kJournalUntrusted, saved.code());
+      EXPECT_EQ(words + "; nothing written", kit::describe(saved, true));
+      EXPECT_EQ(torn, files.files["t.1"]);
+      continue;
+    }
+    // No obstacle: the save goes on with a journal of a name of its own, and says what it passed.
+    EXPECT_TRUE(saved.written) << kit::describe(saved, true);
+    EXPECT_EQ("t.1-2-journal", saved.journal_written);
+    EXPECT_FALSE(files.files.count("t.1-2-journal"));
+    EXPECT_EQ(words + "; t.1 was saved beside it, with a journal of its own", saved.warning);
   }
 }
 
@@ -341,8 +453,8 @@ Bytes earlier_journal(const kit::TeamTable& old_blocks, const kit::TeamTable& ne
 
 // An earlier version's journal records no file. At the journal's own place, and fitting the file
 // (every colour word its old or its new), it is what it was: acted on. Not fitting, it may be
-// another file's, left where a link was followed: it is left alone and said, never thrown away.
-// At any other name it speaks for no file.
+// another file's, left where a link was followed: it is left alone and said, never thrown away,
+// and a save goes on beside it. At any other name it speaks for no file.
 TEST(GameSave, AnEarlierVersionsJournalIsActedOnWhereItFitsAndLeftAloneWhereItDoesNot) {
   const Bytes original = test_files::random_bytes(kit::kMinimumGameFileLength, 11);
   fakes::MemoryFileSystem donor;
@@ -389,8 +501,14 @@ TEST(GameSave, AnEarlierVersionsJournalIsActedOnWhereItFitsAndLeftAloneWhereItDo
         "it was left as it is: see what it is, then move it away or remove it; t.1 was read as "
         "it stands",
         read.warning);
-    EXPECT_EQ(faults::Code::kJournalUntrusted, save_words(files, 0x0101).code());
-    EXPECT_EQ(c.after, files.files["t.1"]);
+    // Not the file's own, so no obstacle: a save goes on under a journal name of its own.
+    const kit::Report saved = save_words(files, 0x0101);
+    EXPECT_TRUE(saved.written) << kit::describe(saved, true);
+    EXPECT_EQ(
+        "t.1-journal is the journal of an earlier version, which does not fit t.1 as it stands; "
+        "it was left as it is: see what it is, then move it away or remove it; t.1 was saved "
+        "beside it, with a journal of its own",
+        saved.warning);
     EXPECT_EQ(journal, files.files[c.name]);
   }
 }
