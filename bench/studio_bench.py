@@ -10,10 +10,11 @@ overview's 89 players are on screen (the page marks it just after the frame they
 against a 404 page of the same server to its first paint, in turns; a slider's move to after the
 frame that shows it against a bare slider in the same page, in turns, on one slot and on a whole
 garment (performance.now()); and the game's palette from asking to it drawn again. Also the
-palette's round trip, the clash list with a fix for each of three clashes, and screenshots of the
-team view at 1366x768 and on a phone's 390x844, and of every clash and the palette at 1366x768.
+palette's round trip, the clash list with a fix for each of three clashes, the grid of sixteen
+teams' fixtures drawn in the page in three visions, and screenshots of the team view at 1366x768
+and on a phone's 390x844, and of every clash, the palette and the fixtures at 1366x768.
 Usage: bench/studio_bench.py [--before EARLIER_PALETAS] [--clashes PNG] [--palette PNG]
-                             [SCREENSHOT.png [PHONE_SCREENSHOT.png]]"""
+                             [--fixtures PNG] [SCREENSHOT.png [PHONE_SCREENSHOT.png]]"""
 import argparse
 import http.client
 import json
