@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "studi
 from browser import TOOL, Studio, chromium  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
-from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
 
 class RawConnection:
@@ -338,6 +338,27 @@ def palette_in_the_page(browser):
     return statistics.median(browser.execute_async_script(PALETTE))
 
 
+def fixtures_in_the_page(browser, vision, sixteen=range(1, 17), times=7):
+    """Medians of `times`: the page's time from choosing the fixtures of sixteen teams to their grid
+    drawn (240 fixtures, 480 players), in `vision`, in ms."""
+    Select(browser.find_element(By.ID, "vision")).select_by_value(vision)
+    for team in sixteen:
+        if not browser.find_element(By.ID, f"pick-{team}").is_selected():
+            browser.execute_script(f"document.getElementById('pick-{team}').click()")
+    drawn = []
+    for _ in range(times):
+        browser.execute_script("delete document.body.dataset.fixturesDrawnAt")
+        browser.find_element(By.ID, "to-fixtures").click()
+        WebDriverWait(browser, 30).until(lambda b: len(b.find_elements(
+            By.CSS_SELECTOR, "#fixtures-grid .fixture")) == 240)
+        data = browser.execute_script("return [document.body.dataset.fixturesAskedAt, "
+                                      "document.body.dataset.fixturesDrawnAt]")
+        drawn.append(float(data[1]) - float(data[0]))
+        browser.find_element(By.ID, "fixtures-back").click()
+        WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "overview").is_displayed())
+    return statistics.median(drawn)
+
+
 def view_screenshot(browser, studio, path, opener, ready, then=None):
     """A view of the whole table at 1366x768, opened by the button `opener`, once `ready`."""
     browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
@@ -376,6 +397,7 @@ def main():
     parser.add_argument("--before", help="an earlier build of paletas to measure beside this one")
     parser.add_argument("--clashes", help="a screenshot of every clash, to write")
     parser.add_argument("--palette", help="a screenshot of the game's palette, to write")
+    parser.add_argument("--fixtures", help="a screenshot of eight teams' fixtures, to write")
     parser.add_argument("screenshot", nargs="?")
     parser.add_argument("phone_screenshot", nargs="?")
     arguments = parser.parse_args()
@@ -420,6 +442,10 @@ def main():
         WebDriverWait(browser, 10).until(lambda b: not b.find_element(By.ID, "undo").is_enabled())
         browser.find_element(By.ID, "back").click()
         palette_page = palette_in_the_page(browser)
+        browser.find_element(By.ID, "palette-back").click()
+        fixtures_page = {vision: fixtures_in_the_page(browser, vision)
+                         for vision in ("normal", "deutan", "all")}
+        Select(browser.find_element(By.ID, "vision")).select_by_value("normal")
         for path, (width, height) in ((arguments.screenshot, (1366, 768)),
                                       (arguments.phone_screenshot, (390, 844))):
             if path:
@@ -432,6 +458,13 @@ def main():
                 choose = lambda b: b.find_elements(By.CSS_SELECTOR, ".palette-colour")[1].click()
                 view_screenshot(browser, fresh, arguments.palette, "to-palette", ".palette-colour",
                                 choose)
+            if arguments.fixtures:
+                def eight(b):
+                    for team in range(1, 9):
+                        b.execute_script(f"document.getElementById('pick-{team}').click()")
+                    b.find_element(By.ID, "to-fixtures").click()
+                    WebDriverWait(b, 10).until(lambda d: d.find_elements(By.CSS_SELECTOR, "#fixtures-grid .fixture"))
+                view_screenshot(browser, fresh, arguments.fixtures, "filter", "#teams", eight)
             if arguments.clashes:
                 make_clashes(fresh.api)
                 view_screenshot(browser, fresh, arguments.clashes, "clash-count",
@@ -471,6 +504,9 @@ def main():
           f"(median of 200; {palette / bare:.1f} x the bare GET); {palette_page:.2f} ms in the page "
           "from asking to it drawn again (median of 21; goal <= 5)")
     print(f"every clash with its fix, three clashes: {clashes * 1e3:.2f} ms a round trip (median of 50)")
+    print("the fixtures of sixteen teams, from choosing them to their grid drawn in the page: " +
+          ", ".join(f"{ms:.0f} ms in {vision} vision" for vision, ms in fixtures_page.items()) +
+          " (medians of 7; goal <= 100)")
 
 
 if __name__ == "__main__":

@@ -69,6 +69,9 @@ export const api = {
   match: (home, away, vision) =>
     call("GET", "/api/match" + query({ home, away, vision: visionOf(vision) })),
   clashes: (vision) => call("GET", "/api/clashes" + query({ vision: visionOf(vision) })),
+  // The fixtures of a group of `teams` (numbers), each side once, in `vision`.
+  fixtures: (teams, vision) =>
+    call("GET", "/api/fixtures" + query({ teams: teams.join(","), vision: visionOf(vision) })),
   palette: (near) => call("GET", "/api/palette" + query({ near })),
   // The palette as a file of `format` (gpl, pal, hex): {text, disposition} beside the JSON.
   paletteFile: (format) =>
@@ -102,10 +105,13 @@ export const requests = {
   bringBack: (file, overwrite, keep) =>
     request("/api/bring-back", keep ? { file, overwrite, keep } : { file, overwrite }),
   dropLastRun: (file) => request("/api/drop-last-run", { file }),
-  // A finding as the clash rule gives it ({kind, team, other_team, slot}): its fix, worked out
-  // by the studio on the table as it stands.
-  fix: ({ kind, team, other_team, slot }) => request("/api/fix", { kind, team, other_team, slot }),
+  // A finding as the clash rule gives it ({kind, team, other_team, slot, vision}): its fix, worked
+  // out by the studio on the table as it stands, in the vision the clash is seen in.
+  fix: ({ kind, team, other_team, slot, vision }) =>
+    request("/api/fix", { kind, team, other_team, slot, vision }),
   fixAll: () => request("/api/fix-all", {}),
+  // Every fixture of the group of `teams` that one colour can clear, cleared.
+  fixGroup: (teams) => request("/api/fix-group", { teams }),
   // Words as the studio writes them ("0x109A"); every team when `teams` is not given.
   replace: (from, to, teams) => request("/api/replace", { from, to, teams }),
 };

@@ -6,7 +6,7 @@ import { requests } from "./api.js";
 import { changedWords, describeChanges, wordsNow } from "./changes.js";
 import { drawKit } from "./kit_drawn.js";
 import { $, mark, putText, t } from "./page.js";
-import { goBack, heading, isClash, on, openSide, openTeam, say, state } from "./state.js";
+import { goBack, heading, isClash, on, openSide, openTeam, say, seenIn, state } from "./state.js";
 import { change } from "./sync.js";
 
 const KIT_SCALE = 2;
@@ -105,7 +105,7 @@ function clashItem(f, index) {
   const title = mark("h3", "", whatClashes(f));
   title.id = `clash-${index}`;
   about.append(title);
-  if (isClash(f)) about.append(mark("p", "clash-line", apart(f)));
+  if (isClash(f)) about.append(mark("p", "clash-line", apart(f) + seenIn(f)));
   about.append(fixLine(f, title.id));
   item.append(kits, about);
   return item;
@@ -116,7 +116,7 @@ function showClashes() {
   const found = state.findings || [];
   $("clash-view-title").textContent = t.clashTitle(
     found.filter(isClash).length,
-    t.visions[state.vision],
+    t.visionWords(state.vision),
   );
   $("clash-rule").textContent = state.findings ? t.clashRule(state.threshold) : "";
   $("fix-all").disabled = !found.some((f) => f.fix);

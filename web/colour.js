@@ -78,20 +78,19 @@ export function typedHex(text) {
 }
 
 // --- Colour blindness ----------------------------------------------------------------------------
-// Machado, Oliveira and Fernandes (2009), severity 1, applied to linear RGB: the same simulation
-// the server measures clashes in, so that what the page shows is what the marks say.
-const kVisionMatrices = {
-  protan: [
-    [0.152286, 1.052583, -0.204868],
-    [0.114503, 0.786281, 0.099216],
-    [-0.003882, -0.048116, 1.051998],
-  ],
-  deutan: [
-    [0.367322, 0.860646, -0.227968],
-    [0.280085, 0.672501, 0.047413],
-    [-0.01182, 0.04294, 0.968881],
-  ],
-};
+// The visions the server measures clashes in, as its template answer gives them (setVisions): for
+// deutan, protan and tritan the matrices of Machado, Oliveira and Fernandes (2009) at severities
+// 0.1 to 1, applied to linear RGB; greyscale's weights of relative luminance. The page draws with
+// the server's own, so that what it shows is what the marks say.
+const visionModel = { severities: {}, luminance: [0.2126, 0.7152, 0.0722] };
+
+export function setVisions(given) {
+  visionModel.severities = given.severities;
+  visionModel.luminance = given.luminance;
+}
+
+// The kinds that take a severity, as the server names them.
+export const takesSeverity = (kind) => kind in visionModel.severities;
 
 function toLinear(channel) {
   const c = channel / 255;
@@ -104,12 +103,20 @@ function toEncoded(linear) {
   return Math.round(encoded * 255);
 }
 
-// [r, g, b] of 0..255 as seen in `vision` ("normal", "deutan" or "protan").
+// [r, g, b] of 0..255 as seen in `vision` ("normal", "deutan", "deutan:0.6", "tritan",
+// "greyscale"); every vision at once ("all") is drawn as most eyes see it.
 export function seenAs(vision, rgb) {
-  const matrix = kVisionMatrices[vision];
-  if (!matrix) return rgb;
+  const [kind, severity] = vision.split(":");
   const linear = rgb.map(toLinear);
-  return matrix.map((row) =>
+  if (kind === "greyscale") {
+    const [r, g, b] = visionModel.luminance;
+    const grey = toEncoded(r * linear[0] + g * linear[1] + b * linear[2]);
+    return [grey, grey, grey];
+  }
+  const tenths = severity === undefined ? 10 : Math.round(Number(severity) * 10);
+  const matrices = visionModel.severities[kind];
+  if (!matrices || tenths === 0) return rgb;
+  return matrices[tenths - 1].map((row) =>
     toEncoded(row[0] * linear[0] + row[1] * linear[1] + row[2] * linear[2]),
   );
 }

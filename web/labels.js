@@ -19,6 +19,7 @@ export function putTexts() {
     "export-unsaved": t.exportUnsaved,
     "download-pending": t.downloadPending,
     "vision-label": t.vision,
+    "severity-label": t.severity,
     "overview-title": t.overview,
     "filter-label": t.filter,
     "select-shown": t.selectShown,
@@ -82,6 +83,10 @@ export function putTexts() {
     "palette-files-title": t.paletteDownloads,
     "copy-code": t.copyCode,
     "copy-code-selected": t.copyCodeSelected,
+    "to-fixtures": t.toFixtures,
+    "fixtures-back": t.goBack,
+    "fix-group": t.fixGroup,
+    "fixtures-legend": t.fixturesLegend,
     "code-title": t.codeTitle,
     "code-note": t.codeShown,
     "code-label": t.codeLabel,
@@ -103,6 +108,7 @@ export function putTexts() {
   $("bulk-picker").setAttribute("aria-label", t.bulkPicker);
   $("replace-picker").setAttribute("aria-label", t.replacePicker);
   for (const option of $("vision").options) option.textContent = t.visions[option.value];
+  for (const option of $("severity").options) option.textContent = t.severityName(option.value);
   for (const option of $("swap-part").options) option.textContent = t.swapChoices[option.value];
   for (const [part, name] of Object.entries(t.parts))
     $("bulk-part").append(new Option(name, part, part === "uniform", part === "uniform"));

@@ -3,6 +3,7 @@
 // kits are from the home shirt as the server measures them, and the kit the clash rule would have
 // the away side wear; and the vision the whole page is seen in.
 import { api } from "./api.js";
+import { takesSeverity } from "./colour.js";
 import { drawKit } from "./kit_drawn.js";
 import { $, refusal, t } from "./page.js";
 import { goBack, heading, on, reached, state, takeMatch, wear } from "./state.js";
@@ -94,7 +95,7 @@ function showMatch() {
   }
   $("match-rule").textContent = t.matchThreshold(
     answer.threshold,
-    t.visions[answer.vision || "normal"],
+    t.visionWords(answer.vision || "normal"),
   );
 }
 
@@ -114,11 +115,23 @@ export function wireMatch() {
   });
 }
 
-// The whole page as a player with red-green colour blindness sees it, and the clash marks as the
-// server measures them in that vision.
-export async function setVision(vision) {
+// The whole page as a viewer with the vision chosen sees it, and the clash marks as the server
+// measures them in that vision: a kind, and for deutan, protan and tritan a severity below the
+// full ("deutan:0.6").
+async function setVision(vision) {
   await seeIn(vision);
   if (state.view === "match") askMatch();
+}
+
+export function wireVision() {
+  const chosen = () => {
+    const kind = $("vision").value;
+    const severity = $("severity").value;
+    $("severity-box").hidden = !takesSeverity(kind);
+    return takesSeverity(kind) && severity !== "1" ? `${kind}:${severity}` : kind;
+  };
+  for (const id of ["vision", "severity"])
+    $(id).addEventListener("change", () => setVision(chosen()));
 }
 
 // The lists of teams of the match, filled once the overview is on screen.

@@ -65,6 +65,7 @@ export const state = {
   slot: 0,
   base: null, // the open team's words as the file holds them
   savedAt: "", // the time of this page's last save, as shown
+  saves: 0, // how many saves this page has made: a new one is news even within the same minute
   message: "", // what the last action did, shown until the next change
   // {team, slot, words}: the team before the change of its slot (or the slot's garment) began, for
   // the halves of before and now while the change is being made.
@@ -74,6 +75,10 @@ export const state = {
   // The match view's sides, each a team's kit, and the studio's answer for them (null until it
   // comes, or when refused).
   match: { home: 0, away: 0, answer: null },
+  // The group of the fixtures view, its sides by their first kits, and the studio's answer of its
+  // fixtures in the vision chosen (null until it comes).
+  group: [],
+  fixtures: null,
   palette: null, // the studio's last answer for the palette: {version, colours, near, groups}
   chosen: "", // the palette's colour chosen ("0x109A"), "" for none
   // The palette's last replace, {from, to, fromLeft} (whether any slot kept `from`): undone, or
@@ -108,7 +113,8 @@ export const state = {
 //   gone back to. "left": the team view was left for the overview, with the team's number.
 // "slot": the slot selected, with the one before. "selection": the teams selected.
 // "match": the match's sides or the studio's answer for them. "palette": the palette's answer or
-//   its colour chosen.
+//   its colour chosen. "fixtures": the studio's answer of the group's fixtures. "vision": the
+//   vision the page is seen in was chosen.
 // "colours": the colours of a palette file dropped on the page.
 // "compare": the halves of before and now end. "used": a colour set by the user settled (the end
 //   of a drag, not its stops), with the colour. "step": a change other than the slot editor's
@@ -149,6 +155,11 @@ export const garmentSlots = (garment) => state.template.parts[garment].map(slotI
 export function findingsOf(team) {
   return (state.findings || []).filter((f) => f.team === team || f.other_team === team);
 }
+
+// The vision a clash is seen in, said after it when every vision is measured at once: " — as
+// with protanopia (red-green)"; "" otherwise.
+export const seenIn = (finding) =>
+  state.vision === "all" && finding.vision ? ` — ${t.visionWords(finding.vision)}` : "";
 
 // Whether a finding is a clash of colours (the others are words with bit 15 set).
 export const isClash = (finding) => finding.kind !== "bit15";
@@ -316,6 +327,13 @@ export function takeBase(words) {
   state.base = words;
 }
 
+// A group's fixtures as the studio chose the kits, in the vision they were asked in.
+export function takeFixtures(json) {
+  if (json.vision !== state.vision) return; // asked before the vision changed
+  state.fixtures = json;
+  tell("fixtures");
+}
+
 // The studio's measure of the match's sides, or null for none (refused).
 export function takeMatch(json) {
   state.match.answer = json;
@@ -353,6 +371,7 @@ export function forgetMessage() {
 
 export function noteSaved(time) {
   state.savedAt = time;
+  state.saves += 1;
   state.message = "";
   tell("status");
 }
@@ -362,6 +381,7 @@ export function chooseVision(vision) {
   state.vision = vision;
   state.findings = null;
   state.findingsAt = 0;
+  tell("vision");
 }
 
 // --- What the page shows -------------------------------------------------------------------------
@@ -385,15 +405,24 @@ export function openMatch(home, away) {
   openSide("match");
 }
 
-// The list of every clash ("clashes") or the palette ("palette"), opened from any view.
+// The fixtures of a group of sides (each by its first kit), opened from the overview.
+export function openFixtures(sides) {
+  state.group = sides;
+  state.fixtures = null;
+  openSide("fixtures");
+}
+
+// The list of every clash ("clashes"), the palette ("palette") or a group's fixtures
+// ("fixtures"), opened from any view.
 export function openSide(view) {
   if (state.view !== view) state.backTo = state.view;
   state.view = view;
   tell("view");
 }
 
-// Back from the view shown (Esc, or its back button): the team to all teams, another view to the
-// team it was opened from if that team is still open, else to all teams.
+// Back from the view shown (Esc, or its back button): the team to all teams, a fixture's match to
+// its group, another view to the team it was opened from if that team is still open, else to all
+// teams.
 export function goBack() {
   if (state.view === "overview") return;
   if (state.view === "team") {
@@ -402,6 +431,11 @@ export function goBack() {
     if (left) tell("left", left);
   } else if (state.backTo === "team" && state.open) {
     state.view = "team";
+    tell("view");
+  } else if (state.backTo === "fixtures" && state.view === "match") {
+    // A fixture's match goes back to its group, which goes back to all teams.
+    state.view = "fixtures";
+    state.backTo = "overview";
     tell("view");
   } else {
     toOverview();

@@ -5,15 +5,16 @@
 import { wireClashes } from "./clashes.js";
 import { wireCodes } from "./codes.js";
 import { wireTimeline } from "./timeline.js";
-import { setLimits } from "./colour.js";
+import { setLimits, setVisions } from "./colour.js";
 import { wireColoursAtHand } from "./colours_at_hand.js";
 import { wireConflicts } from "./conflicts.js";
 import { fillCopyList, wireCopy } from "./copy.js";
+import { wireFixtures } from "./fixtures.js";
 import { wireEditor } from "./editor.js";
 import { wireHistory } from "./history.js";
 import { wireKeys } from "./keys.js";
 import { followBarHeight, putTexts, showNote, showStatus } from "./labels.js";
-import { fillMatchLists, setVision, wireMatch } from "./match.js";
+import { fillMatchLists, wireMatch, wireVision } from "./match.js";
 import { wireOffer } from "./offer.js";
 import { buildOverview, showFound, wireOverview } from "./overview.js";
 import { wirePacks } from "./packs.js";
@@ -39,6 +40,7 @@ async function start() {
   }
   takeTemplate(template.json);
   setLimits(template.json.limits);
+  setVisions(template.json.visions);
   const notice = template.json.notice ? ` (${refusal(template.json.notice)})` : "";
   if (!template.json.available) showNote(`${t.noTemplate}${notice}`);
   else if (template.json.note) showNote(`${t.templateWarning}${notice}`);
@@ -63,9 +65,10 @@ async function start() {
   wireTimeline();
   wireMatch();
   wireClashes();
+  wireFixtures();
   wirePalette();
   wireOverview();
-  $("vision").addEventListener("change", () => setVision($("vision").value));
+  wireVision();
   wireConflicts();
   wireSave();
   wireOffer();

@@ -22,6 +22,7 @@ import {
   on,
   openMatch,
   openTeam,
+  seenIn,
   selectSlot,
   slotName,
   state,
@@ -211,13 +212,13 @@ function showClashes() {
       const link = mark(
         "button",
         "link",
-        t.findingShirts(f.distance, state.threshold, heading(other)),
+        t.findingShirts(f.distance, state.threshold, heading(other)) + seenIn(f),
       );
       link.type = "button";
       link.addEventListener("click", () => openMatch(team, other));
       what.append(link);
     } else if (f.kind === "shirt-and-pants") {
-      what.textContent = t.findingShirtAndPants(f.distance, state.threshold);
+      what.textContent = t.findingShirtAndPants(f.distance, state.threshold) + seenIn(f);
     } else {
       what.textContent = t.findingBit15(t.slotNames[f.slot]);
     }

@@ -2,6 +2,20 @@
 const plural = (n, one, many) => (n === 1 ? one : many);
 // A distance as the page says it: whole, and never rounded up to the threshold it falls short of.
 const whole = (distance) => Math.floor(distance);
+// The visions the page can be seen in, and the milder ones of a severity below the full.
+const visions = {
+  normal: "with normal vision",
+  deutan: "as with deuteranopia (red-green)",
+  protan: "as with protanopia (red-green)",
+  tritan: "as with tritanopia (blue-yellow)",
+  greyscale: "on a black-and-white screen",
+  all: "in every vision at once",
+};
+const anomalies = {
+  deutan: "deuteranomaly (red-green)",
+  protan: "protanomaly (red-green)",
+  tritan: "tritanomaly (blue-yellow)",
+};
 
 export const en = {
   language: "en",
@@ -22,11 +36,14 @@ export const en = {
   exportAll: "Export all",
   exportUnsaved: "Export unsaved changes",
   vision: "See the colours",
-  visions: {
-    normal: "with normal vision",
-    deutan: "as with deuteranopia (red-green)",
-    protan: "as with protanopia (red-green)",
+  visions,
+  // "deutan:0.6" as the page says it.
+  visionWords: (vision) => {
+    const [kind, severity] = vision.split(":");
+    return severity ? `as with ${anomalies[kind]} of severity ${severity}` : visions[kind];
   },
+  severity: "Severity",
+  severityName: (severity) => (severity === "1" ? "1 (the full)" : severity),
   overview: "All teams",
   filter: "Search by name, number or range (for example 1-36)",
   findNothing: "Nothing matches.",
@@ -339,7 +356,7 @@ export const en = {
     [["#"], "type a colour (#F00 or #FF0000), then Enter"],
     [
       ["Esc"],
-      "back to all teams from a team; from the match, the clashes or the palette, back to where it was opened",
+      "back to all teams from a team; from the match, the clashes, the fixtures or the palette, back to where it was opened",
     ],
     [["Ctrl+Z"], "undo"],
     [["Ctrl+Shift+Z", "Ctrl+Y"], "redo"],
@@ -367,6 +384,25 @@ export const en = {
   noFix: "No colour of the game fixes it.",
   fixed: (what) => `Fixed: ${what}.`,
   fixedAll: (what) => `Fixed: ${what} (one step of undo).`,
+  // A group's fixtures.
+  toFixtures: "Fixtures of the selected",
+  fixturesTitle: (n, vision) => `Fixtures of ${n} sides, measured ${vision}`,
+  fixturesMeasuring: "Measuring the fixtures…",
+  fixturesRule: (needed, none) =>
+    `At home each side wears its first kit; away, the first that is ${needed} from the home ` +
+    `shirt and shorts: its first kit, its other, or a mix of the two. ` +
+    (none
+      ? `No kit clears ${none} ${plural(none, "fixture", "fixtures")}.`
+      : "Every fixture clears."),
+  fixturesCorner: "Home ↓ · away →",
+  fixturesLegend:
+    "Striped: no kit of the away side clears the home kit. Each fixture opens its match view.",
+  fixtureChoices: { first: "first kit", other: "other kit", mixed: "mixed", none: "no kit clears" },
+  fixtureMixed: (shirt, pants) => `the shirt of ${shirt} with the shorts of ${pants}`,
+  fixtureCell: (home, away, worn) => `${home} at home to ${away}: ${worn}`,
+  fixGroup: "Fix the group (one step of undo)",
+  fixedGroup: (what) => `Fixed the group: ${what} (one step of undo).`,
+  nothingFixedInGroup: "No fixture of the group that one colour clears is left.",
   nothingFixed: "There was nothing a colour could fix.",
   openTeam: (name) => `Open ${name}`,
   // The game's palette.

@@ -3,6 +3,22 @@ const plural = (n, one, many) => (n === 1 ? one : many);
 // A distance as the page says it: whole, and never rounded up to the threshold it falls short of.
 const whole = (distance) => Math.floor(distance);
 
+// Las visiones con que se puede ver la página, y las más leves, de gravedad por debajo de la
+// completa.
+const visions = {
+  normal: "con visión normal",
+  deutan: "como con deuteranopía (rojo-verde)",
+  protan: "como con protanopía (rojo-verde)",
+  tritan: "como con tritanopía (azul-amarillo)",
+  greyscale: "en una pantalla en blanco y negro",
+  all: "con todas las visiones a la vez",
+};
+const anomalies = {
+  deutan: "deuteranomalía (rojo-verde)",
+  protan: "protanomalía (rojo-verde)",
+  tritan: "tritanomalía (azul-amarillo)",
+};
+
 export const es = {
   language: "es",
   title: "paletas: estudio de uniformes",
@@ -22,11 +38,16 @@ export const es = {
   exportAll: "Exportar todo",
   exportUnsaved: "Exportar lo no guardado",
   vision: "Ver los colores",
-  visions: {
-    normal: "con visión normal",
-    deutan: "como con deuteranopía (rojo-verde)",
-    protan: "como con protanopía (rojo-verde)",
+  visions,
+  // "deutan:0.6" como lo dice la página.
+  visionWords: (vision) => {
+    const [kind, severity] = vision.split(":");
+    return severity
+      ? `como con ${anomalies[kind]} de gravedad ${severity.replace(".", ",")}`
+      : visions[kind];
   },
+  severity: "Gravedad",
+  severityName: (severity) => (severity === "1" ? "1 (la completa)" : severity.replace(".", ",")),
   overview: "Todos los equipos",
   filter: "Buscar por nombre, número o rango (por ejemplo, 1-36)",
   findNothing: "Ningún equipo coincide.",
@@ -346,7 +367,7 @@ export const es = {
     [["#"], "escribir un color (#F00 o #FF0000) y luego Intro"],
     [
       ["Esc"],
-      "volver a todos los equipos desde un equipo; del partido, los choques o la paleta, a donde se abrió",
+      "volver a todos los equipos desde un equipo; del partido, los choques, los partidos o la paleta, a donde se abrió",
     ],
     [["Ctrl+Z"], "deshacer"],
     [["Ctrl+Mayús+Z", "Ctrl+Y"], "rehacer"],
@@ -376,6 +397,30 @@ export const es = {
   applyFix: "Aplicar el arreglo",
   noFix: "Ningún color del juego lo arregla.",
   fixed: (what) => `Arreglado: ${what}.`,
+  // Los partidos de un grupo.
+  toFixtures: "Partidos de los seleccionados",
+  fixturesTitle: (n, vision) => `Partidos de ${n} equipos, medidos ${vision}`,
+  fixturesMeasuring: "Midiendo los partidos…",
+  fixturesRule: (needed, none) =>
+    `En casa cada equipo lleva su primer uniforme; fuera, el primero que esté a ${needed} de la ` +
+    `camiseta y el pantalón del local: su primer uniforme, el otro o una mezcla de los dos. ` +
+    (none
+      ? `${none} ${plural(none, "partido", "partidos")} sin ningún uniforme que se distinga.`
+      : "Todos los partidos se distinguen."),
+  fixturesCorner: "Local ↓ · visitante →",
+  fixturesLegend:
+    "A rayas: ningún uniforme del visitante se distingue del local. Cada partido abre su vista de partido.",
+  fixtureChoices: {
+    first: "primer uniforme",
+    other: "otro uniforme",
+    mixed: "mezcla",
+    none: "ninguno vale",
+  },
+  fixtureMixed: (shirt, pants) => `la camiseta de ${shirt} con el pantalón de ${pants}`,
+  fixtureCell: (home, away, worn) => `${home} en casa contra ${away}: ${worn}`,
+  fixGroup: "Arreglar el grupo (un solo paso de deshacer)",
+  fixedGroup: (what) => `Arreglado el grupo: ${what} (un solo paso de deshacer).`,
+  nothingFixedInGroup: "No queda ningún partido del grupo que arregle un solo color.",
   fixedAll: (what) => `Arreglado: ${what} (un solo paso de deshacer).`,
   nothingFixed: "No había nada que un color arreglase.",
   openTeam: (name) => `Abrir ${name}`,

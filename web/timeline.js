@@ -12,9 +12,16 @@ import { askLatest, change } from "./sync.js";
 const PLAYER_SCALE = 1;
 const PARTS = ["all", "shirt", "pants", "socks"];
 
+// What the timeline shown was asked after: a save of this page's, or another program's the page
+// heard of. Only a new one of those can add a point; any other status leaves the list as it is,
+// so that a focused button stays where it is.
+let askedAfter = "";
+const savesSeen = () => JSON.stringify([state.saves, state.news]);
+
 // The studio's timeline of the open team, kept while the view is open: {team, history, saves}.
-const askTimeline = () =>
-  askLatest("timeline", async (isLatest) => {
+const askTimeline = () => {
+  askedAfter = savesSeen();
+  return askLatest("timeline", async (isLatest) => {
     const team = state.open;
     const answer = await api.timeline(team);
     if (!isLatest() || state.view !== "timeline" || state.open !== team) return;
@@ -22,6 +29,7 @@ const askTimeline = () =>
     if (!answer.ok) return say(state.signedOut ? "" : refusal(answer.json));
     showTimeline(answer.json);
   });
+};
 
 const when = (iso) =>
   new Intl.DateTimeFormat(t.language, { dateStyle: "medium", timeStyle: "short" }).format(
@@ -67,6 +75,10 @@ function showTimeline(json) {
   const name = heading(json.team);
   $("timeline-title").textContent = t.timelineTitle(name);
   const list = $("timeline-saves");
+  // A button focused in the list is focused again in the new one, at the same point.
+  const focused = list.contains(document.activeElement)
+    ? document.activeElement.getAttribute("aria-describedby")
+    : null;
   list.textContent = "";
   $("timeline-note").textContent = !json.history
     ? t.timelineNone
@@ -108,6 +120,7 @@ function showTimeline(json) {
       ),
     );
   }
+  if (focused) list.querySelector(`[aria-describedby="${focused}"]`)?.focus();
 }
 
 // The open team, or the part of it chosen, set to `words` as one step: as after save `number`, or
@@ -148,5 +161,5 @@ on("view", () => {
 });
 // A save of this page's, or another program's the page has heard of, is a new point.
 on("status", () => {
-  if (state.view === "timeline") askTimeline();
+  if (state.view === "timeline" && savesSeen() !== askedAfter) askTimeline();
 });

@@ -6,6 +6,7 @@
 #include "cli/io.h"
 #include "cli/output.h"
 #include "cli/subcommands.h"
+#include "cli/user_terms.h"
 #include "table/demo.h"
 
 namespace cli {
@@ -23,8 +24,10 @@ Action setup_demo(CLI::App& command) {
   command.add_flag("--force", o->force, "Replace an existing tizal.1 and mitad.bmp");
   return [o] {
     const table::DemoFolder folder = table::write_demo_folder(system_files(), o->dir, o->force);
-    for (const std::string& name : folder.made) out("made " + name + "\n");
-    for (const std::string& name : folder.kept) out("kept " + name + ", which was there already\n");
+    // As the system writes a path: ".\tizal.1" on Windows.
+    for (const std::string& name : folder.made) out("made " + shown_path(name) + "\n");
+    for (const std::string& name : folder.kept)
+      out("kept " + shown_path(name) + ", which was there already\n");
     return 0;
   };
 }

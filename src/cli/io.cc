@@ -4,10 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <vector>
 
+#include "formats/wrap.h"
 #include "kit/byte_files.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "table/failure.h"
 #include "table/pack.h"
@@ -23,6 +24,38 @@ constexpr size_t kMaxTemplateInput = 1 << 20;
 std::string output_error;
 std::string done;
 bool standard_input_taken = false;
+
+// What was written to standard output and is not out yet. It goes out whole, in as few writes as
+// it can: at the points the tool pushes it out, once there is this much of it, and before anything
+// goes to standard error, so that the two keep their order in one console. A console was sent a
+// byte a call by the C library, which took seconds for a page and broke its accented letters.
+std::string pending;
+constexpr size_t kPendingMost = 1 << 16;
+
+// `text` on `stream`; in a console, its lines broken at words to the console's width, one column
+// short of it: a row filled to its last column goes on in the next before the line's end comes.
+bool send(platform::Stream stream, const std::string& text, std::string& error) {
+  const size_t width = platform::console_width(stream);
+  return platform::write_standard(stream, width > 1 ? formats::wrapped(text, width - 1) : text,
+                                  error);
+}
+
+// Sends what is pending; in a console, but for `all`, only the lines that are whole, as a line is
+// broken at its words only once they are all there.
+void push_pending(bool all) {
+  if (pending.empty() || !output_error.empty()) return;
+  size_t end = pending.size();
+  if (!all && platform::console_width(platform::Stream::kOutput) > 0) {
+    const size_t last = pending.rfind('\n');
+    if (last != std::string::npos)
+      end = last + 1;
+    else if (pending.size() < kPendingMost)
+      return;
+  }
+  std::string error;
+  if (!send(platform::Stream::kOutput, pending.substr(0, end), error)) output_error = error;
+  pending.erase(0, end);
+}
 
 // Reads standard input whole, up to `max_bytes` (a whole number of MiB). More is refused, unread
 // past a little more, as "far more than `what`"; or with no `what`, cut there.
@@ -52,8 +85,14 @@ kit::FileSystem& system_files() {
 
 void out(const std::string& text) {
   if (!output_error.empty() || text.empty()) return;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-    output_error = std::strerror(errno);
+  pending += text;
+  if (pending.size() >= kPendingMost) push_pending(false);
+}
+
+void err(const std::string& text) {
+  push_pending(true);
+  std::string ignored;  // standard error has nowhere to say that it failed
+  send(platform::Stream::kError, text, ignored);
 }
 
 void outf(const char* format, ...) {
@@ -74,21 +113,19 @@ void outf(const char* format, ...) {
   out(std::string(longer.data(), size_t(length)));
 }
 
-void flush_output() {
-  if (output_error.empty() && std::fflush(stdout) != 0) output_error = std::strerror(errno);
-}
+void flush_output() { push_pending(false); }
 
 void note_done(const std::string& what) { done = what; }
 
 bool finish_output(std::string& error) {
-  if (output_error.empty() && std::fflush(stdout) != 0) output_error = std::strerror(errno);
+  push_pending(true);
   if (output_error.empty()) return true;
   error = "standard output: " + output_error + (done.empty() ? "" : "; " + done + " all the same");
   return false;
 }
 
 void note(const std::string& place, const std::string& text) {
-  if (!text.empty()) std::cerr << "paletas: " << place << ": " << text << "\n";
+  if (!text.empty()) err("paletas: " + place + ": " + text + "\n");
 }
 
 table::Game read_game(const std::string& path) {
@@ -122,7 +159,7 @@ table::Template read_template(const std::string& path) {
   } else {
     base = table::load_template(system_files(), path, warning);
   }
-  if (!warning.empty()) std::cerr << "paletas: warning: " << warning << "\n";
+  if (!warning.empty()) err("paletas: warning: " + warning + "\n");
   return base;
 }
 

@@ -16,7 +16,9 @@ namespace cli {
 // The file system of the system the tool runs on.
 kit::FileSystem& system_files();
 
-// Writes to standard output; a failure is remembered and reported once, at the end.
+// Writes to standard output; a failure is remembered and reported once, at the end. What is
+// written goes out whole at flush_output, finish_output and err (and whenever much is waiting), to
+// a console as characters, in lines broken at words to its width.
 void out(const std::string& text);
 #ifdef __MINGW32__
 // MinGW's C++ runtime formats as C99 does (%zu included), not as the Microsoft library.
@@ -35,6 +37,10 @@ void note_done(const std::string& what);
 // Flushes standard output; false, with `error` saying why and what was done all the same, when
 // any write to it failed.
 bool finish_output(std::string& error);
+
+// Writes `text`, whole lines, to standard error, after what is waiting for standard output; in a
+// console as out() writes there.
+void err(const std::string& text);
 
 // Says on standard error what was done to a file besides the work asked for ("" says nothing).
 void note(const std::string& place, const std::string& text);

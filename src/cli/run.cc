@@ -1,7 +1,6 @@
 #include "cli/run.h"
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,10 +71,21 @@ int run(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    if (e.get_exit_code() == 0) {  // --help, --version: on standard output, as any output
+      std::ostringstream said, errors;
+      const int code = app.exit(e, said, errors);
+      out(said.str());
+      if (!errors.str().empty()) err(errors.str());
+      std::string error;
+      if (!finish_output(error)) {
+        err("paletas: " + error + "\n");
+        return 1;
+      }
+      return code;
+    }
     const CLI::App* where = &app;
     for (const CLI::App* sub : app.get_subcommands()) where = sub;
-    std::cerr << "paletas: " << parse_error(e, *where) << "\n" << usage_of(where) << "\n";
+    err("paletas: " + parse_error(e, *where) + "\n" + usage_of(where) + "\n");
     return 2;
   }
   // require_subcommand(1): the one parsed is the one run.
@@ -93,21 +103,23 @@ int run(int argc, char** argv) {
   } catch (const table::OutputIsInput& e) {
     // A command line that names one file as input and output is wrong whatever the subcommand:
     // 2 in every exit style.
-    std::cerr << "paletas: " << e.what() << "\n";
+    err("paletas: " + std::string(e.what()) + "\n");
     code = 2;
   } catch (const table::Failure& e) {
     // Each fault of an input on a line of its own.
-    std::cerr << "paletas: " << e.what() << "\n";
-    for (const table::Failure& other : e.others()) std::cerr << "paletas: " << other.what() << "\n";
-    if (e.untold() > 0) std::cerr << "paletas: " << table::untold_faults(e.untold()) << "\n";
+    std::string lines = "paletas: " + std::string(e.what()) + "\n";
+    for (const table::Failure& other : e.others())
+      lines += "paletas: " + std::string(other.what()) + "\n";
+    if (e.untold() > 0) lines += "paletas: " + table::untold_faults(e.untold()) + "\n";
+    err(lines);
     code = trouble;
   } catch (const std::exception& e) {
-    std::cerr << "paletas: " << e.what() << "\n";
+    err("paletas: " + std::string(e.what()) + "\n");
     code = trouble;
   }
   std::string error;
   if (!finish_output(error)) {
-    std::cerr << "paletas: " << error << "\n";
+    err("paletas: " + error + "\n");
     return trouble;
   }
   return code;

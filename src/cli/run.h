@@ -22,8 +22,9 @@ std::vector<Action> build_command_line(CLI::App& app, const char* only = nullptr
 // Runs the tool; returns the exit code (see ExitStyle).
 int run(int argc, char** argv);
 
-// Called by the studio once it serves, right after it printed its address: what the program
-// adds there (the Explorer start's words on how to stop it, which would be untrue before).
-void on_studio_serving(std::function<void()> then);
+// Called by the studio once the browser was asked to open its page, with whether it did: what the
+// program adds there (the Explorer start's words on how to stop it, which would be untrue before,
+// and say that it is open only once it is).
+void on_studio_browser(std::function<void(bool opened)> then);
 
 }  // namespace cli

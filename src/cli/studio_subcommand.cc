@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -14,15 +13,16 @@
 #include "cli/run.h"
 #include "cli/subcommand_parts.h"
 #include "cli/subcommands.h"
+#include "cli/user_terms.h"
 #include "studio/run.h"
 #include "table/failure.h"
 
 namespace cli {
 namespace {
 
-// What on_studio_serving was given.
-std::function<void()>& studio_serving() {
-  static std::function<void()> then;
+// What on_studio_browser was given.
+std::function<void(bool)>& studio_browser() {
+  static std::function<void(bool)> then;
   return then;
 }
 
@@ -35,9 +35,21 @@ std::string local_time(int64_t seconds) {
   return text;
 }
 
+// How the next run is started to offer the unsaved changes `how` ("back", "again").
+std::string offered_again(const std::string& path, const char* how) {
+  if (explorer_terms()) return "start " + own_name() + " again and the studio offers them " + how;
+  return "the next " + command_line({"studio", path}) + " offers them " + how;
+}
+
+// The command that brings the unsaved changes kept in `pack` into `path`.
+std::string brought_in(const std::string& path, const std::string& pack) {
+  const std::string command = command_line({"import", path, pack}) + " brings them in";
+  return explorer_terms() ? "in a console opened in this folder, " + command : command;
+}
+
 }  // namespace
 
-void on_studio_serving(std::function<void()> then) { studio_serving() = std::move(then); }
+void on_studio_browser(std::function<void(bool)> then) { studio_browser() = std::move(then); }
 
 Action setup_studio(CLI::App& command) {
   struct Options {
@@ -73,7 +85,10 @@ Action setup_studio(CLI::App& command) {
     events.note = note;
     events.serving = [](const std::string& address) {
       out("Studio: " + address + "\n");
-      if (studio_serving()) studio_serving()();
+      flush_output();
+    };
+    events.browser = [](bool opened) {
+      if (studio_browser()) studio_browser()(opened);
       flush_output();
     };
     events.last_run_found = [o](const studio::LastRunFound& found) {
@@ -86,9 +101,7 @@ Action setup_studio(CLI::App& command) {
             ": the page offers to bring them back\n");
       flush_output();
     };
-    events.warning = [](const std::string& text) {
-      std::cerr << "paletas: warning: " << text << "\n";
-    };
+    events.warning = [](const std::string& text) { err("paletas: warning: " + text + "\n"); };
     const studio::Ending ending = studio::run(options, events);
     if (ending.failure) {
       // No file for them: they go to standard output, whence they can still be kept.
@@ -99,13 +112,12 @@ Action setup_studio(CLI::App& command) {
     }
     if (ending.teams > 0)
       out("Unsaved changes of " + std::to_string(ending.teams) + " team" + plural(ending.teams) +
-          " are kept in " + ending.file +
-          (ending.offered_next ? ": the next paletas studio " + o->path + " offers them back, or"
-                               : ":") +
-          " paletas import " + o->path + " " + ending.file + " brings them in\n");
+          " are kept in " + shown_path(ending.file) +
+          (ending.offered_next ? ": " + offered_again(o->path, "back") + ", or " : ": ") +
+          brought_in(o->path, ending.file) + "\n");
     for (const std::string& earlier : ending.earlier)
-      out("Unsaved changes an earlier run left are still kept in " + earlier +
-          ", not brought back: the next paletas studio " + o->path + " offers them again\n");
+      out("Unsaved changes an earlier run left are still kept in " + shown_path(earlier) +
+          ", not brought back: " + offered_again(o->path, "again") + "\n");
     return 0;
   };
 }

@@ -141,6 +141,10 @@ class FileSystem {
   // Whether the last open failed only because another program holds the file open in a way that
   // lets nobody else have it so (a sharing violation on Windows): it may work later.
   virtual bool busy() const { return false; }
+  // Whether the last open failed for writing because the file is marked read-only: its attribute
+  // on Windows (which every user keeps to there, its administrators too), or on Linux no write
+  // permission for anyone, or a file system mounted read-only.
+  virtual bool marked_read_only() const { return false; }
   // Opens as open_existing does, trying again for up to `seconds` while the file is busy().
   virtual std::unique_ptr<File> open_waiting(const char* name, Access access, double seconds);
   // Makes `name` a file of `bytes`, all or nothing: the bytes go to a new file beside it, are

@@ -64,6 +64,10 @@ std::unique_ptr<File> open_file(FileSystem& files, const Operation& op, Access a
   std::unique_ptr<File> file = files.open_waiting(op.name, access, deadline.left());
   if (file) return file;
   const std::string reason = files.error();
+  if (files.marked_read_only() && op.saving) {
+    fail(report, op, Code::kReadOnly);
+    return nullptr;
+  }
   if (!files.busy()) {
     fail(report, op, Code::kNotOpened, {{"access", op.access()}, {"reason", reason}});
     return nullptr;

@@ -36,13 +36,15 @@ class Files : public kit::FileSystem {
   std::unique_ptr<kit::File> open_unfollowed(const char* name, kit::Kind& kind,
                                              kit::Access access = kit::Access::kRead) override;
   bool busy() const override { return busy_; }
+  bool marked_read_only() const override { return read_only_; }
   std::string error() const override;
 
  private:
   [[maybe_unused]] Names names_;  // the POSIX calls take bytes either way
   // What the last call that failed on this thread says: the studio's threads share one Files.
   static thread_local std::string error_;
-  static thread_local bool busy_;  // the last open met a sharing violation (Windows only)
+  static thread_local bool busy_;       // the last open met a sharing violation (Windows only)
+  static thread_local bool read_only_;  // the last open for writing met a file marked read-only
   // Windows: keeps the system's error `code`, taken before this thread's error is reached; its
   // words are looked up only when error() is asked (a missing journal is looked for at every
   // read, and the lookup costs more than the open).

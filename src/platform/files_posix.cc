@@ -246,6 +246,7 @@ std::unique_ptr<kit::File> posix_file(int fd) { return std::make_unique<PosixFil
 
 thread_local std::string Files::error_;
 thread_local bool Files::busy_ = false;
+thread_local bool Files::read_only_ = false;
 thread_local unsigned long Files::error_code_ = 0;
 
 std::string Files::error() const { return error_; }
@@ -256,8 +257,15 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
                                                    : O_RDWR;
   // Without O_NONBLOCK, opening a FIFO waits for its other end for ever.
   const int fd = ::open(name, mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  read_only_ = false;
   if (fd < 0) {
-    error_ = system_error(errno);
+    const int code = errno;
+    error_ = system_error(code);
+    // Refused to all alike, not to this user alone: a read-only disk, or a file nobody may write.
+    struct stat st;
+    read_only_ =
+        mode != O_RDONLY && (code == EROFS || (code == EACCES && ::stat(name, &st) == 0 &&
+                                               S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0));
     return nullptr;
   }
   struct stat st;

@@ -49,9 +49,6 @@ std::wstring wide_of(const char* text, Names names) {
   return out;
 }
 
-namespace {
-
-// The system's words for an error code, without the closing full stop and line break.
 std::string system_error(DWORD code) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
@@ -64,6 +61,8 @@ std::string system_error(DWORD code) {
     words.pop_back();
   return words;
 }
+
+namespace {
 
 bool is_folder(const std::wstring& name) {
   const DWORD attributes = GetFileAttributesW(name.c_str());
@@ -355,6 +354,7 @@ std::wstring temporary_name(const std::wstring& target) {
 
 thread_local std::string Files::error_;
 thread_local bool Files::busy_ = false;
+thread_local bool Files::read_only_ = false;
 
 thread_local unsigned long Files::error_code_ = 0;
 
@@ -370,9 +370,19 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
                        : access == kit::Access::kWrite ? GENERIC_WRITE
                                                        : GENERIC_READ | GENERIC_WRITE;
   const std::wstring wide = wide_of(name, names_);
+  busy_ = read_only_ = false;
   if (is_folder(wide)) {
     error_code_ = 0;
     error_ = "Is a directory";
+    return nullptr;
+  }
+  // Windows refuses to write a file marked read-only to every user, administrators too; Wine
+  // lets root write it: it is refused here alike.
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (access != kit::Access::kRead && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY)) {
+    read_only_ = true;
+    note_failure(ERROR_ACCESS_DENIED);
     return nullptr;
   }
   // Others may read and write meanwhile: the locks, not the sharing mode, say who goes first,
@@ -384,7 +394,6 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
           : CreateFileW(wide.c_str(), rights, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
   // Taken before anything else: reaching this thread's own error and flag can itself reset it.
   const DWORD code = handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-  busy_ = false;
   if (handle == INVALID_HANDLE_VALUE) {
     busy_ = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
     note_failure(code);

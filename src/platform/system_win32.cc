@@ -1,4 +1,4 @@
-// The studio's system services on Windows: BCryptGenRandom, ShellExecute, and the console's
+// The studio's system services on Windows: BCryptGenRandom, ShellExecuteEx, and the console's
 // control handler with a hidden window for the end of the session.
 #include <windows.h>
 // After windows.h:
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/system.h"
+#include "platform/win32_file.h"
 
 namespace platform {
 namespace {
@@ -83,11 +84,17 @@ bool secure_random(void* buffer, size_t size) {
 bool open_browser(const std::string& target, const std::string& program, std::string& error) {
   const std::wstring file = wide_of(program.empty() ? target : program);
   const std::wstring quoted = L"\"" + wide_of(target) + L"\"";
-  const INT_PTR result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(nullptr, L"open", file.c_str(), program.empty() ? nullptr : quoted.c_str(),
-                    nullptr, SW_SHOWNORMAL));
-  if (result > 32) return true;
-  error = "ShellExecute failed with " + std::to_string(result);
+  // ShellExecuteEx, for the system's reason in its words where ShellExecute gives a number; and
+  // no box of its own: the console says why.
+  SHELLEXECUTEINFOW open{};
+  open.cbSize = sizeof open;
+  open.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  open.lpVerb = L"open";
+  open.lpFile = file.c_str();
+  open.lpParameters = program.empty() ? nullptr : quoted.c_str();
+  open.nShow = SW_SHOWNORMAL;
+  if (ShellExecuteExW(&open)) return true;
+  error = system_error(GetLastError());
   return false;
 }
 

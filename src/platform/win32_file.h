@@ -1,5 +1,6 @@
 // What the Windows file system's parts share: the kit's file over an open handle, file names
-// between the program's encoding and the system's, and a file's identity.
+// between the program's encoding and the system's, a file's identity and who may change it, and
+// the system's words for an error.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +21,9 @@ std::wstring wide_of(const char* text, Names names);
 std::string narrow_of(const std::wstring& text, Names names);
 
 kit::FileId id_of(const BY_HANDLE_FILE_INFORMATION& info);
+
+// The system's words for an error code, without the closing full stop and line break.
+std::string system_error(DWORD code);
 
 // Who may change what `handle` holds: its owner (whether the user, an account the system knows,
 // the system's own) and whom its access control list lets write it. The handle needs READ_CONTROL.

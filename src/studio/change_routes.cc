@@ -8,6 +8,7 @@
 #include "studio/routes.h"
 #include "table/change_json.h"
 #include "table/clash.h"
+#include "table/fixtures.h"
 #include "table/kit_code.h"
 #include "table/pack.h"
 
@@ -121,6 +122,25 @@ std::optional<Response> post_fix(RouteContext& context) {
 
 std::optional<Response> post_fix_all(RouteContext& context) {
   context.changes = context.session.fix_all(context.rule);
+  return std::nullopt;
+}
+
+// {"teams": [1, 2, 37]}: every fixture of the group that one colour can clear, cleared in the
+// page's vision, as one step.
+std::optional<Response> post_fix_group(RouteContext& context) {
+  if (!context.body.contains("teams"))
+    throw Refusal{400,
+                  Code::kMissingField,
+                  "the request body has no \"teams\"",
+                  "request body",
+                  {{"field", "teams"}}};
+  std::vector<int> sides;
+  try {
+    sides = table::group_sides(teams_field(context.body, "teams"));
+  } catch (const table::Failure& failure) {
+    throw refusal_of(400, failure);
+  }
+  context.changes = context.session.fix_group(sides, context.rule);
   return std::nullopt;
 }
 

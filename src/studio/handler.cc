@@ -21,6 +21,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/api/find", false, 0, get_find},
     {"GET", "/api/base", false, 0, get_base},
     {"GET", "/api/clashes", false, 0, get_clashes},
+    {"GET", "/api/fixtures", false, 0, get_fixtures},
     {"GET", "/api/palette", false, 0, get_palette},
     {"GET", "/api/code", false, 0, get_code},
     {"GET", "/api/timeline", false, 0, get_timeline},
@@ -32,14 +33,15 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/import", true, kMaxImportBody, post_import},
     {"POST", "/api/fix", true, kMaxBody, post_fix},
     {"POST", "/api/fix-all", true, kMaxBody, post_fix_all},
+    {"POST", "/api/fix-group", true, kMaxBody, post_fix_group},
     {"POST", "/api/replace", true, kMaxBody, post_replace},
     {"POST", "/api/save", true, kMaxBody, post_save},
     {"POST", "/api/reload", true, kMaxBody, post_reload},
     {"POST", "/api/bring-back", true, kMaxBody, post_bring_back},
     {"POST", "/api/drop-last-run", true, kMaxBody, post_drop_last_run},
 };
-static_assert(std::size(kRoutes) == 23,
-              "twenty-three routes besides the page's files and the sign-in");
+static_assert(std::size(kRoutes) == 25,
+              "twenty-five routes besides the page's files and the sign-in");
 
 Response page_file_answer(const Asset& asset, bool head) {
   Response response =

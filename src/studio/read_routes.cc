@@ -10,6 +10,8 @@
 #include "studio/routes.h"
 #include "table/change_json.h"
 #include "table/clash.h"
+#include "table/fixture_json.h"
+#include "table/fixtures.h"
 #include "table/kit_code.h"
 #include "table/pack.h"
 #include "table/palette.h"
@@ -105,6 +107,15 @@ std::optional<Response> get_template(RouteContext& context) {
   Json garments = Json::array();
   for (table::Part garment : table::kGarments)
     garments.push_back(table::kPartNames[size_t(garment)]);
+  // The visions the clash rule sees in and how each sees a colour, for the page to draw as the
+  // rule measures: the kinds, each of the three with its severities' matrices, and greyscale's
+  // weights.
+  Json severities = Json::object();
+  for (table::Deficiency kind :
+       {table::Deficiency::kDeutan, table::Deficiency::kProtan, table::Deficiency::kTritan})
+    severities[table::kVisionNames[int(kind)]] = table::severity_matrices(kind);
+  const Json visions = {
+      {"kinds", table::kVisionNames}, {"severities", severities}, {"luminance", table::kLuminance}};
   return json_reply(
       200, {{"available", page_template.available},
             {"note", page_template.note},
@@ -117,7 +128,8 @@ std::optional<Response> get_template(RouteContext& context) {
             {"limits",
              {{"level", kit::kLevelMax}, {"blue", kit::kBlueMax}, {"bit15_blue", kit::kBlueBit15}}},
             {"parts", parts},
-            {"garments", garments}});
+            {"garments", garments},
+            {"visions", visions}});
 }
 
 // The teams a search box's text finds, as the tool's selectors and more ("espana", "1-36"), and
@@ -169,6 +181,30 @@ std::optional<Response> get_clashes(RouteContext& context) {
                           {"measure", table::kMeasureNames[int(rule.measure)]},
                           {"threshold", rule.threshold},
                           {"problems", findings_json(snapshot.findings, snapshot.working, rule)}});
+}
+
+// A group's fixtures in a vision, as `fixtures --json` gives them, and the version of the table
+// they are of: the teams of the query ("teams=1,2,37") as a group, each side once.
+std::optional<Response> get_fixtures(RouteContext& context) {
+  const std::vector<int> teams = teams_query(context.query, "teams");
+  const table::Rule rule = rule_query(context.query);
+  std::vector<int> sides;
+  try {
+    sides = table::group_sides(teams);
+  } catch (const table::Failure& failure) {
+    throw refusal_of(400, failure);
+  }
+  const Snapshot snapshot = context.session.snapshot();  // the table and its version at once
+  Json group = Json::array(), fixtures = Json::array();
+  for (int side : sides) group.push_back(Json(table::team_json(side)));
+  for (const table::Fixture& f : table::group_fixtures(snapshot.working, sides, rule))
+    fixtures.push_back(Json(table::fixture_json(f)));
+  return json_reply(200, {{"version", snapshot.version},
+                          {"measure", table::kMeasureNames[int(rule.measure)]},
+                          {"threshold", rule.threshold},
+                          {"vision", table::visions_name(rule.visions)},
+                          {"sides", group},
+                          {"fixtures", fixtures}});
 }
 
 // Every colour of the table with the places that use it, the most used first, as `palette

@@ -233,8 +233,10 @@ table::Rule rule_query(const std::string& query) {
   throw vision_refusal(name, "");
 }
 
-int team_query(const std::string& query, const char* name) {
-  const std::string text = url_decoded(query_value(query, name));
+namespace {
+
+// A team a query gives as `name`, or one of a list of them.
+int team_of_query(const std::string& text, const char* name) {
   const std::string range = "1.." + std::to_string(kit::kTeamCount);
   if (text.empty())
     throw Refusal{400,
@@ -255,6 +257,24 @@ int team_query(const std::string& query, const char* name) {
         "",
         {{"value", formats::echoed(text)}, {"min", 1}, {"max", kit::kTeamCount}, {"field", name}}};
   return int(team.value);
+}
+
+}  // namespace
+
+int team_query(const std::string& query, const char* name) {
+  return team_of_query(url_decoded(query_value(query, name)), name);
+}
+
+std::vector<int> teams_query(const std::string& query, const char* name) {
+  const std::string text = url_decoded(query_value(query, name));
+  std::vector<int> teams;
+  size_t at = 0;
+  do {
+    const size_t comma = text.find(',', at);
+    teams.push_back(team_of_query(text.substr(at, comma - at), name));
+    at = comma == std::string::npos ? comma : comma + 1;
+  } while (at != std::string::npos);
+  return teams;
 }
 
 std::optional<int> number_query(const std::string& query, const char* name, int min, int max) {

@@ -43,8 +43,9 @@ std::vector<int> teams_field(const Json& body, const char* name);
 // The clash rule a query asks for: its default measure and threshold in the vision(s) it names
 // ("vision=deutan", "vision=deutan:0.6", "vision=all"); normal vision when it names none.
 table::Rule rule_query(const std::string& query);
-// The team a query names by number ("home=6").
+// The team a query names by number ("home=6"), and the teams of a list ("teams=1,2,37").
 int team_query(const std::string& query, const char* name);
+std::vector<int> teams_query(const std::string& query, const char* name);
 // A whole number min..max a query gives ("near=2"), or none when it gives none.
 std::optional<int> number_query(const std::string& query, const char* name, int min, int max);
 

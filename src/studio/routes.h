@@ -57,6 +57,7 @@ std::optional<Response> get_find(RouteContext& context);
 std::optional<Response> get_base(RouteContext& context);
 std::optional<Response> get_export(RouteContext& context);
 std::optional<Response> get_clashes(RouteContext& context);
+std::optional<Response> get_fixtures(RouteContext& context);
 std::optional<Response> get_palette(RouteContext& context);
 std::optional<Response> get_code(RouteContext& context);
 std::optional<Response> get_timeline(RouteContext& context);
@@ -69,6 +70,7 @@ std::optional<Response> post_swap(RouteContext& context);
 std::optional<Response> post_import(RouteContext& context);
 std::optional<Response> post_fix(RouteContext& context);
 std::optional<Response> post_fix_all(RouteContext& context);
+std::optional<Response> post_fix_group(RouteContext& context);
 std::optional<Response> post_replace(RouteContext& context);
 // The file.
 std::optional<Response> post_save(RouteContext& context);

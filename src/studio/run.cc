@@ -87,6 +87,9 @@ Ending run(const RunOptions& options, const RunEvents& events) {
         !platform::open_browser(sign_in.path(), options.browser, error)) {
       sign_in.remove();
       events.warning("no browser could be opened (" + error + "); open the address above");
+      if (events.browser) events.browser(false);
+    } else if (events.browser) {
+      events.browser(true);
     }
   }
 

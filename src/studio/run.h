@@ -43,6 +43,8 @@ struct RunEvents {
   std::function<void(const std::string& address)> serving;
   std::function<void(const LastRunFound& found)> last_run_found;  // each, newest first
   std::function<void(const std::string& text)> warning;
+  // Once the browser was asked to open the page: whether it did (when not, after the warning).
+  std::function<void(bool opened)> browser;
 };
 
 // How the run ended.

@@ -4,10 +4,10 @@
 // waiting for a lock) holds up one thread, not the other connections. Each connection's bytes go
 // through an HttpCodec (server_protocol.h) and are moved by a Connection (server_connection.cc);
 // this file takes connections and keeps the limits of ServerLimits.
-#include <iostream>
 #include <string>
 #include <system_error>
 
+#include "platform/console.h"
 #include "studio/server_impl.h"
 #include "table/failure.h"
 
@@ -26,7 +26,11 @@ bool out_of_resources(const error_code& error) {
 
 }  // namespace
 
-void log_line(const std::string& line) { std::cerr << "paletas: studio: " + line + "\n"; }
+// One write, whole: lines of the server's threads never mix, and a console gets its characters.
+void log_line(const std::string& line) {
+  std::string ignored;
+  platform::write_standard(platform::Stream::kError, "paletas: studio: " + line + "\n", ignored);
+}
 
 void Server::Impl::room_may_have_come() {
   if (stopping || !room_wanted.exchange(false)) return;

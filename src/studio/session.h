@@ -130,6 +130,8 @@ class Session {
             std::vector<table::Change>& changes);
   // Every fix of the table (table::fix_table), as one step.
   std::vector<table::Change> fix_all(const table::Rule& rule);
+  // Every fix of a group's fixtures (table::fix_group), as one step.
+  std::vector<table::Change> fix_group(const std::vector<int>& sides, const table::Rule& rule);
   // Every slot of `teams` whose word is one of `from` made `to` (table::replace_words): one step,
   // however many teams and slots it changes.
   std::vector<table::Change> replace(const std::vector<uint16_t>& from, uint16_t to,

@@ -1,8 +1,10 @@
 // The session's changes that the clash rule and the palette work out over the whole table, each
-// one step of the history: a clash's fix, every fix, a colour replaced wherever it stands.
+// one step of the history: a clash's fix, every fix, a group's fixes, a colour replaced wherever
+// it stands.
 #include "studio/session.h"
 #include "table/clash.h"
 #include "table/clash_fix.h"
+#include "table/fixtures.h"
 #include "table/palette.h"
 
 namespace studio {
@@ -23,6 +25,12 @@ Session::Fixed Session::fix(const table::Finding& asked, const table::Rule& rule
 std::vector<table::Change> Session::fix_all(const table::Rule& rule) {
   Lock lock(mutex_);
   return apply_step(table::fix_table(working_, rule).words);
+}
+
+std::vector<table::Change> Session::fix_group(const std::vector<int>& sides,
+                                              const table::Rule& rule) {
+  Lock lock(mutex_);
+  return apply_step(table::fix_group(working_, sides, rule).words);
 }
 
 std::vector<table::Change> Session::replace(const std::vector<uint16_t>& from, uint16_t to,

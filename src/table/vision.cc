@@ -1,6 +1,7 @@
 #include "table/vision.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "formats/numbers.h"
@@ -9,7 +10,6 @@
 namespace table {
 namespace {
 
-using Matrix = std::array<std::array<double, 3>, 3>;
 using Severities = std::array<Matrix, kFullSeverity>;  // severity 0.1 at [0] .. 1.0 at [9]
 
 // Machado, Oliveira and Fernandes (2009): the published matrices at severities 0.1 to 1.0, rows
@@ -111,9 +111,6 @@ constexpr Severities kTritanomaly = {{
       {0.004733, 0.691367, 0.303900}}},
 }};
 
-// Rec. 709's weights of linear red, green and blue in relative luminance.
-constexpr double kLuminance[] = {0.2126, 0.7152, 0.0722};
-
 // The sRGB transfer function (IEC 61966-2-1), both ways, between 0..1 encoded and 0..1 linear.
 double to_linear(double encoded) {
   return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
@@ -180,6 +177,21 @@ std::optional<Deficiency> deficiency_named(const std::string& name) {
 }
 
 }  // namespace
+
+const std::array<Matrix, kFullSeverity>& severity_matrices(Deficiency deficiency) {
+  assert(takes_severity(deficiency) && "only deutan, protan and tritan have severities");
+  switch (deficiency) {
+    case Deficiency::kProtan:
+      return kProtanomaly;
+    case Deficiency::kTritan:
+      return kTritanomaly;
+    case Deficiency::kDeutan:
+    case Deficiency::kNone:
+    case Deficiency::kGreyscale:
+      break;
+  }
+  return kDeuteranomaly;
+}
 
 bool takes_severity(Deficiency deficiency) {
   return deficiency == Deficiency::kDeutan || deficiency == Deficiency::kProtan ||

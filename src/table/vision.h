@@ -76,6 +76,13 @@ std::string visions_name(const std::vector<Vision>& visions);
 // "all".
 std::vector<std::string> vision_choices();
 
+// The model's matrices of one of deutan, protan and tritan, rows giving linear red, green and
+// blue, at severity 0.1 at [0] to 1 at [9]: what the studio's page simulates with too.
+using Matrix = std::array<std::array<double, 3>, 3>;
+const std::array<Matrix, kFullSeverity>& severity_matrices(Deficiency deficiency);
+// Rec. 709's weights of linear red, green and blue in relative luminance: greyscale's.
+inline constexpr double kLuminance[] = {0.2126, 0.7152, 0.0722};
+
 // Red, green and blue on the 0..255 scale, as the preview shows them.
 using Seen = std::array<double, 3>;
 // Red, green and blue as linear light, 0..1.

@@ -330,8 +330,17 @@ TEST_F(Cli, AFileWithoutWritePermissionIsLeftAsItWas) {
       "cd '" + dir.path().string() + "' && " + as_nobody + " set t.1 all hair 1 2 3 2>err.txt";
   EXPECT_EQ(1, WEXITSTATUS(std::system(command.c_str())));
   const Bytes err = get("err.txt");
-  EXPECT_NE(std::string::npos,
-            std::string(err.begin(), err.end()).find("cannot be opened for writing"));
+  // Nobody may write it: it is read-only.
+  EXPECT_EQ("paletas: t.1: is read-only; nothing written\n", std::string(err.begin(), err.end()));
+  EXPECT_EQ(original, get("t.1"));
+
+  // Its owner may write it, this user may not.
+  std::filesystem::permissions(dir.file("t.1"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(1, WEXITSTATUS(std::system(command.c_str())));
+  const Bytes denied = get("err.txt");
+  EXPECT_EQ("paletas: t.1: cannot be opened for writing: Permission denied\n",
+            std::string(denied.begin(), denied.end()));
   EXPECT_EQ(original, get("t.1"));
 
   // A backup that cannot be made stops the change before it starts.

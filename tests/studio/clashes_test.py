@@ -105,6 +105,34 @@ class TheClashList(PageTest):
                         ".getImageData(arguments[1], arguments[2], 1, 1).data.slice(0, 3));", canvas, 2 * x, 2 * y)
         self.assertEqual(seen_as("deutan", preview(self.studio.words(1)[SHIRT1])), shown)
 
+    def test_in_every_vision_at_once_each_clash_says_its_vision_and_its_fix_is_worked_out_in_it(self):
+        # A red first kit and a green second one: one with a deutan, a protan and on a
+        # black-and-white screen, three clashes of one pair.
+        self.set_word(1, SHIRT1, 4 << 10 | 4 << 5 | 25)
+        self.set_word(37, SHIRT1, 4 << 10 | 18 << 5 | 8)
+        names = [team["name"] for team in self.studio.api("/api/state")[1]["teams"]]
+        Select(self.element("vision")).select_by_value("all")
+        self.element("clash-count").click()
+        every = self.problems("all")
+        self.wait.until(lambda b: len(self.clash_items()) == len(every))
+        self.assertIn("in every vision at once", self.element("clash-view-title").text)
+        title = f"Shirts of 1 {names[0]} and 37 {names[36]}"
+        lines = [i.find_element(By.CLASS_NAME, "clash-line").text for i in self.clash_items()
+                 if i.find_element(By.TAG_NAME, "h3").text == title]
+        self.assertEqual([f"{int(p['distance'])} apart; 35 needed — " + words
+                          for p, words in zip([p for p in every if p["team"] == 1 and p["kind"] == "shirts-of-two-kits"],
+                                              ["as with deuteranopia (red-green)",
+                                               "as with protanopia (red-green)",
+                                               "on a black-and-white screen"])], lines)
+        # The protan's fix, as the studio works it out in that vision.
+        protan = next(p for p in every if p["team"] == 1 and p.get("vision") == "protan")
+        item = next(i for i in self.clash_items() if i.find_element(By.TAG_NAME, "h3").text == title
+                    and "protanopia" in i.find_element(By.CLASS_NAME, "clash-line").text)
+        item.find_element(By.CLASS_NAME, "apply-fix").click()
+        fix = protan["fix"]
+        self.until_server_has(fix["team"], SLOTS.index(fix["slot"]), int(fix["to"]["word"], 16))
+        self.until_said("Fixed: ")
+
     def test_a_teams_clashes_and_marks_follow_every_change_in_the_vision_seen(self):
         self.set_word(6, PANTS1, self.studio.words(6)[SHIRT1])
         clash = "shirt and shorts 0 apart; 35 needed"

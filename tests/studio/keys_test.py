@@ -79,7 +79,7 @@ class TheKeys(PageTest):
                 self.wait.until(lambda b: self.element("keys-help").is_displayed())
                 help = self.text_of("keys-list")
                 for words in ("Alt+↓", "the team's next or previous colour", "Ctrl+Shift+Z", "back to all teams",
-                              "the clashes or the palette, back to where it was opened"):
+                              "the clashes, the fixtures or the palette, back to where it was opened"):
                     self.assertIn(words, help)
                 self.assertEqual([], self.axe_violations(), "the keys' help")
                 self.press(Keys.ESCAPE)

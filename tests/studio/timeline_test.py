@@ -90,8 +90,14 @@ class TheTimeline(PageTest):
                         words = self.studio.words(6)
                         self.assertEqual(self.start[SHIRT1], words[SHIRT1])
                         self.assertEqual(self.now[PANTS1], words[PANTS1], "the shirt alone")
+                        # A point's button focused keeps its focus while the page's status
+                        # changes (an undo): the list is drawn again only for a new save.
+                        self.js("document.querySelectorAll('#timeline-saves .restore')[2].focus()")
                         self.js("document.getElementById('undo').click()")
                         self.wait.until(lambda b: self.studio.words(6) == self.now)
+                        self.wait.until(lambda b: self.element("redo").is_enabled())
+                        self.assertEqual("save-1-title", self.js(
+                            "return document.activeElement.getAttribute('aria-describedby')"))
                         # The whole team as after save 1, then saved: a save of its own.
                         Select(self.element("timeline-part")).select_by_value("all")
                         self.points()[2].find_element(By.CLASS_NAME, "restore").click()

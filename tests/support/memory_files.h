@@ -65,12 +65,13 @@ class MemoryFileSystem : public kit::FileSystem {
  public:
   std::map<std::string, Bytes> files;
   std::set<std::string> folders;
-  std::set<std::string> pipes;         // names that are FIFOs, not files
-  std::set<std::string> write_locked;  // held open elsewhere without write sharing
-  std::set<std::string> lock_held;     // locked by another program
-  std::set<std::string> read_only;     // may be read but not written (a file of another user)
-  std::set<std::string> devices;       // names that are devices
-  std::set<std::string> unreadable;    // files that may not be read
+  std::set<std::string> pipes;            // names that are FIFOs, not files
+  std::set<std::string> write_locked;     // held open elsewhere without write sharing
+  std::set<std::string> lock_held;        // locked by another program
+  std::set<std::string> read_only;        // may be read but not written (a file of another user)
+  std::set<std::string> read_only_marks;  // marked read-only: nobody may write them
+  std::set<std::string> devices;          // names that are devices
+  std::set<std::string> unreadable;       // files that may not be read
   std::map<std::string, std::string> symlinks;  // a symbolic link's name and where it leads
   // When a file was last written, in seconds since 1970; one not listed, at the step count.
   std::map<std::string, int64_t> written_at;
@@ -106,7 +107,7 @@ class MemoryFileSystem : public kit::FileSystem {
   }
 
   std::unique_ptr<kit::File> open_existing(const char* name, kit::Access access) override {
-    busy_ = false;
+    busy_ = marked_ = false;
     if (folders.count(name)) return fail("Is a directory");
     if (pipes.count(name)) return fail("Is a FIFO (a named pipe), not a file");
     auto found = files.find(name);
@@ -115,10 +116,13 @@ class MemoryFileSystem : public kit::FileSystem {
     if (busy_)
       return fail("The process cannot access the file because it is being used by another process");
     if (access != kit::Access::kRead && read_only.count(name)) return fail("Permission denied");
+    marked_ = access != kit::Access::kRead && read_only_marks.count(name);
+    if (marked_) return fail("Access denied");
     return std::make_unique<MemoryFile>(found->second, *this, name);
   }
 
   bool busy() const override { return busy_; }
+  bool marked_read_only() const override { return marked_; }
 
   // No real time passes: the wait is only noted.
   std::unique_ptr<kit::File> open_waiting(const char* name, kit::Access access,
@@ -281,6 +285,7 @@ class MemoryFileSystem : public kit::FileSystem {
   }
   std::string error_;
   bool busy_ = false;
+  bool marked_ = false;
   std::map<std::string, uint64_t> ids;
   uint64_t last_id = 0;
 };

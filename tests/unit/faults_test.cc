@@ -120,4 +120,45 @@ TEST(FaultWords, TheToolAndTheEditorWordOneFaultEachInItsOwnWords) {
             faults::tool_words(too_short, "read"));
 }
 
+// A file another program holds, or one marked read-only, in the terms of what was tried: a read is
+// refused because nobody else may read it; a save, because the file may not be written.
+TEST(FaultWords, HeldAndReadOnlyFilesAreSaidInTheTermsOfWhatWasTried) {
+  const auto fault = [](faults::Code code, const char* access) {
+    return faults::Fault{code,
+                         {{"file", std::string("tizal.1")},
+                          {"access", std::string(access)},
+                          {"seconds", int64_t(5)}}};
+  };
+  const struct {
+    faults::Fault fault;
+    const char* access;
+    const char* tool;
+    const char* page_es;
+  } cases[] = {
+      {fault(faults::Code::kHeldOpen, "read"), "read",
+       "is held open by another program that lets nobody else read it; waited 5 seconds; nothing "
+       "read",
+       "otro programa tiene tizal.1 abierto sin dejar que nadie m\xc3\xa1s lo lea; se esperaron 5 "
+       "segundos; no se ley\xc3\xb3 nada"},
+      {fault(faults::Code::kHeldOpen, "write"), "write",
+       "is held open by another program that lets nobody else write it; waited 5 seconds; "
+       "nothing written",
+       "otro programa tiene tizal.1 abierto sin dejar que nadie m\xc3\xa1s lo escriba; se "
+       "esperaron 5 segundos; no se escribi\xc3\xb3 nada"},
+      {{faults::Code::kReadOnly, {{"file", std::string("tizal.1")}}},
+       "write",
+       "is read-only; nothing written",
+       "tizal.1 es de solo lectura; no se escribi\xc3\xb3 nada"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.tool, faults::tool_words(c.fault, c.access));
+    EXPECT_EQ(c.page_es, faults::render(faults::kCodes[size_t(c.fault.code)].es,
+                                        faults::Language::kSpanish, c.fault.values));
+  }
+  // The editor's box, in its Spanish and code page 1252.
+  EXPECT_EQ(
+      "No se ha guardado nada: \"tizal.1\" es de solo lectura. Los cambios siguen en el editor.",
+      faults::editor_words({faults::Code::kReadOnly, {{"file", std::string("tizal.1")}}}));
+}
+
 }  // namespace

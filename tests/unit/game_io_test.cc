@@ -184,6 +184,11 @@ TEST_F(GameIo, EachKindOfFileFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
         {"reason",
          "The process cannot access the file because it is being used by another "
          "process"}}},
+      {"marked read-only, for a save",
+       [](fakes::MemoryFileSystem& f) { f.read_only_marks.insert("t.1"); },
+       true,
+       Code::kReadOnly,
+       {{"file", "t.1"}}},
       {"too short",
        [](fakes::MemoryFileSystem& f) { f.files["t.1"].resize(300245); },
        false,

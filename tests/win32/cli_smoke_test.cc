@@ -1,6 +1,8 @@
 // paletas.exe runs under Windows too.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "driver.h"
 
 namespace {
@@ -45,6 +47,25 @@ TEST(CliSmoke, CheckFixPaletteAndReplaceRunOnWindows) {
   out.clear();
   EXPECT_EQ(0u, run_cli(folder, "palette tizal.1", out));
   EXPECT_NE(std::string::npos, out.find("    6  #000000  r  0 g  0 b 32 (0x8000) bit 15")) << out;
+}
+
+// The demo says what it made as Windows writes a path, however its folder was given.
+TEST(CliSmoke, TheDemoNamesWhatItMadeAsWindowsWritesAPath) {
+  const struct {
+    const char* folder;
+    const char* made;
+  } cases[] = {
+      {".", "made .\\tizal.1\nmade .\\mitad.bmp\n"},
+      {"juego", "made juego\\tizal.1\nmade juego\\mitad.bmp\n"},
+      {"mis/juegos/", "made mis\\juegos\\tizal.1\nmade mis\\juegos\\mitad.bmp\n"},
+      {"otro\\", "made otro\\tizal.1\nmade otro\\mitad.bmp\n"},
+  };
+  for (const auto& c : cases) {
+    driver::Folder folder;
+    std::string out;
+    EXPECT_EQ(0u, run_cli(folder, std::string("demo ") + c.folder, out));
+    EXPECT_EQ(c.made, out) << c.folder;
+  }
 }
 
 TEST(CliSmoke, ANameTypedInTheConsolesCodePageArrivesWhole) {
@@ -104,6 +125,45 @@ TEST(CliSmoke, AFileLockedOrHeldOpenByAnotherProgramIsWaitedForFiveSeconds) {
     const driver::Bytes after = folder.read("tizal.1");
     ASSERT_EQ(before.size(), after.size());
     EXPECT_EQ(0x0C41, after[296386] | after[296387] << 8);  // team 1's hair: 1 | 2 << 5 | 3 << 10
+  }
+}
+
+// A file another program holds open letting nobody else read it, and one marked read-only, are
+// said in the terms of what was tried; nothing is written either way.
+TEST(CliSmoke, AFileHeldOrReadOnlyIsSaidInTheTermsOfWhatWasTried) {
+  const struct {
+    const char* what;
+    DWORD sharing;  // of another program's hold, when it holds the file
+    bool read_only;
+    const char* arguments;
+    DWORD exit;
+    const char* message;
+  } cases[] = {
+      {"held to read", 0, false, "show tizal.1 1", 1,
+       "paletas: tizal.1: is held open by another program that lets nobody else read it"},
+      {"held to save", FILE_SHARE_READ, false, "set tizal.1 1 hair 1 2 3", 1,
+       "paletas: tizal.1: is held open by another program that lets nobody else write it"},
+      {"read-only, to save", 0, true, "set tizal.1 1 hair 1 2 3", 1,
+       "paletas: tizal.1: is read-only; nothing written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    driver::Folder folder;
+    std::string out;
+    ASSERT_EQ(0u, run_cli(folder, "demo .", out));
+    const driver::Bytes before = folder.read("tizal.1");
+    const std::string file = folder.file("tizal.1");
+    std::unique_ptr<driver::Hold> other;
+    if (c.read_only)
+      ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    else
+      other = std::make_unique<driver::Hold>(file, GENERIC_READ | GENERIC_WRITE, c.sharing, false);
+    out.clear();
+    EXPECT_EQ(c.exit, run_cli(folder, c.arguments, out));
+    EXPECT_NE(std::string::npos, out.find(c.message)) << out;
+    other.reset();
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(before, folder.read("tizal.1"));
   }
 }
 

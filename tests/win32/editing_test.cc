@@ -132,6 +132,27 @@ TEST_F(Editing, ClosingWithoutSavingLeavesTheFileUntouched) {
   EXPECT_EQ(fixture_, folder_.read("tizal.1"));
 }
 
+// A game file marked read-only (its attribute, which Windows keeps to for every user) is said to be
+// so, in the editor's Spanish; once the mark goes, the edit that stayed in the editor is saved.
+TEST_F(Editing, AReadOnlyGameFileIsSaidSoAndLosesNothing) {
+  step_red();
+  const std::string red = editor().text(IDC_RED_BOX);
+  const std::string file = folder_.file("tizal.1");
+  ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  editor().post_command(IDM_SAVE);
+  HWND box = editor().find_box("Error");
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ(
+      "No se ha guardado nada: \"tizal.1\" es de solo lectura. Los cambios siguen en el editor.",
+      driver::box_text(box));
+  driver::dismiss(box);
+  EXPECT_EQ(fixture_, folder_.read("tizal.1"));
+  ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+  editor().click(IDC_SAVE);
+  EXPECT_EQ(nullptr, editor().find_box("Error", 0.5));
+  EXPECT_EQ(std::stoi(red), folder_.read("tizal.1")[kBlock1 + 12] & 0x1F);
+}
+
 TEST_F(Editing, FileHeldOpenAtSaveTimeGivesAnErrorAndLosesNothing) {
   step_red();
   const std::string red = editor().text(IDC_RED_BOX);

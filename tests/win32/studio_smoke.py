@@ -62,8 +62,12 @@ try:
     stopped = time.monotonic() - asked
     assert stopped < 10, f"the studio took {stopped:.1f} s to stop beside a client that reads nothing"
     deaf.close()
-    # Kept as a kill would leave it, for the next run to offer back.
-    assert "tizal.1.studio-unsaved.json: the next paletas studio" in out, (out, err)
+    # Kept as a kill would leave it, for the next run to offer back; the commands as cmd.exe and
+    # PowerShell take them, the exe by its name there (not in the game's folder, here).
+    exe = "Z:" + os.path.abspath(tool).replace("/", "\\")
+    assert (f"Unsaved changes of 1 team are kept in tizal.1.studio-unsaved.json: the next {exe} "
+            f"studio tizal.1 offers them back, or {exe} import tizal.1 "
+            "tizal.1.studio-unsaved.json brings them in\n") in out, (out, err)
     assert os.path.exists(os.path.join(folder, "tizal.1.studio-unsaved.json"))
 
     # The next run takes the pack as its own (a file of this user's, opened without following a
