@@ -62,9 +62,12 @@ struct Keepers {
   std::string group;                      // the group `group_writes` speaks of ("" where none)
   bool group_writes = false;              // members of `group` may write it
   bool others_write = false;              // every user may write it
-  // Windows: whom its access control list lets write it besides its owner, as SIDs (a group that
-  // takes in every user counts as `others_write` too).
+  bool group_opens = false;               // members of `group` may read or write it
+  bool others_open = false;               // every user may read or write it
+  // Windows: whom its access control list lets write it, and whom it lets in at all, as SIDs (a
+  // group that takes in every user counts as `others_write` or `others_open` too).
   std::vector<std::string> writers;
+  std::vector<std::string> openers;
 };
 
 // Who held the lock that could not be had, as far as the system tells.
@@ -171,6 +174,17 @@ class FileSystem {
   // How many names in `folder` are names of the file `id` (hard links, not symbolic ones), or -1
   // when it cannot be told.
   virtual int64_t names_in_folder(const char*, const FileId&) { return -1; }
+  // Opens the regular file `name` itself (a link is never followed) for reading and writing, as a
+  // lock file is opened: only to be locked, the lock waited for in one call where the system has
+  // one. Null when it is not one, with `kind` saying what stands there.
+  virtual std::unique_ptr<File> open_lock_file(const char* name, Kind& kind) {
+    return open_unfollowed(name, kind, Access::kReadWrite);
+  }
+  // Makes `name` a new empty file that only those who may write the file `like` may open (its
+  // owner being the user), never following or replacing what has the name: kNameTaken when
+  // something has it, kFailed when it cannot be made (a folder the user may not write into, or a
+  // system without lock files, as the tests' files in memory are unless told).
+  virtual WriteResult make_lock_file(const char*, const char*) { return WriteResult::kFailed; }
   // Who may change what stands at `name` itself, a link not followed; false when the system does
   // not tell (for a file this program may not open, whose owner says whose it is).
   virtual bool keepers_at(const char*, Keepers&) { return false; }

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "faults/words.h"
 #include "kit/game_file.h"
+#include "kit/lock.h"
 
 namespace kit {
 namespace {
@@ -76,13 +78,10 @@ std::unique_ptr<File> open_file(FileSystem& files, const Operation& op, Access a
   return nullptr;
 }
 
-bool take_lock(File& file, const Operation& op, LockKind kind, const Deadline& deadline,
-               Report& report) {
-  if (file.lock(kind, deadline.left())) return true;
+void locked_out(const Operation& op, Holder holder, const Deadline& deadline, Report& report) {
   Values values = {{"access", op.access()}, {"seconds", deadline.whole_seconds()}};
-  if (file.holder() == Holder::kReader) values.push_back({"holder", std::string("reader")});
+  if (holder == Holder::kReader) values.push_back({"holder", std::string("reader")});
   fail(report, op, Code::kLocked, std::move(values));
-  return false;
 }
 
 // Whether `name`, and the file's own name `real`, still lead to the file `id`.
@@ -93,22 +92,63 @@ bool still_leads_to(FileSystem& files, const char* name, const std::string& real
          by_real.id == id;
 }
 
+// The file open, and its lock (kit/lock.h): `locked` is false for a reader that reads without it.
+struct Opened {
+  std::unique_ptr<File> file;
+  FileLock lock;
+  bool locked = false;
+};
+
+// Takes the file's lock of `kind`: its lock files', or where a save can make none the file's own.
+bool take_lock(FileSystem& files, const std::string& real, Opened& opened, const Operation& op,
+               LockKind kind, const Deadline& deadline, Report& report) {
+  opened.lock = take_file_lock(files, real, *opened.file, kind, deadline.left());
+  switch (opened.lock.taken) {
+    case FileLock::Taken::kHeld:
+      opened.locked = true;
+      return true;
+    case FileLock::Taken::kNone:
+      return true;
+    case FileLock::Taken::kOwnFile:
+      if (!opened.file->lock(kind, deadline.left())) {
+        locked_out(op, opened.file->holder(), deadline, report);
+        return false;
+      }
+      opened.locked = true;
+      return true;
+    case FileLock::Taken::kLockedOut:
+      locked_out(op, opened.lock.holder, deadline, report);
+      return false;
+    case FileLock::Taken::kNotOpened:
+      fail(report, op, Code::kLockNotOpened,
+           {{"lock", opened.lock.name}, {"reason", opened.lock.error}});
+      return false;
+  }
+  return false;
+}
+
 // Opens the file and takes its lock. What is locked is what the name leads to once the lock is
 // had: a name that came to lead to another file meanwhile (a link turned while the lock was
 // waited for) is let go of and opened again. `real` is then the locked file's own name, links
-// resolved, beside which its journals are.
-std::unique_ptr<File> open_locked(FileSystem& files, const Operation& op, Access access,
-                                  LockKind kind, const Deadline& deadline, Report& report,
-                                  std::string& real) {
+// resolved, beside which its lock file and its journals are.
+Opened open_locked(FileSystem& files, const Operation& op, Access access, LockKind kind,
+                   const Deadline& deadline, Report& report, std::string& real) {
   for (;;) {
-    std::unique_ptr<File> file = open_file(files, op, access, deadline, report);
-    if (!file || !take_lock(*file, op, kind, deadline, report)) return nullptr;
+    Opened opened;
+    opened.file = open_file(files, op, access, deadline, report);
+    if (!opened.file) return opened;
     FileId id;
     real = files.real_name(op.name);
-    if (!file->identify(id) || still_leads_to(files, op.name, real, id)) return file;
+    const bool identified = opened.file->identify(id);
+    if (!take_lock(files, real, opened, op, kind, deadline, report)) {
+      opened.file.reset();
+      return opened;
+    }
+    if (!identified || still_leads_to(files, op.name, real, id)) return opened;
     if (deadline.left() <= 0) {
       fail(report, op, Code::kFileReplaced);
-      return nullptr;
+      opened.file.reset();
+      return opened;
     }
   }
 }
@@ -155,6 +195,39 @@ void leave_unfit(Beside& beside, const TeamTable& now) {
     }
     if (beside.left.name.empty()) beside.left = {it->name, Distrust::kEarlierUnfit, ""};
     it = beside.journals.erase(it);
+  }
+}
+
+// Reads the blocks, and finds what stands beside the file, of a file open under its lock; or, for
+// a reader without the lock, as no save was under way: the blocks read twice alike, with no
+// journal of a save between the two reads. (A save's journal stands from before its first block
+// write to after its last: a save that wrote while the first read was made either stood there
+// between the two, or had ended, and then the second read is all of it and differs from the
+// first.) A journal believed is the caller's to deal with; one that may be a save's of another
+// user's is waited for until the deadline, and then passed as it stands. False with the report's
+// fault when the blocks cannot be read.
+bool read_settled(FileSystem& files, const std::string& real, Opened& opened, const Operation& op,
+                  const Deadline& deadline, TeamTable& read, Beside& beside, Report& report) {
+  for (;;) {
+    std::string why;
+    if (!read_blocks(*opened.file, read, &why)) {
+      not_read(report, op, why);
+      return false;
+    }
+    beside = find_journals(files, real, *opened.file);
+    leave_unfit(beside, read);
+    if (opened.locked || !beside.journals.empty()) return true;
+    if (beside.blocking.name.empty()) {
+      TeamTable again{};
+      if (!read_blocks(*opened.file, again, &why)) {
+        not_read(report, op, why);
+        return false;
+      }
+      if (again == read) return true;
+    } else if (deadline.left() <= 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
@@ -265,39 +338,46 @@ Report read_game_file(FileSystem& files, const char* name, TeamTable& table, dou
   // under the exclusive lock, and the file read again.
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::string journal;
+    bool read_locked = false;
     {
-      std::unique_ptr<File> file =
+      Opened opened =
           open_locked(files, op, Access::kRead, LockKind::kShared, deadline, report, real);
-      if (!file) return report;
-      if (!long_enough(*file, op, report)) return report;
+      if (!opened.file) return report;
+      File& file = *opened.file;
+      if (!long_enough(file, op, report)) return report;
       TeamTable read{};
-      std::string why;
-      if (!read_blocks(*file, read, &why)) {
-        not_read(report, op, why);
-        return report;
-      }
-      Beside beside = find_journals(files, real, *file);
-      leave_unfit(beside, read);
+      Beside beside;
+      if (!read_settled(files, real, opened, op, deadline, read, beside, report)) return report;
       if (beside.journals.empty()) {
         say_left(beside, op, report);
-        if (history) *history = find_history(files, real, *file);
-        file->identify(report.id);
-        file->close();
+        if (history) *history = find_history(files, real, file);
+        file.identify(report.id);
+        file.close();
         table = read;
         return report;
       }
       journal = beside.journals.front().name;
+      read_locked = opened.locked;
     }
-    std::unique_ptr<File> file = open_file(files, op, Access::kReadWrite, deadline, report);
-    if (!file) {
+    std::unique_ptr<File> writable = open_file(files, op, Access::kReadWrite, deadline, report);
+    if (!writable) {
+      // A reader without the lock may meet a save under way: its journal goes once it is done.
+      if (!read_locked && deadline.left() > 0) {
+        report = Report();
+        --attempt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
       const std::string reason = reason_of(report);
       report.found_journal = journal;
       fail(report, op, Code::kJournalNeedsWrite, {{"journal", journal}, {"reason", reason}});
       return report;
     }
-    file.reset();
-    file = open_locked(files, op, Access::kReadWrite, LockKind::kExclusive, deadline, report, real);
-    if (!file) return report;
+    writable.reset();
+    Opened opened =
+        open_locked(files, op, Access::kReadWrite, LockKind::kExclusive, deadline, report, real);
+    if (!opened.file) return report;
+    File* file = opened.file.get();
     if (!long_enough(*file, op, report)) return report;
     const Recovery recovery = recover(files, real, op, *file, report);
     if (!report.ok()) return report;
@@ -313,9 +393,10 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
   const Operation op{name, true};
   Report report;
   std::string real;
-  std::unique_ptr<File> file =
+  Opened opened =
       open_locked(files, op, Access::kReadWrite, LockKind::kExclusive, deadline, report, real);
-  if (!file) return report;
+  if (!opened.file) return report;
+  std::unique_ptr<File>& file = opened.file;
   file->identify(report.id);
   if (options.expected && report.id != *options.expected) {
     fail(report, op, Code::kFileReplaced);

@@ -1,8 +1,14 @@
 // How every program reads and writes the game data file while others may do the same: one
 // discipline of locks, a journal and a merge, used by the window editor, the tool and the studio.
 //
+// The lock: only those who may write the file can take the lock that writers wait for, so that a
+// user who may only read the file holds neither reads nor saves off. It is a lock file beside the
+// file that only they may open (kit/lock.h); a reader who may not write the file takes none.
+//
 // Reading: the file is opened, a shared lock taken (any number of readers, no writer meanwhile),
-// then the three blocks are read. A reader never sees half a save.
+// then the three blocks are read. A reader without the lock reads them twice, and takes them when
+// both reads are alike with no journal of a save standing between them. A reader never sees half
+// a save.
 //
 // Saving, under an exclusive lock: the blocks are read again as they stand now; the caller decides
 // from them what the blocks are to hold (a merge of its own changes into what is on disk); bytes

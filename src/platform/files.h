@@ -31,6 +31,8 @@ class Files : public kit::FileSystem {
                    std::vector<std::string>& names) override;
   int64_t names_in_folder(const char* folder, const kit::FileId& id) override;
   bool keepers_at(const char* name, kit::Keepers& keepers) override;
+  kit::WriteResult make_lock_file(const char* name, const char* like) override;
+  std::unique_ptr<kit::File> open_lock_file(const char* name, kit::Kind& kind) override;
   std::unique_ptr<kit::File> open_unfollowed(const char* name, kit::Kind& kind,
                                              kit::Access access = kit::Access::kRead) override;
   bool busy() const override { return busy_; }

@@ -88,6 +88,8 @@ kit::Keepers keepers_of(const struct stat& st) {
   keepers.group = std::to_string(st.st_gid);
   keepers.group_writes = (st.st_mode & S_IWGRP) != 0;
   keepers.others_write = (st.st_mode & S_IWOTH) != 0;
+  keepers.group_opens = (st.st_mode & (S_IRGRP | S_IWGRP)) != 0;
+  keepers.others_open = (st.st_mode & (S_IROTH | S_IWOTH)) != 0;
   // Asked of the user database only for another user's file, which is seldom looked at.
   if (!keepers.owner_is_user && !keepers.owner_is_admin)
     keepers.owner_groups = groups_of(st.st_uid);
@@ -275,6 +277,34 @@ std::unique_ptr<kit::File> Files::open_existing(const char* name, kit::Access ac
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::make_unique<PosixFile>(fd);
+}
+
+kit::WriteResult Files::make_lock_file(const char* name, const char* like) {
+  struct stat of;
+  if (::stat(like, &of) != 0) {
+    error_ = system_error(errno);
+    return kit::WriteResult::kFailed;
+  }
+  const int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) {
+    const int code = errno;
+    error_ = system_error(code);
+    return code == EEXIST ? kit::WriteResult::kNameTaken : kit::WriteResult::kFailed;
+  }
+  // Whoever may write the file may open its lock, and no one else: its group when that may write
+  // the file and the lock can be given that group, and everyone when everyone may. Root gives it
+  // the file's owner.
+  const bool root = ::geteuid() == 0;
+  mode_t mode = 0600;
+  if ((of.st_mode & S_IWGRP) && ::fchown(fd, root ? of.st_uid : uid_t(-1), of.st_gid) == 0)
+    mode |= 0060;
+  else if (root && ::fchown(fd, of.st_uid, gid_t(-1)) != 0)
+    error_ = system_error(errno);
+  if (of.st_mode & S_IWOTH) mode |= 0006;
+  const bool ok = ::fchmod(fd, mode) == 0;
+  if (!ok) error_ = system_error(errno);
+  ::close(fd);
+  return ok ? kit::WriteResult::kWritten : kit::WriteResult::kFailed;
 }
 
 bool Files::remove(const char* name) {

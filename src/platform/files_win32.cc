@@ -8,6 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/files.h"
@@ -140,13 +144,15 @@ bool keepers_of(HANDLE handle, kit::Keepers& keepers) {
     if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE))
       continue;
     const ACCESS_ALLOWED_ACE* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    const std::string sid = sid_text(const_cast<DWORD*>(&allowed->SidStart));
+    keepers.openers.push_back(sid);
+    if (is_everyone(sid)) keepers.others_open = true;
     if (!(allowed->Mask & kWriting)) continue;
-    const std::string writer = sid_text(const_cast<DWORD*>(&allowed->SidStart));
-    keepers.writers.push_back(writer);
-    if (is_everyone(writer)) keepers.others_write = true;
+    keepers.writers.push_back(sid);
+    if (is_everyone(sid)) keepers.others_write = true;
   }
   // No access control list at all lets everyone in.
-  if (!dacl) keepers.others_write = true;
+  if (!dacl) keepers.others_write = keepers.others_open = true;
   LocalFree(descriptor);
   return !keepers.owner.empty();
 }
@@ -155,7 +161,9 @@ namespace {
 
 class Win32File : public kit::File {
  public:
-  explicit Win32File(HANDLE handle) : handle_(handle) {}
+  // `waited_in_a_call`: a lock file's handle, whose lock is waited for in one call that blocks.
+  explicit Win32File(HANDLE handle, bool waited_in_a_call = false)
+      : handle_(handle), waited_in_a_call_(waited_in_a_call) {}
   ~Win32File() override { close(); }
 
   bool seek(uint32_t offset) override {
@@ -197,6 +205,7 @@ class Win32File : public kit::File {
   }
 
   bool lock(kit::LockKind kind, double seconds) override {
+    if (waited_in_a_call_) return lock_waiting(kind, seconds);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY |
                         (kind == kit::LockKind::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
@@ -237,13 +246,72 @@ class Win32File : public kit::File {
     return ok;
   }
 
+  // The lock asked for once, in a call that blocks until it is granted, on a thread of its own that
+  // the deadline leaves to go on alone. (Wine does not wait for a lock asked for through an
+  // overlapped handle: it says so and returns at once, holding nothing.) That thread asks through a
+  // duplicate of the handle, the same file object and so the same lock, and closes it when the
+  // call returns; a lock it is granted after the caller gave up it lets go of at once.
+  bool lock_waiting(kit::LockKind kind, double seconds) {
+    const DWORD flags = kind == kit::LockKind::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+    OVERLAPPED whole = {};
+    if (LockFileEx(handle_, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole))
+      return true;
+    if (GetLastError() != ERROR_LOCK_VIOLATION) return check(false);
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), handle_, GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+      return check(false);
+    struct Wait {
+      std::mutex mutex;
+      std::condition_variable ended;
+      bool over = false, granted = false, abandoned = false;
+      DWORD code = 0;
+    };
+    const auto wait = std::make_shared<Wait>();
+    try {
+      std::thread([wait, copy, flags] {
+        OVERLAPPED whole = {};
+        const bool granted = LockFileEx(copy, flags, 0, MAXDWORD, MAXDWORD, &whole) != 0;
+        const DWORD code = granted ? 0 : GetLastError();
+        std::lock_guard<std::mutex> lock(wait->mutex);
+        if (granted && wait->abandoned) {
+          OVERLAPPED again = {};
+          UnlockFileEx(copy, 0, MAXDWORD, MAXDWORD, &again);
+        }
+        CloseHandle(copy);
+        wait->over = true;
+        wait->granted = granted;
+        wait->code = code;
+        wait->ended.notify_all();
+      }).detach();
+    } catch (const std::system_error&) {
+      CloseHandle(copy);
+      error_ = "no thread to wait for the lock";
+      return false;
+    }
+    std::unique_lock<std::mutex> lock(wait->mutex);
+    wait->ended.wait_for(lock, std::chrono::duration<double>(seconds > 0 ? seconds : 0),
+                         [&] { return wait->over; });
+    if (wait->over && wait->granted) return true;
+    if (wait->over && wait->code != ERROR_LOCK_VIOLATION) {
+      error_ = system_error(wait->code);
+      return false;
+    }
+    wait->abandoned = true;
+    error_ = "Locked by another program";
+    return false;
+  }
+
   HANDLE handle_;
+  bool waited_in_a_call_;
   std::string error_;
 };
 
 }  // namespace
 
-std::unique_ptr<kit::File> win32_file(HANDLE handle) { return std::make_unique<Win32File>(handle); }
+std::unique_ptr<kit::File> win32_file(HANDLE handle, bool lock_file) {
+  return std::make_unique<Win32File>(handle, lock_file);
+}
 
 namespace {
 
@@ -403,6 +471,55 @@ kit::WriteResult Files::write_file(const char* name, const std::string& bytes, k
     return taken ? WriteResult::kNameTaken : WriteResult::kFailed;
   }
   return WriteResult::kWritten;
+}
+
+// Those who may write the file `like` may open its lock, and no one else: the user, and each one
+// its access control list lets write it.
+kit::WriteResult Files::make_lock_file(const char* name, const char* like) {
+  kit::Keepers keepers;
+  const HANDLE of = CreateFileW(wide_of(like, names_).c_str(), READ_CONTROL,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+  if (of == INVALID_HANDLE_VALUE) {
+    note_failure(GetLastError());
+    return kit::WriteResult::kFailed;
+  }
+  const bool told = keepers_of(of, keepers);
+  CloseHandle(of);
+  HANDLE token = nullptr;
+  std::string user;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    alignas(TOKEN_USER) unsigned char buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    DWORD size = 0;
+    if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+      user = sid_text(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+    CloseHandle(token);
+  }
+  if (!told || user.empty()) {
+    note_failure(ERROR_ACCESS_DENIED);
+    return kit::WriteResult::kFailed;
+  }
+  std::string text = "D:P(A;;FA;;;" + user + ")";
+  for (const std::string& writer : keepers.writers)
+    if (writer != user) text += "(A;;FRFW;;;" + writer + ")";
+  SECURITY_ATTRIBUTES security = {sizeof security, nullptr, FALSE};
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(
+          text.c_str(), SDDL_REVISION_1, &security.lpSecurityDescriptor, nullptr)) {
+    note_failure(GetLastError());
+    return kit::WriteResult::kFailed;
+  }
+  const HANDLE handle = CreateFileW(wide_of(name, names_).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, &security, CREATE_NEW,
+                                    FILE_ATTRIBUTE_HIDDEN, nullptr);
+  const DWORD code = handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  LocalFree(security.lpSecurityDescriptor);
+  if (handle == INVALID_HANDLE_VALUE) {
+    note_failure(code);
+    return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? kit::WriteResult::kNameTaken
+                                                                     : kit::WriteResult::kFailed;
+  }
+  CloseHandle(handle);
+  return kit::WriteResult::kWritten;
 }
 
 bool Files::remove(const char* name) {

@@ -69,6 +69,11 @@ int64_t Files::names_in_folder(const char* folder, const kit::FileId& id) {
   return count;
 }
 
+// A lock file is locked through an ordinary descriptor: the wait is one blocking call on Linux.
+std::unique_ptr<kit::File> Files::open_lock_file(const char* name, kit::Kind& kind) {
+  return open_unfollowed(name, kind, kit::Access::kReadWrite);
+}
+
 bool Files::keepers_at(const char* name, kit::Keepers& keepers) {
   struct stat st;
   if (::lstat(name, &st) != 0) {

@@ -13,8 +13,9 @@
 
 namespace platform {
 
-// The kit's file over the open `handle`, which it closes.
-std::unique_ptr<kit::File> win32_file(HANDLE handle);
+// The kit's file over the open `handle`, which it closes; `lock_file` for a lock file's handle,
+// which is only ever locked, its lock waited for in one call that blocks.
+std::unique_ptr<kit::File> win32_file(HANDLE handle, bool lock_file = false);
 
 std::wstring wide_of(const char* text, Names names);
 std::string narrow_of(const std::wstring& text, Names names);

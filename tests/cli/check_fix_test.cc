@@ -197,8 +197,9 @@ TEST_F(CheckFix, WrongCommandLinesAndTroubleAreSetsExitCodes) {
 // Both changes wait for another program's lock, then work on what is on disk then: a clash and a
 // colour written there under the lock are fixed and replaced.
 TEST_F(CheckFix, AFixAndAReplaceWaitForTheLockAndWorkOnWhatIsThenOnDisk) {
+  const int held = cli_fixture::hold_lock(dir.file("t.1"), LOCK_EX);
+  ASSERT_LE(0, held);
   const int fd = ::open(dir.file("t.1").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_EQ(0, ::flock(fd, LOCK_EX));
   Background fix(dir.path().string(), "check t.1 --fix");
   Background replace(dir.path().string(), "replace t.1 0x0001 0x0002");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -210,6 +211,7 @@ TEST_F(CheckFix, AFixAndAReplaceWaitForTheLockAndWorkOnWhatIsThenOnDisk) {
   ASSERT_EQ(2, ::pwrite(fd, one, 2, off_t(record_at(2))));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ::close(fd);
+  ::close(held);
   std::string fix_said, replace_said;
   EXPECT_EQ(0, fix.finish(fix_said)) << fix_said;
   EXPECT_EQ(0, replace.finish(replace_said)) << replace_said;

@@ -2,7 +2,9 @@
 // does, on fixture files made here.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +26,42 @@ namespace cli_fixture {
 // Whether strace may trace here (it needs ptrace), for the tests that fault or kill real calls.
 inline bool strace_works() {
   return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+// The lock file that the tool keeps beside the game file `path` for good, once a program that may
+// write it has read or saved it: ".paletas-N.lock", N the file's inode in hexadecimal, in the
+// folder of the file itself.
+inline std::string lock_file_of(const std::string& path) {
+  const std::filesystem::path real = std::filesystem::canonical(path);
+  struct stat st {};
+  ::stat(real.c_str(), &st);
+  char stem[40];
+  std::snprintf(stem, sizeof stem, ".paletas-%016llx.lock",
+                static_cast<unsigned long long>(st.st_ino));
+  return (real.parent_path() / stem).string();
+}
+
+inline bool is_lock_file(const std::filesystem::path& name) {
+  const std::string text = name.string();
+  return text.rfind(".paletas-", 0) == 0 && text.size() > 5 &&
+         text.compare(text.size() - 5, 5, ".lock") == 0;
+}
+
+// Takes the tool's lock of the game file `path` as another program of the tool's would, with
+// flock's `operation` (LOCK_SH, LOCK_EX) and a record lock of the same kind, making the lock file
+// when there is none; the descriptor, close-on-exec (a program started meanwhile must not inherit
+// the lock), whose closing lets go. -1 when it cannot be had.
+inline int hold_lock(const std::string& path, int operation) {
+  const int fd = ::open(lock_file_of(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  struct flock whole = {};
+  whole.l_type = operation == LOCK_SH ? F_RDLCK : F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (::flock(fd, operation) != 0 || ::fcntl(fd, F_OFD_SETLKW, &whole) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // Whether a program waits in the kernel for a lock of `path` that another holds: /proc/locks
@@ -149,7 +187,7 @@ class Cli : public testing::Test {
   std::vector<std::string> folder_names() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      if (entry.path().filename() != "stderr.txt")
+      if (entry.path().filename() != "stderr.txt" && !is_lock_file(entry.path().filename()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

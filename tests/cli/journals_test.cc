@@ -114,9 +114,10 @@ TEST_F(Journals, ALinkTurnedWhileASaveWaitsForTheLockSendsTheSaveWhereItLeadsNow
   put("A/tizal.1", first);
   put("B/tizal.1", second);
   fs::create_symlink("A/tizal.1", dir.file("tizal.1"));
-  // Another program holds A's lock. Close-on-exec: the writer must not inherit it.
-  const int held = ::open(dir.file("A/tizal.1").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_EQ(0, ::flock(held, LOCK_EX));
+  // Another program holds A's lock.
+  const int held = cli_fixture::hold_lock(dir.file("A/tizal.1"), LOCK_EX);
+  ASSERT_LE(0, held);
+  const std::string lock = cli_fixture::lock_file_of(dir.file("A/tizal.1"));
   FILE* writer =
       popen(("cd '" + dir.path().string() +
              "' && PALETAS_LOCK_SECONDS=240 strace -f -o /dev/null -P \"$(realpath B/tizal.1)\" "
@@ -126,10 +127,9 @@ TEST_F(Journals, ALinkTurnedWhileASaveWaitsForTheLockSendsTheSaveWhereItLeadsNow
             "r");
   ASSERT_NE(nullptr, writer);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!cli_fixture::lock_awaited(dir.file("A/tizal.1")) &&
-         std::chrono::steady_clock::now() < deadline)
+  while (!cli_fixture::lock_awaited(lock) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(cli_fixture::lock_awaited(dir.file("A/tizal.1"))) << "the save never waited";
+  ASSERT_TRUE(cli_fixture::lock_awaited(lock)) << "the save never waited";
   fs::create_symlink("B/tizal.1", dir.file("tizal.1.new"));
   fs::rename(dir.file("tizal.1.new"), dir.file("tizal.1"));
   ::close(held);
@@ -386,6 +386,8 @@ TEST_F(Journals, WhatIsNotTheFilesOwnJournalAtItsPlaceIsSaidAndLeftAlone) {
     put("t.1", torn);
     ASSERT_EQ(0, shell(c.arrange).exit);
     if (c.as_other_user) {
+      // The file becomes the other user's, who then makes its lock file of their own.
+      fs::remove(cli_fixture::lock_file_of(dir.file("t.1")));
       ASSERT_EQ(0, ::lchown(dir.file("t.1").c_str(), user.uid(), user.gid()));
       ASSERT_EQ(0, ::lchown(place.c_str(), user.uid(), user.gid()));
     }

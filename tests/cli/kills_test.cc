@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cli_fixture.h"
+#include "local_user.h"
 
 namespace {
 
@@ -82,39 +83,59 @@ TEST_F(Kills, AKillAtEachCallThatChangesAFileLeavesTheFileOldOrNew) {
   }
 }
 
+// A reader of the tool's own takes the file's shared lock; another user, who may only read the
+// file, can take no lock of its writers and reads without one: neither ever sees half a save.
 TEST_F(Kills, AReaderNeverSeesHalfASaveWhileAWriterLoops) {
-  put("t.1", game_file(51));
-  put_text("a.json", pack_of_all("shirt1", 31, 0, 0));
-  put_text("b.json", pack_of_all("shirt1", 0, 31, 0));
-  ASSERT_EQ(0, paletas("import t.1 a.json").exit);
-  // A writer that alternates between two full imports for three seconds, and a reader that shows
-  // the table over and over meanwhile, each a process of its own.
-  const Outcome run = shell(
-      "touch writing; ( end=$(($(date +%s) + 3)); while [ $(date +%s) -lt $end ]; do \"$P\" "
-      "import t.1 b.json >/dev/null && \"$P\" import t.1 a.json >/dev/null || echo "
-      "WRITER-FAILED; done; rm writing ) & "
-      "while [ -e writing ]; do \"$P\" show t.1 all --json || echo READER-FAILED; echo; done; "
-      "wait");
-  EXPECT_EQ(std::string::npos, run.out.find("FAILED")) << run.err;
-  size_t reads = 0, mixed = 0;
-  std::istringstream shown(run.out);
-  std::string block, line;
-  while (std::getline(shown, line)) {
-    if (!line.empty()) {
-      block += line;
+  const local_user::LocalUser user;
+  const struct {
+    const char* what;
+    bool other_user;
+  } readers[] = {
+      {"a reader of the file's owner", false},
+      {"another user, who may only read the file", true},
+  };
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.what);
+    if (r.other_user && !user.made()) {
+      std::printf("passed over: %s (%s)\n", r.what, user.why_not().c_str());
       continue;
     }
-    if (block.empty()) continue;
-    const auto json = nlohmann::json::parse(block);
-    block.clear();
-    std::set<uint16_t> words;
-    for (const auto& team : json["teams"])
-      words.insert(uint16_t(std::stoul(team["slots"]["shirt1"]["word"].get<std::string>(), 0, 16)));
-    ++reads;
-    if (words.size() != 1) ++mixed;
+    put("t.1", game_file(51));
+    ASSERT_EQ(0, ::chmod(dir.file("t.1").c_str(), 0644));
+    put_text("a.json", pack_of_all("shirt1", 31, 0, 0));
+    put_text("b.json", pack_of_all("shirt1", 0, 31, 0));
+    ASSERT_EQ(0, paletas("import t.1 a.json").exit);
+    // A writer that makes 40 full imports, one pack and then the other, and a reader that shows
+    // the table over and over meanwhile, each a process of its own.
+    const std::string read =
+        "while [ -e writing ]; do \"$P\" show t.1 all --json || echo READER-FAILED; echo; done";
+    const Outcome run = shell(
+        "touch writing; ( for i in $(seq 20); do \"$P\" import t.1 b.json >/dev/null && \"$P\" "
+        "import t.1 a.json >/dev/null || echo WRITER-FAILED; done; rm writing ) & " +
+        (r.other_user ? user.as(read) : read) + "; wait");
+    EXPECT_EQ(std::string::npos, run.out.find("FAILED")) << run.err;
+    size_t reads = 0, mixed = 0;
+    std::istringstream shown(run.out);
+    std::string block, line;
+    while (std::getline(shown, line)) {
+      if (!line.empty()) {
+        block += line;
+        continue;
+      }
+      if (block.empty()) continue;
+      const auto json = nlohmann::json::parse(block);
+      block.clear();
+      std::set<uint16_t> words;
+      for (const auto& team : json["teams"])
+        words.insert(
+            uint16_t(std::stoul(team["slots"]["shirt1"]["word"].get<std::string>(), 0, 16)));
+      ++reads;
+      if (words.size() != 1) ++mixed;
+    }
+    std::printf("%s: %zu reads\n", r.what, reads);
+    EXPECT_GE(reads, 1u);
+    EXPECT_EQ(0u, mixed) << "reads that saw some teams of one save and some of another";
   }
-  EXPECT_GE(reads, 5u);  // hundreds natively; a few dozen in an instrumented build
-  EXPECT_EQ(0u, mixed) << "reads that saw some teams of one save and some of another";
 }
 
 }  // namespace

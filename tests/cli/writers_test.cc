@@ -64,9 +64,8 @@ TEST_F(Cli, TwoHundredWritersAtOnceLoseNothing) {
 TEST_F(Cli, AWriterWaitsForTheLockInOneCallAndTakesItWhenItIsLetGo) {
   if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (no ptrace)";
   put("t.1", game_file(33));
-  // Close-on-exec: the writer started below must not inherit the lock.
-  const int fd = ::open(dir.file("t.1").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_EQ(0, ::flock(fd, LOCK_EX));
+  const int fd = cli_fixture::hold_lock(dir.file("t.1"), LOCK_EX);
+  ASSERT_LE(0, fd);
   const std::string log = dir.file("strace.log");
   // The sanitizers' leak check cannot run under a tracer.
   FILE* writer = popen(("cd '" + dir.path().string() +
@@ -138,9 +137,9 @@ TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {
     SCOPED_TRACE(c.what);
     const Bytes original = game_file(31);
     put("t.1", original);
-    // Close-on-exec: the writer started below must not inherit the lock.
+    const int held = cli_fixture::hold_lock(dir.file("t.1"), LOCK_EX);
+    ASSERT_LE(0, held);
     const int fd = ::open(dir.file("t.1").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_EQ(0, ::flock(fd, LOCK_EX));
     Background writer(dir.path().string(), "set t.1 1 shirt1 31 0 0");
     std::this_thread::sleep_for(std::chrono::milliseconds(c.hold_ms / 2));
     // Under our lock: the game's own bytes 30..33 of team 1, or the file's length.
@@ -151,6 +150,7 @@ TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(c.hold_ms / 2));
     ::close(fd);
+    ::close(held);
     std::string said;
     const int exit = writer.finish(said);
     const Bytes after = get("t.1");
@@ -171,49 +171,44 @@ TEST_F(Cli, AWriterWaitsForTheLockAndWorksOnWhatIsThenOnDisk) {
 // as every reader of ours and Wine's for a Windows reader take), or one held; never a save that
 // nothing shows is happening. Each lock is held by a process of its own until the tool gives up.
 TEST_F(Cli, AnotherProgramsLockIsSaidAsBeingReadOrAsHeldNeverAsASave) {
-  put_text("hold.py",
-           "import fcntl, os, sys\n"
-           "name, kind, locks, ready = sys.argv[1:5]\n"
-           "fd = os.open(name, os.O_RDONLY if kind == 'shared' else os.O_RDWR)\n"
-           "mode = fcntl.LOCK_SH if kind == 'shared' else fcntl.LOCK_EX\n"
-           "fcntl.flock(fd, mode)\n"
-           "if locks == 'both': fcntl.lockf(fd, mode)\n"
-           "open(ready, 'w').close()\n"
-           "sys.stdin.read()\n");
-  const local_user::LocalUser user;
+  // The tool's lock of a file is a lock file of its own beside it, as the tool keeps it.
+  put_text(
+      "hold.py",
+      "import fcntl, os, sys\n"
+      "name, kind, locks, ready = sys.argv[1:5]\n"
+      "real = os.path.realpath(name)\n"
+      "lock = os.path.join(os.path.dirname(real), '.paletas-%016x.lock' % os.stat(real).st_ino)\n"
+      "fd = os.open(lock, os.O_RDWR | os.O_CREAT, 0o600)\n"
+      "mode = fcntl.LOCK_SH if kind == 'shared' else fcntl.LOCK_EX\n"
+      "fcntl.flock(fd, mode)\n"
+      "if locks == 'both': fcntl.lockf(fd, mode)\n"
+      "open(ready, 'w').close()\n"
+      "sys.stdin.read()\n");
+  // Another user, who may not write the file, can take no lock of it that the tool waits for:
+  // Cli.AUserWhoMayOnlyReadTheFileHoldsNoReadOrSaveBack.
   const struct {
     const char* what;
     const char* kind;
     const char* locks;  // "both": flock and a record lock, as this tool takes; or "flock" alone
-    bool by_other_user;
-    bool saving;  // the tool saves the file, or only reads it
+    bool saving;        // the tool saves the file, or only reads it
     const char* said;
   } cases[] = {
-      {"a reader", "shared", "both", false, true, "is being read by another program"},
-      {"another user's reader", "shared", "both", true, true, "is being read by another program"},
-      {"a program that writes", "exclusive", "both", false, true, "is held by another program"},
-      {"a program that writes, against a reader", "exclusive", "both", false, false,
+      {"a reader", "shared", "both", true, "is being read by another program"},
+      {"a program that writes", "exclusive", "both", true, "is held by another program"},
+      {"a program that writes, against a reader", "exclusive", "both", false,
        "is held by another program"},
-      {"a shared lock of flock alone", "shared", "flock", false, true,
-       "is held by another program"},
+      {"a shared lock of flock alone", "shared", "flock", true, "is held by another program"},
   };
-  // Where each holder says that it holds its lock: the other user may write there too.
+  // Where each holder says that it holds its lock.
   std::filesystem::create_directory(dir.file("ready"));
-  ::chmod(dir.file("ready").c_str(), 0777);
   std::vector<FILE*> holders;
   std::vector<std::unique_ptr<Background>> tools;
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
-    if (c.by_other_user && !user.made()) {
-      std::printf("passed over: %s (%s)\n", c.what, user.why_not().c_str());
-      holders.push_back(nullptr);
-      continue;
-    }
     const std::string file = "f" + std::to_string(i) + ".1", ready = "ready/" + std::to_string(i);
     put(file.c_str(), game_file(42));
     ::chmod(dir.file(file.c_str()).c_str(), 0644);
-    std::string hold = "python3 hold.py " + file + " " + c.kind + " " + c.locks + " " + ready;
-    if (c.by_other_user) hold = "runuser -u " + user.name() + " -- " + hold;
+    const std::string hold = "python3 hold.py " + file + " " + c.kind + " " + c.locks + " " + ready;
     holders.push_back(popen(("cd '" + dir.path().string() + "' && " + hold).c_str(), "w"));
     ASSERT_NE(nullptr, holders.back());
   }
@@ -244,6 +239,100 @@ TEST_F(Cli, AnotherProgramsLockIsSaidAsBeingReadOrAsHeldNeverAsASave) {
               said);
     pclose(holders[i]);
   }
+}
+
+// A user who may only read the file takes every lock they can, of everything they can open: the
+// file itself (flock shared and exclusive, record locks for reading of both kinds), its folder, and
+// lock files of their own under the names of the file's lock, one of them made before any save.
+// None is the lock that the tool's readers and writers wait for, which only those who may write
+// the file can open: every read and save of the file's owner goes through, however long the other
+// user holds them.
+TEST_F(Cli, AUserWhoMayOnlyReadTheFileHoldsNoReadOrSaveBack) {
+  const local_user::LocalUser user;
+  if (!user.made()) GTEST_SKIP() << user.why_not();
+  std::filesystem::create_directory(dir.file("shared"));
+  ASSERT_EQ(0, ::chmod(dir.file("shared").c_str(), 01777));
+  put("shared/t.1", game_file(43));
+  ASSERT_EQ(0, ::chmod(dir.file("shared/t.1").c_str(), 0644));
+  const std::string lock = cli_fixture::lock_file_of(dir.file("shared/t.1"));
+  const std::string stem = lock.substr(0, lock.size() - 5);
+  put_text("hold.py",
+           "import fcntl, os, struct, sys\n"
+           "file, folder, stem, ready = sys.argv[1:5]\n"
+           "held = []\n"
+           "def take(path, *how):\n"
+           "    fd = os.open(path, os.O_RDONLY)\n"
+           "    for lock in how: lock(fd)\n"
+           "    held.append(fd)\n"
+           "take(file, lambda fd: fcntl.flock(fd, fcntl.LOCK_EX))\n"
+           "take(file, lambda fd: fcntl.lockf(fd, fcntl.LOCK_SH))\n"
+           "take(file, lambda fd: fcntl.fcntl(fd, 36, struct.pack('hhqqi', fcntl.F_RDLCK, 0, 0, "
+           "0, 0)))\n"  // F_OFD_SETLK
+           "take(folder, lambda fd: fcntl.flock(fd, fcntl.LOCK_EX))\n"
+           "for name in (stem + '.lock', stem + '-2.lock', stem + '-3.lock'):\n"
+           "    try: fd = os.open(name, os.O_RDWR | os.O_CREAT, 0o666)\n"
+           "    except OSError: continue\n"
+           "    fcntl.flock(fd, fcntl.LOCK_EX)\n"
+           "    fcntl.lockf(fd, fcntl.LOCK_EX)\n"
+           "    held.append(fd)\n"
+           "open(ready, 'w').close()\n"
+           "sys.stdin.read()\n");
+  // Where the holder says that it holds them.
+  std::filesystem::create_directory(dir.file("said"));
+  ::chmod(dir.file("said").c_str(), 0777);
+  const std::string ready = dir.file("said/ready");
+  FILE* holder = popen(("cd '" + dir.path().string() + "' && runuser -u " + user.name() +
+                        " -- python3 hold.py shared/t.1 shared '" + stem + "' said/ready")
+                           .c_str(),
+                       "w");
+  ASSERT_NE(nullptr, holder);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(ready)) << "the other user's locks were not taken";
+  struct stat squatted;
+  ASSERT_EQ(0, ::stat(lock.c_str(), &squatted));
+  EXPECT_EQ(user.uid(), squatted.st_uid) << "made before any save of the owner's";
+
+  const struct {
+    const char* args;
+    const char* says;  // on standard output
+    int exit;          // check's 1 is a clash found, not trouble
+  } runs[] = {
+      {"show shared/t.1 1", "Italia 1", 0},
+      {"check shared/t.1", "the 89 team records load", 1},
+      {"set shared/t.1 1 hair 1 2 3", "1 slot changed in shared/t.1", 0},
+      {"set shared/t.1 2 hair 4 5 6", "1 slot changed in shared/t.1", 0},
+      {"show shared/t.1 2", "hair", 0},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.args);
+    const Outcome run = paletas(r.args);
+    EXPECT_EQ(r.exit, run.exit) << run.err;
+    EXPECT_NE(std::string::npos, run.out.find(r.says)) << run.out;
+  }
+  EXPECT_EQ(kit::encode_word({1, 2, 3}), word_at(get("shared/t.1"), 1, 0));
+  EXPECT_EQ(kit::encode_word({4, 5, 6}), word_at(get("shared/t.1"), 2, 0));
+  // The lock the owner's programs made is the first name of the lock's that was free, theirs
+  // alone to open.
+  struct stat made;
+  ASSERT_EQ(0, ::stat((stem + "-4.lock").c_str(), &made));
+  EXPECT_EQ(0u, made.st_uid);
+  EXPECT_EQ(0600u, made.st_mode & 0777);
+  // The studio starts on it, reading it as every reader does, and is stopped.
+  ASSERT_EQ(
+      0, shell("\"$P\" studio shared/t.1 --no-open > studio.out 2>&1 & echo $! > studio.pid").exit);
+  const auto started = [&] {
+    const Bytes out = test_files::read_file(dir.file("studio.out"));
+    return std::string(out.begin(), out.end()).find("Studio: http://") != std::string::npos;
+  };
+  while (!started() && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(60))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(started());
+  EXPECT_EQ(0, shell("kill -INT $(cat studio.pid) && while kill -0 $(cat studio.pid) 2>/dev/null; "
+                     "do sleep 0.05; done")
+                   .exit);
+  pclose(holder);  // which lets go of every lock only now
 }
 
 TEST_F(Cli, BackupsAreNeverReplacedNorWrittenThroughALinkOrAFolder) {
@@ -407,6 +496,9 @@ TEST_F(Cli, ASignalWhileAnOutputIsWrittenLeavesNothingBehind) {
   std::filesystem::create_directory(dir.file("out"));
   put_text("out/pack.json", "what the user had");  // so that it is replaced
   const std::string command = "\"$P\" export t.1 -o out/pack.json";
+  // The game file's lock file is made by the first program to open it: here, before the calls
+  // are counted.
+  ASSERT_EQ(0, paletas("show t.1 1").exit);
   // Failing the call that makes the unnamed file sends the tool to a named temporary file, as on
   // a file system without O_TMPFILE.
   shell("strace -o trace.txt -e trace=openat " + command);

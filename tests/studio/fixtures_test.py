@@ -7,6 +7,7 @@ import os
 import sys
 import unittest
 
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
 
@@ -133,11 +134,14 @@ class TheFixtures(PageTest):
                 self.assertNotEqual("first kit", choice, "green against red, to a deutan")
                 if drawn is None:
                     continue
-                home_shirt = self.pixel(0, 0, shirt_x, shirt_y)
-                if drawn == "greyscale":
-                    self.assertEqual(1, len(set(home_shirt)), home_shirt)
-                else:
-                    self.assertEqual(seen_as(drawn, preview(RED)), home_shirt)
+                # The grid is drawn again in the vision when the studio's answer in it comes, which
+                # may choose as the last did.
+                grey = lambda rgb: len(set(rgb)) == 1
+                wanted = grey if drawn == "greyscale" else (lambda rgb: rgb == seen_as(drawn, preview(RED)))
+                try:
+                    self.wait.until(lambda b: wanted(self.pixel(0, 0, shirt_x, shirt_y)))
+                except TimeoutException:
+                    self.fail(f"the home shirt is {self.pixel(0, 0, shirt_x, shirt_y)}")
         self.assertIn("in every vision at once", self.text_of("fixtures-title"))
 
     def test_fixing_the_group_is_one_step_of_undo(self):

@@ -74,8 +74,12 @@ class TheTexts(PageTest):
             # A save while another program holds the file's lock for longer than the studio waits.
             spanish.find_element(By.ID, "red").send_keys(Keys.ARROW_LEFT)
             wait.until(lambda b: 6 in self.studio.api("/api/state")[1]["unsaved"])
-            with open(self.studio.file, "rb") as held:
+            # The programs' lock of a file is a lock file beside it, as they keep it.
+            lock = os.path.join(os.path.dirname(os.path.realpath(self.studio.file)),
+                                ".paletas-%016x.lock" % os.stat(self.studio.file).st_ino)
+            with open(os.open(lock, os.O_RDWR | os.O_CREAT, 0o600), "rb") as held:
                 fcntl.flock(held, fcntl.LOCK_EX)
+                fcntl.lockf(held, fcntl.LOCK_EX)
                 spanish.find_element(By.ID, "save").click()
                 only_spanish("Otro programa tiene bloqueado tizal.1; se esperaron 5 segundos; no se escribió nada.")
         finally:

@@ -158,6 +158,24 @@ class MemoryFileSystem : public kit::FileSystem {
     return kit::WriteResult::kWritten;
   }
 
+  // Lock files, only when a test asks for them: otherwise the file's own lock stands in, as in a
+  // folder where none can be made.
+  bool lock_files = false;
+  kit::WriteResult make_lock_file(const char* name, const char*) override {
+    if (!lock_files || read_only_folder) {
+      refuse("Permission denied");
+      return kit::WriteResult::kFailed;
+    }
+    if (files.count(name) || pipes.count(name) || folders.count(name) || symlinks.count(name) ||
+        devices.count(name)) {
+      refuse("File exists");
+      return kit::WriteResult::kNameTaken;
+    }
+    step();
+    swap_in(name, Bytes());
+    return kit::WriteResult::kWritten;
+  }
+
   bool remove(const char* name) override {
     if (folders.count(name)) return refuse("Is a directory");
     if (symlinks.count(name) && !read_only_folder) {  // the link itself, never what it leads to

@@ -95,6 +95,105 @@ TEST(GameSave, ReadersShareTheLockAndWritersHaveItAlone) {
             kit::describe(read, false));
 }
 
+// The lock is a lock file beside the file that only those who may write the file may open: one
+// that is not (another user's under its name, or one others may open) is passed over and the first
+// free name made; every one of the writers' is taken, in the order of their names. A reader who
+// may not write the file, or may not open the writers' lock, reads without one and makes none; a
+// save that may not open it says so.
+TEST(GameSave, TheLockIsALockFileThatOnlyThoseWhoMayWriteTheFileMayOpen) {
+  const std::string first = ".paletas-0000000000000001.lock";
+  const std::string second = ".paletas-0000000000000001-2.lock";
+  const std::string third = ".paletas-0000000000000001-3.lock";
+  kit::Keepers stranger;  // may not write t.1, which is the user's alone
+  stranger.owner = "uid 1001";
+  kit::Keepers open_to_all;  // the user's, but others may open it
+  open_to_all.owner = "me";
+  open_to_all.owner_is_user = true;
+  open_to_all.others_open = true;
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, kit::Keepers>> standing;  // lock files there before
+    bool read_only;                                              // the user may only read t.1
+    bool unopenable;                                             // the first may not be opened
+    std::vector<std::string> saved_under;  // the lock files a save takes, in order
+    std::vector<std::string> read_under;   // and a read
+    bool save_refused;
+  } cases[] = {
+      {"none yet", {}, false, false, {first}, {first}, false},
+      {"another user's under its name",
+       {{first, stranger}},
+       false,
+       false,
+       {second},
+       {second},
+       false},
+      {"one that others may open", {{first, open_to_all}}, false, false, {second}, {second}, false},
+      {"two of the writers', a stranger's between them",
+       {{first, kit::Keepers()}, {second, stranger}, {third, kit::Keepers()}},
+       false,
+       false,
+       {first, third},
+       {first, third},
+       false},
+      {"none, and the user may only read the file", {}, true, false, {}, {}, false},
+      {"the writers', that the user may not open",
+       {{first, kit::Keepers()}},
+       false,
+       true,
+       {},
+       {},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::MemoryFileSystem files;
+    files.lock_files = true;
+    files.files["t.1"] = test_files::random_bytes(kit::kMinimumGameFileLength, 4);
+    for (const auto& [name, keepers] : c.standing) {
+      files.files[name] = {};
+      if (!keepers.owner.empty()) files.keepers[name] = keepers;
+    }
+    if (c.unopenable) files.unreadable.insert(first);
+    if (c.read_only) files.read_only.insert("t.1");
+    const auto taken = [&](kit::LockKind kind) {
+      std::vector<std::string> names;
+      for (const auto& [name, how] : files.locks)
+        if (how == kind) names.push_back(name);
+      return names;
+    };
+    kit::TeamTable table{};
+    ASSERT_TRUE(kit::read_game_file(files, "t.1", table).ok());
+    if (c.read_only || c.unopenable)
+      EXPECT_EQ(std::vector<std::string>{}, taken(kit::LockKind::kShared));
+    const kit::Report saved = save_words(files, 0x1111);
+    if (c.save_refused) {
+      EXPECT_EQ(faults::Code::kLockNotOpened, saved.code());
+      EXPECT_EQ(first +
+                    ", the lock of those who may write it, cannot be opened (Permission "
+                    "denied): ask its owner to let its writers open it; nothing written",
+                kit::describe(saved, true));
+      continue;
+    }
+    if (c.read_only) {
+      EXPECT_FALSE(saved.ok());
+      EXPECT_EQ(std::vector<std::string>{"t.1"}, [&] {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : files.files) names.push_back(name);
+        return names;
+      }()) << "a reader who may not write the file makes no lock file";
+      continue;
+    }
+    ASSERT_TRUE(saved.written) << kit::describe(saved, true);
+    EXPECT_EQ(c.saved_under, taken(kit::LockKind::kExclusive));
+    files.locks.clear();
+    ASSERT_TRUE(kit::read_game_file(files, "t.1", table).ok());
+    EXPECT_EQ(c.read_under, taken(kit::LockKind::kShared));
+    // Another program holding the writers' lock holds a save off.
+    files.lock_held.insert(c.saved_under.back());
+    EXPECT_EQ(faults::Code::kLocked, save_words(files, 0x2222).code());
+  }
+}
+
 // The heart of it: the program is killed at each step of a save in turn (and, for writes, also
 // half-way through one); whatever program opens the file next finds it wholly old or wholly new.
 TEST(GameSave, AKillAtAnyStepLeavesTheFileOldOrNewForTheNextProgram) {

@@ -1,5 +1,8 @@
 #include "driver.h"
 
+#include <sddl.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -264,18 +267,57 @@ std::future<Ran> run_in_background(const char* exe, const std::string& folder,
   });
 }
 
+// The programs' lock of a file is a lock file beside it: ".paletas-N.lock", N its file index in
+// hexadecimal, that only the user (and those who may write the file) may open; made as the
+// programs make it when there is none.
+std::string lock_file_of(const std::string& name, HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info)) return "";
+  char stem[40];
+  std::snprintf(
+      stem, sizeof stem, ".paletas-%016llx.lock",
+      static_cast<unsigned long long>(uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow));
+  const size_t slash = name.find_last_of("\\/");
+  return (slash == std::string::npos ? "" : name.substr(0, slash + 1)) + stem;
+}
+
+HANDLE open_lock_file(const std::string& name) {
+  HANDLE token = nullptr;
+  OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+  alignas(TOKEN_USER) unsigned char buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
+  CloseHandle(token);
+  char* user = nullptr;
+  ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &user);
+  SECURITY_ATTRIBUTES security = {sizeof security, nullptr, FALSE};
+  ConvertStringSecurityDescriptorToSecurityDescriptorA(
+      (std::string("D:P(A;;FA;;;") + (user ? user : "") + ")").c_str(), SDDL_REVISION_1,
+      &security.lpSecurityDescriptor, nullptr);
+  LocalFree(user);
+  const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    &security, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  LocalFree(security.lpSecurityDescriptor);
+  return handle;
+}
+
 Hold::Hold(const std::string& name, DWORD access, DWORD sharing, bool lock) {
   handle_ = CreateFileA(name.c_str(), access, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
   held_ = handle_ != INVALID_HANDLE_VALUE;
   if (held_ && lock) {
+    lock_ = open_lock_file(lock_file_of(name, handle_));
     OVERLAPPED whole = {};
-    held_ = LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0;
+    held_ = lock_ != INVALID_HANDLE_VALUE &&
+            LockFileEx(lock_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0;
   }
 }
 
 void Hold::release() {
-  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  handle_ = INVALID_HANDLE_VALUE;
+  for (HANDLE* handle : {&lock_, &handle_}) {
+    if (*handle != INVALID_HANDLE_VALUE) CloseHandle(*handle);
+    *handle = INVALID_HANDLE_VALUE;
+  }
   held_ = false;
 }
 

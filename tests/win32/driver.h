@@ -92,7 +92,8 @@ std::future<Ran> run_in_background(const char* exe, const std::string& folder,
                                    const std::string& arguments);
 
 // Another program's hold on a file while this lives or until release(): the file open with
-// `access` and `sharing`, and locked whole and exclusively with LockFileEx when `lock`.
+// `access` and `sharing`, and when `lock` its lock held as the programs take it, whole and
+// exclusively with LockFileEx of the lock file beside it.
 class Hold {
  public:
   Hold(const std::string& name, DWORD access, DWORD sharing, bool lock);
@@ -104,6 +105,7 @@ class Hold {
 
  private:
   HANDLE handle_ = INVALID_HANDLE_VALUE;
+  HANDLE lock_ = INVALID_HANDLE_VALUE;
   bool held_ = false;
 };
 

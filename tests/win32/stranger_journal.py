@@ -1,9 +1,10 @@
-"""paletas.exe under Wine and a journal that another local user put beside tizal.1 in a shared
-folder. Wine names every other Unix user's file with one SID, anonymous (S-1-5-7): a journal of
+"""paletas.exe under Wine and what another local user puts beside tizal.1 in a shared folder, or
+holds of it. Wine names every other Unix user's file with one SID, anonymous (S-1-5-7): a journal of
 such an owner is never believed, even beside a file of another user (which Wine names so too),
 nor one that users who may not write the file may write. A stranger's journal beside a file of
 the user's own is no obstacle to a save; beside another user's file it may be that user's own,
-and a save refuses. Each user is made here and removed after.
+and a save refuses. A user who may only read the file takes no lock that the programs wait for.
+Each user is made here and removed after.
 Run as: stranger_journal.py PALETAS_EXE NATIVE_PALETAS"""
 import os
 import pwd
@@ -144,6 +145,46 @@ class StrangerJournal(unittest.TestCase):
                 self.assertEqual(["tizal.1-journal"],
                                  sorted(n for n in os.listdir(self.shared) if "journal" in n))
                 os.remove(place)
+
+    def test_a_user_who_may_only_read_the_file_holds_no_read_or_save_back(self):
+        # A file never saved yet: the other user takes every lock of it they can, and takes the
+        # lock file's name before the owner's programs make one.
+        os.remove(self.file)
+        subprocess.run([NATIVE, "demo", self.shared], check=True, capture_output=True)
+        os.chmod(self.file, 0o644)
+        for name in os.listdir(self.shared):
+            if name.startswith(".paletas-"):
+                os.remove(os.path.join(self.shared, name))
+        stem = os.path.join(self.shared, ".paletas-%016x" % os.stat(self.file).st_ino)
+        ready = os.path.join(self.top, "said", "ready")
+        os.mkdir(os.path.dirname(ready))
+        os.chmod(os.path.dirname(ready), 0o777)
+        hold = ("import fcntl, os, sys\n"
+                "file, stem, ready = sys.argv[1:4]\n"
+                "a, b = os.open(file, os.O_RDONLY), os.open(file, os.O_RDONLY)\n"
+                "fcntl.flock(a, fcntl.LOCK_EX)\n"
+                "fcntl.lockf(b, fcntl.LOCK_SH)\n"
+                "c = os.open(stem + '.lock', os.O_RDWR | os.O_CREAT, 0o666)\n"
+                "fcntl.flock(c, fcntl.LOCK_EX)\n"
+                "fcntl.lockf(c, fcntl.LOCK_EX)\n"
+                "open(ready, 'w').close()\n"
+                "sys.stdin.read()\n")
+        holder = subprocess.Popen(["runuser", "-u", self.stranger, "--", sys.executable, "-c",
+                                   hold, self.file, stem, ready], stdin=subprocess.PIPE)
+        try:
+            deadline = time.monotonic() + 60
+            while not os.path.exists(ready) and holder.poll() is None and time.monotonic() < deadline:
+                time.sleep(0.01)
+            self.assertTrue(os.path.exists(ready), "the other user's locks were not taken")
+            shown = self.wine("show", "tizal.1", "1")
+            self.assertEqual(0, shown.returncode, shown.stderr)
+            saved = self.wine("set", "tizal.1", "1", "hair", "9", "9", "9")
+            self.assertEqual(0, saved.returncode, saved.stderr)
+            self.assertIn("1 slot changed in tizal.1", saved.stdout)
+            self.assertTrue(os.path.exists(stem + "-2.lock"), "the first free name of the lock's")
+            self.assertIsNone(holder.poll(), "the other user held every lock all along")
+        finally:
+            holder.communicate(b"")
 
 
 if __name__ == "__main__":
