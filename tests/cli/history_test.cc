@@ -157,7 +157,9 @@ TEST_F(Histories, AKillAtEachCallOfASaveLeavesTheHistoryWholeAndTrueToTheFile) {
         put("t.1", original);
         ::unlink(dir.file("t.1-journal").c_str());
         ::unlink(dir.file("t.1-history").c_str());
-        if (!first) ASSERT_EQ(0, paletas("set t.1 1 hair 1 2 3").exit);
+        if (!first) {
+          ASSERT_EQ(0, paletas("set t.1 1 hair 1 2 3").exit);
+        }
         const Bytes start = get("t.1");
         const Outcome killed =
             shell("strace -f -o /dev/null -e trace=" + std::string(call) + " -e inject=" + call +

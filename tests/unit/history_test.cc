@@ -88,7 +88,9 @@ TEST(SaveHistory, AKillAtAnyStepLeavesTheHistoryWholeAndTrueToTheFile) {
   for (bool first : {true, false}) {
     fakes::MemoryFileSystem clean;
     clean.files["t.1"] = test_files::random_bytes(kit::kMinimumGameFileLength, 2);
-    if (!first) ASSERT_TRUE(save_word(clean, 0x1111).ok());
+    if (!first) {
+      ASSERT_TRUE(save_word(clean, 0x1111).ok());
+    }
     const fakes::MemoryFileSystem before = clean;
     kit::TeamTable old_table{};
     history_of(clean, &old_table);
