@@ -301,8 +301,9 @@ TEST_F(GameIo, EachKindOfFileFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
   files.files["t.1"] = original;
   files.writes_left = 0;
   try {
-    table::update_game(files, "t.1", [](kit::TeamTable& t) { kit::set_slot_word(t, 1, 0, 0x1234); },
-                       with_backup());
+    table::update_game(
+        files, "t.1", [](kit::TeamTable& t) { kit::set_slot_word(t, 1, 0, 0x1234); },
+        with_backup());
     ADD_FAILURE() << "no fault";
   } catch (const table::Failure& failure) {
     EXPECT_TRUE(
