@@ -458,7 +458,9 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
         journaled == WriteResult::kNameTaken ? "unguarded.taken" : "unguarded.unwritten",
         {{"journal", journal_name(real)}, {"reason", files.error()}});
 
-  report.unrecorded = record_save(files, real, *file, disk, write, options.program, options.now);
+  Recorded recorded = record_save(files, real, *file, disk, write, options.program, options.now);
+  report.unrecorded = std::move(recorded.unrecorded);
+  report.history_began = std::move(recorded.began);
   bool written = false;
   if (!write_checked(*file, write, written)) {
     const std::string reason = file->error();

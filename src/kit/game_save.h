@@ -68,6 +68,9 @@ struct Report {
   std::string elsewhere;
   // For a save: why it is not in the file's history ("" when it is, or changed nothing).
   std::string unrecorded;
+  // For a save: that it began the file's history under a name of its own, the history at the
+  // first name being another file's.
+  std::string history_began;
   bool ok() const { return !fault; }
   std::optional<faults::Code> code() const {
     return fault ? std::optional<faults::Code>(fault->code) : std::nullopt;
