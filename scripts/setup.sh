@@ -116,31 +116,59 @@ PALETAS_PREFIX_MADE=.paletas-prefix-made
 # moved into place only once wineboot has finished and its server has ended: a wineboot cut short
 # leaves nothing that Wine would take for a prefix (it would start nothing there, and say nothing
 # under WINEDEBUG=-all). One found in place without the mark (cut short before this was so) is made
-# again. When wineboot fails, what Wine said (WINEDEBUG set to show its errors) is shown.
+# again. When wineboot fails, what Wine said (WINEDEBUG set to show its errors) is shown. The
+# folder of a making cut short (run.sh killed, its terminal closed) goes at the next call.
 make_wine_prefix() {
+  remove_abandoned_makings
   [ -f "$WINEPREFIX/$PALETAS_PREFIX_MADE" ] && return 0
-  local target=$WINEPREFIX making status=0
+  local target=$WINEPREFIX making lock status=0
   local log="$target-wineboot.log"
   mkdir -p "$(dirname "$target")"
   echo "Preparing the Wine prefix (once)..."
-  making=$(mktemp -d "$target.making.XXXXXX") || return 1
-  WINEPREFIX=$making WINEDEBUG=err+all wineboot -i >"$log" 2>&1 || status=$?
-  WINEPREFIX=$making stop_wineserver
+  # The folder is locked by this shell alone while it is made (wineboot and its server are not
+  # given the lock, so that a kill of this shell lets go of it); a folder whose lock is taken by
+  # another's clean-up before this one has it is left to it.
+  while :; do
+    making=$(mktemp -d "$target.making.XXXXXX") || return 1
+    exec {lock}<"$making"
+    flock -n "$lock" && [ -d "$making" ] && break
+    exec {lock}<&-
+  done
+  WINEPREFIX=$making WINEDEBUG=err+all wineboot -i >"$log" 2>&1 {lock}<&- || status=$?
+  WINEPREFIX=$making stop_wineserver {lock}<&-
   if [ "$status" != 0 ]; then
     echo "Wine could not make its prefix: wineboot -i ended with status $status, saying" \
       "(all of it in $log):" >&2
     tail -n 15 "$log" >&2
     rm -rf "$making"
+    exec {lock}<&-
     return 1
   fi
   touch "$making/$PALETAS_PREFIX_MADE"
   if [ -e "$target" ] && [ ! -f "$target/$PALETAS_PREFIX_MADE" ]; then
     echo "The Wine prefix $target was not whole: it is made again"
-    stop_wineserver
+    stop_wineserver {lock}<&-
     rm -rf "$target"
   fi
   # Another run may have put one in place meanwhile: that one stays.
   mv -T "$making" "$target" 2>/dev/null || rm -rf "$making"
+  exec {lock}<&-
+}
+
+# Removes the folders beside $WINEPREFIX of makings that no shell makes any more, each with its
+# wineserver, if one still runs. A making under way holds its folder's lock: that folder stays; one
+# found free is removed under its lock, so that a making that comes to it meanwhile makes another.
+remove_abandoned_makings() {
+  local folder lock
+  for folder in "$WINEPREFIX".making.*; do
+    if [ ! -d "$folder" ] || [ -L "$folder" ]; then continue; fi
+    exec {lock}<"$folder" 2>/dev/null || continue
+    if flock -n "$lock"; then
+      WINEPREFIX=$folder stop_wineserver {lock}<&-
+      rm -rf "$folder"
+    fi
+    exec {lock}<&-
+  done
 }
 
 # Runs the Windows program COMMAND... under Wine with Wine's errors sent to LOG; when it fails,

@@ -9,6 +9,7 @@
 
 #include "faults/words.h"
 #include "kit/checksum.h"
+#include "kit/record_bytes.h"
 
 namespace kit {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 constexpr char kMagic[] = "paletas-history1";
 constexpr size_t kMagicSize = 16;
 constexpr size_t kIdAt = kMagicSize;
-constexpr size_t kThinAt = 36;
+constexpr size_t kThinAt = kIdAt + kIdBytes;
 constexpr size_t kHeaderChecksumAt = 44;
 constexpr size_t kHeaderSize = 48;
 // A record's bytes besides its program's name and its words.
@@ -27,16 +28,8 @@ constexpr int64_t kDay = 86400;
 // Over its most bytes, a history loses its oldest records until it is this size, so that the
 // saves after do not each write it all again.
 constexpr int64_t kHistoryTrimmedBytes = kHistoryMostBytes / 4 * 3;
-
-void put(std::string& bytes, size_t at, uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
-}
-
-uint64_t get(const std::string& bytes, size_t at, int size) {
-  uint64_t value = 0;
-  for (int i = 0; i < size; ++i) value |= uint64_t(uint8_t(bytes[at + i])) << (8 * i);
-  return value;
-}
+// How many names a file whose history's name is another file's history tries for its own.
+constexpr int kHistoryNames = 100;
 
 int64_t clock_now() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -57,23 +50,23 @@ std::string record_bytes(const HistoryRecord& record) {
   const std::string program = program_of(record.program);
   const size_t length = kRecordFixed + program.size() + record.changes.size() * kChangeSize;
   std::string bytes(length, '\0');
-  put(bytes, 0, length, 4);
-  put(bytes, 4, uint64_t(record.time), 8);
+  put_le(bytes, 0, length, 4);
+  put_le(bytes, 4, uint64_t(record.time), 8);
   bytes[12] = record.day ? 1 : 0;
   bytes[13] = char(program.size());
   std::memcpy(&bytes[14], program.data(), program.size());
   size_t at = 14 + program.size();
-  put(bytes, at, record.changes.size(), 2);
+  put_le(bytes, at, record.changes.size(), 2);
   at += 2;
   for (const HistoryChange& c : record.changes) {
     bytes[at] = char(c.team);
     bytes[at + 1] = char(c.slot);
-    put(bytes, at + 2, c.before, 2);
-    put(bytes, at + 4, c.after, 2);
+    put_le(bytes, at + 2, c.before, 2);
+    put_le(bytes, at + 4, c.after, 2);
     at += kChangeSize;
   }
-  put(bytes, at, crc32(bytes.data(), at), 4);
-  put(bytes, at + 4, length, 4);
+  put_le(bytes, at, crc32(bytes.data(), at), 4);
+  put_le(bytes, at + 4, length, 4);
   return bytes;
 }
 
@@ -81,17 +74,17 @@ std::string record_bytes(const HistoryRecord& record) {
 // `length`.
 bool parse_record(const std::string& bytes, size_t at, HistoryRecord& record, size_t& length) {
   if (bytes.size() - at < kRecordFixed) return false;
-  length = size_t(get(bytes, at, 4));
+  length = size_t(get_le(bytes, at, 4));
   if (length < kRecordFixed || length > bytes.size() - at || length > kMostRecord) return false;
   const size_t check_at = at + length - 8;
-  if (get(bytes, check_at, 4) != crc32(bytes.data() + at, length - 8) ||
-      get(bytes, check_at + 4, 4) != length)
+  if (get_le(bytes, check_at, 4) != crc32(bytes.data() + at, length - 8) ||
+      get_le(bytes, check_at + 4, 4) != length)
     return false;
   const size_t program = uint8_t(bytes[at + 13]);
   if (kRecordFixed + program > length) return false;
-  const size_t count = size_t(get(bytes, at + 14 + program, 2));
+  const size_t count = size_t(get_le(bytes, at + 14 + program, 2));
   if (kRecordFixed + program + count * kChangeSize != length) return false;
-  record.time = int64_t(get(bytes, at + 4, 8));
+  record.time = int64_t(get_le(bytes, at + 4, 8));
   record.day = bytes[at + 12] == 1;
   record.program = bytes.substr(at + 14, program);
   record.changes.clear();
@@ -100,7 +93,7 @@ bool parse_record(const std::string& bytes, size_t at, HistoryRecord& record, si
     const uint8_t team = uint8_t(bytes[c]), slot = uint8_t(bytes[c + 1]);
     if (team < 1 || team > kTeamCount || slot >= kSlotCount) return false;
     record.changes.push_back(
-        {team, slot, uint16_t(get(bytes, c + 2, 2)), uint16_t(get(bytes, c + 4, 2))});
+        {team, slot, uint16_t(get_le(bytes, c + 2, 2)), uint16_t(get_le(bytes, c + 4, 2))});
   }
   return true;
 }
@@ -112,49 +105,11 @@ struct Header {
 
 bool parse_header(const std::string& bytes, Header& header) {
   if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, kMagicSize) != 0 ||
-      get(bytes, kHeaderChecksumAt, 4) != crc32(bytes.data(), kHeaderChecksumAt))
+      get_le(bytes, kHeaderChecksumAt, 4) != crc32(bytes.data(), kHeaderChecksumAt))
     return false;
-  header.id.scheme = IdScheme(get(bytes, kIdAt, 4));
-  header.id.device = get(bytes, kIdAt + 4, 8);
-  header.id.file = get(bytes, kIdAt + 12, 8);
-  header.thin_at = int64_t(get(bytes, kThinAt, 8));
+  header.id = get_id(bytes, kIdAt);
+  header.thin_at = int64_t(get_le(bytes, kThinAt, 8));
   return true;
-}
-
-// As the journal compares identities (kit/journal.cc): whole within one scheme, the file number
-// alone across them, a history being looked for only in the folder of the file itself.
-bool same_file(const FileId& a, const FileId& b) {
-  return a.scheme == b.scheme ? a == b : a.file == b.file;
-}
-
-std::string read_all(File& file, size_t most) {
-  const int64_t length = file.length();
-  if (length < 0) return "";
-  std::string bytes(size_t(std::min<int64_t>(length, int64_t(most))), '\0');
-  uint32_t done = 0;
-  if (bytes.empty() || !file.seek(0) || !file.read(&bytes[0], uint32_t(bytes.size()), &done))
-    done = 0;
-  bytes.resize(done);
-  return bytes;
-}
-
-Distrust distrust_of_kind(Kind kind) {
-  switch (kind) {
-    case Kind::kFolder:
-      return Distrust::kFolder;
-    case Kind::kPipe:
-      return Distrust::kPipe;
-    case Kind::kDevice:
-      return Distrust::kDevice;
-    case Kind::kLink:
-      return Distrust::kLink;
-    case Kind::kDanglingLink:
-      return Distrust::kDanglingLink;
-    case Kind::kUnreadable:
-      return Distrust::kUnreadable;
-    default:
-      return Distrust::kOtherKind;
-  }
 }
 
 // The history of a file, open: where it is, its header, and what was left alone looking for it.
@@ -165,6 +120,7 @@ struct Place {
   std::string left;
   Distrust distrust = Distrust::kNone;
   std::string detail;
+  bool listed = false;  // every "*-history" of the folder was looked at
 };
 
 // Whether `name` is the history of the file `id`, kept as `keepers`: then open (with `access`)
@@ -186,12 +142,9 @@ bool try_history(FileSystem& files, const std::string& name, bool own_place, con
   const bool told = file->keepers(history_keepers);
   const Distrust distrust = told ? distrust_of(history_keepers, keepers) : Distrust::kOwnerUnknown;
   if (distrust != Distrust::kNone) return leave(distrust, told ? history_keepers.owner : "");
-  std::string head(kHeaderSize, '\0');
-  uint32_t done = 0;
-  if (!file->seek(0) || !file->read(&head[0], kHeaderSize, &done)) done = 0;
-  head.resize(done);
   Header header;
-  if (!parse_header(head, header)) return leave(Distrust::kNotJournal, "");
+  if (!parse_header(read_start(*file, kHeaderSize), header))
+    return leave(Distrust::kNotJournal, "");
   if (!identified || !same_file(header.id, id)) return leave(Distrust::kOtherFile, "");
   place.file = std::move(file);
   place.name = name;
@@ -212,11 +165,19 @@ Place open_history(FileSystem& files, const std::string& real, const FileId& id,
   const std::string folder = files.folder_of(real.c_str());
   std::vector<std::string> listed;
   Kind kind;
-  if (files.list_folder(folder.c_str(), "-history", listed))
+  place.listed = files.list_folder(folder.c_str(), "-history", listed);
+  if (place.listed)
     for (const std::string& name : listed)
       if (folder + name != own &&
-          try_history(files, folder + name, false, id, identified, keepers, access, place, kind))
+          try_history(files, folder + name, false, id, identified, keepers, access, place, kind)) {
+        // Another file's history at the first name, this file's beside it: what a replaced file
+        // leaves, and said when this one began.
+        if (place.distrust == Distrust::kOtherFile) {
+          place.left.clear();
+          place.distrust = Distrust::kNone;
+        }
         return place;
+      }
   if (own_kind == Kind::kMissing) place.name = own;
   return place;
 }
@@ -288,23 +249,23 @@ int64_t thin(std::vector<HistoryRecord>& records, int64_t now) {
 }
 
 // Why a save is not recorded, in the tool's words.
-std::string unrecorded(const char* phrase, const std::string& history, const std::string& detail) {
-  return faults::tool_phrase(phrase, {{"history", history}, {"reason", detail}});
+Recorded unrecorded(const char* phrase, const std::string& history, const std::string& detail) {
+  return {faults::tool_phrase(phrase, {{"history", history}, {"reason", detail}}), ""};
 }
 
 }  // namespace
 
-std::string history_name(const std::string& name) { return name + "-history"; }
+std::string history_name(const std::string& name, int n) {
+  return n > 1 ? name + "-" + std::to_string(n) + "-history" : name + "-history";
+}
 
 std::string history_bytes(const FileId& id, int64_t thin_at,
                           const std::vector<HistoryRecord>& records) {
   std::string bytes(kHeaderSize, '\0');
   std::memcpy(&bytes[0], kMagic, kMagicSize);
-  put(bytes, kIdAt, uint32_t(id.scheme), 4);
-  put(bytes, kIdAt + 4, id.device, 8);
-  put(bytes, kIdAt + 12, id.file, 8);
-  put(bytes, kThinAt, uint64_t(thin_at), 8);
-  put(bytes, kHeaderChecksumAt, crc32(bytes.data(), kHeaderChecksumAt), 4);
+  put_id(bytes, kIdAt, id);
+  put_le(bytes, kThinAt, uint64_t(thin_at), 8);
+  put_le(bytes, kHeaderChecksumAt, crc32(bytes.data(), kHeaderChecksumAt), 4);
   for (const HistoryRecord& r : records) bytes += record_bytes(r);
   return bytes;
 }
@@ -330,7 +291,7 @@ FoundHistory find_history(FileSystem& files, const std::string& real, File& file
   found.distrust = place.distrust;
   found.detail = place.detail;
   if (!place.file) return found;
-  const std::string bytes = read_all(*place.file, size_t(kHistoryMostBytes) * 2);
+  const std::string bytes = read_start(*place.file, size_t(kHistoryMostBytes) * 2);
   found.name = place.name;
   found.thin_at = place.header.thin_at;
   found.whole_bytes = int64_t(parse_records(bytes, found.records));
@@ -338,12 +299,11 @@ FoundHistory find_history(FileSystem& files, const std::string& real, File& file
   return found;
 }
 
-std::string record_save(FileSystem& files, const std::string& real, File& file,
-                        const TeamTable& disk, const TeamTable& write, const std::string& program,
-                        int64_t now) {
+Recorded record_save(FileSystem& files, const std::string& real, File& file, const TeamTable& disk,
+                     const TeamTable& write, const std::string& program, int64_t now) {
   HistoryRecord record;
   record.changes = changes_of(disk, write);
-  if (record.changes.empty()) return "";
+  if (record.changes.empty()) return {};
   record.time = now ? now : clock_now();
   record.program = program;
   FileId id;
@@ -353,18 +313,33 @@ std::string record_save(FileSystem& files, const std::string& real, File& file,
   Place place = open_history(files, real, id, true, keepers, Access::kReadWrite);
   const std::string bytes = record_bytes(record);
   if (!place.file) {
-    if (place.name.empty())
-      return faults::tool_phrase("unrecorded.left",
-                                 {{"history", place.left},
-                                  {"standing", std::string(standing_name(place.distrust))},
-                                  {"owner", place.detail}});
-    const std::vector<HistoryRecord> first{record};
-    const WriteResult made = files.write_file(
-        place.name.c_str(), history_bytes(id, record.time + kHistoryFullDays * kDay, first),
-        Replace::kNever, real.c_str());
-    return made == WriteResult::kWritten
-               ? ""
-               : unrecorded("unrecorded.unwritten", place.name, files.error());
+    // The file was replaced by a new one and its history's name holds the old file's, which is
+    // kept as it is: this file's begins beside it, where every later save finds it by the file's
+    // identity (and so only when the folder could be looked through).
+    const bool beside_another =
+        place.name.empty() && place.distrust == Distrust::kOtherFile && place.listed;
+    const Recorded left = {
+        faults::tool_phrase("unrecorded.left",
+                            {{"history", place.left},
+                             {"standing", std::string(standing_name(place.distrust))},
+                             {"owner", place.detail}}),
+        ""};
+    if (place.name.empty() && !beside_another) return left;
+    const std::string first = history_bytes(id, record.time + kHistoryFullDays * kDay,
+                                            std::vector<HistoryRecord>{record});
+    std::string name = place.name;
+    WriteResult made = WriteResult::kNameTaken;
+    if (!beside_another)
+      made = files.write_file(name.c_str(), first, Replace::kNever, real.c_str());
+    for (int n = 2; beside_another && n <= kHistoryNames && made == WriteResult::kNameTaken; ++n) {
+      name = history_name(real, n);
+      made = files.write_file(name.c_str(), first, Replace::kNever, real.c_str());
+    }
+    if (made == WriteResult::kNameTaken && beside_another) return left;
+    if (made != WriteResult::kWritten)
+      return unrecorded("unrecorded.unwritten", name, files.error());
+    if (!beside_another) return {};
+    return {"", faults::tool_phrase("history.began", {{"history", place.left}, {"began", name}})};
   }
   File& history = *place.file;
   const int64_t length = history.length();
@@ -375,7 +350,7 @@ std::string record_save(FileSystem& files, const std::string& real, File& file,
     std::string tail(4, '\0');
     uint32_t done = 0;
     if (history.seek(uint32_t(length - 4)) && history.read(&tail[0], 4, &done) && done == 4) {
-      const uint64_t last = get(tail, 0, 4);
+      const uint64_t last = get_le(tail, 0, 4);
       if (last >= kRecordFixed && last <= uint64_t(length) - kHeaderSize && last <= kMostRecord) {
         std::string bytes_of_last(size_t(last), '\0');
         HistoryRecord ignored;
@@ -394,19 +369,19 @@ std::string record_save(FileSystem& files, const std::string& real, File& file,
         !history.write(bytes.data(), uint32_t(bytes.size()), &done) || done != bytes.size())
       return unrecorded("unrecorded.unwritten", place.name, history.error());
     if (!history.close()) return unrecorded("unrecorded.unwritten", place.name, history.error());
-    return "";
+    return {};
   }
   // A record cut short at the end, or the bound to apply: the history is written again whole.
   std::vector<HistoryRecord> records;
-  parse_records(read_all(history, size_t(kHistoryMostBytes) * 2), records);
+  parse_records(read_start(history, size_t(kHistoryMostBytes) * 2), records);
   history.close();
   records.push_back(record);
   const int64_t thin_at = thin(records, record.time);
   const WriteResult written = files.write_file(
       place.name.c_str(), history_bytes(id, thin_at, records), Replace::kFile, real.c_str());
-  return written == WriteResult::kWritten
-             ? ""
-             : unrecorded("unrecorded.unwritten", place.name, files.error());
+  if (written != WriteResult::kWritten)
+    return unrecorded("unrecorded.unwritten", place.name, files.error());
+  return {};
 }
 
 void unrecord_save(FileSystem& files, const std::string& real, File& file,

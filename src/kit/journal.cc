@@ -7,6 +7,7 @@
 
 #include "kit/checksum.h"
 #include "kit/game_file.h"
+#include "kit/record_bytes.h"
 
 namespace kit {
 namespace {
@@ -33,18 +34,8 @@ struct Format {
 };
 constexpr size_t kMagicSize = 16;
 constexpr size_t kIdAt = kMagicSize;
-const Format kFormat = {"paletas-journal2", kIdAt + 20, true};
+const Format kFormat = {"paletas-journal2", kIdAt + kIdBytes, true};
 const Format kEarlierFormat = {"paletas-journal1", kMagicSize, false};
-
-void put(std::string& bytes, size_t at, uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
-}
-
-uint64_t get(const std::string& bytes, size_t at, int size) {
-  uint64_t value = 0;
-  for (int i = 0; i < size; ++i) value |= uint64_t(uint8_t(bytes[at + i])) << (8 * i);
-  return value;
-}
 
 // What a file's bytes are as a journal.
 struct Parsed {
@@ -64,17 +55,15 @@ Parsed parse(const std::string& bytes) {
   parsed.journal.records = f.records;
   if (f.records && bytes.size() >= f.layout_at) {
     parsed.has_id = true;
-    parsed.id.scheme = IdScheme(get(bytes, kIdAt, 4));
-    parsed.id.device = get(bytes, kIdAt + 4, 8);
-    parsed.id.file = get(bytes, kIdAt + 12, 8);
+    parsed.id = get_id(bytes, kIdAt);
   }
   if (bytes.size() != f.size() ||
-      get(bytes, f.checksum_at(), 4) != crc32(bytes.data(), f.checksum_at()) ||
-      get(bytes, f.layout_at, 4) != kBlocks.size())
+      get_le(bytes, f.checksum_at(), 4) != crc32(bytes.data(), f.checksum_at()) ||
+      get_le(bytes, f.layout_at, 4) != kBlocks.size())
     return parsed;
   for (size_t b = 0; b < kBlocks.size(); ++b)
-    if (get(bytes, f.layout_at + 4 + 8 * b, 4) != kBlocks[b].file_offset ||
-        get(bytes, f.layout_at + 8 + 8 * b, 4) != kBlocks[b].length)
+    if (get_le(bytes, f.layout_at + 4 + 8 * b, 4) != kBlocks[b].file_offset ||
+        get_le(bytes, f.layout_at + 8 + 8 * b, 4) != kBlocks[b].length)
       return parsed;
   std::memcpy(parsed.journal.old_blocks.data(), &bytes[f.old_at()], kTableSize);
   std::memcpy(parsed.journal.new_blocks.data(), &bytes[f.new_at()], kTableSize);
@@ -82,21 +71,31 @@ Parsed parse(const std::string& bytes) {
   return parsed;
 }
 
-// Whether two identities, each as its own system numbers files, are of one file. Within one
-// scheme the whole of them; across schemes (a journal the Linux tool wrote, read by a Windows
-// program under Wine, or the other way) the file number alone, which Wine takes from the inode:
-// a journal is only ever looked for in the folder of the file itself, all of it on one device.
-bool same_file(const FileId& a, const FileId& b) {
-  return a.scheme == b.scheme ? a == b : a.file == b.file;
+}  // namespace
+
+std::string journal_name(const std::string& name, int n) {
+  return n > 1 ? name + "-" + std::to_string(n) + "-journal" : name + "-journal";
 }
 
-// Reads up to `most` bytes of an open file from its start.
-std::string read_up_to(File& file, size_t most) {
-  std::string bytes(most, '\0');
-  uint32_t done = 0;
-  if (!file.seek(0) || !file.read(&bytes[0], uint32_t(most), &done)) done = 0;
-  bytes.resize(done);
+std::string journal_bytes(const FileId& id, const TeamTable& old_blocks,
+                          const TeamTable& new_blocks) {
+  const Format& f = kFormat;
+  std::string bytes(f.size(), '\0');
+  std::memcpy(&bytes[0], f.magic, kMagicSize);
+  put_id(bytes, kIdAt, id);
+  put_le(bytes, f.layout_at, kBlocks.size(), 4);
+  for (size_t b = 0; b < kBlocks.size(); ++b) {
+    put_le(bytes, f.layout_at + 4 + 8 * b, kBlocks[b].file_offset, 4);
+    put_le(bytes, f.layout_at + 8 + 8 * b, kBlocks[b].length, 4);
+  }
+  std::memcpy(&bytes[f.old_at()], old_blocks.data(), kTableSize);
+  std::memcpy(&bytes[f.new_at()], new_blocks.data(), kTableSize);
+  put_le(bytes, f.checksum_at(), crc32(bytes.data(), f.checksum_at()), 4);
   return bytes;
+}
+
+bool same_file(const FileId& a, const FileId& b) {
+  return a.scheme == b.scheme ? a == b : a.file == b.file;
 }
 
 Distrust distrust_of_kind(Kind kind) {
@@ -119,31 +118,6 @@ Distrust distrust_of_kind(Kind kind) {
       break;
   }
   return Distrust::kOtherKind;
-}
-
-}  // namespace
-
-std::string journal_name(const std::string& name, int n) {
-  return n > 1 ? name + "-" + std::to_string(n) + "-journal" : name + "-journal";
-}
-
-std::string journal_bytes(const FileId& id, const TeamTable& old_blocks,
-                          const TeamTable& new_blocks) {
-  const Format& f = kFormat;
-  std::string bytes(f.size(), '\0');
-  std::memcpy(&bytes[0], f.magic, kMagicSize);
-  put(bytes, kIdAt, uint32_t(id.scheme), 4);
-  put(bytes, kIdAt + 4, id.device, 8);
-  put(bytes, kIdAt + 12, id.file, 8);
-  put(bytes, f.layout_at, kBlocks.size(), 4);
-  for (size_t b = 0; b < kBlocks.size(); ++b) {
-    put(bytes, f.layout_at + 4 + 8 * b, kBlocks[b].file_offset, 4);
-    put(bytes, f.layout_at + 8 + 8 * b, kBlocks[b].length, 4);
-  }
-  std::memcpy(&bytes[f.old_at()], old_blocks.data(), kTableSize);
-  std::memcpy(&bytes[f.new_at()], new_blocks.data(), kTableSize);
-  put(bytes, f.checksum_at(), crc32(bytes.data(), f.checksum_at()), 4);
-  return bytes;
 }
 
 const char* standing_name(Distrust distrust) {
@@ -241,7 +215,7 @@ Beside find_journals(FileSystem& files, const std::string& real, File& file) {
         told ? distrust_of(journal_keepers, keepers) : Distrust::kOwnerUnknown;
     const bool may_be_own = !told || may_write(journal_keepers, keepers);
     if (distrust != Distrust::kNone && !may_be_own && !beside.left.name.empty()) continue;
-    const Parsed parsed = parse(read_up_to(*journal, kFormat.size() + 1));
+    const Parsed parsed = parse(read_start(*journal, kFormat.size() + 1));
     if (!parsed.format) {
       if (at_place) leave(Distrust::kNotJournal, "", false);
       continue;

@@ -59,6 +59,17 @@ enum class Distrust {
   kEarlierUnfit,  // an earlier version's journal, which records no file, that does not fit it
 };
 
+// Why what stands at the place of a record kept beside the file (a journal, a history) and is of
+// `kind`, not a regular file this program may read, is not acted on.
+Distrust distrust_of_kind(Kind kind);
+
+// Whether two identities, each as its own system numbers files, are of one file. Within one
+// scheme the whole of them; across schemes (a journal the Linux tool wrote, read by a Windows
+// program under Wine, or the other way) the file number alone, which Wine takes from the inode:
+// what records a file is only ever looked for in the folder of the file itself, all of it on one
+// device.
+bool same_file(const FileId& a, const FileId& b);
+
 // The name a distrust goes by in a fault's values ("other_owner").
 const char* standing_name(Distrust distrust);
 

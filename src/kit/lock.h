@@ -23,7 +23,9 @@
 // different ones still share one. A reader who may not write the file (and so may not open the
 // writers' lock) reads without one (kit/game_save.h says how it still never sees half a save);
 // where no lock file can be made (a folder the user may not write into) the file's own lock is
-// taken, as before there were lock files, by readers and saves alike.
+// taken, as before there were lock files, by readers and saves alike. So it is, after the lock
+// files, for a file with names in other folders, whose lock files there programs reaching it
+// through this folder never see (kit/game_save.cc).
 #pragma once
 
 #include <memory>

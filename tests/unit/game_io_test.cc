@@ -13,6 +13,14 @@ namespace {
 
 using fakes::Bytes;
 
+// A change that makes a backup first; with `dry_run`, one that only reports.
+table::UpdateOptions with_backup(bool dry_run = false) {
+  table::UpdateOptions options;
+  options.dry_run = dry_run;
+  options.backup = true;
+  return options;
+}
+
 class GameIo : public testing::Test {
  protected:
   GameIo() { files.files["t.1"] = original; }
@@ -99,7 +107,7 @@ TEST_F(GameIo, ADryRunNeedsNoWriteAccessAndWritesNothing) {
   files.write_locked.insert("t.1");
   const table::Update update = table::update_game(
       files, "t.1", [](kit::TeamTable& t) { kit::set_slot_word(t, 1, 0, 0x7FFF); },
-      {true, true, table::kLockSeconds});
+      with_backup(true));
   EXPECT_EQ(1u, update.changes.size());
   EXPECT_EQ(original, files.files["t.1"]);
   EXPECT_EQ(1u, files.files.size()) << "no backup either";
@@ -108,10 +116,10 @@ TEST_F(GameIo, ADryRunNeedsNoWriteAccessAndWritesNothing) {
 TEST_F(GameIo, BackupsTakeTheFirstFreeNameAndAreNeverReplaced) {
   files.files["t.1.bak"] = {1};
   files.folders.insert("t.1.bak.2");
-  ASSERT_EQ("", set_hair(0x1111, {false, true, table::kLockSeconds}));
+  ASSERT_EQ("", set_hair(0x1111, with_backup()));
   EXPECT_EQ(Bytes{1}, files.files["t.1.bak"]);
   EXPECT_EQ(original, files.files["t.1.bak.3"]);
-  ASSERT_EQ("", set_hair(0x2222, {false, true, table::kLockSeconds}));
+  ASSERT_EQ("", set_hair(0x2222, with_backup()));
   EXPECT_EQ(original, files.files["t.1.bak.3"]);
   EXPECT_EQ(0x1111, [&] {
     const Bytes& b = files.files["t.1.bak.4"];
@@ -121,7 +129,7 @@ TEST_F(GameIo, BackupsTakeTheFirstFreeNameAndAreNeverReplaced) {
 
   // A backup that cannot be written stops the change before it starts.
   files.writes_left = 0;
-  EXPECT_NE(std::string::npos, set_hair(0x3333, {false, true, table::kLockSeconds})
+  EXPECT_NE(std::string::npos, set_hair(0x3333, with_backup())
                                    .find("the backup cannot be written: No space left on device; "
                                          "nothing changed"));
   EXPECT_EQ(0x2222, hair());
@@ -293,8 +301,9 @@ TEST_F(GameIo, EachKindOfFileFaultCarriesItsCodeAndTheValuesItSpeaksOf) {
   files.files["t.1"] = original;
   files.writes_left = 0;
   try {
-    table::update_game(files, "t.1", [](kit::TeamTable& t) { kit::set_slot_word(t, 1, 0, 0x1234); },
-                       {false, true, table::kLockSeconds});
+    table::update_game(
+        files, "t.1", [](kit::TeamTable& t) { kit::set_slot_word(t, 1, 0, 0x1234); },
+        with_backup());
     ADD_FAILURE() << "no fault";
   } catch (const table::Failure& failure) {
     EXPECT_TRUE(

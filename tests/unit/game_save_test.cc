@@ -163,8 +163,9 @@ TEST(GameSave, TheLockIsALockFileThatOnlyThoseWhoMayWriteTheFileMayOpen) {
     };
     kit::TeamTable table{};
     ASSERT_TRUE(kit::read_game_file(files, "t.1", table).ok());
-    if (c.read_only || c.unopenable)
+    if (c.read_only || c.unopenable) {
       EXPECT_EQ(std::vector<std::string>{}, taken(kit::LockKind::kShared));
+    }
     const kit::Report saved = save_words(files, 0x1111);
     if (c.save_refused) {
       EXPECT_EQ(faults::Code::kLockNotOpened, saved.code());

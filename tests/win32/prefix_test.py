@@ -1,9 +1,10 @@
 """The private Wine prefix as scripts/setup.sh makes it, for run.sh, the Wine tests and the
-benchmarks: a wineboot cut short leaves nothing in place that Wine would take for a prefix, a
-prefix found half-made is made again, and when Wine cannot make a prefix or start a program it
-says why, in its own words. Each prefix here is of a folder of the test's own; the whole one is made
+benchmarks: a wineboot cut short leaves nothing in place that Wine would take for a prefix, and its
+folder goes at the next run (one of a making under way stays), a prefix found half-made is made
+again, and when Wine cannot make a prefix or start a program it says why, in its own words. Each prefix here is of a folder of the test's own; the whole one is made
 once and the others are hard-linked copies of it, as large as a prefix is.
 Run as: prefix_test.py PALETAS_EXE EDITOR_EXE"""
+import fcntl
 import os
 import shutil
 import signal
@@ -115,17 +116,29 @@ class WinePrefix(unittest.TestCase):
         making.communicate()
         left = [os.path.join(self.folder, n) for n in os.listdir(self.folder)
                 if n.startswith("cut.making.")]
-        for folder in left:
-            stop_server(folder)
+        self.assertTrue(left, "the making's folder is there when its shell is killed")
         # Whatever stands at the prefix's place is whole (wineboot would have had to finish
         # between the first DLL and the kill for anything to stand there).
         if os.path.exists(target):
             self.assertTrue(os.path.isfile(os.path.join(target, MADE)))
-        for folder in left:
-            shutil.rmtree(folder)
+        # Beside it, the folder of a making under way, as another run holds it.
+        busy = os.path.join(self.folder, "cut.making.busy")
+        os.mkdir(busy)
+        held = os.open(busy, os.O_RDONLY)
+        try:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            status, out = finished(setup_sh(target, "make_wine_prefix"))
+            self.assertEqual(0, status, out)
+            self.assert_whole(target)
+            for folder in left:
+                self.assertFalse(os.path.exists(folder), "the folder of a making killed goes")
+            self.assertTrue(os.path.isdir(busy), "the folder of a making under way stays")
+        finally:
+            os.close(held)
+        # Once nothing holds it, the next run removes it too, whole prefix or not.
         status, out = finished(setup_sh(target, "make_wine_prefix"))
-        self.assertEqual(0, status, out)
-        self.assert_whole(target)
+        self.assertEqual((0, ""), (status, out))
+        self.assertFalse(os.path.exists(busy))
 
     def test_a_failed_wineboot_says_what_wine_said_and_leaves_nothing(self):
         # A 64-bit program's prefix asked of 32-bit Wine, which cannot make it.
