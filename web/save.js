@@ -66,8 +66,8 @@ function showNews() {
 
 // Brings in what other programs saved; the page's own unsaved colours stay. A colour the other
 // program saved where this page changed it too is asked about as a save asks: nothing is brought
-// in over it until the user has chosen.
-async function reload(overwrite = false, keep = undefined) {
+// in over it until the user has chosen. True when it was brought in.
+export async function reload(overwrite = false, keep = undefined) {
   const answer = await change(requests.reload(overwrite, keep));
   if (answer.status === 409 && !answer.json.replaced) {
     askAbout(answer.json, {
@@ -80,9 +80,9 @@ async function reload(overwrite = false, keep = undefined) {
       decide: reload,
     });
     say(t.reloadConflictStatus);
-    return;
+    return false;
   }
-  if (!answer.ok) return;
+  if (!answer.ok) return false;
   closeConflicts();
   takeNews(answer.json.disk);
   const brought = answer.json.brought_in || [];
@@ -95,6 +95,7 @@ async function reload(overwrite = false, keep = undefined) {
         : t.broughtInNothing,
   );
   if (state.open) askBase();
+  return true;
 }
 
 export function wireSave() {

@@ -6,6 +6,7 @@ import { api, requests } from "./api.js";
 import { splitComponents } from "./colour.js";
 import { $, mark, refusal, t } from "./page.js";
 import { drawTeam } from "./picture.js";
+import { reload } from "./save.js";
 import { goBack, heading, on, openSide, reached, say, slotIndex, state } from "./state.js";
 import { askLatest, change } from "./sync.js";
 
@@ -128,6 +129,13 @@ function showTimeline(json) {
 async function restore(words, number) {
   const part = $("timeline-part").value;
   const names = part === "all" ? state.slots : state.template.parts[part];
+  // What another program saved of these colours since is brought in first: measured against the
+  // page's colours alone, a colour the page still holds as the point has it would be no change,
+  // and the save would then write the other program's colour, not the point's.
+  const theirs = (state.news?.changes || []).some(
+    (c) => c.team === state.open && names.includes(c.slot),
+  );
+  if (theirs && !(await reload())) return;
   const now = state.teams[state.open - 1].words;
   const edits = [];
   for (const name of names) {

@@ -115,6 +115,7 @@ int report_update(const EditOptions& o, const table::Update& update) {
     note("warning: " + o.path, "no journal guarded this save (" + update.unguarded +
                                    "); a crash during it could have left it half-written");
   note("warning: " + o.path, update.unrecorded);
+  note(o.path, update.history_began);
   const size_t count = update.changes.size();
   if (count == 0) {
     out("no changes\n");

@@ -99,16 +99,39 @@ struct Opened {
   bool locked = false;
 };
 
+// How many names the open file has outside its own folder, `real`'s, and -1 when that cannot be
+// told (a folder that cannot be listed).
+int64_t names_outside(FileSystem& files, const std::string& real, File& file, const FileId& id) {
+  const int64_t links = file.links();
+  if (links <= 1) return 0;
+  const int64_t here = files.names_in_folder(files.folder_of(real.c_str()).c_str(), id);
+  if (here < 1) return -1;
+  return links <= here ? 0 : links - here;
+}
+
 // Takes the file's lock of `kind`: its lock files', or where a save can make none the file's own.
+// A file with names in other folders has a lock file in each of them, which programs reaching it
+// through another folder never see: there the file's own lock is taken too, after them, so that
+// reads and saves through any of its names still exclude each other. (For such a file alone a
+// user who may only read it can hold its readers and writers off, as before there were lock files;
+// nothing is lost, and the alternative is saves through two names lost or read half-way.)
 bool take_lock(FileSystem& files, const std::string& real, Opened& opened, const Operation& op,
                LockKind kind, const Deadline& deadline, Report& report) {
   opened.lock = take_file_lock(files, real, *opened.file, kind, deadline.left());
+  const auto own_lock_too = [&] {
+    FileId id;
+    if (opened.file->identify(id) && names_outside(files, real, *opened.file, id) == 0) return true;
+    if (opened.file->lock(kind, deadline.left())) return true;
+    opened.lock.held.clear();
+    locked_out(op, opened.file->holder(), deadline, report);
+    return false;
+  };
   switch (opened.lock.taken) {
     case FileLock::Taken::kHeld:
       opened.locked = true;
-      return true;
+      return own_lock_too();
     case FileLock::Taken::kNone:
-      return true;
+      return own_lock_too();
     case FileLock::Taken::kOwnFile:
       if (!opened.file->lock(kind, deadline.left())) {
         locked_out(op, opened.file->holder(), deadline, report);
@@ -302,12 +325,10 @@ Recovery recover(FileSystem& files, const std::string& real, const Operation& op
 // right only through the names in its folder, where its journal is looked for.
 std::string names_elsewhere(FileSystem& files, const std::string& real, File& file,
                             const FileId& id) {
-  const int64_t links = file.links();
-  if (links <= 1) return "";
-  const std::string folder = files.folder_of(real.c_str());
-  const int64_t here = files.names_in_folder(folder.c_str(), id);
-  if (here < 1 || links <= here) return "";
-  return faults::tool_phrase("elsewhere", {{"more", links - here}, {"folder", folder}});
+  const int64_t more = names_outside(files, real, file, id);
+  if (more <= 0) return "";
+  return faults::tool_phrase("elsewhere",
+                             {{"more", more}, {"folder", files.folder_of(real.c_str())}});
 }
 
 }  // namespace
@@ -437,7 +458,9 @@ Report save_game_file(FileSystem& files, const char* name, const Decide& decide,
         journaled == WriteResult::kNameTaken ? "unguarded.taken" : "unguarded.unwritten",
         {{"journal", journal_name(real)}, {"reason", files.error()}});
 
-  report.unrecorded = record_save(files, real, *file, disk, write, options.program, options.now);
+  Recorded recorded = record_save(files, real, *file, disk, write, options.program, options.now);
+  report.unrecorded = std::move(recorded.unrecorded);
+  report.history_began = std::move(recorded.began);
   bool written = false;
   if (!write_checked(*file, write, written)) {
     const std::string reason = file->error();

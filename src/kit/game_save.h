@@ -3,7 +3,8 @@
 //
 // The lock: only those who may write the file can take the lock that writers wait for, so that a
 // user who may only read the file holds neither reads nor saves off. It is a lock file beside the
-// file that only they may open (kit/lock.h); a reader who may not write the file takes none.
+// file that only they may open (kit/lock.h); a reader who may not write the file takes none. A file
+// with names in other folders has its own lock taken too, by every reader and save.
 //
 // Reading: the file is opened, a shared lock taken (any number of readers, no writer meanwhile),
 // then the three blocks are read. A reader without the lock reads them twice, and takes them when
@@ -67,6 +68,9 @@ struct Report {
   std::string elsewhere;
   // For a save: why it is not in the file's history ("" when it is, or changed nothing).
   std::string unrecorded;
+  // For a save: that it began the file's history under a name of its own, the history at the
+  // first name being another file's.
+  std::string history_began;
   bool ok() const { return !fault; }
   std::optional<faults::Code> code() const {
     return fault ? std::optional<faults::Code>(fault->code) : std::nullopt;

@@ -28,6 +28,8 @@ constexpr int64_t kDay = 86400;
 // Over its most bytes, a history loses its oldest records until it is this size, so that the
 // saves after do not each write it all again.
 constexpr int64_t kHistoryTrimmedBytes = kHistoryMostBytes / 4 * 3;
+// How many names a file whose history's name is another file's history tries for its own.
+constexpr int kHistoryNames = 100;
 
 int64_t clock_now() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -118,6 +120,7 @@ struct Place {
   std::string left;
   Distrust distrust = Distrust::kNone;
   std::string detail;
+  bool listed = false;  // every "*-history" of the folder was looked at
 };
 
 // Whether `name` is the history of the file `id`, kept as `keepers`: then open (with `access`)
@@ -162,11 +165,19 @@ Place open_history(FileSystem& files, const std::string& real, const FileId& id,
   const std::string folder = files.folder_of(real.c_str());
   std::vector<std::string> listed;
   Kind kind;
-  if (files.list_folder(folder.c_str(), "-history", listed))
+  place.listed = files.list_folder(folder.c_str(), "-history", listed);
+  if (place.listed)
     for (const std::string& name : listed)
       if (folder + name != own &&
-          try_history(files, folder + name, false, id, identified, keepers, access, place, kind))
+          try_history(files, folder + name, false, id, identified, keepers, access, place, kind)) {
+        // Another file's history at the first name, this file's beside it: what a replaced file
+        // leaves, and said when this one began.
+        if (place.distrust == Distrust::kOtherFile) {
+          place.left.clear();
+          place.distrust = Distrust::kNone;
+        }
         return place;
+      }
   if (own_kind == Kind::kMissing) place.name = own;
   return place;
 }
@@ -238,13 +249,15 @@ int64_t thin(std::vector<HistoryRecord>& records, int64_t now) {
 }
 
 // Why a save is not recorded, in the tool's words.
-std::string unrecorded(const char* phrase, const std::string& history, const std::string& detail) {
-  return faults::tool_phrase(phrase, {{"history", history}, {"reason", detail}});
+Recorded unrecorded(const char* phrase, const std::string& history, const std::string& detail) {
+  return {faults::tool_phrase(phrase, {{"history", history}, {"reason", detail}}), ""};
 }
 
 }  // namespace
 
-std::string history_name(const std::string& name) { return name + "-history"; }
+std::string history_name(const std::string& name, int n) {
+  return n > 1 ? name + "-" + std::to_string(n) + "-history" : name + "-history";
+}
 
 std::string history_bytes(const FileId& id, int64_t thin_at,
                           const std::vector<HistoryRecord>& records) {
@@ -286,12 +299,11 @@ FoundHistory find_history(FileSystem& files, const std::string& real, File& file
   return found;
 }
 
-std::string record_save(FileSystem& files, const std::string& real, File& file,
-                        const TeamTable& disk, const TeamTable& write, const std::string& program,
-                        int64_t now) {
+Recorded record_save(FileSystem& files, const std::string& real, File& file, const TeamTable& disk,
+                     const TeamTable& write, const std::string& program, int64_t now) {
   HistoryRecord record;
   record.changes = changes_of(disk, write);
-  if (record.changes.empty()) return "";
+  if (record.changes.empty()) return {};
   record.time = now ? now : clock_now();
   record.program = program;
   FileId id;
@@ -301,18 +313,33 @@ std::string record_save(FileSystem& files, const std::string& real, File& file,
   Place place = open_history(files, real, id, true, keepers, Access::kReadWrite);
   const std::string bytes = record_bytes(record);
   if (!place.file) {
-    if (place.name.empty())
-      return faults::tool_phrase("unrecorded.left",
-                                 {{"history", place.left},
-                                  {"standing", std::string(standing_name(place.distrust))},
-                                  {"owner", place.detail}});
-    const std::vector<HistoryRecord> first{record};
-    const WriteResult made = files.write_file(
-        place.name.c_str(), history_bytes(id, record.time + kHistoryFullDays * kDay, first),
-        Replace::kNever, real.c_str());
-    return made == WriteResult::kWritten
-               ? ""
-               : unrecorded("unrecorded.unwritten", place.name, files.error());
+    // The file was replaced by a new one and its history's name holds the old file's, which is
+    // kept as it is: this file's begins beside it, where every later save finds it by the file's
+    // identity (and so only when the folder could be looked through).
+    const bool beside_another =
+        place.name.empty() && place.distrust == Distrust::kOtherFile && place.listed;
+    const Recorded left = {
+        faults::tool_phrase("unrecorded.left",
+                            {{"history", place.left},
+                             {"standing", std::string(standing_name(place.distrust))},
+                             {"owner", place.detail}}),
+        ""};
+    if (place.name.empty() && !beside_another) return left;
+    const std::string first = history_bytes(id, record.time + kHistoryFullDays * kDay,
+                                            std::vector<HistoryRecord>{record});
+    std::string name = place.name;
+    WriteResult made = WriteResult::kNameTaken;
+    if (!beside_another)
+      made = files.write_file(name.c_str(), first, Replace::kNever, real.c_str());
+    for (int n = 2; beside_another && n <= kHistoryNames && made == WriteResult::kNameTaken; ++n) {
+      name = history_name(real, n);
+      made = files.write_file(name.c_str(), first, Replace::kNever, real.c_str());
+    }
+    if (made == WriteResult::kNameTaken && beside_another) return left;
+    if (made != WriteResult::kWritten)
+      return unrecorded("unrecorded.unwritten", name, files.error());
+    if (!beside_another) return {};
+    return {"", faults::tool_phrase("history.began", {{"history", place.left}, {"began", name}})};
   }
   File& history = *place.file;
   const int64_t length = history.length();
@@ -342,7 +369,7 @@ std::string record_save(FileSystem& files, const std::string& real, File& file,
         !history.write(bytes.data(), uint32_t(bytes.size()), &done) || done != bytes.size())
       return unrecorded("unrecorded.unwritten", place.name, history.error());
     if (!history.close()) return unrecorded("unrecorded.unwritten", place.name, history.error());
-    return "";
+    return {};
   }
   // A record cut short at the end, or the bound to apply: the history is written again whole.
   std::vector<HistoryRecord> records;
@@ -352,9 +379,9 @@ std::string record_save(FileSystem& files, const std::string& real, File& file,
   const int64_t thin_at = thin(records, record.time);
   const WriteResult written = files.write_file(
       place.name.c_str(), history_bytes(id, thin_at, records), Replace::kFile, real.c_str());
-  return written == WriteResult::kWritten
-             ? ""
-             : unrecorded("unrecorded.unwritten", place.name, files.error());
+  if (written != WriteResult::kWritten)
+    return unrecorded("unrecorded.unwritten", place.name, files.error());
+  return {};
 }
 
 void unrecord_save(FileSystem& files, const std::string& real, File& file,

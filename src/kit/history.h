@@ -5,10 +5,13 @@
 // It stands beside the file itself, a symbolic link resolved, named after the name the file has
 // there with "-history" after it, and records the file's identity; a program looks at that name
 // and then at every "*-history" of the folder that records the file, so that a save through a
-// hard link in the same folder adds to the one history. It is believed by the journal's rules
-// (kit/journal.h): a regular file, never a link, owned by the file's owner or by the user
-// running, writable by no one who may not write the file, recording this file. Anything else at
-// its place is left as it is and said; the save goes on, unrecorded.
+// hard link in the same folder adds to the one history. When that name holds the history of
+// another file (the file was replaced by a new one: copied over, or removed and made again), that
+// history is kept as it is and never read as this file's, and this file's begins beside it under
+// the first free of "-2-history", "-3-history" and on, as the save that begins it says. It is
+// believed by the journal's rules (kit/journal.h): a regular file, never a link, owned by the
+// file's owner or by the user running, writable by no one who may not write the file, recording
+// this file. Anything else at its place is left as it is and said; the save goes on, unrecorded.
 //
 // The file, little-endian:
 //   0    16   "paletas-history1"
@@ -67,8 +70,9 @@ struct HistoryRecord {
   std::vector<HistoryChange> changes;  // in team and slot order
 };
 
-// The history's name for a file of `name`: the name with "-history" after it.
-std::string history_name(const std::string& name);
+// The history's name for a file of `name`: the name with "-history" after it; with `n` above 1,
+// "-n-history", for a file whose first name is taken by another file's history.
+std::string history_name(const std::string& name, int n = 1);
 
 // The bytes of a history of the file `id` holding `records`, next thinned at `thin_at`.
 std::string history_bytes(const FileId& id, int64_t thin_at,
@@ -95,12 +99,16 @@ struct FoundHistory {
 // lock of the game file.
 FoundHistory find_history(FileSystem& files, const std::string& real, File& file);
 
+// What became of a save's record, in the tool's words.
+struct Recorded {
+  std::string unrecorded;  // why the save is not in the history; "" when it is, or changed nothing
+  std::string began;       // that it began the file's history beside another file's
+};
+
 // Records a save of `file` (open under the exclusive lock) from `disk` to `write`, made at `now`
-// (0: the system's clock) by `program`. "" when it was recorded or there was nothing to record,
-// else why not, in the tool's words: a history is never what stops a save.
-std::string record_save(FileSystem& files, const std::string& real, File& file,
-                        const TeamTable& disk, const TeamTable& write, const std::string& program,
-                        int64_t now);
+// (0: the system's clock) by `program`. A history is never what stops a save.
+Recorded record_save(FileSystem& files, const std::string& real, File& file, const TeamTable& disk,
+                     const TeamTable& write, const std::string& program, int64_t now);
 
 // Takes the last record back when it records the save from `old_blocks` to `new_blocks`, which
 // did not happen (its journal put the blocks back, or its writes failed and were put back).

@@ -34,14 +34,19 @@ uint64_t fnv1a(const std::string& text) {
   return hash;
 }
 
+// 16 hexadecimal digits of the hash of `text`.
+std::string hash_hex(const std::string& text) {
+  std::string hex(16, '0');
+  uint64_t hash = fnv1a(text);
+  for (int i = 15; i >= 0; --i, hash >>= 4) hex[size_t(i)] = "0123456789abcdef"[hash & 15];
+  return hex;
+}
+
 }  // namespace
 
 std::string kept_stem(const std::string& folder, const std::string& full_name) {
-  std::string hex(16, '0');
-  uint64_t hash = fnv1a(full_name);
-  for (int i = 15; i >= 0; --i, hash >>= 4) hex[size_t(i)] = "0123456789abcdef"[hash & 15];
   const char separator = folder.find('\\') != std::string::npos ? '\\' : '/';
-  return folder + separator + last_part(full_name) + "-" + hex;
+  return folder + separator + last_part(full_name) + "-" + hash_hex(full_name);
 }
 
 PackPlaces pack_places(const std::string& path, std::string& warning) {
@@ -58,6 +63,14 @@ PackPlaces pack_places(const std::string& path, std::string& warning) {
   places.kept = kept_stem(folder, platform::full_name(path));
   places.claim = places.kept + ".studio-running";
   return places;
+}
+
+std::string identity_claim(const std::string& claim, const kit::FileId& id) {
+  if (claim.empty()) return "";
+  const std::string identity = std::to_string(int(id.scheme)) + ":" + std::to_string(id.device) +
+                               ":" + std::to_string(id.file);
+  const size_t separator = claim.find_last_of("/\\");
+  return claim.substr(0, separator + 1) + "file-" + hash_hex(identity) + ".studio-running";
 }
 
 std::string running_pack_name(const std::string& stem, int n) {

@@ -9,8 +9,9 @@
 //                                           could not be kept, or moved there by an earlier version
 //
 // and in the private folder the same names with "NAME-HASH" for FILE: NAME its last part, HASH 16
-// hexadecimal digits of its full name. Beside them there, a claim that a running studio holds on
-// FILE (one studio on a file at a time: run.h).
+// hexadecimal digits of its full name. Beside them there, the claims that a running studio holds on
+// FILE (one studio on a file at a time: run.h): one named after FILE's full name, and one after
+// the file's identity, which every name of the file shares, hard links included.
 #pragma once
 
 #include <string>
@@ -28,6 +29,10 @@ struct PackPlaces {
 // The places of FILE's packs; without a private folder `kept` and `claim` are "", and `warning`
 // says why.
 PackPlaces pack_places(const std::string& path, std::string& warning);
+
+// The name of the claim on the file of identity `id` beside the claim `claim` ("" when that is
+// "").
+std::string identity_claim(const std::string& claim, const kit::FileId& id);
 
 // The stem of FILE's packs in `folder` (the private folder, its name with no separator at the
 // end), from FILE's full name.

@@ -17,6 +17,22 @@ namespace {
 
 constexpr char kSignInPage[] = "paletas-studio.html";
 
+// Takes the claim `name` on FILE for this run, or refuses the run when another studio holds it;
+// true when it is held.
+bool take(platform::Claim& claim, const std::string& name, const std::string& address,
+          const RunOptions& options, const RunEvents& events) {
+  const platform::Claim::Taken taken = claim.take(name, address);
+  if (taken == platform::Claim::Taken::kHeld)
+    throw table::Failure(options.path,
+                         "another paletas studio serves it already" +
+                             (claim.held_by().empty() ? "" : ", at " + claim.held_by()) +
+                             "; use that one, or stop it and start again");
+  if (taken == platform::Claim::Taken::kFailed)
+    events.warning(claim.error() + ": a second studio on " + options.path +
+                   " is not told from this one");
+  return taken == platform::Claim::Taken::kTaken;
+}
+
 }  // namespace
 
 Ending run(const RunOptions& options, const RunEvents& events) {
@@ -45,22 +61,20 @@ Ending run(const RunOptions& options, const RunEvents& events) {
   handler.on_sign_in([&sign_in] { sign_in.remove(); });
   // Let go of last, once the last pack is written.
   platform::Claim claim;
+  platform::Claim identity;
   // Made before the server and so ended after it: no request can tell it of a change once gone.
   std::optional<RecoveryFile> recovery;
   Server server(handler);
   const int port = server.listen(options.port);
   handler.set_port(port);
   const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
-  if (!places.claim.empty()) {
-    const platform::Claim::Taken taken = claim.take(places.claim, address);
-    if (taken == platform::Claim::Taken::kHeld)
-      throw table::Failure(options.path,
-                           "another paletas studio serves it already" +
-                               (claim.held_by().empty() ? "" : ", at " + claim.held_by()) +
-                               "; use that one, or stop it and start again");
-    if (taken == platform::Claim::Taken::kFailed)
-      events.warning(claim.error() + ": a second studio on " + options.path +
-                     " is not told from this one");
+  if (!places.claim.empty() && take(claim, places.claim, address, options, events)) {
+    // Every name of the file shares its identity: a hard link is the same file too.
+    kit::FileId id;
+    const std::unique_ptr<kit::File> game =
+        files.open_existing(options.path.c_str(), kit::Access::kRead);
+    if (game && game->identify(id))
+      take(identity, identity_claim(places.claim, id), address, options, events);
   }
   // Taken once no other studio can be serving FILE, and before this one writes a pack of its own.
   LastRuns last = find_last_runs(files, options.path, places);

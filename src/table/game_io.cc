@@ -97,6 +97,7 @@ Update update(kit::FileSystem& files, const std::string& path, const Edit& edit,
   update.unguarded = report.unguarded;
   update.elsewhere = report.elsewhere;
   update.unrecorded = report.unrecorded;
+  update.history_began = report.history_began;
   check_report(report, path, true);
   return update;
 }

@@ -63,6 +63,7 @@ struct Update {
   std::string unguarded;        // why the save had no journal, when it had none
   std::string elsewhere;        // that FILE has names in other folders, not guarded there
   std::string unrecorded;       // why the save is not in FILE's history, when it is not
+  std::string history_began;    // that it began FILE's history beside another file's
 };
 
 // Changes FILE: `edit` gets the team table as it stands on disk under the lock and changes it (or

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "cli_fixture.h"
 #include "local_user.h"
@@ -201,8 +202,6 @@ TEST_F(Histories, APlantedOrForeignHistoryIsLeftAloneAndSaid) {
       {"a link to the file's own", "ln -s t.1-history.real t.1-history",
        "t.1-history is not a regular file of its own"},
       {"a folder", "mkdir t.1-history", "t.1-history is not a regular file of its own"},
-      {"another file's history", "cp other.1-history t.1-history",
-       "t.1-history is the history of another file"},
       {"a history others may write", "cp t.1-history.real t.1-history && chmod 666 t.1-history",
        "t.1-history may be written by users who may not write the file"},
   };
@@ -229,6 +228,90 @@ TEST_F(Histories, APlantedOrForeignHistoryIsLeftAloneAndSaid) {
               listed.err);
     const Outcome restored = paletas("restore t.1 3 --to 0");
     EXPECT_EQ(1, restored.exit) << "a restore reads no history it does not trust";
+  }
+}
+
+// The file replaced by a new one (a new inode at its name) finds the old file's history there. It
+// is kept as it is, never read as the new file's, and stays the old file's wherever that file
+// went; the new file's history begins beside it under the first free name, said once, and
+// writers started together after the replacement all add to that one.
+TEST_F(Histories, AFileReplacedByANewOneKeepsTheOldHistoryAndRecordsItsSavesAnew) {
+  put("fresh.1", game_file(74));
+  put("other.1", game_file(72));
+  ASSERT_EQ(0, paletas("set other.1 1 hair 1 2 3").exit);
+  const struct {
+    const char* what;
+    const char* replace;   // in the case's folder, where t.1 has one save
+    const char* old_name;  // the old file's name after, "" when it is gone
+    bool is_new;
+  } cases[] = {
+      {"copied over by a rename", "cp ../fresh.1 new.1 && mv new.1 t.1", "", true},
+      // The old file held open while the new one is made, so that its inode is not reused.
+      {"removed and made again", "exec 3<t.1 && rm t.1 && cp ../fresh.1 t.1 && exec 3<&-", "",
+       true},
+      {"moved aside and a copy put in its place", "mv t.1 old.1 && cp old.1 t.1", "old.1", true},
+      // Another file's history copied in: the same to the file.
+      {"another file's history at its name", "cp ../other.1-history t.1-history", "", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = "case" + std::to_string(++n);
+    fs::create_directory(dir.file(folder.c_str()));
+    put((folder + "/t.1").c_str(), game_file(70));
+    ASSERT_EQ(0, paletas("set " + folder + "/t.1 1 hair 1 2 3").exit);
+    const kit::FileId before = id_of((folder + "/t.1").c_str());
+    ASSERT_EQ(0, shell("cd " + folder + " && " + c.replace).exit);
+    if (c.is_new) {
+      ASSERT_NE(before.file, id_of((folder + "/t.1").c_str()).file) << "a new file";
+    }
+    const Bytes old_history = get((folder + "/t.1-history").c_str());
+
+    // Six writers at once, each of its own team.
+    std::string script;
+    for (int i = 0; i < 6; ++i)
+      script += "( \"$P\" set " + folder + "/t.1 " + std::to_string(10 + i) +
+                " hair 4 5 6 >/dev/null 2>" + folder + "/err." + std::to_string(i) +
+                "; echo $? > " + folder + "/rc." + std::to_string(i) + " ) &\n";
+    shell(script + "wait");
+    const std::string began = "paletas: " + folder + "/t.1: " + folder +
+                              "/t.1-history is the history of another file, which the file "
+                              "replaced; it was left as it is, and this file's saves are kept from "
+                              "now on in " +
+                              folder + "/t.1-2-history\n";
+    int said = 0;
+    for (int i = 0; i < 6; ++i) {
+      const auto text = [&](const char* name) {
+        const Bytes bytes = get((folder + "/" + name + std::to_string(i)).c_str());
+        return std::string(bytes.begin(), bytes.end());
+      };
+      EXPECT_EQ("0\n", text("rc.")) << text("err.");
+      const std::string err = text("err.");
+      if (err == began) {
+        ++said;
+      } else {
+        EXPECT_EQ("", err);
+      }
+    }
+    EXPECT_EQ(1, said) << "the save that began the history says so, and only it";
+    EXPECT_EQ(old_history, get((folder + "/t.1-history").c_str())) << "kept as it was";
+    EXPECT_FALSE(fs::exists(dir.file((folder + "/t.1-3-history").c_str())));
+    const Json now = history(folder + "/t.1");
+    EXPECT_EQ(folder + "/t.1-2-history", now["history"]);
+    std::set<int> teams;
+    for (const Json& save : now["saves"]) teams.insert(save["changes"][0]["team"].get<int>());
+    EXPECT_EQ(std::set<int>({10, 11, 12, 13, 14, 15}), teams) << "every save, none of the old";
+    ASSERT_EQ(0, paletas("set " + folder + "/t.1 20 hair 1 1 1").exit);
+    EXPECT_EQ(7u, history(folder + "/t.1")["saves"].size());
+
+    if (*c.old_name) {
+      // The old file's history is still its own, found by the old file's identity.
+      const std::string old_file = folder + "/" + c.old_name;
+      ASSERT_EQ(0, paletas("set " + old_file + " 2 hair 7 7 7").exit);
+      const Json old = history(old_file);
+      EXPECT_EQ(folder + "/t.1-history", old["history"]);
+      EXPECT_EQ(2u, old["saves"].size());
+    }
   }
 }
 

@@ -109,15 +109,17 @@ class StudioFlows(unittest.TestCase):
         elsewhere = tempfile.mkdtemp(prefix="paletas-studio-link-")
         try:
             os.symlink(self.file, os.path.join(elsewhere, "tizal.1"))
+            os.link(self.file, os.path.join(self.folder, "hard.1"))
             first = Studio(self.folder)
             try:
                 first.api("/api/edit", edit(6, "shirt1", 31, 0, 0))
                 until(lambda: os.path.exists(self.running), what="the first studio's pack")
                 with open(self.running, "rb") as f:
                     kept = f.read()
-                # By its own name, by its full name, and through a link from another folder.
+                # By its own name, by its full name, through a link from another folder, and by
+                # another name of the file (a hard link).
                 for where, name in [(self.folder, "tizal.1"), ("/", self.file),
-                                    (elsewhere, "tizal.1")]:
+                                    (elsewhere, "tizal.1"), (self.folder, "hard.1")]:
                     with self.subTest(name=name, where=where):
                         second = subprocess.run([TOOL, "studio", name, "--no-open"], cwd=where,
                                                 capture_output=True, text=True, timeout=60)

@@ -13,6 +13,8 @@ from selenium.webdriver.support.ui import Select
 sys.path.insert(0, os.path.dirname(__file__))
 from browser import PANTS1, PHONE, PageTest, SHIRT1, WIDE, tool  # noqa: E402
 
+SOCKS1 = 12
+
 SAID = {
     "en": {
         "to": "Saves of this team",
@@ -117,6 +119,26 @@ class TheTimeline(PageTest):
         self.js("document.getElementById('save').click()")
         self.wait.until(lambda b: len(self.points()) == 5)
         self.assertTrue(self.points()[0].find_element(By.TAG_NAME, "h3").text.startswith("Save 4 · "))
+
+    def test_a_point_put_back_over_another_programs_later_save_is_what_the_save_writes(self):
+        # The socks as after save 3 are the page's socks now; another program then saves Socks 1
+        # its own way. Put back, the point's socks are what the save writes, not the other's.
+        self.js("document.getElementById('team-6').click()")
+        self.wait.until(lambda b: self.element("team-view").is_displayed())
+        self.element("to-timeline").click()
+        self.wait.until(lambda b: len(self.points()) == 4)
+        tool("set", self.studio.file, "6", "socks1", "31", "0", "31")
+        self.until_said("Another program saved 1 colour into tizal.1: 6 España 1.")
+        self.wait.until(lambda b: len(self.points()) == 5)
+        Select(self.element("timeline-part")).select_by_value("socks")
+        self.points()[1].find_element(By.CLASS_NAME, "restore").click()
+        self.until_said("Put back the socks alone as after save 3: 1 colour (one step: Undo takes it "
+                        "back; save to keep it).", whole=True)
+        self.assertEqual(self.now, self.studio.words(6))
+        self.js("document.getElementById('save').click()")
+        self.wait.until(lambda b: self.element("status").text.startswith("Saved at "))
+        self.assertIn(f"(0x{self.now[SOCKS1]:04X})", tool("show", self.studio.file, "6").stdout)
+        self.assertEqual([], self.studio.api("/api/state")[1]["unsaved"])
 
 
 if __name__ == "__main__":

@@ -188,12 +188,6 @@ TEST(SaveHistory, WhatIsNotTheFilesOwnHistoryIsLeftAloneAndTheSaveGoesOnUnrecord
          f.keepers["t.1-history"] = open;
        },
        "t.1-history may be written by users who may not write the file"},
-      {"another file's history",
-       [](fakes::MemoryFileSystem& f, const kit::Keepers&, const kit::Keepers&) {
-         const std::string bytes = kit::history_bytes({1, 999}, kNow, {record_at(kNow, 1, 2)});
-         f.files["t.1-history"] = Bytes(bytes.begin(), bytes.end());
-       },
-       "t.1-history is the history of another file"},
       {"a file that is no history",
        [](fakes::MemoryFileSystem& f, const kit::Keepers&, const kit::Keepers&) {
          f.files["t.1-history"] = {'n', 'o', 't', 'e', 's'};
@@ -218,6 +212,43 @@ TEST(SaveHistory, WhatIsNotTheFilesOwnHistoryIsLeftAloneAndTheSaveGoesOnUnrecord
     EXPECT_EQ("", history.name);
     EXPECT_EQ("t.1-history", history.left);
   }
+}
+
+// The file was replaced by a new one: the history at its name is the old file's. It is kept as
+// it is and never read as this file's; this file's history begins beside it under the first free
+// name, which the save that begins it says, and every save after adds to it without a word.
+TEST(SaveHistory, AnotherFilesHistoryAtItsNameIsKeptAndTheFileBeginsItsOwnBesideIt) {
+  fakes::MemoryFileSystem files;
+  files.files["t.1"] = test_files::random_bytes(kit::kMinimumGameFileLength, 4);
+  const std::string old_file = kit::history_bytes({1, 999}, kNow, {record_at(kNow - 9, 1, 2)});
+  files.files["t.1-history"] = Bytes(old_file.begin(), old_file.end());
+  files.files["t.1-2-history"] = {'n', 'o', 't', 'e', 's'};
+  const fakes::MemoryFileSystem planted = files;
+  kit::FoundHistory history = history_of(files);
+  EXPECT_EQ("", history.name) << "the old file's history is not this one's";
+  EXPECT_EQ("t.1-history", history.left);
+  EXPECT_EQ(kit::Distrust::kOtherFile, history.distrust);
+
+  const kit::Report began = save_word(files, 0x4444);
+  ASSERT_TRUE(began.ok()) << kit::describe(began, true);
+  EXPECT_EQ("", began.unrecorded);
+  EXPECT_EQ(
+      "t.1-history is the history of another file, which the file replaced; it was left as it "
+      "is, and this file's saves are kept from now on in t.1-3-history",
+      began.history_began);
+  const kit::Report after = save_word(files, 0x5555, "paletas studio", kNow + 1);
+  ASSERT_TRUE(after.ok()) << kit::describe(after, true);
+  EXPECT_EQ("", after.unrecorded);
+  EXPECT_EQ("", after.history_began);
+
+  EXPECT_EQ(planted.files.at("t.1-history"), files.files.at("t.1-history"));
+  EXPECT_EQ(planted.files.at("t.1-2-history"), files.files.at("t.1-2-history"));
+  history = history_of(files);
+  EXPECT_EQ("t.1-3-history", history.name);
+  EXPECT_EQ("", history.left) << "what a replaced file leaves is no fault of the history's";
+  ASSERT_EQ(2u, history.records.size());
+  EXPECT_EQ(0x4444, history.records[0].changes[0].after);
+  EXPECT_EQ("paletas studio", history.records[1].program);
 }
 
 // A history beside the file under another name of the folder, that records the file (a save
