@@ -1,6 +1,7 @@
 #include "kit/lock.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,27 +22,88 @@ std::string stem_of(const FileId& id) {
   return std::string(".paletas-") + text;
 }
 
+// Whether `name` in `folder` is a lock file's name as this program makes them: then `id` is the
+// file whose lock it is (on the device of `like`) and `n` the number after it.
+bool lock_name_of(const std::string& folder, const std::string& name, const FileId& like,
+                  FileId& id, int& n) {
+  const std::string start = ".paletas-";
+  const size_t digits = 16;
+  if (name.size() < start.size() + digits + 5 || name.compare(0, start.size(), start) != 0)
+    return false;
+  const std::string number = name.substr(start.size(), digits);
+  if (!std::all_of(number.begin(), number.end(), [](char c) { return std::isxdigit(uint8_t(c)); }))
+    return false;
+  const std::string rest =
+      name.substr(start.size() + digits, name.size() - start.size() - digits - 5);
+  n = 1;
+  if (!rest.empty()) {
+    if (rest.size() < 2 || rest.size() > 6 || rest[0] != '-' ||
+        !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    n = std::atoi(rest.c_str() + 1);
+  }
+  id = like;
+  id.file = std::strtoull(number.c_str(), nullptr, 16);
+  // Only the names this program makes: another case of one, or "-02", is not one.
+  return folder + name == lock_name(folder, id, n);
+}
+
 // The lock files of `id` that stand in `folder`, by the number in their names.
 std::map<int, std::string> lock_files(FileSystem& files, const std::string& folder,
                                       const FileId& id) {
-  const std::string stem = stem_of(id);
   std::vector<std::string> listed;
   std::map<int, std::string> found;
   if (!files.list_folder(folder.c_str(), ".lock", listed)) return found;
-  for (const std::string& name : listed) {
-    if (name.size() < stem.size() + 5 || name.compare(0, stem.size(), stem) != 0) continue;
-    const std::string rest = name.substr(stem.size(), name.size() - stem.size() - 5);
-    int n = 1;
-    if (!rest.empty()) {
-      if (rest.size() < 2 || rest.size() > 6 || rest[0] != '-' ||
-          !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        continue;
-      n = std::atoi(rest.c_str() + 1);
-    }
-    // Only the names this program makes: another case of one, or "-02", is not one.
-    if (folder + name == lock_name(folder, id, n)) found[n] = folder + name;
-  }
+  FileId of;
+  int n;
+  for (const std::string& name : listed)
+    if (lock_name_of(folder, name, id, of, n) && of.file == id.file) found[n] = folder + name;
   return found;
+}
+
+// Whether the lock file `lock` still has the name it was opened by: one removed meanwhile (a
+// stale one, below) is no lock of anyone's any more.
+bool still_named(FileSystem& files, File& lock, const std::string& name) {
+  FileId id;
+  FileStatus named;
+  return lock.identify(id) && files.status(name.c_str(), named) && named.id == id;
+}
+
+// Removes the lock files of `folder` that are stale: of a number that no name in the folder has
+// any more (a file replaced by a new one, or removed, leaves its lock file behind), made by the
+// user running, and held by no one. Each is removed while it is held here, exclusively, so that
+// a program that opened it before and takes it after finds its name gone and looks again.
+// Anything else is left as it is: another user's, one held, one whose file is still here. A lock
+// file is no game file (it is empty), so a number that only lock files have, the system having
+// given a freed number to a new one, names no file.
+void remove_stale_lock_files(FileSystem& files, const std::string& folder, const FileId& id) {
+  std::vector<std::string> listed;
+  if (!files.list_folder(folder.c_str(), ".lock", listed)) return;
+  // The numbers of the lock files themselves, links not followed.
+  std::vector<uint64_t> numbers_of_locks;
+  FileId of;
+  int n;
+  for (const std::string& name : listed) {
+    Kind kind = Kind::kMissing;
+    const std::unique_ptr<File> lock = files.open_unfollowed((folder + name).c_str(), kind);
+    FileId number;
+    if (lock_name_of(folder, name, id, of, n) && lock && lock->identify(number))
+      numbers_of_locks.push_back(number.file);
+  }
+  for (const std::string& name : listed) {
+    if (!lock_name_of(folder, name, id, of, n) || of.file == id.file) continue;
+    const std::string path = folder + name;
+    Kind kind = Kind::kMissing;
+    const std::unique_ptr<File> lock = files.open_lock_file(path.c_str(), kind);
+    Keepers keepers;
+    if (!lock || !lock->keepers(keepers) || !keepers.owner_is_user) continue;
+    const int64_t names = files.names_in_folder(folder.c_str(), of);
+    if (names < 0 ||
+        names > std::count(numbers_of_locks.begin(), numbers_of_locks.end(), of.file) ||
+        !lock->lock(LockKind::kExclusive, 0))
+      continue;
+    if (still_named(files, *lock, path)) files.remove(path.c_str());
+  }
 }
 
 double seconds_until(std::chrono::steady_clock::time_point end) {
@@ -82,8 +144,10 @@ FileLock take_file_lock(FileSystem& files, const std::string& real, File& file, 
   }
   const std::string folder = files.folder_of(real.c_str());
   bool made_one = false;
+  std::vector<std::string> names;  // of the lock files held
   for (int round = 0; round < kRounds; ++round) {
     lock.held.clear();
+    names.clear();
     int free = 1;
     bool unopened = false;
     for (const auto& [n, name] : lock_files(files, folder, id)) {
@@ -101,8 +165,10 @@ FileLock take_file_lock(FileSystem& files, const std::string& real, File& file, 
         }
         continue;
       }
-      if (opened->keepers(lock_keepers) && writers_only(lock_keepers, keepers))
+      if (opened->keepers(lock_keepers) && writers_only(lock_keepers, keepers)) {
         lock.held.push_back(std::move(opened));
+        names.push_back(name);
+      }
     }
     if (unopened) {
       lock.held.clear();
@@ -135,6 +201,15 @@ FileLock take_file_lock(FileSystem& files, const std::string& real, File& file, 
       lock.taken = FileLock::Taken::kLockedOut;
       return lock;
     }
+    bool named = true;
+    for (size_t i = 0; i < names.size() && named; ++i)
+      named = still_named(files, *lock.held[i], names[i]);
+    if (!named) {
+      made_one = false;  // what was made may be what was removed: another may be made
+      continue;
+    }
+    // A new file's first lock file: the file may have replaced another, whose lock file it was.
+    if (made_one) remove_stale_lock_files(files, folder, id);
     lock.taken = FileLock::Taken::kHeld;
     return lock;
   }

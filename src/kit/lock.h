@@ -20,11 +20,15 @@
 // else of its name (another user's, made in a shared folder before the first save) is passed over:
 // the first free of ".paletas-N-2.lock", ".paletas-N-3.lock" and on is made, and every lock file of
 // the writers' that stands is taken, in the order of their names, so that two programs that saw
-// different ones still share one. A reader who may not write the file (and so may not open the
-// writers' lock) reads without one (kit/game_save.h says how it still never sees half a save);
-// where no lock file can be made (a folder the user may not write into) the file's own lock is
-// taken, as before there were lock files, by readers and saves alike. So it is, after the lock
-// files, for a file with names in other folders, whose lock files there programs reaching it
+// different ones still share one. A lock file is held only once it is had and its name still
+// names it; one removed meanwhile is let go of and the lock files looked at again, so that the
+// first lock of a new file (one that may have replaced another) can remove the folder's stale
+// lock files: the user's own, held by no one (each is held while it is removed), of a number that
+// names no file of the folder but lock files. A reader who may not write the file (and so may
+// not open the writers' lock) reads without one (kit/game_save.h says how it still never sees half
+// a save); where no lock file can be made (a folder the user may not write into) the file's own
+// lock is taken, as before there were lock files, by readers and saves alike. So it is, after the
+// lock files, for a file with names in other folders, whose lock files there programs reaching it
 // through this folder never see (kit/game_save.cc).
 #pragma once
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -82,6 +83,8 @@ class MemoryFileSystem : public kit::FileSystem {
   double lock_waited = 0;      // the longest wait a lock was asked to make
   double open_waited = 0;      // the longest wait an open was asked to make
   std::vector<std::pair<std::string, kit::LockKind>> locks;  // every lock taken, in order
+  // What another program does as a lock of the file named is asked for, before it is had.
+  std::function<void(const std::string&)> on_lock;
   // Steps that change the disk (a write, a push to the disk, a whole-file write, a removal),
   // counted from 1; at step `kill_at` the program is killed (Killed is thrown) before the step
   // is done, or, with `torn_kill`, when half of a write's bytes are in.
@@ -322,6 +325,7 @@ bool MemoryFile::keepers(kit::Keepers& keepers) {
 
 bool MemoryFile::lock(kit::LockKind kind, double seconds) {
   files_.locks.push_back({name_, kind});
+  if (files_.on_lock) files_.on_lock(name_);
   if (seconds > files_.lock_waited) files_.lock_waited = seconds;
   if (!files_.lock_held.count(name_)) return true;
   error_ = "Locked by another program";

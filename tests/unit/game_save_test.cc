@@ -195,6 +195,28 @@ TEST(GameSave, TheLockIsALockFileThatOnlyThoseWhoMayWriteTheFileMayOpen) {
   }
 }
 
+// A lock file removed by another program after this one opened it and before it had its lock (a
+// stale one's removal, kit/lock.cc) locks nobody out any more: the lock is let go of and taken
+// again of the lock file that stands then, made anew.
+TEST(GameSave, ALockFileRemovedBeforeItsLockIsHadIsLetGoAndTheLockTakenAgain) {
+  const std::string lock = ".paletas-0000000000000001.lock";
+  fakes::MemoryFileSystem files;
+  files.lock_files = true;
+  files.files["t.1"] = test_files::random_bytes(kit::kMinimumGameFileLength, 4);
+  files.files[lock] = {};
+  bool removed = false;
+  files.on_lock = [&](const std::string& name) {
+    if (name == lock && !removed) removed = files.remove(lock.c_str());
+  };
+  const kit::Report saved = save_words(files, 0x1111);
+  ASSERT_TRUE(saved.written) << kit::describe(saved, true);
+  EXPECT_TRUE(removed);
+  EXPECT_EQ(1u, files.files.count(lock)) << "made again";
+  std::vector<std::string> taken;
+  for (const auto& [name, how] : files.locks) taken.push_back(name);
+  EXPECT_EQ(std::vector<std::string>({lock, lock}), taken);
+}
+
 // The heart of it: the program is killed at each step of a save in turn (and, for writes, also
 // half-way through one); whatever program opens the file next finds it wholly old or wholly new.
 TEST(GameSave, AKillAtAnyStepLeavesTheFileOldOrNewForTheNextProgram) {
