@@ -1,12 +1,12 @@
 #include "studio/last_run.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "kit/journal.h"
 #include "table/failure.h"
 #include "table/files.h"
 #include "table/pack.h"
+#include "table/pack_bases.h"
 
 namespace studio {
 namespace {
@@ -32,12 +32,6 @@ std::string not_a_pack(kit::Kind kind, const std::string& reason) {
       break;
   }
   return "is not a regular file, so not a pack of the studio's";
-}
-
-std::optional<uint16_t> base_of(const std::vector<table::SlotWord>& bases, int team, int slot) {
-  for (const table::SlotWord& base : bases)
-    if (base.team == team && base.slot == slot) return base.word;
-  return std::nullopt;
 }
 
 // Reads the pack at `name` into `offer` when it is provably one of the user's studio's, as
@@ -116,9 +110,10 @@ BringBackPlan plan_bring_back(const LastRunOffer& offer, const kit::TeamTable& f
   BringBackPlan plan;
   for (const table::SlotWord& word : offer.words) {
     const uint16_t now = kit::slot_word(file, word.team, word.slot);
-    if (now == word.word) continue;  // the file holds it already
-    const std::optional<uint16_t> base = base_of(offer.bases, word.team, word.slot);
-    if (base && now != *base && !overwrite) {
+    const table::Against against =
+        table::against_file(now, word.word, table::base_of(offer.bases, word.team, word.slot));
+    if (against == table::Against::kHeld) continue;
+    if (against == table::Against::kChangedSince && !overwrite) {
       const ConflictChoice* choice = choice_for(choices, word.team, word.slot);
       if (!choice) {
         plan.conflicts.push_back({word.team, word.slot, now, word.word});

@@ -283,12 +283,16 @@ std::vector<SlotWord> read_code(const std::string& text, const std::string& sour
   return CodeReader(text, source).read();
 }
 
-std::vector<SlotWord> read_pack_or_code(const std::string& text, const std::string& source) {
+Pack read_whole_pack_or_code(const std::string& text, const std::string& source) {
   size_t first = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   first = text.find_first_not_of(" \t\r\n", first);
   if (first != std::string::npos && text[first] != '{' && find_code(text) != std::string::npos)
-    return read_code(text, source);
-  return read_pack(text, source);
+    return {read_code(text, source), {}};
+  return read_whole_pack(text, source);
+}
+
+std::vector<SlotWord> read_pack_or_code(const std::string& text, const std::string& source) {
+  return read_whole_pack_or_code(text, source).words;
 }
 
 }  // namespace table

@@ -25,6 +25,7 @@
 
 #include "kit/kit_record.h"
 #include "table/edits.h"
+#include "table/pack.h"
 
 namespace table {
 
@@ -47,5 +48,7 @@ std::vector<SlotWord> read_code(const std::string& text, const std::string& sour
 // is a pack; any other that holds a code is that code; else it is read as a pack, and refused as
 // one is.
 std::vector<SlotWord> read_pack_or_code(const std::string& text, const std::string& source);
+// The same, with the pack's bases (a code has none).
+Pack read_whole_pack_or_code(const std::string& text, const std::string& source);
 
 }  // namespace table

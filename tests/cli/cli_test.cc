@@ -158,9 +158,10 @@ TEST_F(Cli, ImportChecksTheWholePackAndNamesTheFault) {
 }
 
 // The studio's packs of unsaved changes carry each slot's base: the tool imports them, setting
-// the slots alone.
+// the slots alone, where the file holds the base (pack_bases_test.cc: where it does not).
 TEST_F(Cli, APackWithBasesImportsItsSlots) {
   put("t.1", game_file(5));
+  ASSERT_EQ(0, paletas("set t.1 6 shirt1 1 2 3").exit);
   put_text("pack.json",
            "{\"version\": 1, \"teams\": [{\"team\": 6, \"slots\": {\"shirt1\": [31, 0, 0]},"
            " \"base\": {\"shirt1\": [1, 2, 3]}}]}");
