@@ -7,6 +7,7 @@
 #include "table/clash.h"
 #include "table/clash_fix.h"
 #include "table/demo.h"
+#include "table/fixture_fix.h"
 #include "table/fixtures.h"
 #include "table/palette.h"
 
@@ -96,6 +97,18 @@ void BM_GroupFixtures(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(table::group_fixtures(demo(), sides, rule));
 }
 BENCHMARK(BM_GroupFixtures)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// "Fix the group" of the same 16 sides: every flagged fixture cleared with as many changes as it
+// takes, in the order that leaves the fewest flagged.
+void BM_FixGroup(benchmark::State& state) {
+  const table::Rule rule = rule_of(state.range(0), 0);
+  std::vector<int> teams;
+  for (int team = 1; team <= 16; ++team) teams.push_back(team);
+  const std::vector<int> sides = table::group_sides(teams);
+  table::fix_group(demo(), sides, rule);
+  for (auto _ : state) benchmark::DoNotOptimize(table::fix_group(demo(), sides, rule));
+}
+BENCHMARK(BM_FixGroup)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 import { api, requests } from "./api.js";
 import { changedWords, describeChanges, wordsNow } from "./changes.js";
 import { $, mark, refusal, t } from "./page.js";
+import { wornWords } from "./kit_drawn.js";
 import { drawTeam } from "./picture.js";
 import {
   goBack,
@@ -15,7 +16,6 @@ import {
   reached,
   say,
   selectedTeams,
-  slotIndex,
   state,
   takeFixtures,
 } from "./state.js";
@@ -35,15 +35,6 @@ const askFixtures = () =>
     else $("fixtures-rule").textContent = refusal(answer.json);
   });
 
-// The words of what a side wears: its shirt kit's, with the pants and socks of its pants kit.
-function wornWords(side) {
-  const words = state.teams[side.shirt - 1].words.slice();
-  const pants = state.teams[side.pants - 1].words;
-  for (let slot = slotIndex("pants1"); slot <= slotIndex("socks3"); ++slot)
-    words[slot] = pants[slot];
-  return words;
-}
-
 // A player in what a side wears, drawn a pixel a template pixel in the vision chosen (every vision
 // at once as most eyes see). Each side's kit is drawn once a grid, in `drawn`, and copied after:
 // sixteen sides show 480 players of fewer than fifty kits.
@@ -52,7 +43,7 @@ function player(side, drawn) {
   if (!drawn.has(key)) {
     const source = document.createElement("canvas");
     const vision = state.vision === "all" ? "normal" : state.vision;
-    drawTeam(source, state.template, wornWords(side), 1, vision);
+    drawTeam(source, state.template, wornWords(side.shirt, side.pants), 1, vision);
     drawn.set(key, source);
   }
   const source = drawn.get(key);
@@ -83,7 +74,9 @@ function cell(f, drawn) {
   const players = mark("span", "players", "");
   players.append(player(f.home, drawn), player(f.away, drawn));
   button.append(players, mark("span", "choice", t.fixtureChoices[f.choice]));
-  button.addEventListener("click", () => openMatch(f.home.kit, f.away.kit || f.away.shirt));
+  button.addEventListener("click", () =>
+    openMatch(f.home.kit, f.away.kit || f.away.shirt, f.choice === "mixed"),
+  );
   td.append(button);
   return td;
 }

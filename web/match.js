@@ -1,12 +1,13 @@
 // The match view: two teams on the pitch (state.match), each side in the kit the user chose for it
 // (a team's own two kits side by side when they are the two of one side), how far the away side's
-// kits are from the home shirt as the server measures them, and the kit the clash rule would have
-// the away side wear; and the vision the whole page is seen in.
+// kits are from the home kit as the server measures them, and what the rule of a group's fixtures
+// would have the away side wear (its first kit, its other, a mix of the two, or nothing that
+// clears); and the vision the whole page is seen in.
 import { api } from "./api.js";
 import { takesSeverity } from "./colour.js";
-import { drawKit } from "./kit_drawn.js";
+import { drawKit, drawWorn } from "./kit_drawn.js";
 import { $, refusal, t } from "./page.js";
-import { goBack, heading, on, reached, state, takeMatch, wear } from "./state.js";
+import { goBack, heading, on, reached, state, takeMatch, wear, wearMix } from "./state.js";
 import { askLatest, seeIn } from "./sync.js";
 
 const askMatch = () =>
@@ -51,52 +52,87 @@ function showKits(id, side, kits, least) {
   $(id).hidden = kits.length < least;
 }
 
+// The away side's whole kits as the studio measured them (its first and its other), as radio
+// buttons with how far each is from the home kit.
+function awayKits(answer) {
+  if (!answer) return [];
+  return answer.choices
+    .filter((c) => c.kit !== null)
+    .map((c) => ({
+      team: c.kit,
+      text: t.matchKit(heading(c.kit), c.apart.shirts, c.apart.pants, answer.threshold, !c.clears),
+    }));
+}
+
+// What the rule has the away side wear, in words, and whether it is on now.
+function verdictOf(answer) {
+  const { fixture, choices } = answer;
+  const away = fixture.away;
+  const { match } = state;
+  if (fixture.choice === "mixed")
+    return {
+      text: t.matchMix(heading(away.shirt), heading(away.pants)),
+      wear: t.wearMix(heading(away.shirt), heading(away.pants)),
+      on: match.mixed && match.away === away.shirt,
+    };
+  if (fixture.choice !== "none")
+    return {
+      text: t.matchChoice(heading(away.kit)),
+      wear: t.wear(heading(away.kit)),
+      on: !match.mixed && match.away === away.kit,
+    };
+  const text =
+    choices.length > 1
+      ? t.matchNothingClears(fixture.fix !== null)
+      : t.matchOnlyKitClashes(heading(choices[0].kit));
+  return { text, wear: "", on: true };
+}
+
 function showMatch() {
-  const { home, away, answer } = state.match;
+  const { home, away, mixed, answer } = state.match;
+  const pants = mixed ? state.pairs.get(away) || away : away;
+  const awayName = mixed ? t.fixtureMixed(heading(away), heading(pants)) : heading(away);
   $("home").value = home;
   $("away").value = away;
   drawKit($("home-player"), home, 4);
-  drawKit($("away-player"), away, 4);
+  drawWorn($("away-player"), away, pants, 4);
   $("home-caption").textContent = t.homeCaption(heading(home));
-  $("away-caption").textContent = t.awayCaption(heading(away));
+  $("away-caption").textContent = t.awayCaption(awayName);
   $("home-player").setAttribute("aria-label", t.player(heading(home)));
-  $("away-player").setAttribute("aria-label", t.player(heading(away)));
+  $("away-player").setAttribute("aria-label", t.player(awayName));
   showKits(
     "home-kits",
     "home",
     sideOf(home).map((team) => ({ team, text: heading(team) })),
     2,
   );
-  const kits = answer ? answer.kits : [];
-  showKits(
-    "away-kits",
-    "away",
-    kits.map((kit) => ({
-      team: kit.team,
-      text: t.matchKit(heading(kit.team), kit.distance, answer.threshold, kit.clash),
-    })),
-    1,
-  );
+  showKits("away-kits", "away", awayKits(answer), 1);
+  if (mixed) for (const radio of $("away-kits").querySelectorAll("input")) radio.checked = false;
   $("match-wear").hidden = true;
   if (!answer) {
     $("match-verdict").textContent = "";
     $("match-rule").textContent = "";
     return;
   }
-  const chosen = kits.find((kit) => kit.team === answer.choice);
-  $("match-verdict").textContent = !chosen.clash
-    ? t.matchChoice(heading(answer.choice))
-    : kits.length > 1
-      ? t.matchBothClash(heading(answer.choice))
-      : t.matchOnlyKitClashes(heading(answer.choice));
-  if (answer.choice !== away) {
+  const verdict = verdictOf(answer);
+  $("match-verdict").textContent = verdict.text;
+  if (!verdict.on) {
     $("match-wear").hidden = false;
-    $("match-wear").textContent = t.wear(heading(answer.choice));
+    $("match-wear").textContent = verdict.wear;
   }
   $("match-rule").textContent = t.matchThreshold(
     answer.threshold,
     t.visionWords(answer.vision || "normal"),
   );
+}
+
+// The away side in what the rule has it wear: a kit, or the mix of its two.
+function wearChosen() {
+  const { answer } = state.match;
+  if (!answer) return;
+  const { fixture } = answer;
+  if (fixture.choice === "mixed") wearMix(fixture.away.shirt);
+  else if (fixture.choice !== "none") wearKit("away", fixture.away.kit);
 }
 
 // A side takes another kit: the view and the distances follow.
@@ -110,7 +146,7 @@ export function wireMatch() {
   for (const side of ["home", "away"])
     $(side).addEventListener("change", () => wearKit(side, Number($(side).value)));
   $("match-wear").addEventListener("click", () => {
-    if (state.match.answer) wearKit("away", state.match.answer.choice);
+    wearChosen();
     $("away").focus();
   });
 }

@@ -72,9 +72,10 @@ export const state = {
   compare: null,
   selected: new Set(), // the teams selected in the overview
   lastPicked: 0, // the card a Shift+click selects from
-  // The match view's sides, each a team's kit, and the studio's answer for them (null until it
-  // comes, or when refused).
-  match: { home: 0, away: 0, answer: null },
+  // The match view's sides, each a team's kit (the away side's, with `mixed`, its shirt with the
+  // pants and socks of its other kit), and the studio's answer for them (null until it comes, or
+  // when refused).
+  match: { home: 0, away: 0, mixed: false, answer: null },
   // The group of the fixtures view, its sides by their first kits, and the studio's answer of its
   // fixtures in the vision chosen (null until it comes).
   group: [],
@@ -398,10 +399,11 @@ export function openTeam(number) {
   tell("opened");
 }
 
-// The match of `home` against `away`, each side in that team's kit; the way back leads where it
-// was opened from.
-export function openMatch(home, away) {
-  state.match = { home, away, answer: null };
+// The match of `home` against `away`, each side in that team's kit (with `mixed`, the away side in
+// the shirt of `away` and the pants and socks of its other kit); the way back leads where it was
+// opened from.
+export function openMatch(home, away, mixed = false) {
+  state.match = { home, away, mixed, answer: null };
   openSide("match");
 }
 
@@ -494,7 +496,16 @@ export function wear(side, team) {
   const other = side === "home" ? "away" : "home";
   if (match[other] === team && state.pairs.has(team)) match[other] = state.pairs.get(team);
   match[side] = team;
+  match.mixed = false;
   match.answer = null;
+  tell("match");
+}
+
+// The away side in the mix the studio chose for the match: its shirt kit's shirt with the pants
+// and socks of its other kit. The measure stays, as it is the side's, whatever kit is on.
+export function wearMix(shirt) {
+  state.match.away = shirt;
+  state.match.mixed = true;
   tell("match");
 }
 

@@ -160,16 +160,20 @@ export const en = {
   away: "Away",
   homeCaption: (name) => `${name} (home)`,
   awayCaption: (name) => `${name} (away)`,
-  matchKit: (name, d, needed, clash) =>
-    `${name}: shirt ${whole(d)} apart from the home shirt; ${needed} needed${clash ? " — clash" : ""}`,
+  matchKit: (name, shirts, pants, needed, clash) =>
+    `${name}: shirt ${whole(shirts)} apart from the home shirt, shorts ${whole(pants)} from the home shorts; ${needed} needed${clash ? " — clash" : ""}`,
   matchOnlyKitClashes: (name) => `${name} clashes, and the away side has no other kit.`,
   wear: (name) => `Wear ${name}`,
+  wearMix: (shirt, pants) => `Wear the shirt of ${shirt} with the shorts of ${pants}`,
   homeKits: "Home wears",
   awayKits: "Away wears",
   matchChoice: (name) => `The away team should wear ${name}.`,
-  matchBothClash: (name) => `Both kits clash; ${name} is the farther.`,
+  matchMix: (shirt, pants) =>
+    `Both kits clash; the away team should wear the shirt of ${shirt} with the shorts of ${pants}.`,
+  matchNothingClears: (oneWould) =>
+    `No kit and no mix of the two clears the home kit; ${oneWould ? "one change of colour would" : "no one change of colour clears it"}.`,
   matchThreshold: (threshold, vision) =>
-    `Shirts closer than ${threshold} clash, measured ${vision}.`,
+    `Shirts, or shorts, closer than ${threshold} clash, measured ${vision}.`,
   backFromMatch: "← Back",
   importTitle: "What the pack changes",
   importCodeTitle: "What the kit code changes",

@@ -167,16 +167,20 @@ export const es = {
   away: "Visitante",
   homeCaption: (name) => `${name} (local)`,
   awayCaption: (name) => `${name} (visitante)`,
-  matchKit: (name, d, needed, clash) =>
-    `${name}: camiseta a ${whole(d)} de la del local; hacen falta ${needed}${clash ? " — choque" : ""}`,
+  matchKit: (name, shirts, pants, needed, clash) =>
+    `${name}: camiseta a ${whole(shirts)} de la del local, pantalón a ${whole(pants)} del del local; hacen falta ${needed}${clash ? " — choque" : ""}`,
   matchOnlyKitClashes: (name) => `${name} choca, y el visitante no tiene otro uniforme.`,
   wear: (name) => `Ponerle ${name}`,
+  wearMix: (shirt, pants) => `Ponerle la camiseta de ${shirt} con el pantalón de ${pants}`,
   homeKits: "El local lleva",
   awayKits: "El visitante lleva",
   matchChoice: (name) => `El visitante debe llevar ${name}.`,
-  matchBothClash: (name) => `Los dos uniformes chocan; ${name} es el más alejado.`,
+  matchMix: (shirt, pants) =>
+    `Los dos uniformes chocan; el visitante debe llevar la camiseta de ${shirt} con el pantalón de ${pants}.`,
+  matchNothingClears: (oneWould) =>
+    `Ningún uniforme ni mezcla de los dos se distingue del local; ${oneWould ? "lo arreglaría un cambio de color" : "no lo arregla ningún cambio de un solo color"}.`,
   matchThreshold: (threshold, vision) =>
-    `Chocan las camisetas a menos de ${threshold}, medido ${vision}.`,
+    `Chocan las camisetas, o los pantalones, a menos de ${threshold}, medido ${vision}.`,
   backFromMatch: "← Volver",
   importTitle: "Cambios del paquete",
   importCodeTitle: "Cambios del código de uniformes",

@@ -13,6 +13,11 @@ namespace {
 // zlib's level 2 is as fast as its fastest here, and finds a little more in the sheet's labels
 // and outlines (50 KB against 55 at level 1).
 constexpr int kLevel = 2;
+// Level 2 tuned: a match is taken whole up to the longest deflate has (258 bytes, not 16), so that
+// the rows' long stretches of zeros are a few matches, not many; each string of a match of up to
+// 3 bytes is entered in the table (5 at level 2), and 4 earlier strings are tried (8). Every
+// picture is no larger (the sheet 47 KB against 50) and the sheet takes a little less time.
+constexpr int kGoodLength = 4, kLazy = 3, kNiceLength = 258, kChain = 4;
 // The header zlib writes for a stream of level 2 and a 32 KB window: deflate, "fast".
 constexpr char kZlibHeader[] = "\x78\x5E";
 // Each run put into the stream clears zlib's table of where strings were (a full flush): at this
@@ -45,6 +50,7 @@ void chunk(std::string& out, const char* type, const std::string& data) {
 void start_raw(z_stream& z, int level) {
   if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::bad_alloc();
+  if (level == kLevel) deflateTune(&z, kGoodLength, kLazy, kNiceLength, kChain);
 }
 
 // Gives `size` bytes to `z` with `flush`, its output appended to out[..used], which grows.

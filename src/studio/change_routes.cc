@@ -8,6 +8,7 @@
 #include "studio/routes.h"
 #include "table/change_json.h"
 #include "table/clash.h"
+#include "table/fixture_json.h"
 #include "table/fixtures.h"
 #include "table/kit_code.h"
 #include "table/pack.h"
@@ -125,8 +126,8 @@ std::optional<Response> post_fix_all(RouteContext& context) {
   return std::nullopt;
 }
 
-// {"teams": [1, 2, 37]}: every fixture of the group that one colour can clear, cleared in the
-// page's vision, as one step.
+// {"teams": [1, 2, 37]}: every fixture of the group that changes of colour can clear, cleared in
+// the page's vision, as one step; the answer's "left" lists those they cannot, each a fixture.
 std::optional<Response> post_fix_group(RouteContext& context) {
   if (!context.body.contains("teams"))
     throw Refusal{400,
@@ -140,7 +141,10 @@ std::optional<Response> post_fix_group(RouteContext& context) {
   } catch (const table::Failure& failure) {
     throw refusal_of(400, failure);
   }
-  context.changes = context.session.fix_group(sides, context.rule);
+  std::vector<table::Fixture> left;
+  context.changes = context.session.fix_group(sides, context.rule, left);
+  context.extras.left = Json::array();
+  for (const table::Fixture& f : left) context.extras.left.push_back(Json(table::fixture_json(f)));
   return std::nullopt;
 }
 

@@ -60,27 +60,24 @@ std::optional<Response> get_state(RouteContext& context) {
   return json_reply(200, state);
 }
 
-// Which kit the away side should wear against the home team, in a vision: its kits, each with
-// the distance of its shirt to the home team's, and the farther.
+// What the away side should wear against the home side in its kit, in a vision, by the rule of a
+// fixture: the fixture (its choice, what it wears, the least changes when nothing clears), and
+// each choice it had with its distances, for the page to say why.
 std::optional<Response> get_match(RouteContext& context) {
   const int home = team_query(context.query, "home");
   const int away = team_query(context.query, "away");
   const table::Rule rule = rule_query(context.query);
-  const table::Match match = table::match_kits(context.session.working(), home, away, rule);
-  Json kits = Json::array();
-  for (const table::MatchKit& kit : match.kits) {
-    Json json = table::team_json(kit.team);
-    json["distance"] = kit.distance;
-    json["clash"] = kit.clash;
-    kits.push_back(json);
-  }
+  const table::Match match = table::match(context.session.working(), home, away, rule);
+  Json choices = Json::array();
+  for (const table::Choice& choice : match.choices)
+    choices.push_back(Json(table::choice_json(choice)));
   return json_reply(200, {{"vision", table::visions_name(rule.visions)},
                           {"measure", table::kMeasureNames[int(rule.measure)]},
                           {"threshold", rule.threshold},
                           {"home", home},
                           {"away", away},
-                          {"kits", kits},
-                          {"choice", match.choice}});
+                          {"fixture", Json(table::fixture_json(match.fixture))},
+                          {"choices", choices}});
 }
 
 std::optional<Response> get_template(RouteContext& context) {

@@ -24,6 +24,7 @@
 #include "studio/last_run.h"
 #include "table/clash.h"
 #include "table/edits.h"
+#include "table/fixtures.h"
 #include "table/game_io.h"
 #include "table/saves.h"
 
@@ -130,8 +131,10 @@ class Session {
             std::vector<table::Change>& changes);
   // Every fix of the table (table::fix_table), as one step.
   std::vector<table::Change> fix_all(const table::Rule& rule);
-  // Every fix of a group's fixtures (table::fix_group), as one step.
-  std::vector<table::Change> fix_group(const std::vector<int>& sides, const table::Rule& rule);
+  // Every fix of a group's fixtures (table::fix_group), as one step; `left` takes the fixtures
+  // that no changes clear.
+  std::vector<table::Change> fix_group(const std::vector<int>& sides, const table::Rule& rule,
+                                       std::vector<table::Fixture>& left);
   // Every slot of `teams` whose word is one of `from` made `to` (table::replace_words): one step,
   // however many teams and slots it changes.
   std::vector<table::Change> replace(const std::vector<uint16_t>& from, uint16_t to,

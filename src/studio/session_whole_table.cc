@@ -4,7 +4,7 @@
 #include "studio/session.h"
 #include "table/clash.h"
 #include "table/clash_fix.h"
-#include "table/fixtures.h"
+#include "table/fixture_fix.h"
 #include "table/palette.h"
 
 namespace studio {
@@ -28,9 +28,12 @@ std::vector<table::Change> Session::fix_all(const table::Rule& rule) {
 }
 
 std::vector<table::Change> Session::fix_group(const std::vector<int>& sides,
-                                              const table::Rule& rule) {
+                                              const table::Rule& rule,
+                                              std::vector<table::Fixture>& left) {
   Lock lock(mutex_);
-  return apply_step(table::fix_group(working_, sides, rule).words);
+  table::FixedGroup fixed = table::fix_group(working_, sides, rule);
+  left = std::move(fixed.left);
+  return apply_step(fixed.words);
 }
 
 std::vector<table::Change> Session::replace(const std::vector<uint16_t>& from, uint16_t to,

@@ -71,6 +71,7 @@ std::string change_answer(const Snapshot& snapshot, const std::vector<int>& team
   out += "\"clashes\":";
   append_numbers(out, snapshot.clashes);
   if (!disk.is_null()) out += ",\"disk\":" + json_text(disk);
+  if (!extras.left.is_null()) out += ",\"left\":" + json_text(extras.left);
   if (!extras.note.empty()) out += ",\"note\":" + json_text(extras.note);
   out += snapshot.can_redo ? ",\"redo\":true" : ",\"redo\":false";
   if (extras.saved) out += ",\"saved\":true";

@@ -34,6 +34,7 @@ Json offer_json(const OfferShown& offer);
 // a note, and that it saved.
 struct ChangeExtras {
   const std::vector<table::Change>* brought_in = nullptr;
+  Json left = nullptr;  // a group's fixtures that its fixes leave flagged
   std::string note;
   bool saved = false;
 };

@@ -24,7 +24,9 @@ std::vector<std::pair<int, int>> kit_pairs() {
 }
 
 std::optional<int> kit_partner(int team) {
-  for (const auto& [first, second] : kit_pairs()) {
+  // Made once: the fixes' searches ask for a kit's partner at every colour they try.
+  static const std::vector<std::pair<int, int>> pairs = kit_pairs();
+  for (const auto& [first, second] : pairs) {
     if (team == first) return second;
     if (team == second) return first;
   }
@@ -99,28 +101,6 @@ std::optional<Finding> current_finding(const kit::TeamTable& table, const Findin
     if (f.kind == Finding::Kind::kBit15 ? f.slot == asked.slot : f.vision == asked.vision) return f;
   }
   return std::nullopt;
-}
-
-Match match_kits(const kit::TeamTable& table, int home, int away, const Rule& rule) {
-  std::vector<int> kits = {away};
-  if (const std::optional<int> partner = kit_partner(away))
-    kits.insert(*partner < away ? kits.begin() : kits.end(), *partner);
-  if (kits.size() > 1) kits.erase(std::remove(kits.begin(), kits.end(), home), kits.end());
-  Match match{{}, kits.front()};
-  const uint16_t home_shirt = kit::slot_word(table, home, kit::kShirt1);
-  double farthest = -1;
-  for (int team : kits) {
-    double d = HUGE_VAL;
-    for (const Vision& vision : rule.visions)
-      d = std::min(d, colour_distance(kit::slot_word(table, team, kit::kShirt1), home_shirt, vision,
-                                      rule.measure));
-    match.kits.push_back({team, d, d < rule.threshold});
-    if (d > farthest) {
-      farthest = d;
-      match.choice = team;
-    }
-  }
-  return match;
 }
 
 }  // namespace table

@@ -84,23 +84,4 @@ std::vector<Finding> pair_findings(const kit::TeamTable& table, std::pair<int, i
 std::optional<Finding> current_finding(const kit::TeamTable& table, const Finding& asked,
                                        const Rule& rule);
 
-// A kit the away side may wear: how far its first shirt colour is from the home team's (the least
-// of the rule's visions).
-struct MatchKit {
-  int team;
-  double distance;
-  bool clash;  // closer than the threshold
-};
-
-// What the away side should wear against the home team: its kits (its own and its kit partner's,
-// in team order; one when it has no partner), each measured shirt to shirt against `home` as
-// the clash rule measures, and the one to take, the farther (the first of two as far). A side
-// never plays its own kit: when the home team is one of the away side's kits, only the other is
-// offered (the two kits of one country side by side), unless the side has no other.
-struct Match {
-  std::vector<MatchKit> kits;
-  int choice;
-};
-Match match_kits(const kit::TeamTable& table, int home, int away, const Rule& rule);
-
 }  // namespace table

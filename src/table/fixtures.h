@@ -9,20 +9,17 @@
 //   mixed   a mix of the two, garment by garment: the other kit's shirt with the first's pants and
 //           socks, then the first's shirt with the other's pants and socks; of two that clear, the
 //           one farther from a clash (its least distance the larger);
-//   none    nothing clears: the fixture is flagged, with the least change that would clear it.
+//   none    nothing clears: the fixture is flagged, with the least change that would clear it
+//           (table/fixture_fix.h).
 // What the away side wears clears the home kit when, in each vision, its shirt is as far as the
 // threshold from the home shirt, its pants from the home pants, and (for a mix, whose garments
 // never met before) its own shirt from its own pants. Socks are not measured, as the clash rule
 // measures none.
 //
-// The least change is one colour of one kit, found as the clash rule's fixes are
-// (table/clash_fix.h: least change first, in the visions of the fix): the colour of a shirt1 or a
-// pants1 of either side that lets one of the away side's choices clear the home kit, and keeps
-// clear everything that slot clears now: what the clash rule measures it against, and every other
-// garment of the group it meets in some fixture. So a fix never flags another fixture or makes a
-// clash, and the group's fixes end. Of as much change, the away side's other kit is changed
-// before its first, and either before the home kit (which every other side meets); pants before
-// shirts.
+// A match is a fixture of any two kits (the match view's): the home side in the kit it is given,
+// either of its two, and the away side's choices as above. When the two are kits of one side (its
+// two kits side by side), the away side's one choice is the kit the home side does not wear (a
+// side of one kit has only that one, which clashes).
 #pragma once
 
 #include <iterator>
@@ -75,13 +72,24 @@ Fixture fixture(const kit::TeamTable& table, int home, int away, const Rule& rul
 std::vector<Fixture> group_fixtures(const kit::TeamTable& table, const std::vector<int>& sides,
                                     const Rule& rule);
 
-struct FixedGroup {
-  std::vector<SlotWord> words;  // each slot that changes once, in team and slot order
-  std::vector<Fixture> left;    // the fixtures still flagged after them: those no fix clears
+// A choice the away side has in a match, measured: what it wears, and how far (the least of the
+// rule's visions) its shirt is from the home shirt, its pants from the home pants, and for a mix
+// its own shirt from its own pants.
+struct Choice {
+  KitChoice choice;
+  Wear wears;
+  double shirts;
+  double pants;
+  std::optional<double> own;
+  bool clears;  // every distance at least the threshold in every vision of the rule
 };
 
-// Fixes every flagged fixture of the group in turn, measured again after each fix, and goes round
-// again until a round fixes nothing. It ends: each fix clears a fixture and flags none.
-FixedGroup fix_group(const kit::TeamTable& table, const std::vector<int>& sides, const Rule& rule);
+struct Match {
+  Fixture fixture;
+  std::vector<Choice> choices;  // the away side's, in the order they are taken
+};
+
+// The match of the home side in the kit `home` against the side of the kit `away`.
+Match match(const kit::TeamTable& table, int home, int away, const Rule& rule);
 
 }  // namespace table

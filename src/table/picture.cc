@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 
 #include "embedded.inc"
 #include "formats/font.h"
@@ -135,17 +136,33 @@ void draw_sheet(const Template& base, const kit::TeamTable& table, int columns,
   std::vector<std::array<uint32_t, kit::kPaletteEntries>> colours(kit::kTeamCount + 1);
   std::vector<std::array<uint8_t, kit::kPaletteEntries>> entries(kit::kTeamCount + 1);
   std::vector<uint32_t> palette{kBackground, kText};
+  std::unordered_map<uint32_t, uint8_t> index_of{{kBackground, 0}, {kText, 1}};
   bool fits = true;
   for (int team = 1; team <= kit::kTeamCount; ++team) {
     uint32_t own[kit::kPaletteEntries];
     team_colours(base, table, team, own);
     std::copy(std::begin(own), std::end(own), colours[team].begin());
     for (int i = 0; i < kit::kPaletteEntries && fits; ++i) {
-      const int index = formats::palette_index(palette, own[i]);
-      fits = index >= 0;
-      entries[team][i] = uint8_t(index);
+      // As formats::palette_index gives them, in the order they come, without a search.
+      const auto [at, added] = index_of.emplace(own[i], uint8_t(palette.size()));
+      fits = !added || palette.size() < 256;
+      if (added) palette.push_back(own[i]);
+      entries[team][i] = at->second;
     }
   }
+  // The preview of the template's own entries: each team's is it through the team's entries, a
+  // row of blocks drawn once and copied below.
+  std::vector<uint8_t> shape(size_t(kit::kPreviewWidth) * kit::kPreviewHeight);
+  {
+    uint8_t identity[kit::kPaletteEntries];
+    for (int i = 0; i < kit::kPaletteEntries; ++i) identity[i] = uint8_t(i);
+    kit::draw_blocks(base.pixeles, identity, shape.data(), kit::kPreviewWidth);
+  }
+  std::vector<bool> as_above(kit::kPreviewHeight, false);
+  for (int y = 1; y < kit::kPreviewHeight; ++y)
+    as_above[y] = std::equal(&shape[size_t(y) * kit::kPreviewWidth],
+                             &shape[size_t(y + 1) * kit::kPreviewWidth],
+                             &shape[size_t(y - 1) * kit::kPreviewWidth]);
   formats::Image image;
   image.width = columns * kCellWidth + kGap;
   if (fits) image.palette = palette;
@@ -173,8 +190,17 @@ void draw_sheet(const Template& base, const kit::TeamTable& table, int columns,
       if (fits) {
         uint8_t own[kit::kPaletteEntries];
         std::copy(entries[team].begin(), entries[team].end(), own);
-        kit::draw_blocks(base.pixeles, own, &image.pixels[size_t(top) * image.width + left],
-                         size_t(image.width));
+        for (int y = 0; y < kit::kPreviewHeight; ++y) {
+          uint8_t* to = &image.pixels[size_t(top + y) * image.width + left];
+          if (as_above[y]) {
+            std::memcpy(to, to - image.width, kit::kPreviewWidth);
+            continue;
+          }
+          // A block's pixels are alike: one look-up for each, its colour put as many times.
+          const uint8_t* from = &shape[size_t(y) * kit::kPreviewWidth];
+          for (int x = 0; x < kit::kPreviewWidth; x += kit::kBlockSize)
+            std::memset(to + x, own[from[x]], kit::kBlockSize);
+        }
       } else {
         uint32_t own[kit::kPaletteEntries];
         std::copy(colours[team].begin(), colours[team].end(), own);

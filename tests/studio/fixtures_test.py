@@ -19,6 +19,18 @@ CHOICES = {
     "en": {"first": "first kit", "other": "other kit", "mixed": "mixed", "none": "no kit clears"},
     "es": {"first": "primer uniforme", "other": "otro uniforme", "mixed": "mezcla", "none": "ninguno vale"},
 }
+# The away side of Italia 1 v Noruega 1 in the match view, and what the view says it wears.
+MIXED = {"en": "the shirt of 4 Noruega 1 with the shorts of 40 Noruega 2 (away)",
+         "es": "la camiseta de 4 Noruega 1 con el pantalón de 40 Noruega 2 (visitante)"}
+MIX_VERDICT = {"en": "the away team should wear the shirt of 4 Noruega 1 with the shorts of 40 Noruega 2.",
+               "es": "el visitante debe llevar la camiseta de 4 Noruega 1 con el pantalón de 40 Noruega 2."}
+NONE_VERDICT = {
+    "en": {True: "No kit and no mix of the two clears the home kit; one change of colour would.",
+           False: "No kit and no mix of the two clears the home kit; no one change of colour clears it."},
+    "es": {True: "Ningún uniforme ni mezcla de los dos se distingue del local; lo arreglaría un cambio de color.",
+           False: "Ningún uniforme ni mezcla de los dos se distingue del local; no lo arregla ningún cambio de un "
+                  "solo color."},
+}
 TITLES = {"en": "Fixtures of 4 sides, measured with normal vision",
           "es": "Partidos de 4 equipos, medidos con visión normal"}
 
@@ -104,6 +116,32 @@ class TheFixtures(PageTest):
                     self.wait.until(lambda b: self.element("match-view").is_displayed())
                     self.assertTrue(self.text_of("home-caption").startswith(f"{fixtures[other]['home']['kit']} "))
                     self.assertTrue(self.text_of("away-caption").startswith(f"{fixtures[other]['away']['kit']} "))
+                    self.click_back("match-back")
+                    self.wait.until(lambda b: self.element("fixtures-view").is_displayed())
+                    # The mix's cell opens its match with the mix on, by the same rule: Noruega's
+                    # yellow shirt over its other kit's black shorts, and nothing more to wear.
+                    cell = self.cells()[mixed]
+                    self.js("arguments[0].scrollIntoView({block: 'center', inline: 'center'})", cell)
+                    cell.click()
+                    self.wait.until(lambda b: self.element("match-view").is_displayed())
+                    self.assertEqual(MIXED[language], self.text_of("away-caption"))
+                    self.assertEqual(preview(YELLOW), self.canvas_pixel("away-player", 4 * shirt_x, 4 * shirt_y))
+                    self.assertEqual(preview(BLACK), self.canvas_pixel("away-player", 4 * pants_x, 4 * pants_y))
+                    self.wait.until(lambda b: MIX_VERDICT[language] in self.text_of("match-verdict"))
+                    self.assertFalse(self.element("match-wear").is_displayed())
+                    self.assertEqual([], self.axe_violations())
+                    self.click_back("match-back")
+                    self.wait.until(lambda b: self.element("fixtures-view").is_displayed())
+                    # A fixture that nothing clears says so in its match, and whether one colour
+                    # would, as the grid has it.
+                    flagged = next(i for i, f in enumerate(fixtures) if f["choice"] == "none")
+                    cell = self.cells()[flagged]
+                    self.js("arguments[0].scrollIntoView({block: 'center', inline: 'center'})", cell)
+                    cell.click()
+                    self.wait.until(lambda b: self.element("match-view").is_displayed())
+                    verdict = NONE_VERDICT[language][fixtures[flagged]["fix"] is not None]
+                    self.wait.until(lambda b: self.text_of("match-verdict") == verdict)
+                    self.assertFalse(self.element("match-wear").is_displayed())
                     self.click_back("match-back")
                     self.wait.until(lambda b: self.element("fixtures-view").is_displayed())
                     self.click_back("fixtures-back")

@@ -21,7 +21,9 @@ class TheMatchView(PageTest):
         template = self.template()
         x, y = self.slot_pixels(template, SHIRT1)[0]
         apart = lambda a, b: sum((p - q) ** 2 for p, q in zip(preview(a), preview(b))) ** 0.5
-        home = next(n for n in range(1, 36) if apart(self.studio.words(n)[SHIRT1], russia) > 100)
+        # A home side that Russia clears in its first kit, shirt and shorts, as the studio measures.
+        home = next(n for n in range(1, 36) if n != 12 and apart(self.studio.words(n)[SHIRT1], russia) > 100
+                    and self.studio.api(f"/api/match?home={n}&away=12")[1]["fixture"]["choice"] == "first")
         for size in (WIDE, PHONE):
             with self.subTest(size=size):
                 self.reload_at(size)
@@ -33,8 +35,9 @@ class TheMatchView(PageTest):
                 self.assertEqual(f"48 {names[48]} (away)", self.text_of("away-caption"))
                 self.assertEqual(preview(russia), self.canvas_pixel("away-player", 4 * x, 4 * y))
                 self.wait.until(lambda b: "has no other kit" in self.element("match-verdict").text)
-                self.assertIn(f"48 {names[48]}: shirt 0 apart from the home shirt; 35 needed — clash",
-                              self.text_of("away-kits"))
+                self.assertRegex(self.text_of("away-kits"),
+                                 f"48 {names[48]}: shirt 0 apart from the home shirt, shorts [0-9]+ from the "
+                                 "home shorts; 35 needed — clash")
                 # The home side in the other kit: the away side takes the one left, never the
                 # kit the home side now wears.
                 self.browser.find_element(By.CSS_SELECTOR, "#home-kits input[value='48']").click()

@@ -73,65 +73,6 @@ TEST(Clash, ARedAndAGreenKitClashOnlyForADeutan) {
   EXPECT_NEAR(25.9, findings[0].distance, 0.1);
 }
 
-TEST(Clash, TheAwaySideTakesItsKitFarthestFromTheHomeShirt) {
-  kit::TeamTable table{};
-  const uint16_t white = kit::encode_word({31, 31, 31});
-  for (int team = 1; team <= kit::kTeamCount; ++team)
-    kit::set_slot_word(table, team, kit::kShirt1, white);
-  kit::set_slot_word(table, 6, kit::kShirt1, kRed);     // España 1
-  kit::set_slot_word(table, 7, kit::kShirt1, kGreen);   // home in green
-  kit::set_slot_word(table, 42, kit::kShirt1, 0x0000);  // España 2 in black
-  kit::set_slot_word(table, 80, kit::kShirt1, kRed);
-  const struct {
-    const char* what;
-    int home, away;
-    table::Vision vision;
-    std::vector<int> kits;
-    std::vector<bool> clash;
-    int choice;
-  } cases[] = {
-      {"red is far from green to most eyes",
-       7,
-       6,
-       table::Vision::kNormal,
-       {6, 42},
-       {false, false},
-       6},
-      {"but not to a deutan", 7, 6, table::Vision::kDeutan, {6, 42}, {true, false}, 42},
-      {"asked by its second kit, in team order",
-       7,
-       42,
-       table::Vision::kDeutan,
-       {6, 42},
-       {true, false},
-       42},
-      {"as far, the first", 80, 1, table::Vision::kNormal, {1, 37}, {false, false}, 1},
-      {"the other kit clashes", 1, 80, table::Vision::kNormal, {73, 80}, {true, false}, 80},
-      {"a referee has one kit", 6, 88, table::Vision::kNormal, {88}, {false}, 88},
-      // A side never plays its own kit: against its first, the second, however it is asked for.
-      {"a side's second kit against its first", 6, 42, table::Vision::kNormal, {42}, {false}, 42},
-      {"asked by the home kit itself", 6, 6, table::Vision::kNormal, {42}, {false}, 42},
-      {"a side's first kit against its second", 80, 73, table::Vision::kNormal, {73}, {false}, 73},
-      {"a side of one kit against itself", 88, 88, table::Vision::kNormal, {88}, {true}, 88},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const table::Match match = table::match_kits(table, c.home, c.away, rgb(48, c.vision));
-    std::vector<int> kits;
-    std::vector<bool> clash;
-    for (const table::MatchKit& kit : match.kits) {
-      kits.push_back(kit.team);
-      clash.push_back(kit.clash);
-      EXPECT_DOUBLE_EQ(rgb_distance(kit::slot_word(table, kit.team, kit::kShirt1),
-                                    kit::slot_word(table, c.home, kit::kShirt1), c.vision),
-                       kit.distance);
-    }
-    EXPECT_EQ(c.kits, kits);
-    EXPECT_EQ(c.clash, clash);
-    EXPECT_EQ(c.choice, match.choice);
-  }
-}
-
 TEST(Clash, PairsAreTheFirstAndSecondKitsOfEachSide) {
   const auto pairs = table::kit_pairs();
   ASSERT_EQ(42u, pairs.size());

@@ -109,6 +109,40 @@ TEST(Sheet, EachPreviewStandsUnderItsNumberAndName) {
                 sheet.at(left + x, top + formats::kGlyphHeight + 3 + y));
 }
 
+// Each team's preview, in a sheet whose colours fit one palette (the demo's) and in one whose
+// do not (every colour word made up at random), where the sheet is red, green and blue.
+TEST(Sheet, EveryPreviewIsItsTeamsFrameWhetherTheColoursFitAPaletteOrNot) {
+  const table::Template base = table::builtin_template();
+  kit::TeamTable random_words = table::demo_table();
+  std::mt19937 random(34);
+  for (uint8_t& byte : random_words) byte = uint8_t(random());
+  const struct {
+    const char* name;
+    kit::TeamTable table;
+    bool indexed;
+  } cases[] = {{"the demo", table::demo_table(), true}, {"random words", random_words, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const formats::Image sheet = table::render_sheet(base, c.table, 7);
+    EXPECT_EQ(c.indexed, sheet.indexed());
+    int width = 0, height = 0;
+    const std::vector<uint32_t> file = decoded(table::sheet_png(base, c.table, 7), width, height);
+    ASSERT_EQ(sheet.width, width);
+    for (int team = 1; team <= kit::kTeamCount; ++team) {
+      const int left = 4 + (team - 1) % 7 * 116;
+      const int top = 4 + (team - 1) / 7 * 140 + formats::kGlyphHeight + 3;
+      kit::PreviewFrame frame;
+      table::team_frame(base, c.table, team, frame);
+      for (int y = 0; y < kit::kPreviewHeight; ++y)
+        for (int x = 0; x < kit::kPreviewWidth; ++x) {
+          const uint32_t pixel = frame.pixels[size_t(y) * kit::kPreviewWidth + x];
+          ASSERT_EQ(pixel, sheet.at(left + x, top + y)) << team << ": " << x << ", " << y;
+          ASSERT_EQ(pixel, file[size_t(top + y) * width + left + x]) << team;
+        }
+    }
+  }
+}
+
 TEST(Font, EveryCharacterOfEveryTeamNameHasAGlyphAndTheLongestFit) {
   for (const char* name : kit::kTeamNames) {
     const std::string text = name;

@@ -43,6 +43,8 @@ TEST(StrictJson, RefusesWhatTheRulesRefuseAndPlacesIt) {
       {many_keys(40, "\"k3\": 1"), 8, Kind::kKeyTwice, last, "k3"},  // past the short list
       {many_keys(40, "\"k\\u0033\": 1"), 8, Kind::kKeyTwice, last, "k3"},
       {many_keys(40, "\"k40\": 1"), 8, Kind::kNone, 0, ""},
+      {many_keys(40, "\"k30\": 1"), 8, Kind::kKeyTwice, last, "k30"},  // both past it
+      {many_keys(40, "\"k\\u00330\": 1"), 8, Kind::kKeyTwice, last, "k30"},
       {"{\"a\": \"\xff\"}", 8, Kind::kNotUtf8, 7, ""},
       {"{\"a\": 1}\0"s, 8, Kind::kNulByte, 8, ""},
       {"{\"a\": [,]}", 8, Kind::kSyntax, 7, ""},
@@ -75,6 +77,16 @@ TEST(StrictJson, BuildsTheDocumentOfTheText) {
       "[[], [{}], [{\"a\": [{\"b\": []}]}], \"\\u00e9\\n\"]",
       "{\"\\u0061b\": {\"k\": \"v\"}, \"b\": [{\"c\": 1, \"d\": [2, {\"e\": 3}]}, 4]}",
       many_keys(40, "\"k40\": [1]"),
+      // Past the first sixteen keys, in no order, some alike in their first eight bytes or more,
+      // some shorter than eight, one with an escape, and objects inside.
+      [] {
+        std::string text = "{";
+        for (int i = 0; i < 300; ++i)
+          text += "\"" + std::string(size_t(i * 7 % 13), 'q') + std::to_string(i * 37 % 300) +
+                  (i % 3 ? "\": " : "\": {\"x\": 1, \"" + std::to_string(i) + "\": 2}") +
+                  (i % 3 ? std::to_string(i) : "") + ", ";
+        return text + "\"\\u00e9\": 0, \"\": 1}";
+      }(),
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "studio_fixture.h"
+#include "table/fixture_fix.h"
 #include "table/fixture_json.h"
 #include "table/fixtures.h"
 #include "table/vision.h"
@@ -92,8 +93,8 @@ TEST_F(Studio, ABadGroupIsRefusedWithWhatIsWrong) {
                          Code::kGroupTooSmall, Json::object()));
 }
 
-// Fix the group: every fixture of the group that one colour can clear, cleared as one step in the
-// page's vision, and the answer's marks measured so; one undo takes it all back.
+// Fix the group: every fixture of the group that changes of colour can clear, cleared as one step
+// in the page's vision, and the answer's marks measured so; one undo takes it all back.
 TEST_F(Group, FixingTheGroupIsOneStep) {
   const kit::TeamTable before = session->working();
   const std::vector<int> sides = {1, 2, 3, 4};
@@ -109,6 +110,10 @@ TEST_F(Group, FixingTheGroupIsOneStep) {
       EXPECT_EQ(w.word, word(w.team, w.slot)) << w.team << " " << w.slot;
     for (const table::Fixture& f : table::group_fixtures(session->working(), sides, rule))
       EXPECT_TRUE(f.choice != table::KitChoice::kNone || !f.fix) << f.home << " v " << f.away;
+    // What no changes clear, said as fixtures.
+    Json left = Json::array();
+    for (const table::Fixture& f : expected.left) left.push_back(Json(table::fixture_json(f)));
+    EXPECT_EQ(left, Json::parse(fixed.body)["left"]);
     // The answer's marks measured in the page's vision.
     std::set<int> marked;
     for (const table::Finding& f : table::check_table(session->working(), rule))

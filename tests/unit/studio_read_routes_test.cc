@@ -10,6 +10,8 @@
 #include "table/clash.h"
 #include "table/clash_fix.h"
 #include "table/finding_json.h"
+#include "table/fixture_json.h"
+#include "table/fixtures.h"
 #include "table/kit_code.h"
 #include "table/palette.h"
 #include "table/palette_files.h"
@@ -105,49 +107,50 @@ TEST_F(Studio, TheStateGivesTheClashRulesFindingsInTheVisionAskedFor) {
   }
 }
 
-TEST_F(Studio, TheMatchSaysWhichKitTheAwaySideShouldWear) {
+// The match is the fixture of the kits on, by the rule of a group's fixtures, with every choice
+// the away side had and its distances.
+TEST_F(Studio, TheMatchSaysWhatTheAwaySideShouldWearAndWhy) {
   post("/api/edit", edit(7, "shirt1", kGreen[0], kGreen[1], kGreen[2]));
+  post("/api/edit", edit(7, "pants1", 31, 31, 31));
   post("/api/edit", edit(6, "shirt1", kRed[0], kRed[1], kRed[2]));
+  post("/api/edit", edit(6, "pants1", 0, 0, 0));
   post("/api/edit", edit(42, "shirt1", 0, 0, 0));
+  post("/api/edit", edit(42, "pants1", 0, 0, 0));
   const auto match = [&](const std::string& query) {
     const studio::Response response = handler->handle(request("GET", "/api/match?" + query));
     EXPECT_EQ(200, response.status) << response.body;
     return Json::parse(response.body);
   };
-  const auto distance = [&](int a, int b, table::Vision vision) {
-    return table::colour_distance(word(a, kit::kShirt1), word(b, kit::kShirt1), vision,
-                                  table::Measure::kCiede2000);
-  };
-  // In normal vision the red first kit is the farther from green; a deutan sees it almost as the
-  // home shirt, and takes the black one.
+  // In normal vision the red first kit clears the green; a deutan sees it almost as the home
+  // shirt, and the side takes its black one.
+  const table::Match normal = table::match(session->working(), 7, 6, table::default_rule());
+  Json choices = Json::array();
+  for (const table::Choice& c : normal.choices) choices.push_back(Json(table::choice_json(c)));
   EXPECT_EQ(Json({{"vision", "normal"},
                   {"measure", "ciede2000"},
                   {"threshold", table::kCiede2000Threshold},
                   {"home", 7},
                   {"away", 6},
-                  {"kits",
-                   {{{"team", 6},
-                     {"name", kit::team_name(6)},
-                     {"distance", distance(6, 7, table::Vision::kNormal)},
-                     {"clash", false}},
-                    {{"team", 42},
-                     {"name", kit::team_name(42)},
-                     {"distance", distance(42, 7, table::Vision::kNormal)},
-                     {"clash", false}}}},
-                  {"choice", 6}}),
+                  {"fixture", Json(table::fixture_json(normal.fixture))},
+                  {"choices", choices}}),
             match("home=7&away=6"));
+  EXPECT_EQ("first", match("home=7&away=6")["fixture"]["choice"]);
+  EXPECT_EQ(6, match("home=7&away=6")["fixture"]["away"]["kit"]);
   const Json deutan = match("away=42&vision=deutan&home=7");
   EXPECT_EQ(42, deutan["away"]);
   EXPECT_EQ("deutan", deutan["vision"]);
-  ASSERT_EQ(2u, deutan["kits"].size());
-  EXPECT_EQ(6, deutan["kits"][0]["team"]);
-  EXPECT_EQ(true, deutan["kits"][0]["clash"]);
-  EXPECT_EQ(distance(6, 7, table::Vision::kDeutan), deutan["kits"][0]["distance"]);
-  EXPECT_EQ(false, deutan["kits"][1]["clash"]);
-  EXPECT_EQ(42, deutan["choice"]);
+  EXPECT_EQ("other", deutan["fixture"]["choice"]);
+  EXPECT_EQ(6, deutan["fixture"]["away"]["team"]) << "the side, by its first kit";
+  EXPECT_EQ(42, deutan["fixture"]["away"]["kit"]);
+  ASSERT_EQ(4u, deutan["choices"].size());
+  EXPECT_EQ(false, deutan["choices"][0]["clears"]);
+  EXPECT_EQ(table::colour_distance(word(6, kit::kShirt1), word(7, kit::kShirt1),
+                                   table::Vision::kDeutan, table::Measure::kCiede2000),
+            deutan["choices"][0]["apart"]["shirts"]);
+  EXPECT_EQ(true, deutan["choices"][1]["clears"]);
   const Json referee = match("home=7&away=88");
-  ASSERT_EQ(1u, referee["kits"].size());
-  EXPECT_EQ(88, referee["choice"]);
+  ASSERT_EQ(1u, referee["choices"].size());
+  EXPECT_EQ(88, referee["choices"][0]["kit"]);
 }
 
 // The clashes are what `check --json` gives for the table as it stands, each with its fix, in
