@@ -94,8 +94,14 @@ function markCards(numbers = null) {
 }
 
 // Whether `team`'s mark is for a clash of colours: a team whose only finding is bit 15 is in none.
-// Until the findings come, just after the marks, the mark is taken for a clash.
-const inAClash = (team) => state.findings === null || findingsOf(team).some(isClash);
+// The findings of the table as it is come just after the marks: until then a team that those of
+// an older table do not name (none came yet, or it is newly marked) is taken for a clash, and one
+// they name keeps what they said of it.
+function inAClash(team) {
+  const found = findingsOf(team);
+  const current = state.findings !== null && state.findingsAt >= state.version;
+  return (!current && !found.length) || found.some(isClash);
+}
 
 // A clash mark leads to the match of the two kits that clash, or to the team's own clashes.
 function followClash(team) {

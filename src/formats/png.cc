@@ -16,7 +16,7 @@ constexpr int kLevel = 2;
 // Level 2 tuned: a match is taken whole up to the longest deflate has (258 bytes, not 16), so that
 // the rows' long stretches of zeros are a few matches, not many; each string of a match of up to
 // 3 bytes is entered in the table (5 at level 2), and 4 earlier strings are tried (8). Every
-// picture is no larger (the sheet 47 KB against 50) and the sheet takes a little less time.
+// picture is no larger (the sheet 47 KB against 50), for 4% fewer instructions in the sheet.
 constexpr int kGoodLength = 4, kLazy = 3, kNiceLength = 258, kChain = 4;
 // The header zlib writes for a stream of level 2 and a 32 KB window: deflate, "fast".
 constexpr char kZlibHeader[] = "\x78\x5E";

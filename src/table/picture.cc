@@ -146,12 +146,12 @@ void draw_sheet(const Template& base, const kit::TeamTable& table, int columns,
       // As formats::palette_index gives them, in the order they come, without a search.
       const auto [at, added] = index_of.emplace(own[i], uint8_t(palette.size()));
       fits = !added || palette.size() < 256;
-      if (added) palette.push_back(own[i]);
+      if (added && fits) palette.push_back(own[i]);
       entries[team][i] = at->second;
     }
   }
-  // The preview of the template's own entries: each team's is it through the team's entries, a
-  // row of blocks drawn once and copied below.
+  // The preview drawn once in the template's own entries: each team's is this through the team's
+  // entries, each row of blocks looked up once and copied below.
   std::vector<uint8_t> shape(size_t(kit::kPreviewWidth) * kit::kPreviewHeight);
   {
     uint8_t identity[kit::kPaletteEntries];

@@ -35,8 +35,9 @@ TEST_F(Cli, WritersThroughNamesOfTheFileInTwoFoldersExcludeEachOther) {
   if (strace_works()) {
     // strace stops the save as it enters its second block write, and says so in its log.
     FILE* first =
-        popen(("cd '" + dir.path().string() + "' && strace -f -o first.trace -P " +
-               "\"$(realpath a/t.1)\" -e trace=write -e inject=write:signal=STOP:when=2 " +
+        popen(("cd '" + dir.path().string() +
+               "' && ASAN_OPTIONS=detect_leaks=0 strace -f -o first.trace " +
+               "-P \"$(realpath a/t.1)\" -e trace=write -e inject=write:signal=STOP:when=2 " +
                "sh -c 'echo $$ > first.pid; exec " PALETAS_EXE " set a/t.1 all hair 1 2 " +
                "3' >/dev/null 2>first.err; echo $?")
                   .c_str(),

@@ -192,9 +192,11 @@ class TheClashList(PageTest):
                 with self.subTest(language=word):
                     browser.get(self.studio.url)
                     wait = WebDriverWait(browser, DEADLINE)
-                    wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, "#card-80 .clash-mark"))
-                    mark = lambda team: browser.find_element(By.CSS_SELECTOR, f"#card-{team} .clash-mark").text
-                    self.assertEqual(bit15, mark(3))
+                    # Read at once: a card's marks are made again when they change. Until the
+                    # findings come, just after the marks, every mark is taken for a clash.
+                    mark = lambda team: browser.execute_script(
+                        f"return document.querySelector('#card-{team} .clash-mark')?.innerText")
+                    wait.until(lambda b: mark(3) == bit15, f"team 3 marked {bit15!r}")
                     self.assertEqual(clash, mark(80))
                     browser.find_element(By.ID, "filter").send_keys(word)
                     wait.until(lambda b: note == b.find_element(By.ID, "find-note").text)

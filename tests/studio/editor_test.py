@@ -79,6 +79,12 @@ class TheSlotEditor(PageTest):
         if release:
             mouse("mouseReleased", end, 0)
 
+    def settle(self):
+        """Until the page has no request under way and none to send: a drag's stops go as edits
+        one a frame, so a word read from the server before the last has landed is not the one the
+        page ends on."""
+        self.browser.execute_async_script(SETTLED)
+
     def recent(self):
         # Read at once: the swatches are drawn again as the team changes.
         return self.js("return [...document.querySelectorAll('#recent-swatches button')]"
@@ -296,8 +302,10 @@ class TheSlotEditor(PageTest):
         for size in (WIDE, PHONE):
             with self.subTest(size=size):
                 self.reload_at(size)
+                self.dragging = False  # a drag a failed case left is gone with its page
                 self.js("localStorage.clear()")
                 self.open_spain()
+                self.js(COUNT_REQUESTS)
                 start = self.studio.words(6)[SHIRT1]
                 self.assertEqual("", self.text_of("compare-note"), "nothing is being changed")
                 # A drag through several stops: the halves while it goes on, and "before" says
@@ -306,15 +314,17 @@ class TheSlotEditor(PageTest):
                 self.js("arguments[0].scrollIntoView({block: 'center'})", red)
                 # Leftwards from the middle: Spain's red is high, so every stop changes it.
                 self.drag(red, 0.5, 0.3)
-                self.wait.until(lambda b: self.studio.words(6)[SHIRT1] & 31 < (start & 31))
+                self.settle()
                 now = self.studio.words(6)[SHIRT1]
+                self.assertLess(now & 31, start & 31)
                 self.wait.until(lambda b: self.halves(left, right) == [preview(start), preview(now)])
                 self.assertEqual(f"Left: Shirt 1 before, {hex_of(start)} · right: now, {hex_of(now)}",
                                  self.text_of("compare-note"))
                 self.assertEqual([], self.recent(), "a drag's stops are not colours used")
                 self.drag(red, 0.3, 0.1, release=True)
-                self.wait.until(lambda b: self.studio.words(6)[SHIRT1] != now)
+                self.settle()
                 dragged = self.studio.words(6)[SHIRT1]
+                self.assertLess(dragged & 31, now & 31)
                 self.wait.until(lambda b: self.recent() == [hex_of(dragged)])
                 # Key steps settle once the slider is left; an undo ends the change being made.
                 red.send_keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
@@ -327,7 +337,9 @@ class TheSlotEditor(PageTest):
                 ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL).perform()
                 self.until_server_has(6, SHIRT1, stepped - 1)  # a key's step
                 self.wait.until(lambda b: self.text_of("compare-note") == "")
-                self.assertEqual([preview(stepped - 1)] * 2, self.halves(left, right))
+                # The page draws the word undone when the server's answer reaches it, after the
+                # server has it.
+                self.wait.until(lambda b: self.halves(left, right) == [preview(stepped - 1)] * 2)
                 # A colour used again is not listed twice.
                 hex_field = self.element("hex")
                 for typed in ("#F80000", "#0000F8", "#F80000"):

@@ -105,9 +105,11 @@ class Recovery : public testing::Test {
 };
 
 TEST_F(Recovery, ADragIsAFewWritesAndTheLatestStateIsWhatStaysOnDisk) {
-  auto recovery = keep(50ms);
+  const auto delay = 50ms;
+  auto recovery = keep(delay);
   const int edits = 30;
   bool written_during_the_drag = false;
+  const auto start = std::chrono::steady_clock::now();
   for (int red = 1; red <= edits; ++red) {
     edit(red);
     written_during_the_drag = written_during_the_drag || writer_files.writes > 0;
@@ -115,7 +117,9 @@ TEST_F(Recovery, ADragIsAFewWritesAndTheLatestStateIsWhatStaysOnDisk) {
   }
   EXPECT_TRUE(written_during_the_drag) << "a long drag is on disk before it ends";
   ASSERT_TRUE(within([&] { return on_disk(session->unsaved_pack()); }));
-  EXPECT_LT(writer_files.writes, edits / 2);
+  // Each write waits a delay first, so there are at most as many as delays passed: some six
+  // here, and no more than the edits' number however slowly a loaded machine gives them.
+  EXPECT_LE(writer_files.writes, (std::chrono::steady_clock::now() - start) / delay);
   EXPECT_EQ(kit::encode_word({edits, 0, 0}), table::read_pack(session->unsaved_pack(), "")[0].word);
   EXPECT_EQ(0u, warned());
 }

@@ -111,8 +111,7 @@ Editor::Editor(const std::string& folder, const char* exe) {
                              std::to_string(GetLastError()));
   WaitForInputIdle(process_.hProcess, 10000);
   wait_for(
-      [&] { return (window_ = find_window(process_.dwProcessId, editor::kWindowClass, nullptr)); },
-      15.0);
+      [&] { return (window_ = find_window(process_.dwProcessId, editor::kWindowClass, nullptr)); });
   if (!window_) throw std::runtime_error("the editor's window did not appear");
   // Let the first paint happen.
   RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW);

@@ -161,7 +161,7 @@ TEST_F(Editing, FileHeldOpenAtSaveTimeGivesAnErrorAndLosesNothing) {
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
   editor().post_command(IDM_SAVE);
   // The editor waits five seconds for the file to be let go before it gives up.
-  HWND box = editor().find_box("Error", 10);
+  HWND box = editor().find_box("Error");
   ASSERT_NE(nullptr, box);
   EXPECT_EQ(
       "No se ha guardado nada: \"tizal.1\" lo tiene abierto otro programa que no deja "

@@ -172,7 +172,7 @@ TEST_F(OtherWriters, ALockHeldPastFiveSecondsGetsItsBoxAndALaterSaveWritesTheEdi
   ASSERT_TRUE(lock.held());
   const auto asked = std::chrono::steady_clock::now();
   editor().post_command(IDM_SAVE);
-  HWND box = editor().find_box("Error", 10);
+  HWND box = editor().find_box("Error");
   ASSERT_NE(nullptr, box);
   EXPECT_LE(4.5, std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
   EXPECT_EQ(
