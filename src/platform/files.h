@@ -50,6 +50,10 @@ class Files : public kit::FileSystem {
   // read, and the lookup costs more than the open).
   static void note_failure(unsigned long code);
   static thread_local unsigned long error_code_;
+  // Windows: opens the regular file that is `name` itself (open_unfollowed), for a lock file's
+  // locks alone when `lock_file`.
+  std::unique_ptr<kit::File> open_itself(const char* name, kit::Kind& kind, kit::Access access,
+                                         bool lock_file);
 };
 
 }  // namespace platform

@@ -95,37 +95,7 @@ int64_t Files::names_in_folder(const char* folder, const kit::FileId& id) {
 }
 
 std::unique_ptr<kit::File> Files::open_lock_file(const char* name, kit::Kind& kind) {
-  const std::wstring wide = wide_of(name, names_);
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD code = GetLastError();
-    kind = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? kit::Kind::kMissing
-                                                                        : kit::Kind::kUnreadable;
-    note_failure(code);
-    return nullptr;
-  }
-  if (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
-    kind = attributes & FILE_ATTRIBUTE_DIRECTORY ? kit::Kind::kFolder : kit::Kind::kLink;
-    return nullptr;
-  }
-  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
-    kind = code == ERROR_FILE_NOT_FOUND ? kit::Kind::kMissing : kit::Kind::kUnreadable;
-    note_failure(code);
-    return nullptr;
-  }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
-    kind = kit::Kind::kOther;
-    CloseHandle(handle);
-    return nullptr;
-  }
-  kind = kit::Kind::kFile;
-  return win32_file(handle, true);
+  return open_itself(name, kind, kit::Access::kReadWrite, true);
 }
 
 bool Files::keepers_at(const char* name, kit::Keepers& keepers) {
@@ -144,6 +114,11 @@ bool Files::keepers_at(const char* name, kit::Keepers& keepers) {
 
 std::unique_ptr<kit::File> Files::open_unfollowed(const char* name, kit::Kind& kind,
                                                   kit::Access access) {
+  return open_itself(name, kind, access, false);
+}
+
+std::unique_ptr<kit::File> Files::open_itself(const char* name, kit::Kind& kind, kit::Access access,
+                                              bool lock_file) {
   const std::wstring wide = wide_of(name, names_);
   const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -189,7 +164,7 @@ std::unique_ptr<kit::File> Files::open_unfollowed(const char* name, kit::Kind& k
     return nullptr;
   }
   kind = kit::Kind::kFile;
-  return win32_file(handle);
+  return win32_file(handle, lock_file);
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/private_file.h"
+#include "platform/win32_file.h"
 
 namespace platform {
 namespace {
@@ -17,26 +18,8 @@ constexpr wchar_t kPrefix[] = L"paletas-";
 constexpr size_t kRandomBytes = 8;
 constexpr size_t kFolderName = sizeof kPrefix / sizeof kPrefix[0] - 1 + 2 * kRandomBytes;
 
-std::wstring wide_of(const std::string& text) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring wide(size_t(size > 0 ? size : 1), L'\0');
-  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
-  wide.resize(wide.size() - 1);
-  return wide;
-}
-
-std::string utf8_of(const std::wstring& text) {
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(size > 0 ? size : 0), '\0');
-  if (size > 0)
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), out.data(), size, nullptr,
-                        nullptr);
-  return out;
-}
-
 std::string failed(const std::wstring& path, const char* what, DWORD code) {
-  return utf8_of(path) + ": " + what + " (error " + std::to_string(code) + ")";
+  return narrow_of(path, Names::kUtf8) + ": " + what + " (error " + std::to_string(code) + ")";
 }
 
 // The user's %TEMP%, with its closing backslash; "" when there is none.
@@ -119,7 +102,7 @@ bool PrivateFile::write(const std::string& name, const std::string& bytes, std::
     error = failed(folder, "cannot be made", GetLastError());
     return false;
   }
-  const std::wstring path = folder + L"\\" + wide_of(name);
+  const std::wstring path = folder + L"\\" + wide_of(name.c_str(), Names::kUtf8);
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, file_security.get(),
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD written = 0;
@@ -141,7 +124,7 @@ bool PrivateFile::write(const std::string& name, const std::string& bytes, std::
     RemoveDirectoryW(folder.c_str());
     return false;
   }
-  path_ = utf8_of(path);
+  path_ = narrow_of(path, Names::kUtf8);
   held_ = reinterpret_cast<intptr_t>(held);
   return true;
 }
@@ -155,7 +138,7 @@ void PrivateFile::remove() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (path_.empty()) return;
   CloseHandle(reinterpret_cast<HANDLE>(held_));
-  const std::wstring path = wide_of(path_);
+  const std::wstring path = wide_of(path_.c_str(), Names::kUtf8);
   DeleteFileW(path.c_str());
   RemoveDirectoryW(path.substr(0, path.find_last_of(L'\\')).c_str());
   path_.clear();
@@ -174,7 +157,7 @@ void remove_abandoned_private_files(const std::string& name) {
         (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
       continue;
     // A file a running program holds cannot be deleted: that one is left.
-    if (DeleteFileW((temporary + folder + L"\\" + wide_of(name)).c_str()))
+    if (DeleteFileW((temporary + folder + L"\\" + wide_of(name.c_str(), Names::kUtf8)).c_str()))
       RemoveDirectoryW((temporary + folder).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);

@@ -20,14 +20,6 @@ std::condition_variable stop_asked;
 bool stopping = false;
 bool with_the_window = false;  // the stop came with the console's close or the session's end
 
-std::wstring wide_of(const std::string& text) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring wide(size_t(size > 0 ? size : 1), L'\0');
-  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
-  wide.resize(wide.size() - 1);
-  return wide;
-}
-
 void ask_to_stop(bool window_goes) {
   {
     std::lock_guard<std::mutex> lock(stop_mutex);
@@ -82,8 +74,8 @@ bool secure_random(void* buffer, size_t size) {
 }
 
 bool open_browser(const std::string& target, const std::string& program, std::string& error) {
-  const std::wstring file = wide_of(program.empty() ? target : program);
-  const std::wstring quoted = L"\"" + wide_of(target) + L"\"";
+  const std::wstring file = wide_of((program.empty() ? target : program).c_str(), Names::kUtf8);
+  const std::wstring quoted = L"\"" + wide_of(target.c_str(), Names::kUtf8) + L"\"";
   // ShellExecuteEx, for the system's reason in its words where ShellExecute gives a number; and
   // no box of its own: the console says why.
   SHELLEXECUTEINFOW open{};

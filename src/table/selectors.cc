@@ -39,19 +39,27 @@ int team_number(const std::string& text) {
   return int(n.value);
 }
 
+// The names of `teams` in `names`, and quoted as a sentence lists them: "A", "B" or "C".
+std::string listed_names(const std::vector<int>& teams, std::vector<std::string>& names) {
+  std::string listed;
+  for (size_t i = 0; i < teams.size(); ++i) {
+    names.push_back(kit::team_name(teams[i]));
+    listed += std::string(i == 0                  ? ""
+                          : i + 1 == teams.size() ? " or "
+                                                  : ", ") +
+              "\"" + names.back() + "\"";
+  }
+  return listed;
+}
+
 Failure unknown_name(const std::string& name) {
-  std::string message = "no team is called \"" + formats::echoed(name) + "\"";
   const std::vector<int> near = nearest_teams(name);
   std::vector<std::string> names;
-  for (size_t i = 0; i < near.size(); ++i) {
-    names.push_back(kit::team_name(near[i]));
-    message += std::string(i == 0                 ? "; did you mean "
-                           : i + 1 == near.size() ? " or "
-                                                  : ", ") +
-               "\"" + names.back() + "\"";
-  }
+  const std::string listed = listed_names(near, names);
   return Failure(Code::kNoSuchName, "",
-                 message + (near.empty() ? "" : "?") + " (see: paletas teams)",
+                 "no team is called \"" + formats::echoed(name) + "\"" +
+                     (near.empty() ? "" : "; did you mean " + listed + "?") +
+                     " (see: paletas teams)",
                  {{"name", formats::echoed(name)}, {"nearest", names}});
 }
 
@@ -110,14 +118,7 @@ std::optional<int> team_by_typed_name(const std::string& name) {
 
 Failure ambiguous_name(const std::string& name, const std::vector<int>& teams) {
   std::vector<std::string> names;
-  std::string listed;
-  for (size_t i = 0; i < teams.size(); ++i) {
-    names.push_back(kit::team_name(teams[i]));
-    listed += std::string(i == 0                  ? ""
-                          : i + 1 == teams.size() ? " or "
-                                                  : ", ") +
-              "\"" + names.back() + "\"";
-  }
+  const std::string listed = listed_names(teams, names);
   return Failure(Code::kAmbiguousName, "",
                  "\"" + formats::echoed(name) + "\" may be any of " + std::to_string(teams.size()) +
                      " teams: " + listed + "; give the whole name or the number",

@@ -1,9 +1,9 @@
-// The tool on hostile and mistyped input: every input refused with its place and its reason, in
-// time that grows with its length, and nothing written.
+// The tool on hostile and mistyped input: every input refused with its place and its reason, at a
+// cost that grows with its length, and nothing written.
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <chrono>
+#include <cstdlib>
 
 #include "cli_fixture.h"
 
@@ -16,13 +16,20 @@ using cli_fixture::strace_works;
 
 const std::string kHead = "{\"version\": 1, \"teams\": [";
 
-// Far more than a linear reader needs, far less than a quadratic one took (100 s for 4 MB of slot
-// keys, so some 6 s for the megabyte below, optimised). The sanitizers' build is unoptimised and
-// instrumented, and runs beside other tests.
+// What a refusal may cost, counted in instructions by callgrind, which counts the same on any
+// machine however busy: the start and a few hundred a byte of the pack, far more than the reader
+// needs and far less than a quadratic one took (100 s for 4 MB of slot keys, so some 6 s, tens of
+// billions of instructions, for the megabyte below).
+constexpr double kStartInstructions = 5e6;
+constexpr double kInstructionsPerByte = 400;
+
+// A command that valgrind runs to count instructions, or nothing where they cannot be counted:
+// the sanitizers' build, which valgrind cannot run.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::chrono::seconds kLinearTime(20);
+constexpr const char* kCounted = nullptr;
 #else
-constexpr std::chrono::seconds kLinearTime(2);
+constexpr const char* kCounted =
+    "valgrind --tool=callgrind --callgrind-out-file=cost.out --log-file=valgrind.log";
 #endif
 
 TEST_F(Cli, HostilePacksAreRefusedQuicklyWithTheirPlace) {
@@ -57,14 +64,20 @@ TEST_F(Cli, HostilePacksAreRefusedQuicklyWithTheirPlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     put_text("pack.json", c.pack);
-    const auto start = std::chrono::steady_clock::now();
     const Outcome run = paletas("import t.1 pack.json");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kLinearTime);
     EXPECT_EQ(1, run.exit);
     for (const std::string& part : c.message)
       EXPECT_NE(std::string::npos, run.err.find(part)) << run.err.substr(0, 200);
     EXPECT_EQ(std::string::npos, run.err.find('\xf1')) << "a bad byte is named, not echoed";
     EXPECT_EQ(original, get("t.1"));
+    if (kCounted && shell("command -v valgrind").exit == 0) {
+      const Outcome counted = shell(std::string(kCounted) +
+                                    " \"$P\" import t.1 pack.json >/dev/null 2>&1;"
+                                    " sed -n 's/^summary: //p' cost.out");
+      const double instructions = std::atof(counted.out.c_str());
+      EXPECT_LT(0, instructions) << "callgrind counted nothing";
+      EXPECT_LT(instructions, kStartInstructions + kInstructionsPerByte * c.pack.size());
+    }
   }
 }
 
