@@ -7,25 +7,13 @@
 
 #include "kit/colour.h"
 #include "kit/preview.h"
+#include "kit_colours.h"
 
 namespace {
 
 using table::Vision;
 
-constexpr uint16_t word(int red, int green, int blue) {
-  return kit::encode_word({red, green, blue});
-}
-
-constexpr uint16_t kRed = word(26, 2, 2);
-constexpr uint16_t kBlack = word(0, 0, 0);
-constexpr uint16_t kBlue = word(0, 8, 28);
-constexpr uint16_t kWhite = word(31, 31, 31);
-constexpr uint16_t kYellow = word(31, 28, 0);
-
-void set_kit(kit::TeamTable& table, int team, uint16_t shirt, uint16_t pants) {
-  kit::set_slot_word(table, team, kit::kShirt1, shirt);
-  kit::set_slot_word(table, team, kit::kPants1, pants);
-}
+using namespace kit_colours;
 
 // Home in red over white; 2 clears it in its first kit, 3 in a mix (its yellow shirt over its
 // other kit's black pants), 4 in nothing (red over white in both kits).

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kit/colour.h"
+#include "kit_colours.h"
 #include "table/change_json.h"
 #include "table/fixture_fix.h"
 
@@ -13,21 +14,7 @@ namespace {
 using table::KitChoice;
 using table::Vision;
 
-constexpr uint16_t word(int red, int green, int blue) {
-  return kit::encode_word({red, green, blue});
-}
-
-constexpr uint16_t kRed = word(26, 2, 2);
-constexpr uint16_t kBlack = word(0, 0, 0);
-constexpr uint16_t kGreen = word(4, 18, 4);
-constexpr uint16_t kBlue = word(0, 8, 28);
-constexpr uint16_t kWhite = word(31, 31, 31);
-constexpr uint16_t kYellow = word(31, 28, 0);
-
-void set_kit(kit::TeamTable& table, int team, uint16_t shirt, uint16_t pants) {
-  kit::set_slot_word(table, team, kit::kShirt1, shirt);
-  kit::set_slot_word(table, team, kit::kPants1, pants);
-}
+using namespace kit_colours;
 
 // Every kit in blue over white; the home side (1) in red over white.
 kit::TeamTable home_in_red() {
