@@ -11,17 +11,9 @@ import sys
 import tempfile
 import time
 
+from game_blocks import word_at
+
 tool, native = (os.path.abspath(name) for name in sys.argv[1:3])
-# The three blocks of team records: file offset, length, offset in the team table.
-BLOCKS = [(296386, 2448, 0), (299770, 476, 2448), (296092, 102, 2924)]
-
-
-def word_at(team, slot):
-    at = (team - 1) * 34 + 2 * slot
-    for file_offset, length, table_offset in BLOCKS:
-        if table_offset <= at < table_offset + length:
-            return file_offset + at - table_offset
-    raise ValueError(team)
 
 
 def word(data, team, slot):

@@ -9,20 +9,11 @@ import subprocess
 import sys
 import tempfile
 
+from game_blocks import word_at
+
 tool = os.path.abspath(sys.argv[1])
-# The three blocks of team records: file offset, length, offset in the team table.
-BLOCKS = [(296386, 2448, 0), (299770, 476, 2448), (296092, 102, 2924)]
 SLOTS = ["hair", "footwear", "skin1", "skin2", "skin3", "skin4", "shirt1", "shirt2", "shirt3",
          "pants1", "pants2", "pants3", "socks1", "socks2", "socks3"]
-
-
-def word_at(team, slot):
-    at = (team - 1) * 34 + 2 * slot
-    for file_offset, length, table_offset in BLOCKS:
-        if table_offset <= at < table_offset + length:
-            return file_offset + at - table_offset
-    raise ValueError(team)
-
 
 folder = tempfile.mkdtemp(prefix="paletas-wine-thirty-")
 try:
